@@ -1,0 +1,46 @@
+// Helpers shared by the test suites.
+#ifndef TEST_UTIL_H
+#define TEST_UTIL_H
+
+#include <string>
+
+namespace vxtest {
+
+// A fresh folder under the system's temporary folder, removed with its contents on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return m_sPath; }
+    // POSIX path of a name inside the folder.
+    std::string File(const std::string& sName) const { return m_sPath + "/" + sName; }
+
+private:
+    std::string m_sPath;
+};
+
+// Writes bytes to a POSIX path; false on failure.
+bool WriteFileBytes(const std::string& sPath, const std::string& sBytes);
+// Reads a whole file; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& sPath);
+
+// Sets an environment variable for the life of the object and restores the old value after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* szName, const std::string& sValue);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_sName;
+    std::string m_sOld;
+    bool m_bHadOld;
+};
+
+}  // namespace vxtest
+
+#endif

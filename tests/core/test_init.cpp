@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/vxc_init.h"
+#include "core/vxc_memory.h"
+
+TEST(CoreInit, ZeroRecordStartsWithHeapManager) {
+    VXC_INIT_TYPE init = {};
+    ASSERT_TRUE(G_VXCInit(&init));
+    EXPECT_TRUE(G_VXCIsInit());
+    EXPECT_FALSE(G_GetMemoryManager()->IsInit());
+    EXPECT_TRUE(G_VXCInit(nullptr));  // already started: the record is not looked at
+    G_VXCShutdown();
+    EXPECT_FALSE(G_VXCIsInit());
+    EXPECT_FALSE(G_VXCInit(nullptr));
+}
+
+TEST(CoreInit, ResultTexts) {
+    const std::string sFailed = G_GetVXCErrorString(0);
+    EXPECT_EQ(sFailed, "The function failed from a general error.");
+    for (int nCode : {35, -2, 1001}) EXPECT_EQ(sFailed, G_GetVXCErrorString(nCode)) << nCode;
+    EXPECT_STREQ(G_GetVXCErrorString(-1), "The function failed because it was given an invalid index.");
+    EXPECT_STREQ(G_GetVXCErrorString(1), "The function succeeded.");
+    EXPECT_STREQ(G_GetVXCErrorString(34), "The function failed because it was not given enough data.");
+    EXPECT_EQ(G_GetVXCVersion(), 1.0f);
+}
+
+TEST(CoreInit, ExceptionKeeps511Characters) {
+    std::string sLong(512, 'x');
+    CException e(sLong.c_str(), 42);
+    EXPECT_EQ(std::string(e.GetString()), std::string(511, 'x'));
+    EXPECT_EQ(e.GetCode(), 42);
+    CException def;
+    EXPECT_EQ(def.GetCode(), 1);
+    EXPECT_STREQ(def.GetString(), "The program has encountered an unknown exception.");
+}
+
+TEST(CoreInit, GlobalExceptionState) {
+    G_SetGlobalExceptionCode(2);
+    G_SetGlobalExceptionString("Creating display...");
+    EXPECT_EQ(G_GetGlobalExceptionCode(), 2);
+    EXPECT_STREQ(G_GetGlobalExceptionString(), "Creating display...");
+    G_SetGlobalExceptionString(nullptr);
+    EXPECT_STREQ(G_GetGlobalExceptionString(), "");
+    G_SetGlobalExceptionCode(0);
+}
