@@ -6,6 +6,7 @@
 #include "core/vxc_init.h"
 #include "core/vxc_log.h"
 #include "core/vxc_string.h"
+#include "tests/common/test_util.h"
 
 namespace {
 
@@ -134,4 +135,22 @@ TEST_F(LogTest, ExceptionPrintsTextAndCode) {
     CException("Creating display...", -7).Print(&log);
     EXPECT_STREQ(log.GetTextCStr(), "Creating display... (Code: -7)");
     CException().Print(nullptr);
+}
+
+TEST_F(LogTest, SaveTextWritesExactlyTheLogBytes) {
+    vxtest::TempDir dir;
+    CLog log;
+    log.Print("~ Program Initialization ~\r\n", false);
+    log.PrintF("line %n\r\nbare\nend", 2);
+    const std::string sPath = dir.File("console.log");
+    ASSERT_EQ(log.SaveText(sPath.c_str()), 1);
+    EXPECT_EQ(vxtest::ReadFileBytes(sPath), "~ Program Initialization ~\r\nline 2\r\nbare\nend");
+
+    // Saving again empties the file first; an empty log gives an empty file.
+    log.ClearText();
+    ASSERT_EQ(log.SaveText(sPath.c_str()), 1);
+    EXPECT_EQ(vxtest::ReadFileBytes(sPath), "");
+
+    EXPECT_EQ(log.SaveText(dir.File("missing/dir/console.log").c_str()), 0);
+    EXPECT_EQ(log.SaveText(nullptr), 0);
 }
