@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/vxc_log.h"
 #include "core/vxc_memory.h"
 
 namespace {
@@ -91,8 +92,7 @@ CException& CException::operator=(const CException& other) {
 }
 
 void CException::Print(CLog* pLog) const {
-    // TODO(log): CLog::PrintF(pLog, "%s (Code: %n)", m_szText, m_nCode) once the log exists.
-    (void)pLog;
+    if (pLog) pLog->PrintF("%s (Code: %n)", m_szText, m_nCode);
 }
 
 void G_SetGlobalExceptionCode(int nCode) { s_nGlobalExceptionCode = nCode; }
