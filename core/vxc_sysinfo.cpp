@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/vxc_registry.h"
 #include "platform/plat_sysinfo.h"
 
 namespace {
@@ -283,8 +284,17 @@ int G_GetWinVer() {
         bExtended = false;
         if (!G_PlatGetOSVersion(&rec, false)) return 0;
     }
+    // Without the extended record the NT edition comes from the product options in the settings.
+    char szProductType[81] = {};
+    if (rec.nPlatformId == 2 && !bExtended) {
+        uint32_t nSize = 80;
+        if (G_RegReadVal(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\ProductOptions", "ProductType",
+                         nullptr, szProductType, &nSize) != VXC_RESULT_OK) {
+            return 0;
+        }
+    }
     int nType = 0;
-    const int nVer = G_DecideWinVersion(&rec, bExtended, nullptr, &nType);
+    const int nVer = G_DecideWinVersion(&rec, bExtended, szProductType, &nType);
     g_nWinVer = nVer;
     g_nWinType = nType;
     return nVer;
