@@ -4,6 +4,7 @@
 
 #include "core/vxc_log.h"
 #include "core/vxc_memory.h"
+#include "core/vxc_timer.h"
 
 namespace {
 
@@ -58,12 +59,13 @@ bool G_VXCInit(const VXC_INIT_TYPE* pInit) {
     int nResult = G_GetMemoryManager()->Init(pInit->nStartValue, static_cast<uint8_t>(pInit->nPartitionCount),
                                              pInit->pPartitions);
     if (nResult == VXC_RESULT_FAILED) return false;
-    // TODO(timers): start the timer service here once it exists.
+    G_TimerInit();  // without a high-resolution counter the millisecond clock serves; either way it starts
     s_bInit = true;
     return true;
 }
 
 void G_VXCShutdown() {
+    G_TimerShutdown();
     G_GetMemoryManager()->Destroy();
     s_bInit = false;
 }
