@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "core/vxc_log.h"
 #include "core/vxc_memory.h"
+#include "core/vxc_timer.h"
 
 namespace {
 
@@ -57,12 +59,13 @@ bool G_VXCInit(const VXC_INIT_TYPE* pInit) {
     int nResult = G_GetMemoryManager()->Init(pInit->nStartValue, static_cast<uint8_t>(pInit->nPartitionCount),
                                              pInit->pPartitions);
     if (nResult == VXC_RESULT_FAILED) return false;
-    // TODO(timers): start the timer service here once it exists.
+    G_TimerInit();  // without a high-resolution counter the millisecond clock serves; either way it starts
     s_bInit = true;
     return true;
 }
 
 void G_VXCShutdown() {
+    G_TimerShutdown();
     G_GetMemoryManager()->Destroy();
     s_bInit = false;
 }
@@ -91,8 +94,7 @@ CException& CException::operator=(const CException& other) {
 }
 
 void CException::Print(CLog* pLog) const {
-    // TODO(log): CLog::PrintF(pLog, "%s (Code: %n)", m_szText, m_nCode) once the log exists.
-    (void)pLog;
+    if (pLog) pLog->PrintF("%s (Code: %n)", m_szText, m_nCode);
 }
 
 void G_SetGlobalExceptionCode(int nCode) { s_nGlobalExceptionCode = nCode; }

@@ -4,12 +4,15 @@
 
 #include "core/vxc_init.h"
 #include "core/vxc_memory.h"
+#include "core/vxc_timer.h"
 
 TEST(CoreInit, ZeroRecordStartsWithHeapManager) {
     VXC_INIT_TYPE init = {};
     ASSERT_TRUE(G_VXCInit(&init));
     EXPECT_TRUE(G_VXCIsInit());
     EXPECT_FALSE(G_GetMemoryManager()->IsInit());
+    EXPECT_EQ(G_GetMemoryManager()->GetPartitionCount(), 0);
+    EXPECT_TRUE(G_TimerIsInit());
     EXPECT_TRUE(G_VXCInit(nullptr));  // already started: the record is not looked at
     G_VXCShutdown();
     EXPECT_FALSE(G_VXCIsInit());
@@ -44,4 +47,29 @@ TEST(CoreInit, GlobalExceptionState) {
     G_SetGlobalExceptionString(nullptr);
     EXPECT_STREQ(G_GetGlobalExceptionString(), "");
     G_SetGlobalExceptionCode(0);
+}
+
+TEST(CoreInit, PartitionsLiveFromStartToStop) {
+    G_VXCShutdown();
+    PARTITION_TYPE parts[2] = {{256, 8}, {128, 4}};
+    VXC_INIT_TYPE init = {9, 2, parts};
+    ASSERT_TRUE(G_VXCInit(&init));
+    CMemoryManager* pMgr = G_GetMemoryManager();
+    EXPECT_TRUE(pMgr->IsInit());
+    EXPECT_EQ(pMgr->GetPartitionCount(), 2);
+    EXPECT_EQ(pMgr->GetAllocSize(), 384u);
+    void* p = pMgr->Alloc(16);
+    EXPECT_TRUE(pMgr->IsPtrValid(p));
+    G_VXCShutdown();
+    EXPECT_FALSE(G_VXCIsInit());
+    EXPECT_FALSE(pMgr->IsInit());
+    EXPECT_TRUE(G_TimerIsInit());  // the timer service stays started
+
+    // The count is taken as 8 bits: 257 partitions are one.
+    VXC_INIT_TYPE wide = {0, 257, parts};
+    ASSERT_TRUE(G_VXCInit(&wide));
+    EXPECT_EQ(pMgr->GetPartitionCount(), 1);
+    G_VXCShutdown();
+    G_VXCShutdown();  // stopping twice is harmless
+    EXPECT_FALSE(pMgr->IsInit());
 }

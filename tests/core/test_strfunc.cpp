@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "core/vxc_init.h"
 #include "core/vxc_memory.h"
 #include "core/vxc_strfunc.h"
 
@@ -227,6 +228,22 @@ TEST(StrFunc, Replace) {
     }
     char sz[8] = "abc";
     EXPECT_EQ(G_StrReplace(sz, nullptr, "x", 0, nullptr), 3);
+}
+
+TEST(StrFunc, ReplaceWithoutMemoryLeavesTheTextAlone) {
+    // A partition too small for the working copy makes the memory manager refuse it.
+    G_VXCShutdown();
+    PARTITION_TYPE part = {8, 1};
+    VXC_INIT_TYPE init = {0, 1, &part};
+    ASSERT_TRUE(G_VXCInit(&init));
+    char sz[64] = "one two one two one";
+    int n = -1;
+    EXPECT_EQ(G_StrReplace(sz, "one", "three", 0, &n), 17);
+    EXPECT_STREQ(sz, "one two one two one");
+    G_VXCShutdown();
+    EXPECT_EQ(G_StrReplace(sz, "one", "1", 0, &n), 1);
+    EXPECT_STREQ(sz, "1 two 1 two 1");
+    EXPECT_EQ(n, 13);
 }
 
 // ---- Classes and classification.

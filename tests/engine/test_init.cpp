@@ -18,6 +18,22 @@ TEST(EngineInit, NeedsTheCoreLibrary) {
     EXPECT_FALSE(G_VXIsInit());
 }
 
+TEST(EngineInit, StartsAfterAndStopsBeforeTheCore) {
+    G_VXShutdown();
+    G_VXCShutdown();
+    VXC_INIT_TYPE init = {};
+    ASSERT_TRUE(G_VXCInit(&init));
+    ASSERT_TRUE(G_VXInit());
+    EXPECT_TRUE(G_VXIsInit());
+    G_VXShutdown();
+    EXPECT_FALSE(G_VXIsInit());
+    EXPECT_TRUE(G_VXCIsInit());
+    G_VXCShutdown();
+    EXPECT_FALSE(G_VXInit());  // a new start asks the core again
+    G_VXShutdown();  // stopping without a start is harmless
+    EXPECT_FALSE(G_VXIsInit());
+}
+
 TEST(EngineInit, ResultTexts) {
     struct Case {
         int nCode;

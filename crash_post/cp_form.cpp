@@ -1,0 +1,414 @@
+#include "crash_post/cp_form.h"
+
+#include <gumbo.h>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "crash_post/cp_url.h"
+#include "crash_post/cp_wildcard.h"
+
+namespace {
+
+struct GumboFree {
+    void operator()(GumboOutput* pOutput) const { gumbo_destroy_output(&kGumboDefaultOptions, pOutput); }
+};
+
+bool IsHtmlElement(const GumboNode* pNode, GumboTag eTag) {
+    return pNode && pNode->type == GUMBO_NODE_ELEMENT && pNode->v.element.tag == eTag &&
+           pNode->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+const char* Attr(const GumboNode* pNode, const char* szName) {
+    const GumboAttribute* pAttr = gumbo_get_attribute(&pNode->v.element.attributes, szName);
+    return pAttr ? pAttr->value : nullptr;
+}
+
+std::string AttrText(const GumboNode* pNode, const char* szName) {
+    const char* szValue = Attr(pNode, szName);
+    return szValue ? szValue : "";
+}
+
+bool HasAttr(const GumboNode* pNode, const char* szName) { return Attr(pNode, szName) != nullptr; }
+
+std::string Lower(std::string sText) {
+    for (char& c : sText)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return sText;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::string Trim(const std::string& sText) {
+    size_t nFirst = 0;
+    size_t nLast = sText.size();
+    while (nFirst < nLast && IsSpace(sText[nFirst])) ++nFirst;
+    while (nLast > nFirst && IsSpace(sText[nLast - 1])) --nLast;
+    return sText.substr(nFirst, nLast - nFirst);
+}
+
+std::string LowerAttr(const GumboNode* pNode, const char* szName) { return Lower(Trim(AttrText(pNode, szName))); }
+
+// The element and its descendants in tree order, template contents left out (they are inert).
+std::vector<GumboNode*> ElementsInTreeOrder(GumboNode* pRoot) {
+    std::vector<GumboNode*> elements;
+    std::vector<GumboNode*> stack = {pRoot};
+    while (!stack.empty()) {
+        GumboNode* pNode = stack.back();
+        stack.pop_back();
+        if (pNode->type != GUMBO_NODE_ELEMENT) continue;
+        elements.push_back(pNode);
+        const GumboVector& children = pNode->v.element.children;
+        for (unsigned i = children.length; i-- > 0;) stack.push_back(static_cast<GumboNode*>(children.data[i]));
+    }
+    return elements;
+}
+
+std::string TextContent(const GumboNode* pRoot) {
+    std::string sText;
+    std::vector<const GumboNode*> stack = {pRoot};
+    while (!stack.empty()) {
+        const GumboNode* pNode = stack.back();
+        stack.pop_back();
+        if (pNode->type == GUMBO_NODE_TEXT || pNode->type == GUMBO_NODE_WHITESPACE || pNode->type == GUMBO_NODE_CDATA) {
+            sText += pNode->v.text.text;
+        } else if (pNode->type == GUMBO_NODE_ELEMENT) {
+            const GumboVector& children = pNode->v.element.children;
+            for (unsigned i = children.length; i-- > 0;) stack.push_back(static_cast<const GumboNode*>(children.data[i]));
+        }
+    }
+    return sText;
+}
+
+bool HasAncestor(const GumboNode* pNode, GumboTag eTag) {
+    for (const GumboNode* p = pNode->parent; p; p = p->parent)
+        if (IsHtmlElement(p, eTag)) return true;
+    return false;
+}
+
+bool IsDescendantOf(const GumboNode* pNode, const GumboNode* pAncestor) {
+    for (const GumboNode* p = pNode->parent; p; p = p->parent)
+        if (p == pAncestor) return true;
+    return false;
+}
+
+// Disabled itself or inside a disabled field set (but not inside that field set's first legend).
+bool IsDisabled(const GumboNode* pNode) {
+    if (HasAttr(pNode, "disabled")) return true;
+    for (const GumboNode* p = pNode->parent; p; p = p->parent) {
+        if (!IsHtmlElement(p, GUMBO_TAG_FIELDSET) || !HasAttr(p, "disabled")) continue;
+        const GumboNode* pLegend = nullptr;
+        const GumboVector& children = p->v.element.children;
+        for (unsigned i = 0; i < children.length && !pLegend; ++i)
+            if (IsHtmlElement(static_cast<const GumboNode*>(children.data[i]), GUMBO_TAG_LEGEND))
+                pLegend = static_cast<const GumboNode*>(children.data[i]);
+        if (!pLegend || !IsDescendantOf(pNode, pLegend)) return true;
+    }
+    return false;
+}
+
+bool IsListedElement(const GumboNode* pNode) {
+    if (pNode->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
+    switch (pNode->v.element.tag) {
+        case GUMBO_TAG_INPUT:
+        case GUMBO_TAG_BUTTON:
+        case GUMBO_TAG_SELECT:
+        case GUMBO_TAG_TEXTAREA:
+        case GUMBO_TAG_OBJECT:
+        case GUMBO_TAG_FIELDSET:
+        case GUMBO_TAG_OUTPUT: return true;
+        default: return false;
+    }
+}
+
+// The state of an input's type attribute; unknown and missing types are text fields.
+std::string InputType(const GumboNode* pNode) {
+    static const char* const szTypes[] = {"hidden", "text",     "search", "tel",   "url",    "email",
+                                          "password", "date",   "month",  "week",  "time",   "datetime-local",
+                                          "number",   "range",  "color",  "checkbox", "radio", "file",
+                                          "submit",   "image",  "reset",  "button"};
+    const std::string sType = LowerAttr(pNode, "type");
+    for (const char* szType : szTypes)
+        if (sType == szType) return sType;
+    return "text";
+}
+
+// The state of a button's type attribute; missing and unknown types submit.
+std::string ButtonType(const GumboNode* pNode) {
+    const std::string sType = LowerAttr(pNode, "type");
+    return (sType == "reset" || sType == "button") ? sType : "submit";
+}
+
+bool IsSubmitButton(const GumboNode* pNode) {
+    if (IsHtmlElement(pNode, GUMBO_TAG_BUTTON)) return ButtonType(pNode) == "submit";
+    if (!IsHtmlElement(pNode, GUMBO_TAG_INPUT)) return false;
+    const std::string sType = InputType(pNode);
+    return sType == "submit" || sType == "image";
+}
+
+// What a browser keeps of a value put into an input of the given type.
+std::string SanitizedValue(const std::string& sType, const std::string& sValue) {
+    const bool bSingleLine = sType == "text" || sType == "search" || sType == "tel" || sType == "password" ||
+                             sType == "email" || sType == "url";
+    if (!bSingleLine) return sValue;
+    std::string sOut;
+    for (const char c : sValue)
+        if (c != '\r' && c != '\n') sOut += c;
+    return (sType == "email" || sType == "url") ? Trim(sOut) : sOut;
+}
+
+std::string OptionValue(const GumboNode* pOption) {
+    if (const char* szValue = Attr(pOption, "value")) return szValue;
+    std::string sCollapsed;
+    for (const char c : TextContent(pOption)) {
+        if (!IsSpace(c))
+            sCollapsed += c;
+        else if (!sCollapsed.empty() && sCollapsed.back() != ' ')
+            sCollapsed += ' ';
+    }
+    return Trim(sCollapsed);
+}
+
+bool IsOptionDisabled(const GumboNode* pOption) {
+    return HasAttr(pOption, "disabled") ||
+           (IsHtmlElement(pOption->parent, GUMBO_TAG_OPTGROUP) && HasAttr(pOption->parent, "disabled"));
+}
+
+// The selected options of a list, as a browser selects them when nothing has changed them.
+std::vector<const GumboNode*> SelectedOptions(GumboNode* pSelect) {
+    std::vector<const GumboNode*> options;
+    for (GumboNode* pNode : ElementsInTreeOrder(pSelect))
+        if (IsHtmlElement(pNode, GUMBO_TAG_OPTION)) options.push_back(pNode);
+    std::vector<const GumboNode*> selected;
+    if (HasAttr(pSelect, "multiple")) {
+        for (const GumboNode* pOption : options)
+            if (HasAttr(pOption, "selected")) selected.push_back(pOption);
+        return selected;
+    }
+    const GumboNode* pChosen = nullptr;
+    for (const GumboNode* pOption : options)
+        if (HasAttr(pOption, "selected")) pChosen = pOption;
+    const std::string sSize = Trim(AttrText(pSelect, "size"));
+    const bool bDropDown = sSize.empty() || sSize == "0" || sSize == "1";
+    if (!pChosen && bDropDown)
+        for (const GumboNode* pOption : options)
+            if (!pChosen && !IsOptionDisabled(pOption)) pChosen = pOption;
+    if (pChosen) selected.push_back(pChosen);
+    return selected;
+}
+
+// Position of the "</form" that ends a form in the source (where the parser lets go of the form); npos when
+// the source never ends it.
+size_t FormEndInSource(const std::string& sHtml, const GumboNode* pForm) {
+    const size_t nStart = pForm->v.element.start_pos.offset + pForm->v.element.original_tag.length;
+    for (size_t i = sHtml.find("</", nStart); i != std::string::npos; i = sHtml.find("</", i + 2))
+        if (Lower(sHtml.substr(i + 2, 4)) == "form") return i;
+    return std::string::npos;
+}
+
+class CFormPage {
+public:
+    CFormPage(const std::string& sHtml, GumboNode* pRoot) : m_elements(ElementsInTreeOrder(pRoot)) {
+        for (GumboNode* pNode : m_elements) {
+            if (const char* szId = Attr(pNode, "id")) m_idMap.emplace(szId, pNode);
+            if (IsHtmlElement(pNode, GUMBO_TAG_FORM)) m_forms.push_back(pNode);
+        }
+        for (const GumboNode* pForm : m_forms) m_formEnds.push_back(FormEndInSource(sHtml, pForm));
+        for (GumboNode* pNode : m_elements)
+            if (IsListedElement(pNode)) m_owner[pNode] = M_FindOwner(pNode);
+    }
+
+    const std::vector<GumboNode*>& Forms() const { return m_forms; }
+
+    // The owned listed elements of a form, in tree order.
+    std::vector<GumboNode*> Controls(const GumboNode* pForm) const {
+        std::vector<GumboNode*> controls;
+        for (GumboNode* pNode : m_elements) {
+            auto it = m_owner.find(pNode);
+            if (it != m_owner.end() && it->second == pForm) controls.push_back(pNode);
+        }
+        return controls;
+    }
+
+    // The document's base address: the first base element with an href, else the page's own address.
+    std::string BaseUrl(const std::string& sPageUrl) const {
+        for (const GumboNode* pNode : m_elements) {
+            if (!IsHtmlElement(pNode, GUMBO_TAG_BASE) || !HasAttr(pNode, "href")) continue;
+            std::string sBase;
+            return G_ResolveUrl(sPageUrl, AttrText(pNode, "href"), &sBase) ? sBase : sPageUrl;
+        }
+        return sPageUrl;
+    }
+
+private:
+    const GumboNode* M_FindOwner(const GumboNode* pNode) const {
+        if (const char* szFormId = Attr(pNode, "form")) {
+            auto it = m_idMap.find(szFormId);
+            return (it != m_idMap.end() && IsHtmlElement(it->second, GUMBO_TAG_FORM)) ? it->second : nullptr;
+        }
+        for (const GumboNode* p = pNode->parent; p; p = p->parent)
+            if (IsHtmlElement(p, GUMBO_TAG_FORM)) return p;
+        // Outside the form in the tree but between its tags in the source (a form around table rows, a form
+        // closed by an enclosing element): the parser still hands the control to that form.
+        if (pNode->v.element.original_tag.length == 0) return nullptr;
+        const size_t nOffset = pNode->v.element.start_pos.offset;
+        const GumboNode* pOwner = nullptr;
+        for (size_t i = 0; i < m_forms.size(); ++i) {
+            const GumboNode* pForm = m_forms[i];
+            if (pForm->v.element.original_tag.length == 0) continue;
+            const size_t nStart = pForm->v.element.start_pos.offset;
+            if (nStart < nOffset && nOffset < m_formEnds[i] &&
+                (!pOwner || pOwner->v.element.start_pos.offset < nStart))
+                pOwner = pForm;
+        }
+        return pOwner;
+    }
+
+    std::vector<GumboNode*> m_elements;
+    std::vector<GumboNode*> m_forms;
+    std::vector<size_t> m_formEnds;  // FormEndInSource of each form
+    std::unordered_map<std::string, GumboNode*> m_idMap;
+    std::unordered_map<const GumboNode*, const GumboNode*> m_owner;
+};
+
+// The first control of the list with the tag whose name matches the pattern.
+const GumboNode* FindNamed(const std::vector<GumboNode*>& controls, GumboTag eTag, const char* szPattern) {
+    for (const GumboNode* pNode : controls)
+        if (IsHtmlElement(pNode, eTag) && G_WildcardMatch(szPattern, AttrText(pNode, "name"))) return pNode;
+    return nullptr;
+}
+
+// The entries a form sends when pSubmitter submits it; filled values replace the page's own.
+std::vector<CP_FORM_ENTRY_TYPE> BuildEntries(const std::vector<GumboNode*>& controls, const GumboNode* pSubmitter,
+                                             const std::map<const GumboNode*, std::string>& filled) {
+    std::vector<CP_FORM_ENTRY_TYPE> entries;
+    for (GumboNode* pNode : controls) {
+        if (HasAncestor(pNode, GUMBO_TAG_DATALIST) || IsDisabled(pNode)) continue;
+        const std::string sName = AttrText(pNode, "name");
+        const auto itFilled = filled.find(pNode);
+        const GumboTag eTag = pNode->v.element.tag;
+        if (eTag == GUMBO_TAG_BUTTON) {
+            if (pNode == pSubmitter && !sName.empty()) entries.push_back({sName, AttrText(pNode, "value")});
+        } else if (eTag == GUMBO_TAG_SELECT) {
+            if (sName.empty()) continue;
+            for (const GumboNode* pOption : SelectedOptions(pNode))
+                if (!IsOptionDisabled(pOption)) entries.push_back({sName, OptionValue(pOption)});
+        } else if (eTag == GUMBO_TAG_TEXTAREA) {
+            if (!sName.empty())
+                entries.push_back({sName, itFilled != filled.end() ? itFilled->second : TextContent(pNode)});
+        } else if (eTag == GUMBO_TAG_INPUT) {
+            const std::string sType = InputType(pNode);
+            if (sType == "image") {
+                if (pNode != pSubmitter) continue;
+                const std::string sPrefix = sName.empty() ? "" : sName + ".";
+                entries.push_back({sPrefix + "x", "0"});
+                entries.push_back({sPrefix + "y", "0"});
+                continue;
+            }
+            if (sName.empty() || sType == "reset" || sType == "button") continue;
+            if (sType == "submit" && pNode != pSubmitter) continue;
+            if ((sType == "checkbox" || sType == "radio") && !HasAttr(pNode, "checked")) continue;
+            std::string sValue = itFilled != filled.end() ? itFilled->second : AttrText(pNode, "value");
+            if (sType == "checkbox" || sType == "radio") {
+                if (!HasAttr(pNode, "value")) sValue = "on";
+            } else if (sType == "hidden" && Lower(sName) == "_charset_") {
+                sValue = "UTF-8";
+            } else if (sType == "file") {
+                entries.push_back({sName, "", true});
+                continue;
+            }
+            entries.push_back({sName, SanitizedValue(sType, sValue)});
+        }
+    }
+    return entries;
+}
+
+}  // namespace
+
+bool G_BuildSubmission(const std::string& sHtml, const std::string& sPageUrl, const CP_FORM_FIELDS_TYPE& fields,
+                       CP_SUBMISSION_TYPE* pOut, std::string* pReason) {
+    *pOut = CP_SUBMISSION_TYPE();
+    std::unique_ptr<GumboOutput, GumboFree> pOutput(
+        gumbo_parse_with_options(&kGumboDefaultOptions, sHtml.data(), sHtml.size()));
+    if (!pOutput) {
+        *pReason = "the page could not be parsed";
+        return false;
+    }
+    const CFormPage page(sHtml, pOutput->root);
+
+    const GumboNode* pForm = nullptr;
+    std::vector<GumboNode*> controls;
+    const GumboNode* pNameInput = nullptr;
+    const GumboNode* pEmailInput = nullptr;
+    const GumboNode* pMessageArea = nullptr;
+    for (const GumboNode* pCandidate : page.Forms()) {
+        controls = page.Controls(pCandidate);
+        pNameInput = FindNamed(controls, GUMBO_TAG_INPUT, "name");
+        pEmailInput = FindNamed(controls, GUMBO_TAG_INPUT, "email");
+        pMessageArea = FindNamed(controls, GUMBO_TAG_TEXTAREA, "message");
+        if (pNameInput && pEmailInput && pMessageArea) {
+            pForm = pCandidate;
+            break;
+        }
+    }
+    if (!pForm) {
+        *pReason = "the page has no form with the inputs \"name\" and \"email\" and the text area \"message\"";
+        return false;
+    }
+
+    const GumboNode* pSubmitter = nullptr;
+    for (const GumboNode* pNode : controls)
+        if (!pSubmitter && IsSubmitButton(pNode) && G_WildcardMatch("submit", AttrText(pNode, "name")))
+            pSubmitter = pNode;
+    if (!pSubmitter) {
+        *pReason = "the form has no button \"submit\"";
+        return false;
+    }
+    if (IsDisabled(pSubmitter)) {
+        *pReason = "the form's button \"submit\" is disabled";
+        return false;
+    }
+
+    const std::map<const GumboNode*, std::string> filled = {
+        {pNameInput, fields.sName}, {pEmailInput, fields.sEmail}, {pMessageArea, fields.sMessage}};
+    pOut->entries = BuildEntries(controls, pSubmitter, filled);
+
+    // The button's own method, action and encoding override the form's.
+    const auto Setting = [&](const char* szButton, const char* szForm) {
+        return HasAttr(pSubmitter, szButton) ? AttrText(pSubmitter, szButton) : AttrText(pForm, szForm);
+    };
+    const std::string sMethod = Lower(Trim(Setting("formmethod", "method")));
+    if (sMethod == "dialog") {
+        *pReason = "the form only closes a dialog";
+        return false;
+    }
+    std::string sAction;
+    if (!G_ResolveUrl(page.BaseUrl(sPageUrl), Setting("formaction", "action"), &sAction) || !G_IsWebUrl(sAction)) {
+        *pReason = "the form's action is not an http or https address";
+        return false;
+    }
+
+    pOut->bPost = sMethod == "post";
+    if (!pOut->bPost) {
+        if (!G_ReplaceUrlQuery(sAction, G_EncodeUrlencoded(pOut->entries), &pOut->sUrl)) {
+            *pReason = "the form's address cannot carry its entries";
+            return false;
+        }
+        return true;
+    }
+    pOut->sUrl = sAction;
+    const std::string sEnctype = Lower(Trim(Setting("formenctype", "enctype")));
+    if (sEnctype == "multipart/form-data") {
+        const std::string sBoundary = G_MakeBoundary(pOut->entries);
+        pOut->sContentType = "multipart/form-data; boundary=" + sBoundary;
+        pOut->sBody = G_EncodeMultipart(pOut->entries, sBoundary);
+    } else if (sEnctype == "text/plain") {
+        pOut->sContentType = "text/plain;charset=UTF-8";
+        pOut->sBody = G_EncodeTextPlain(pOut->entries);
+    } else {
+        pOut->sContentType = "application/x-www-form-urlencoded";
+        pOut->sBody = G_EncodeUrlencoded(pOut->entries);
+    }
+    return true;
+}
