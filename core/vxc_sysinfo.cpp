@@ -204,25 +204,20 @@ int G_GetCPUSpeed(int nMinMs) {
     return g_nCPUSpeed;
 }
 
-uint64_t G_GetTotalRAM() {
+namespace {
+
+// One figure of the kernel's memory status; 0 when the status cannot be had.
+uint64_t MemoryFigure(uint64_t PLAT_MEMORY_STATUS_TYPE::*pField) {
     PLAT_MEMORY_STATUS_TYPE status;
-    return G_PlatGetMemoryStatus(&status) ? status.nTotalPhys : 0;
+    return G_PlatGetMemoryStatus(&status) ? status.*pField : 0;
 }
 
-uint64_t G_GetAvailRAM() {
-    PLAT_MEMORY_STATUS_TYPE status;
-    return G_PlatGetMemoryStatus(&status) ? status.nAvailPhys : 0;
-}
+}  // namespace
 
-uint64_t G_GetTotalVirtualRAM() {
-    PLAT_MEMORY_STATUS_TYPE status;
-    return G_PlatGetMemoryStatus(&status) ? status.nTotalVirtual : 0;
-}
-
-uint64_t G_GetAvailVirtualRAM() {
-    PLAT_MEMORY_STATUS_TYPE status;
-    return G_PlatGetMemoryStatus(&status) ? status.nAvailVirtual : 0;
-}
+uint64_t G_GetTotalRAM() { return MemoryFigure(&PLAT_MEMORY_STATUS_TYPE::nTotalPhys); }
+uint64_t G_GetAvailRAM() { return MemoryFigure(&PLAT_MEMORY_STATUS_TYPE::nAvailPhys); }
+uint64_t G_GetTotalVirtualRAM() { return MemoryFigure(&PLAT_MEMORY_STATUS_TYPE::nTotalVirtual); }
+uint64_t G_GetAvailVirtualRAM() { return MemoryFigure(&PLAT_MEMORY_STATUS_TYPE::nAvailVirtual); }
 
 const char* G_GetWinVerText(int nCode) { return FindText(g_aWinVerTexts, static_cast<uint32_t>(nCode)); }
 
