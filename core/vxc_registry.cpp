@@ -1,8 +1,24 @@
 #include "core/vxc_registry.h"
 
-#include <string>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "core/vxc_log.h"
+#include "core/vxc_strfunc.h"
+#include "core/vxc_string.h"
 
 namespace {
+
+std::atomic<CLog*> g_pNoticeLog {nullptr};
+
+void RouteNotice(const char* szNotice) {
+    std::fprintf(stderr, "%s\n", szNotice);
+    if (CLog* pLog = g_pNoticeLog.load()) {
+        pLog->Print(szNotice, false);
+        pLog->Print("\r\n", true);
+    }
+}
 
 // The store's system error numbers as result codes.
 int ResultFromError(uint32_t nError) {
@@ -41,15 +57,21 @@ int G_RegDeleteKey(HKEY hRoot, const char* szPath) {
     if (nError != PLAT_REG_OK) return ResultFromError(nError);
 
     // From the last sub-key to the first, so the indices still to be read stay valid.
-    std::string sBase(szPath);
-    if (sBase.back() != '\\') sBase += '\\';
-    char szName[260];
+    const int nPathLength = G_StrLen(szPath);
+    const bool bTrailingSlash = szPath[nPathLength - 1] == '\\';
+    char szName[260] = {};
     for (uint32_t i = nCount; i-- > 0;) {
         uint32_t nLength = sizeof(szName);
         nError = G_PlatRegEnumSubKey(hRoot, szPath, i, szName, &nLength);
         if (nError != PLAT_REG_OK) return ResultFromError(nError);
-        const std::string sSubPath = sBase + szName;
-        if (G_RegDeleteKey(hRoot, sSubPath.c_str()) != VXC_RESULT_OK) return VXC_RESULT_FAILED;
+        CString sSubPath(szPath, nPathLength + 1 + static_cast<int>(nLength));
+        if (!bTrailingSlash) sSubPath += "\\";
+        sSubPath += szName;
+        if (!sSubPath.IsInit() || sSubPath.GetLength() != nPathLength + (bTrailingSlash ? 0 : 1) + static_cast<int>(nLength)) {
+            return VXC_RESULT_OUT_OF_MEMORY;
+        }
+        if (G_RegDeleteKey(hRoot, sSubPath.CStr()) != VXC_RESULT_OK) return VXC_RESULT_FAILED;
+        std::memset(szName, 0, sizeof(szName));
     }
 
     nError = G_PlatRegDeleteKey(hRoot, szPath);
@@ -71,4 +93,9 @@ int G_RegWriteVal(HKEY hRoot, const char* szPath, const char* szName, uint32_t n
     if (G_PlatRegOpenKey(hRoot, szPath, PLAT_REG_ACCESS_WRITE) != PLAT_REG_OK) return VXC_RESULT_FAILED;
     return ResultFromError(
         G_PlatRegSetValue(hRoot, szPath, szName, nType, static_cast<const uint8_t*>(pData), nSize));
+}
+
+void G_RegSetNoticeLog(CLog* pLog) {
+    g_pNoticeLog.store(pLog);
+    G_PlatRegSetNoticeCallback(pLog ? RouteNotice : nullptr);
 }

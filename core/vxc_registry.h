@@ -14,7 +14,7 @@
 VXC_API int G_RegCreateKey(HKEY hRoot, const char* szPath);
 // Deletes the key with everything below it. 1; 3 for a null root or path; 0 when the key cannot be opened
 // (also when it does not exist); 6 for a root itself (a root is never emptied); 6, 13 or 0 for a later
-// failure, which ends the deletion with what was deleted so far.
+// failure, and 17 when memory runs out, either of which ends the deletion with what was deleted so far.
 VXC_API int G_RegDeleteKey(HKEY hRoot, const char* szPath);
 // False only when the key does not exist: a key that exists but cannot be opened counts as existing, and
 // so does a null path (the root itself).
@@ -29,5 +29,11 @@ VXC_API int G_RegReadVal(HKEY hRoot, const char* szPath, const char* szName, uin
 // 1; 0 when the key cannot be opened for writing; 6 no access; 0 otherwise (the store is then unchanged).
 VXC_API int G_RegWriteVal(HKEY hRoot, const char* szPath, const char* szName, uint32_t nType, const void* pData,
                           uint32_t nSize);
+
+// The store reports what it does on its own (a damaged store file kept aside and replaced by empty
+// settings, a save that failed) on the standard error stream, and also into this log when one is given
+// (null: the standard error stream only). The log must outlive its use here.
+class CLog;
+VXC_API void G_RegSetNoticeLog(CLog* pLog);
 
 #endif

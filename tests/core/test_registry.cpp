@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/vxc_log.h"
 #include "core/vxc_registry.h"
 #include "tests/common/test_util.h"
 
@@ -490,4 +491,16 @@ TEST_F(RegistryTest, WriterKilledWhileSavingLeavesAWholeFile) {
     }
     EXPECT_EQ(nChanged, 25);  // every round saved at least once before it was killed
     for (const std::string& sName : ListDir(StoreDir())) EXPECT_EQ(sName.find(".damaged-"), std::string::npos) << sName;
+}
+
+TEST_F(RegistryTest, NoticesReachTheGivenLog) {
+    ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
+    ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), "not a store file"));
+    CLog log;
+    G_RegSetNoticeLog(&log);
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "A"));
+    G_RegSetNoticeLog(nullptr);
+    const std::string sText = log.GetTextCStr();
+    EXPECT_EQ(sText.rfind("Settings store: cannot read \"" + StoreFile() + "\" (line 1: ", 0), 0u) << sText;
+    EXPECT_EQ(sText.substr(sText.size() - 2), "\r\n");
 }
