@@ -158,6 +158,7 @@ constexpr uint32_t SB_PAGEUP = 2;
 constexpr uint32_t SB_PAGEDOWN = 3;
 constexpr uint32_t BM_GETCHECK = 0x00F0;
 constexpr uint32_t BM_SETCHECK = 0x00F1;
+constexpr uint32_t BM_CLICK = 0x00F5;
 constexpr uint32_t BST_UNCHECKED = 0;
 constexpr uint32_t BST_CHECKED = 1;
 constexpr uint32_t BN_CLICKED = 0;

@@ -613,8 +613,15 @@ PLAT_LRESULT P_ControlProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, P
     PLAT_LRESULT n = 0;
     switch (h->nControl) {
         case PLAT_CONTROL_EDIT: n = P_EditMessage(h, nMessage, wParam, lParam, &bHandled); break;
+        case PLAT_CONTROL_BUTTON:
         case PLAT_CONTROL_CHECK:
         case PLAT_CONTROL_RADIO:
+            if (nMessage == BM_CLICK) {
+                // As the user's click: the button's own reaction and its notification follow.
+                gtk_button_clicked(GTK_BUTTON(h->pInner));
+                return 0;
+            }
+            if (h->nControl == PLAT_CONTROL_BUTTON) break;
             if (nMessage == BM_GETCHECK) return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(h->pInner)) ? BST_CHECKED : BST_UNCHECKED;
             if (nMessage == BM_SETCHECK) {
                 P_BlockNotify(h, true);

@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/vxc_timer.h"
+#include "core/vxc_window.h"
+#include "platform/plat_window.h"
+
+namespace {
+
+struct LOGGED {
+    PLAT_HWND hWnd;
+    uint32_t nMessage;
+    PLAT_WPARAM wParam;
+    PLAT_LPARAM lParam;
+    int nProc;
+};
+std::vector<LOGGED> g_Log;
+
+PLAT_LRESULT LoggingProcA(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    g_Log.push_back({h, n, w, l, 1});
+    return G_PlatDefWindowProc(h, n, w, l);
+}
+
+PLAT_LRESULT LoggingProcB(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    g_Log.push_back({h, n, w, l, 2});
+    if (n == WM_USER + 7) return 77;
+    return G_PlatDefWindowProc(h, n, w, l);
+}
+
+const char* const kGtkClass = "TestGtkWnd";
+const char* const kDisplayClass = "TestDisplayWnd";
+const char* const kOtherClass = "TestOtherWnd";
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PLAT_WNDCLASS_TYPE a = {0, LoggingProcA, kGtkClass, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+        PLAT_WNDCLASS_TYPE b = {0, LoggingProcA, kDisplayClass, PLAT_WINDOW_KIND_DISPLAY, PLAT_NO_COLOR};
+        PLAT_WNDCLASS_TYPE c = {0, LoggingProcB, kOtherClass, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+        G_PlatRegisterClass(&a);
+        G_PlatRegisterClass(&b);
+        G_PlatRegisterClass(&c);
+        g_Log.clear();
+        // Nothing of an earlier test may still wait in the queue.
+        PLAT_MSG_TYPE msg;
+        while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    void TearDown() override {
+        for (PLAT_HWND h : m_aWindows) G_PlatDestroyWindow(h);
+    }
+    PLAT_HWND Make(const char* szClass, uint32_t nStyle, int x, int y, int w, int h, const char* szTitle = "Test") {
+        PLAT_HWND hWnd = G_PlatCreateWindow(0, szClass, szTitle, nStyle, x, y, w, h, nullptr, 0, nullptr);
+        if (hWnd) m_aWindows.push_back(hWnd);
+        return hWnd;
+    }
+    static PLAT_RECT_TYPE Rect(PLAT_HWND h) {
+        PLAT_RECT_TYPE r = {};
+        G_PlatGetWindowRect(h, &r);
+        return r;
+    }
+    static int Count(PLAT_HWND h, uint32_t nMessage) {
+        int n = 0;
+        for (const LOGGED& l : g_Log) n += l.hWnd == h && l.nMessage == nMessage;
+        return n;
+    }
+    // Handles messages until the condition holds or the time is up.
+    template <class F>
+    static bool PumpUntil(F fDone, uint64_t nMs = 3000) {
+        CTimer timer(nMs);
+        while (!fDone() && !timer.Expired()) {
+            PLAT_MSG_TYPE msg;
+            if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                G_PlatTranslateMessage(&msg);
+                G_PlatDispatchMessage(&msg);
+            } else {
+                G_PlatWaitMessage(10);
+            }
+        }
+        return fDone();
+    }
+    std::vector<PLAT_HWND> m_aWindows;
+};
+
+class WindowKindTest : public WindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowKindTest, ClientSizeOfAWindowWithoutTitleBarIsItsOuterSize) {
+    PLAT_HWND h = Make(GetParam(), WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(G_UpdateWindowByClient(h, WS_POPUP | WS_VISIBLE, 0, 0, 320, 200, true, false, true));
+    PLAT_RECT_TYPE client = {};
+    ASSERT_TRUE(G_PlatGetClientRect(h, &client));
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 200);
+    // The window system's echo of the change is no user action: the size stays.
+    G_WinSleep(200);
+    PLAT_RECT_TYPE r = Rect(h);
+    EXPECT_EQ(r.right - r.left, 320);
+    EXPECT_EQ(r.bottom - r.top, 200);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+}
+
+TEST_P(WindowKindTest, CentreAndCursorPlacement) {
+    PLAT_HWND h = Make(GetParam(), WS_POPUP | WS_VISIBLE, 3, 4, 300, 200);
+    ASSERT_NE(h, nullptr);
+    int nScreenW = G_PlatGetSystemMetrics(SM_CXSCREEN), nScreenH = G_PlatGetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(nScreenW, 300);
+    ASSERT_TRUE(G_CenterWindow(h));
+    PLAT_RECT_TYPE r = Rect(h);
+    EXPECT_EQ(r.left, (nScreenW - 300) / 2);
+    EXPECT_EQ(r.top, (nScreenH - 200) / 2);
+    EXPECT_EQ(r.right - r.left, 300);
+
+    ASSERT_TRUE(G_PlatSetCursorPos(0, 0));
+    ASSERT_TRUE(G_CenterWindowToCursor(h));
+    r = Rect(h);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    ASSERT_TRUE(G_PlatSetCursorPos(nScreenW - 1, nScreenH - 1));
+    ASSERT_TRUE(G_CenterWindowToCursor(h));
+    r = Rect(h);
+    EXPECT_EQ(r.right, nScreenW);
+    EXPECT_EQ(r.bottom, nScreenH);
+}
+
+TEST_P(WindowKindTest, UpdateWithoutMoveNeverMoves) {
+    PLAT_HWND h = Make(GetParam(), WS_POPUP | WS_VISIBLE, 30, 40, 100, 100);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(G_UpdateWindow(h, WS_POPUP | WS_VISIBLE, 500, 500, 200, 150, true, true, false));
+    PLAT_RECT_TYPE r = Rect(h);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 40);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 150);
+    // Without resize the size stays too; with move the window goes to the given place.
+    ASSERT_TRUE(G_UpdateWindow(h, WS_POPUP | WS_VISIBLE, 50, 60, 10, 10, false, false, true));
+    r = Rect(h);
+    EXPECT_EQ(r.left, 50);
+    EXPECT_EQ(r.top, 60);
+    EXPECT_EQ(r.right - r.left, 200);
+    int nW = -1, nH = -1;
+    EXPECT_TRUE(G_GetWindowBorderSizes(h, &nW, &nH));
+    EXPECT_EQ(nW, 0);
+    EXPECT_EQ(nH, 0);
+    EXPECT_FALSE(G_UpdateWindow(nullptr, 0, 0, 0, 1, 1, true, true, true));
+    EXPECT_FALSE(G_CenterWindow(nullptr));
+    EXPECT_FALSE(G_WindowSizeByClient(nullptr, 0, 0, 1, 1, true));
+}
+
+TEST_P(WindowKindTest, CloseFromTheWindowSystemArrivesAsWmClose) {
+    PLAT_HWND h = Make(GetParam(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20, 200, 100);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(G_PlatRequestClose(h));
+    ASSERT_TRUE(PumpUntil([&] { return Count(h, WM_CLOSE) > 0; }));
+    // The default handling of WM_CLOSE destroys the window.
+    EXPECT_EQ(Count(h, WM_DESTROY), 1);
+    EXPECT_FALSE(G_PlatIsWindow(h));
+    m_aWindows.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowKindTest, ::testing::Values(kGtkClass, kDisplayClass));
+
+TEST_F(WindowTest, ActivationArrivesAsWmActivate) {
+    PLAT_HWND a = Make(kGtkClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, "A");
+    PLAT_HWND b = Make(kGtkClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 10, 200, 100, "B");
+    ASSERT_TRUE(a && b);
+    G_ActivateWindow(a, true);
+    EXPECT_EQ(G_PlatGetActiveWindow(), a);
+    g_Log.clear();
+    G_ActivateWindow(b, true);
+    EXPECT_EQ(G_PlatGetActiveWindow(), b);
+    EXPECT_EQ(G_PlatGetFocus(), b);
+    G_WinSleep(300);  // the window system's own focus changes come in meanwhile
+    PLAT_WPARAM nLastA = 99, nLastB = 99;
+    for (const LOGGED& l : g_Log) {
+        if (l.nMessage != WM_ACTIVATE) continue;
+        if (l.hWnd == a) nLastA = PLAT_LOWORD(l.wParam);
+        if (l.hWnd == b) nLastB = PLAT_LOWORD(l.wParam);
+    }
+    EXPECT_EQ(nLastA, WA_INACTIVE);
+    EXPECT_TRUE(nLastB == WA_ACTIVE || nLastB == WA_CLICKACTIVE) << nLastB;
+    EXPECT_EQ(G_PlatGetActiveWindow(), b);
+}
+
+TEST_F(WindowTest, PostedMessagesReachTheirOwnWindowProcedure) {
+    PLAT_HWND a = Make(kGtkClass, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    PLAT_HWND b = Make(kOtherClass, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    ASSERT_TRUE(a && b);
+    g_Log.clear();
+    G_PlatPostMessage(b, WM_USER + 1, 11, 12);
+    G_PlatPostMessage(a, WM_USER + 2, 21, 22);
+    PLAT_MSG_TYPE msg;
+    while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) G_PlatDispatchMessage(&msg);
+    ASSERT_EQ(g_Log.size(), 2u);
+    EXPECT_EQ(g_Log[0].hWnd, b);
+    EXPECT_EQ(g_Log[0].nProc, 2);
+    EXPECT_EQ(g_Log[0].nMessage, WM_USER + 1);
+    EXPECT_EQ(g_Log[0].wParam, 11u);
+    EXPECT_EQ(g_Log[1].hWnd, a);
+    EXPECT_EQ(g_Log[1].nProc, 1);
+    EXPECT_EQ(g_Log[1].lParam, 22);
+    EXPECT_EQ(G_PlatSendMessage(b, WM_USER + 7, 0, 0), 77);
+    // A message for a window destroyed meanwhile goes nowhere.
+    G_PlatPostMessage(a, WM_USER + 3, 0, 0);
+    G_PlatDestroyWindow(a);
+    g_Log.clear();
+    while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) G_PlatDispatchMessage(&msg);
+    EXPECT_TRUE(g_Log.empty());
+}
+
+TEST_F(WindowTest, WaitMsg) {
+    PLAT_HWND h = Make(kGtkClass, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    ASSERT_NE(h, nullptr);
+    G_PlatPostMessage(h, WM_USER, 0, 0);
+    G_WaitMsg(h, WM_USER, 0);  // a time-out of 0 returns at once, taking nothing
+    PLAT_MSG_TYPE msg;
+    ASSERT_TRUE(G_PlatPeekMessage(&msg, h, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.nMessage, WM_USER);
+
+    G_PlatPostMessage(h, WM_USER + 1, 0, 0);
+    g_Log.clear();
+    G_WaitMsg(h, WM_USER + 1, 5000);
+    ASSERT_EQ(g_Log.size(), 2u);
+    EXPECT_EQ(g_Log[0].nMessage, WM_USER);
+    EXPECT_EQ(g_Log[1].nMessage, WM_USER + 1);
+
+    // A wait for a message that never comes ends at its time-out.
+    CTimer timer;
+    timer.Reset();
+    G_WaitMsg(h, WM_USER + 2, 100);
+    EXPECT_GE(timer.GetElapsedTime(), 100u);
+}
+
+TEST_F(WindowTest, QuitDuringWinSleepIsKept) {
+    PLAT_HWND h = Make(kGtkClass, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    ASSERT_NE(h, nullptr);
+    G_PlatPostQuitMessage(5);
+    G_PlatPostMessage(h, WM_USER, 0, 0);
+    G_WinSleep(50);
+    EXPECT_EQ(Count(h, WM_USER), 1);
+    PLAT_MSG_TYPE msg;
+    EXPECT_EQ(G_PlatGetMessage(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.nMessage, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 5u);
+    EXPECT_FALSE(G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, KeyTables) {
+    EXPECT_EQ(G_PlatMapVirtualKey(VK_SHIFT, 0), 0x2Au);
+    EXPECT_EQ(G_PlatMapVirtualKey(VK_LSHIFT, 0), 0x2Au);
+    EXPECT_EQ(G_PlatMapVirtualKey(VK_RSHIFT, 0), 0x36u);
+    EXPECT_EQ(G_PlatMapVirtualKey('A', 0), 0x1Eu);
+    EXPECT_EQ(G_PlatMapVirtualKey(0x29, 1), VK_OEM_3);
+    EXPECT_EQ(G_PlatMapVirtualKey(0, 2), 0u);
+}
+
+// ----- Controls and dialogs from tables -----
+
+std::vector<LOGGED> g_DlgLog;
+
+intptr_t TestDlgProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    g_DlgLog.push_back({h, n, w, l, 3});
+    if (n == WM_INITDIALOG) {
+        G_PlatSetWindowLongPtr(h, DWLP_USER, l);
+        return 1;
+    }
+    if (n == WM_USER) {
+        G_PlatEndDialog(h, 42);
+        return 1;
+    }
+    return 0;
+}
+
+enum { ID_EDIT = 101, ID_BUTTON, ID_CHECK, ID_COMBO, ID_LIST, ID_TRACK, ID_MEMO, ID_GROUP, ID_LABEL };
+
+const PLAT_CONTROL_TEMPLATE_TYPE kControls[] = {
+    {PLAT_CLASS_BUTTON, "Group", ID_GROUP, BS_GROUPBOX, 0, 2, 2, 300, 200},
+    {PLAT_CLASS_EDIT, "", ID_EDIT, ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, 10, 120, 24},
+    {PLAT_CLASS_BUTTON, "&Send", ID_BUTTON, BS_PUSHBUTTON, 0, 140, 10, 80, 24},
+    {PLAT_CLASS_BUTTON, "Show", ID_CHECK, BS_AUTOCHECKBOX, 0, 10, 40, 120, 20},
+    {PLAT_CLASS_COMBOBOX, "", ID_COMBO, CBS_DROPDOWNLIST, 0, 10, 70, 120, 24},
+    {PLAT_CLASS_LISTBOX, "", ID_LIST, LBS_NOTIFY, 0, 140, 40, 120, 80},
+    {PLAT_CLASS_TRACKBAR, "", ID_TRACK, TBS_HORZ, 0, 10, 130, 200, 30},
+    {PLAT_CLASS_EDIT, "", ID_MEMO, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, WS_EX_CLIENTEDGE, 10, 170, 280, 60},
+    {PLAT_CLASS_STATIC, "Label", ID_LABEL, SS_LEFT, 0, 230, 130, 60, 20},
+};
+const PLAT_DIALOG_TEMPLATE_TYPE kDialog = {"Controls", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                           320, 240, kControls, static_cast<int>(sizeof(kControls) / sizeof(kControls[0]))};
+
+int CountCommand(int nId, int nCode) {
+    int n = 0;
+    for (const LOGGED& l : g_DlgLog)
+        n += l.nMessage == WM_COMMAND && PLAT_LOWORD(l.wParam) == nId && PLAT_HIWORD(l.wParam) == nCode;
+    return n;
+}
+
+TEST_F(WindowTest, ControlsFromATableNotifyUserActionsOnly) {
+    g_DlgLog.clear();
+    PLAT_HWND hDlg = G_PlatCreateDialog(&kDialog, nullptr, TestDlgProc, 1234);
+    ASSERT_NE(hDlg, nullptr);
+    m_aWindows.push_back(hDlg);
+    ASSERT_FALSE(g_DlgLog.empty());
+    EXPECT_EQ(g_DlgLog.front().nMessage, WM_INITDIALOG);
+    EXPECT_EQ(G_PlatGetWindowLongPtr(hDlg, DWLP_USER), 1234);
+
+    PLAT_HWND hEdit = G_PlatGetDlgItem(hDlg, ID_EDIT);
+    ASSERT_NE(hEdit, nullptr);
+    EXPECT_EQ(G_PlatGetDlgCtrlID(hEdit), ID_EDIT);
+    ASSERT_TRUE(G_PlatSetWindowText(hEdit, "Caf\xE9 au lait"));
+    char sz[64];
+    EXPECT_EQ(G_PlatGetWindowText(hEdit, sz, sizeof(sz)), 12);
+    EXPECT_STREQ(sz, "Caf\xE9 au lait");
+    EXPECT_EQ(G_PlatGetWindowText(hEdit, sz, 4), 3);
+    EXPECT_STREQ(sz, "Caf");
+    EXPECT_EQ(G_PlatGetWindowText(G_PlatGetDlgItem(hDlg, ID_BUTTON), sz, sizeof(sz)), 5);
+    EXPECT_STREQ(sz, "&Send");
+
+    PLAT_HWND hMemo = G_PlatGetDlgItem(hDlg, ID_MEMO);
+    G_PlatSetWindowText(hMemo, "line 1\r\nline 2");
+    EXPECT_EQ(G_PlatGetWindowTextLength(hMemo), 14);
+    G_PlatSendMessage(hMemo, EM_SETSEL, 14, 14);
+    uint32_t nStart = 0, nEnd = 0;
+    G_PlatSendMessage(hMemo, EM_GETSEL, reinterpret_cast<PLAT_WPARAM>(&nStart), reinterpret_cast<PLAT_LPARAM>(&nEnd));
+    EXPECT_EQ(nStart, 14u);
+    EXPECT_EQ(nEnd, 14u);
+
+    PLAT_HWND hCheck = G_PlatGetDlgItem(hDlg, ID_CHECK);
+    G_PlatSendMessage(hCheck, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_EQ(G_PlatSendMessage(hCheck, BM_GETCHECK, 0, 0), static_cast<PLAT_LRESULT>(BST_CHECKED));
+
+    PLAT_HWND hCombo = G_PlatGetDlgItem(hDlg, ID_COMBO);
+    EXPECT_EQ(G_PlatSendMessage(hCombo, CB_ADDSTRING, 0, reinterpret_cast<PLAT_LPARAM>("one")), 0);
+    EXPECT_EQ(G_PlatSendMessage(hCombo, CB_ADDSTRING, 0, reinterpret_cast<PLAT_LPARAM>("two")), 1);
+    EXPECT_EQ(G_PlatSendMessage(hCombo, CB_SETCURSEL, 1, 0), 1);
+    EXPECT_EQ(G_PlatSendMessage(hCombo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(G_PlatSendMessage(hCombo, CB_GETLBTEXT, 0, reinterpret_cast<PLAT_LPARAM>(sz)), 3);
+    EXPECT_STREQ(sz, "one");
+    EXPECT_EQ(G_PlatSendMessage(hCombo, CB_GETLBTEXTLEN, 5, 0), CB_ERR);
+
+    PLAT_HWND hList = G_PlatGetDlgItem(hDlg, ID_LIST);
+    for (const char* s : {"a", "b", "c"}) G_PlatSendMessage(hList, LB_ADDSTRING, 0, reinterpret_cast<PLAT_LPARAM>(s));
+    EXPECT_EQ(G_PlatSendMessage(hList, LB_GETCOUNT, 0, 0), 3);
+    G_PlatSendMessage(hList, LB_SETCURSEL, 2, 0);
+    EXPECT_EQ(G_PlatSendMessage(hList, LB_GETCURSEL, 0, 0), 2);
+    G_PlatSendMessage(hList, LB_DELETESTRING, 0, 0);
+    EXPECT_EQ(G_PlatSendMessage(hList, LB_GETCOUNT, 0, 0), 2);
+
+    PLAT_HWND hTrack = G_PlatGetDlgItem(hDlg, ID_TRACK);
+    G_PlatSendMessage(hTrack, TBM_SETRANGE, 1, PLAT_MAKELONG(0, 255));
+    G_PlatSendMessage(hTrack, TBM_SETPOS, 1, 128);
+    EXPECT_EQ(G_PlatSendMessage(hTrack, TBM_GETPOS, 0, 0), 128);
+    EXPECT_EQ(G_PlatSendMessage(hTrack, TBM_GETRANGEMAX, 0, 0), 255);
+
+    PLAT_HWND hLabel = G_PlatGetDlgItem(hDlg, ID_LABEL);
+    G_PlatSetWindowText(hLabel, "Changed");
+    EXPECT_EQ(G_PlatGetWindowText(hLabel, sz, sizeof(sz)), 7);
+
+    // None of those changes made by code notified the dialog.
+    G_WinSleep(50);
+    for (const LOGGED& l : g_DlgLog) EXPECT_NE(l.nMessage, WM_COMMAND) << PLAT_LOWORD(l.wParam);
+    for (const LOGGED& l : g_DlgLog) EXPECT_NE(l.nMessage, WM_HSCROLL);
+
+    // A click, as the user's, does.
+    G_PlatSendMessage(G_PlatGetDlgItem(hDlg, ID_BUTTON), BM_CLICK, 0, 0);
+    EXPECT_EQ(CountCommand(ID_BUTTON, BN_CLICKED), 1);
+    G_PlatSendMessage(hCheck, BM_CLICK, 0, 0);
+    EXPECT_EQ(CountCommand(ID_CHECK, BN_CLICKED), 1);
+    EXPECT_EQ(G_PlatSendMessage(hCheck, BM_GETCHECK, 0, 0), static_cast<PLAT_LRESULT>(BST_UNCHECKED));
+}
+
+PLAT_WNDPROC g_pfnOldEditProc = nullptr;
+int g_nSubclassKeys = 0;
+
+PLAT_LRESULT SubclassProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if (n == WM_KEYDOWN && w == VK_RETURN) {
+        ++g_nSubclassKeys;
+        return 0;
+    }
+    return G_PlatCallWindowProc(g_pfnOldEditProc, h, n, w, l);
+}
+
+TEST_F(WindowTest, SubclassedControlSeesItsMessagesFirst) {
+    PLAT_HWND hParent = Make(kGtkClass, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100);
+    ASSERT_NE(hParent, nullptr);
+    PLAT_HWND hEdit = G_PlatCreateWindow(WS_EX_CLIENTEDGE, PLAT_CLASS_EDIT, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 2, 2,
+                                         190, 24, hParent, 0, nullptr);
+    ASSERT_NE(hEdit, nullptr);
+    EXPECT_EQ(G_PlatGetParent(hEdit), hParent);
+    g_pfnOldEditProc = reinterpret_cast<PLAT_WNDPROC>(
+        G_PlatSetWindowLongPtr(hEdit, GWLP_WNDPROC, reinterpret_cast<intptr_t>(SubclassProc)));
+    ASSERT_NE(g_pfnOldEditProc, nullptr);
+    g_nSubclassKeys = 0;
+    G_PlatSendMessage(hEdit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(g_nSubclassKeys, 1);
+    // Other messages reach the control's own procedure through the saved one.
+    G_PlatSetWindowText(hEdit, "typed line");
+    char sz[32];
+    EXPECT_EQ(G_PlatGetWindowText(hEdit, sz, sizeof(sz)), 10);
+    // Destroying the parent takes the child with it.
+    G_PlatDestroyWindow(hParent);
+    EXPECT_FALSE(G_PlatIsWindow(hEdit));
+    m_aWindows.clear();
+}
+
+TEST_F(WindowTest, ModalDialogRunsItsOwnLoopUntilEnded) {
+    PLAT_HWND hOwner = Make(kGtkClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+    ASSERT_NE(hOwner, nullptr);
+    g_DlgLog.clear();
+    // The message that ends the dialog is waiting before it starts: its loop must take it.
+    struct POSTER {
+        static intptr_t Proc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+            if (n == WM_INITDIALOG) G_PlatPostMessage(h, WM_USER, 0, 0);
+            return TestDlgProc(h, n, w, l);
+        }
+    };
+    EXPECT_EQ(G_PlatDialogBox(&kDialog, hOwner, POSTER::Proc, 0), 42);
+    EXPECT_EQ(G_PlatGetWindowLongPtr(hOwner, GWL_STYLE) & WS_DISABLED, 0);
+    EXPECT_EQ(G_PlatDialogBox(nullptr, hOwner, POSTER::Proc, 0), -1);
+}
+
+}  // namespace
