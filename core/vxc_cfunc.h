@@ -4,6 +4,7 @@
 #define VXC_CFUNC_H
 
 #include "core/vxc_api.h"
+#include "core/vxc_cvar.h"
 #include "core/vxc_strfunc.h"
 
 class CLog;
@@ -31,7 +32,7 @@ public:
     ~CFuncManager();
 
     bool ReInit(int nCapacity);
-    bool IsInit() const { return m_bInit; }
+    bool IsInit() const { return m_Table.IsInit(); }
 
     // 3 bad record (null, null name or handler, parameters without a type list), 17 table full, 5 name
     // taken, else 1.
@@ -47,7 +48,7 @@ public:
 
     CFUNC_TYPE* GetCFunc(int nIndex);
     int GetCFunc(const char* szName, CFUNC_TYPE* pFunc) const;
-    int GetCFuncCount() const { return m_nCount; }
+    int GetCFuncCount() const { return m_Table.GetCount(); }
     // The one-entry type list { string } for commands that take the rest of the line as one text.
     static const int8_t* GetDefaultParameters();
 
@@ -56,14 +57,7 @@ public:
     void PrintFuncs(CLog* pLog, bool bDetailed) const;
 
 private:
-    const CFUNC_TYPE* M_Find(const char* szName) const;
-    bool M_Create(int nCapacity);
-    void M_Free();
-
-    CFUNC_TYPE* m_pFuncs;
-    int32_t m_nCount;
-    int32_t m_nCapacity;
-    bool m_bInit;
+    CNamedTable<CFUNC_TYPE> m_Table;
 };
 
 #endif

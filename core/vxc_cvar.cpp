@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/vxc_log.h"
-#include "core/vxc_memory.h"
 #include "core/vxc_string.h"
 
 namespace {
@@ -38,86 +37,36 @@ void ReadText(const CVAR_TYPE& var, const void* pFrom, CString* pText) {
 
 }  // namespace
 
-CVarManager::CVarManager(int nCapacity) : m_pVars(nullptr), m_nCount(0), m_nCapacity(0), m_bInit(false) {
-    M_Create(nCapacity);
-}
+CVarManager::CVarManager(int nCapacity) { m_Table.Create(nCapacity); }
 
-CVarManager::CVarManager(const CVarManager& other)
-    : m_pVars(nullptr), m_nCount(0), m_nCapacity(0), m_bInit(false) {
-    *this = other;
-}
+CVarManager::CVarManager(const CVarManager& other) { m_Table.CopyFrom(other.m_Table); }
 
 CVarManager& CVarManager::operator=(const CVarManager& other) {
-    if (this == &other) return *this;
-    M_Free();
-    if (!other.m_pVars || !M_Create(other.m_nCapacity)) return *this;
-    memcpy(m_pVars, other.m_pVars, sizeof(CVAR_TYPE) * static_cast<size_t>(other.m_nCount));
-    m_nCount = other.m_nCount;
-    m_bInit = other.m_bInit;
+    m_Table.CopyFrom(other.m_Table);
     return *this;
 }
 
-CVarManager::~CVarManager() { M_Free(); }
+CVarManager::~CVarManager() = default;
 
-bool CVarManager::M_Create(int nCapacity) {
-    if (nCapacity <= 0) return false;
-    m_pVars = static_cast<CVAR_TYPE*>(
-        G_GetMemoryManager()->AllocArray(sizeof(CVAR_TYPE), static_cast<uint32_t>(nCapacity)));
-    if (!m_pVars) return false;
-    m_nCapacity = nCapacity;
-    m_nCount = 0;
-    m_bInit = true;
-    return true;
-}
-
-void CVarManager::M_Free() {
-    G_GetMemoryManager()->Free(m_pVars);
-    m_pVars = nullptr;
-    m_nCount = 0;
-    m_nCapacity = 0;
-    m_bInit = false;
-}
-
-bool CVarManager::ReInit(int nCapacity) {
-    M_Free();
-    M_Create(nCapacity);
-    return m_bInit;
-}
-
-const CVAR_TYPE* CVarManager::M_Find(const char* szName) const {
-    if (!szName || !m_bInit) return nullptr;
-    for (int i = 0; i < m_nCount; ++i) {
-        if (m_pVars[i].szName && strcmp(m_pVars[i].szName, szName) == 0) return &m_pVars[i];
-    }
-    return nullptr;
-}
+bool CVarManager::ReInit(int nCapacity) { return m_Table.Create(nCapacity); }
 
 int CVarManager::RegisterVar(const CVAR_TYPE* pVar) {
     if (!pVar || !pVar->szName || !pVar->pValue) return VXC_RESULT_BAD_PARAMS;
     if (pVar->nType > VALUE_TYPE_BOOL) return VXC_RESULT_BAD_PARAMS;
     if (pVar->bReadOnly > 1) return VXC_RESULT_BAD_PARAMS;
     if (pVar->nSize == 0 && pVar->nType != VALUE_TYPE_STRING) return VXC_RESULT_BAD_PARAMS;
-    if (!m_bInit || m_nCount >= m_nCapacity) return VXC_RESULT_OUT_OF_MEMORY;
-    if (M_Find(pVar->szName)) return VXC_RESULT_ALREADY_REGISTERED;
-    m_pVars[m_nCount++] = *pVar;
-    return VXC_RESULT_OK;
+    return m_Table.Add(*pVar);
 }
 
-bool CVarManager::IsRegistered(const char* szName) const { return M_Find(szName) != nullptr; }
+bool CVarManager::IsRegistered(const char* szName) const { return m_Table.Find(szName) != nullptr; }
 
-void CVarManager::UnregisterVar(const char* szName) {
-    CVAR_TYPE* pVar = const_cast<CVAR_TYPE*>(M_Find(szName));
-    if (pVar) memset(pVar, 0, sizeof(CVAR_TYPE));
-}
+void CVarManager::UnregisterVar(const char* szName) { m_Table.Clear(szName); }
 
-void CVarManager::ClearVars() {
-    if (m_pVars) memset(m_pVars, 0, sizeof(CVAR_TYPE) * static_cast<size_t>(m_nCapacity));
-    m_nCount = 0;
-}
+void CVarManager::ClearVars() { m_Table.ClearAll(); }
 
 int CVarManager::WriteVar(const char* szName, const void* pValue, int nLength) {
     if (!szName) return VXC_RESULT_BAD_PARAMS;
-    const CVAR_TYPE* pVar = M_Find(szName);
+    const CVAR_TYPE* pVar = m_Table.Find(szName);
     if (!pVar) return VXC_RESULT_NOT_REGISTERED;
     if (pVar->bReadOnly) return VXC_RESULT_NO_ACCESS;
 
@@ -175,7 +124,7 @@ void CVarManager::ResetVar(const char* szName) { WriteVar(szName, nullptr, 0); }
 
 int CVarManager::CopyVar(const char* szName, void* pBuffer, int nSize) const {
     if (!szName || !pBuffer || nSize == 0) return VXC_RESULT_BAD_PARAMS;
-    const CVAR_TYPE* pVar = M_Find(szName);
+    const CVAR_TYPE* pVar = m_Table.Find(szName);
     if (!pVar) return VXC_RESULT_NOT_REGISTERED;
     if (pVar->nType == VALUE_TYPE_STRING) {
         if (nSize < pVar->nMax) return VXC_RESULT_BAD_BUFFER;
@@ -193,14 +142,11 @@ int CVarManager::CopyVar(const char* szName, void* pBuffer, int nSize) const {
     return VXC_RESULT_OK;
 }
 
-CVAR_TYPE* CVarManager::GetCVar(int nIndex) {
-    if (!m_bInit || nIndex < 0 || nIndex >= m_nCount) return nullptr;
-    return &m_pVars[nIndex];
-}
+CVAR_TYPE* CVarManager::GetCVar(int nIndex) { return m_Table.Get(nIndex); }
 
 int CVarManager::GetCVar(const char* szName, CVAR_TYPE* pVar) const {
     if (!szName || !pVar) return VXC_RESULT_BAD_PARAMS;
-    const CVAR_TYPE* pFound = M_Find(szName);
+    const CVAR_TYPE* pFound = m_Table.Find(szName);
     if (!pFound) return VXC_RESULT_NOT_REGISTERED;
     *pVar = *pFound;
     return VXC_RESULT_OK;
@@ -208,7 +154,7 @@ int CVarManager::GetCVar(const char* szName, CVAR_TYPE* pVar) const {
 
 int CVarManager::GetVar(const char* szName, void* pDest) const {
     if (!szName || !pDest) return VXC_RESULT_BAD_PARAMS;
-    const CVAR_TYPE* pVar = M_Find(szName);
+    const CVAR_TYPE* pVar = m_Table.Find(szName);
     if (!pVar) return VXC_RESULT_NOT_REGISTERED;
     int nBytes;
     switch (pVar->nType) {
@@ -230,11 +176,11 @@ int CVarManager::GetVar(const char* szName, void* pDest) const {
 
 void CVarManager::PrintVarInfo(CLog* pLog, const char* szName) const {
     if (!pLog) return;
-    if (m_nCount == 0) {
+    if (m_Table.GetCount() == 0) {
         pLog->Print("No variables registered.\r\n", true);
         return;
     }
-    const CVAR_TYPE* pVar = M_Find(szName);
+    const CVAR_TYPE* pVar = m_Table.Find(szName);
     if (!pVar) {
         pLog->PrintF("Unknown variable: %s\r\n", szName);
         return;
@@ -270,15 +216,16 @@ void CVarManager::PrintVarInfo(CLog* pLog, const char* szName) const {
 
 void CVarManager::PrintVars(CLog* pLog, bool bDetailed) const {
     if (!pLog) return;
-    if (m_nCount == 0) {
+    if (m_Table.GetCount() == 0) {
         pLog->Print("No variables registered.\r\n", true);
         return;
     }
-    for (int i = 0; i < m_nCount; ++i) {
+    for (int i = 0; i < m_Table.GetCount(); ++i) {
+        const char* szName = m_Table.Get(i)->szName;
         if (bDetailed)
-            PrintVarInfo(pLog, m_pVars[i].szName);
+            PrintVarInfo(pLog, szName);
         else
-            pLog->PrintF("- %s\r\n", m_pVars[i].szName);
+            pLog->PrintF("- %s\r\n", szName);
     }
 }
 

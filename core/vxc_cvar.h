@@ -3,7 +3,10 @@
 #ifndef VXC_CVAR_H
 #define VXC_CVAR_H
 
+#include <cstring>
+
 #include "core/vxc_api.h"
+#include "core/vxc_memory.h"
 #include "core/vxc_strfunc.h"
 
 class CLog;
@@ -27,6 +30,76 @@ struct CVAR_TYPE {
     };
 };
 
+// The table behind the console variables and commands: records with a name (szName) in registration order,
+// in one block of the memory manager. A cleared record keeps its slot and matches no name.
+template <typename T>
+class CNamedTable {
+public:
+    CNamedTable() = default;
+    CNamedTable(const CNamedTable&) = delete;
+    CNamedTable& operator=(const CNamedTable&) = delete;
+    ~CNamedTable() { Free(); }
+
+    // An empty table of nCapacity records; false (and no table) for a capacity of 0 or less or no memory.
+    bool Create(int nCapacity) {
+        Free();
+        if (nCapacity <= 0) return false;
+        m_pItems = static_cast<T*>(G_GetMemoryManager()->AllocArray(sizeof(T), static_cast<uint32_t>(nCapacity)));
+        if (!m_pItems) return false;
+        m_nCapacity = nCapacity;
+        m_bInit = true;
+        return true;
+    }
+    void Free() {
+        G_GetMemoryManager()->Free(m_pItems);
+        m_pItems = nullptr;
+        m_nCount = 0;
+        m_nCapacity = 0;
+        m_bInit = false;
+    }
+    // A table of the other's capacity holding its records.
+    void CopyFrom(const CNamedTable& other) {
+        if (this == &other) return;
+        if (!other.m_pItems || !Create(other.m_nCapacity)) {
+            Free();
+            return;
+        }
+        memcpy(static_cast<void*>(m_pItems), other.m_pItems, sizeof(T) * static_cast<size_t>(other.m_nCount));
+        m_nCount = other.m_nCount;
+    }
+    // 17 when every slot is used (or there is no table), 5 when the name is taken, else 1.
+    int Add(const T& item) {
+        if (!m_bInit || m_nCount >= m_nCapacity) return VXC_RESULT_OUT_OF_MEMORY;
+        if (Find(item.szName)) return VXC_RESULT_ALREADY_REGISTERED;
+        m_pItems[m_nCount++] = item;
+        return VXC_RESULT_OK;
+    }
+    T* Find(const char* szName) const {
+        if (!szName || !m_bInit) return nullptr;
+        for (int i = 0; i < m_nCount; ++i) {
+            if (m_pItems[i].szName && strcmp(m_pItems[i].szName, szName) == 0) return &m_pItems[i];
+        }
+        return nullptr;
+    }
+    T* Get(int nIndex) const { return m_bInit && nIndex >= 0 && nIndex < m_nCount ? &m_pItems[nIndex] : nullptr; }
+    void Clear(const char* szName) {
+        T* pItem = Find(szName);
+        if (pItem) memset(static_cast<void*>(pItem), 0, sizeof(T));
+    }
+    void ClearAll() {
+        if (m_pItems) memset(static_cast<void*>(m_pItems), 0, sizeof(T) * static_cast<size_t>(m_nCapacity));
+        m_nCount = 0;
+    }
+    int GetCount() const { return m_nCount; }
+    bool IsInit() const { return m_bInit; }
+
+private:
+    T* m_pItems = nullptr;
+    int32_t m_nCount = 0;
+    int32_t m_nCapacity = 0;
+    bool m_bInit = false;
+};
+
 class VXC_API CVarManager {
 public:
     static const int32_t DEFAULT_CAPACITY = 128;
@@ -38,7 +111,7 @@ public:
     ~CVarManager();
 
     bool ReInit(int nCapacity);
-    bool IsInit() const { return m_bInit; }
+    bool IsInit() const { return m_Table.IsInit(); }
 
     // 3 bad record (null, null name or storage, type above 3, read-only above 1, size 0 for a non-string),
     // 17 table full, 5 name taken, else 1.
@@ -61,20 +134,13 @@ public:
     int GetCVar(const char* szName, CVAR_TYPE* pVar) const;
     // Copies the value into 4 bytes at pDest: its own size, zero-extended. 3, 4.
     int GetVar(const char* szName, void* pDest) const;
-    int GetCVarCount() const { return m_nCount; }
+    int GetCVarCount() const { return m_Table.GetCount(); }
 
     void PrintVarInfo(CLog* pLog, const char* szName) const;
     void PrintVars(CLog* pLog, bool bDetailed) const;
 
 private:
-    const CVAR_TYPE* M_Find(const char* szName) const;
-    bool M_Create(int nCapacity);
-    void M_Free();
-
-    CVAR_TYPE* m_pVars;
-    int32_t m_nCount;
-    int32_t m_nCapacity;
-    bool m_bInit;
+    CNamedTable<CVAR_TYPE> m_Table;
 };
 
 // WriteVar of a text; 3 for a null manager.

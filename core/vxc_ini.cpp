@@ -63,12 +63,12 @@ std::vector<INI_LINE_TYPE> SplitLines(const std::string& sText) {
             nPos = sText.size();
         } else {
             line.sText = sText.substr(nPos, nEnd - nPos);
-            line.sEnd = "\n";
+            line.sEnd.push_back('\n');
             nPos = nEnd + 1;
         }
         if (!line.sText.empty() && line.sText.back() == '\r') {
             line.sText.pop_back();
-            line.sEnd = "\r" + line.sEnd;
+            line.sEnd.insert(line.sEnd.begin(), '\r');
         }
         lines.push_back(std::move(line));
     }

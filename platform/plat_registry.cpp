@@ -518,7 +518,7 @@ std::string SetAside(const std::string& sFile) {
     std::strftime(szStamp, sizeof(szStamp), "%Y%m%d-%H%M%S", &tmNow);
     for (int n = 0; n < 1000; ++n) {
         std::string sAside = sFile + ".damaged-" + szStamp;
-        if (n > 0) sAside += "-" + std::to_string(n);
+        if (n > 0) sAside += '-' + std::to_string(n);
         // link() never replaces an existing file, so an earlier damaged copy is never lost.
         if (link(sFile.c_str(), sAside.c_str()) == 0) {
             unlink(sFile.c_str());

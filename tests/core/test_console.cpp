@@ -27,35 +27,16 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_pConsole = &m_console;
-        Add(IntVar("v", &m_nV, &m_nDefault, 4, 0, 10));
-        Add(IntVar("small", &m_nSmall, &m_nSmallDefault, 1, 0, 1000));
-        CVAR_TYPE f{};
-        f.pValue = &m_fF;
-        f.pDefault = &m_fDefault;
-        f.szName = "f";
-        f.nType = VALUE_TYPE_FLOAT;
-        f.nSize = 4;
-        f.fMin = 0.0f;
-        f.fMax = 10.0f;
-        Add(f);
-        CVAR_TYPE b{};
-        b.pValue = &m_bB;
-        b.pDefault = &m_bDefault;
-        b.szName = "b";
-        b.nType = VALUE_TYPE_BOOL;
-        b.nSize = 1;
-        b.nMax = 1;
-        Add(b);
-        CVAR_TYPE s{};
-        s.pValue = m_szS;
-        s.pDefault = "";
-        s.szName = "s";
-        s.nType = VALUE_TYPE_STRING;
-        s.nMax = sizeof(m_szS) - 1;
-        Add(s);
-        CVAR_TYPE ro = IntVar("ro", &m_nRo, &m_nRo, 4, 0, 10);
-        ro.bReadOnly = 1;
-        Add(ro);
+        // value, default, default length, name, type, read-only, size, minimum, maximum
+        const CVAR_TYPE aVars[] = {
+            {&m_nV, &m_nDefault, 0, "v", VALUE_TYPE_INT, 0, 4, {0}, {10}},
+            {&m_nSmall, &m_nSmallDefault, 0, "small", VALUE_TYPE_INT, 0, 1, {0}, {1000}},
+            {&m_fF, &m_fDefault, 0, "f", VALUE_TYPE_FLOAT, 0, 4, {.fMin = 0.0f}, {.fMax = 10.0f}},
+            {&m_bB, &m_bDefault, 0, "b", VALUE_TYPE_BOOL, 0, 1, {0}, {1}},
+            {m_szS, "", 0, "s", VALUE_TYPE_STRING, 0, 0, {0}, {sizeof(m_szS) - 1}},
+            {&m_nRo, &m_nRo, 0, "ro", VALUE_TYPE_INT, 1, 4, {0}, {10}},
+        };
+        for (const CVAR_TYPE& var : aVars) Add(var);
         CFUNC_TYPE cmd = {Echo, "cmd", 1, CFuncManager::GetDefaultParameters(), "Echoes its parameters."};
         ASSERT_EQ(m_funcs.RegisterFunc(&cmd), 1);
         m_console.SetVarManager(&m_vars);
@@ -63,18 +44,6 @@ protected:
     }
     void TearDown() override { g_pConsole = nullptr; }
 
-    static CVAR_TYPE IntVar(const char* szName, void* pValue, const void* pDefault, uint8_t nSize, int nMin,
-                            int nMax) {
-        CVAR_TYPE var{};
-        var.pValue = pValue;
-        var.pDefault = pDefault;
-        var.szName = szName;
-        var.nType = VALUE_TYPE_INT;
-        var.nSize = nSize;
-        var.nMin = nMin;
-        var.nMax = nMax;
-        return var;
-    }
     void Add(const CVAR_TYPE& var) { ASSERT_EQ(m_vars.RegisterVar(&var), 1); }
 
     std::vector<std::string> History() {
