@@ -7,16 +7,14 @@
 #include "core/vxc_memory.h"
 #include "platform/plat_file.h"
 
-// The open CFile objects of the process, so that G_CloseAllCFiles can reach them.
+// The open CFile objects of the process, so that G_CloseAllCFiles can reach them. Both members are
+// constant-initialised and need no destruction, so files still open at exit can take themselves off.
 struct P_CFileList {
-    static std::mutex& Lock() {
-        static std::mutex s_mLock;
-        return s_mLock;
-    }
-    static CFile*& Head() {
-        static CFile* s_pHead = nullptr;
-        return s_pHead;
-    }
+    static inline constinit std::mutex s_mLock;
+    static inline constinit CFile* s_pHead = nullptr;
+
+    static std::mutex& Lock() { return s_mLock; }
+    static CFile*& Head() { return s_pHead; }
     static int CloseAll() {
         std::lock_guard<std::mutex> guard(Lock());
         int nClosed = 0;

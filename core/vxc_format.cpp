@@ -214,7 +214,9 @@ int G_StrFormat_NextToken(const char* szText, int nLength, int nStart, STRFORMAT
 int G_StrFormat_Walk(const char* szFormat, int nLength, const VXC_FORMAT_ARG_TYPE* pArgs, int nArgCount,
                      STRFORMAT_PIECE_FUNC pfnPiece, void* pContext) {
     if (!szFormat || !pfnPiece) return VXC_RESULT_BAD_PARAMS;
-    if (nLength < 0) nLength = static_cast<int>(strlen(szFormat));
+    // A given length never reaches past the terminator.
+    nLength = nLength < 0 ? static_cast<int>(strlen(szFormat))
+                          : static_cast<int>(strnlen(szFormat, static_cast<size_t>(nLength)));
     if (!pArgs) nArgCount = 0;
 
     char szBuffer[s_nConvertSize + 1];

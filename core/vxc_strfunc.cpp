@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "core/vxc_memory.h"
 
@@ -168,28 +169,33 @@ size_t WriteUnsigned(uint64_t nValue, int nRadix, char* szOut) {
     return n;
 }
 
-// Integer to text: radix 10 writes a minus sign, other radixes the two's complement of nBits bits.
-int SignedToStr(int64_t nValue, int nBits, char* szBuffer, int nSize, int nRadix, int nMinSize) {
-    if (!szBuffer || nSize < nMinSize || nRadix < 2 || nRadix > 36) return RESULT_BAD_PARAMS;
+// Integer to text: radix 10 writes a minus sign; other radixes write the two's complement of 32 bits (of 64
+// bits for the 64-bit types). Narrower signed values are widened with their sign first.
+template <typename T>
+int IntegerToStr(const T* pValue, char* szBuffer, int nSize, int nRadix, int nMinSize) {
+    if (!pValue || !szBuffer || nSize < nMinSize || nRadix < 2 || nRadix > 36) return RESULT_BAD_PARAMS;
     char szText[80];
     size_t nLen = 0;
-    uint64_t nMagnitude;
-    if (nRadix == 10 && nValue < 0) {
-        szText[nLen++] = '-';
-        nMagnitude = 0u - static_cast<uint64_t>(nValue);
-    } else {
-        nMagnitude = static_cast<uint64_t>(nValue);
-        if (nBits == 32) nMagnitude &= 0xFFFFFFFFu;
+    uint64_t nMagnitude = static_cast<uint64_t>(*pValue);
+    if constexpr (std::is_signed_v<T>) {
+        const int64_t nValue = *pValue;
+        if (nRadix == 10 && nValue < 0) {
+            szText[nLen++] = '-';
+            nMagnitude = 0u - static_cast<uint64_t>(nValue);
+        } else if (sizeof(T) < sizeof(int64_t)) {
+            nMagnitude &= 0xFFFFFFFFu;
+        }
     }
     nLen += WriteUnsigned(nMagnitude, nRadix, szText + nLen);
     return Deliver(szText, nLen, szBuffer, nSize);
 }
 
-int UnsignedToStr(uint64_t nValue, char* szBuffer, int nSize, int nRadix, int nMinSize) {
-    if (!szBuffer || nSize < nMinSize || nRadix < 2 || nRadix > 36) return RESULT_BAD_PARAMS;
-    char szText[80];
-    size_t nLen = WriteUnsigned(nValue, nRadix, szText);
-    return Deliver(szText, nLen, szBuffer, nSize);
+// Shared frame of the text-to-value readers.
+template <typename T, typename CONVERT>
+int StoreValue(const char* szText, T* pValue, CONVERT convert) {
+    if (!szText || !pValue) return RESULT_BAD_PARAMS;
+    *pValue = convert(szText);
+    return RESULT_OK;
 }
 
 // Text of infinities and NaN for the two floating conversions.
@@ -271,137 +277,100 @@ bool WildMatch(const char* szText, const char* szPattern) {
 // ---- Text to value.
 
 int G_StrToSChar(const char* szText, int8_t* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = static_cast<int8_t>(WrappingValue(szText) & 0x7Fu);
-    return RESULT_OK;
+    return StoreValue(szText, pValue, [](const char* sz) { return static_cast<int8_t>(WrappingValue(sz) & 0x7Fu); });
 }
 
 int G_StrToUChar(const char* szText, uint8_t* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = static_cast<uint8_t>(WrappingValue(szText) & 0xFFu);
-    return RESULT_OK;
+    return StoreValue(szText, pValue, [](const char* sz) { return static_cast<uint8_t>(WrappingValue(sz) & 0xFFu); });
 }
 
 int G_StrToSShort(const char* szText, int16_t* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = static_cast<int16_t>(WrappingValue(szText) & 0x7FFFu);
-    return RESULT_OK;
+    return StoreValue(szText, pValue,
+                      [](const char* sz) { return static_cast<int16_t>(WrappingValue(sz) & 0x7FFFu); });
 }
 
 int G_StrToUShort(const char* szText, uint16_t* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = static_cast<uint16_t>(WrappingValue(szText) & 0xFFFFu);
-    return RESULT_OK;
+    return StoreValue(szText, pValue,
+                      [](const char* sz) { return static_cast<uint16_t>(WrappingValue(sz) & 0xFFFFu); });
 }
 
 int G_StrToSInt(const char* szText, int32_t* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = static_cast<int32_t>(static_cast<uint32_t>(WrappingValue(szText)));
-    return RESULT_OK;
+    return StoreValue(szText, pValue,
+                      [](const char* sz) { return static_cast<int32_t>(static_cast<uint32_t>(WrappingValue(sz))); });
 }
 
 int G_StrToSLong(const char* szText, int32_t* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    DIGITS_TYPE d = ScanInteger(szText);
-    bool bOverflow = false;
-    uint64_t nLimit = d.bNegative ? 2147483648u : 2147483647u;
-    uint64_t nMagnitude = SaturatedMagnitude(d, nLimit, &bOverflow);
-    *pValue = d.bNegative ? static_cast<int32_t>(-static_cast<int64_t>(nMagnitude)) : static_cast<int32_t>(nMagnitude);
-    return RESULT_OK;
+    return StoreValue(szText, pValue, [](const char* sz) {
+        DIGITS_TYPE d = ScanInteger(sz);
+        bool bOverflow = false;
+        uint64_t nMagnitude = SaturatedMagnitude(d, d.bNegative ? 2147483648u : 2147483647u, &bOverflow);
+        const int64_t nValue = static_cast<int64_t>(nMagnitude);
+        return static_cast<int32_t>(d.bNegative ? -nValue : nValue);
+    });
 }
 
 int G_StrToUInt(const char* szText, uint32_t* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = static_cast<uint32_t>(UnsignedValue(szText, 0xFFFFFFFFu));
-    return RESULT_OK;
+    return StoreValue(szText, pValue, [](const char* sz) { return static_cast<uint32_t>(UnsignedValue(sz, 0xFFFFFFFFu)); });
 }
 
 int G_StrToULong(const char* szText, uint32_t* pValue) { return G_StrToUInt(szText, pValue); }
 
 int G_StrToSInt64(const char* szText, int64_t* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = static_cast<int64_t>(WrappingValue(szText));
-    return RESULT_OK;
+    return StoreValue(szText, pValue, [](const char* sz) { return static_cast<int64_t>(WrappingValue(sz)); });
 }
 
 int G_StrToUInt64(const char* szText, uint64_t* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = UnsignedValue(szText, std::numeric_limits<uint64_t>::max());
-    return RESULT_OK;
+    return StoreValue(szText, pValue,
+                      [](const char* sz) { return UnsignedValue(sz, std::numeric_limits<uint64_t>::max()); });
 }
 
 int G_StrToFloat(const char* szText, float* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = NarrowToFloat(ParseDouble(szText));
-    return RESULT_OK;
+    return StoreValue(szText, pValue, [](const char* sz) { return NarrowToFloat(ParseDouble(sz)); });
 }
 
-int G_StrToDouble(const char* szText, double* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = ParseDouble(szText);
-    return RESULT_OK;
-}
+int G_StrToDouble(const char* szText, double* pValue) { return StoreValue(szText, pValue, ParseDouble); }
 
 int G_StrToBool(const char* szText, bool* pValue) {
-    if (!szText || !pValue) return RESULT_BAD_PARAMS;
-    *pValue = strcmp(szText, "1") == 0 || strcmp(szText, "true") == 0;
-    return RESULT_OK;
+    return StoreValue(szText, pValue, [](const char* sz) { return strcmp(sz, "1") == 0 || strcmp(sz, "true") == 0; });
 }
 
-// ---- Value to text.
+// ---- Value to text (minimum sizes cover radix 10).
 
 int G_SCharToStr(const int8_t* pValue, char* szBuffer, int nSize, int nRadix) {
-    if (!pValue) return RESULT_BAD_PARAMS;
-    return SignedToStr(*pValue, 32, szBuffer, nSize, nRadix, 4);
+    return IntegerToStr(pValue, szBuffer, nSize, nRadix, 4);
 }
-
 int G_UCharToStr(const uint8_t* pValue, char* szBuffer, int nSize, int nRadix) {
-    if (!pValue) return RESULT_BAD_PARAMS;
-    return UnsignedToStr(*pValue, szBuffer, nSize, nRadix, 4);
+    return IntegerToStr(pValue, szBuffer, nSize, nRadix, 4);
 }
-
 int G_SShortToStr(const int16_t* pValue, char* szBuffer, int nSize, int nRadix) {
-    if (!pValue) return RESULT_BAD_PARAMS;
-    return SignedToStr(*pValue, 32, szBuffer, nSize, nRadix, 7);
+    return IntegerToStr(pValue, szBuffer, nSize, nRadix, 7);
 }
-
 int G_UShortToStr(const uint16_t* pValue, char* szBuffer, int nSize, int nRadix) {
-    if (!pValue) return RESULT_BAD_PARAMS;
-    return UnsignedToStr(*pValue, szBuffer, nSize, nRadix, 7);
+    return IntegerToStr(pValue, szBuffer, nSize, nRadix, 7);
 }
-
 int G_SIntToStr(const int32_t* pValue, char* szBuffer, int nSize, int nRadix) {
-    if (!pValue) return RESULT_BAD_PARAMS;
-    return SignedToStr(*pValue, 32, szBuffer, nSize, nRadix, 12);
+    return IntegerToStr(pValue, szBuffer, nSize, nRadix, 12);
 }
-
 int G_UIntToStr(const uint32_t* pValue, char* szBuffer, int nSize, int nRadix) {
-    if (!pValue) return RESULT_BAD_PARAMS;
-    return UnsignedToStr(*pValue, szBuffer, nSize, nRadix, 12);
+    return IntegerToStr(pValue, szBuffer, nSize, nRadix, 12);
 }
-
 int G_ULongToStr(const uint32_t* pValue, char* szBuffer, int nSize, int nRadix) {
-    return G_UIntToStr(pValue, szBuffer, nSize, nRadix);
+    return IntegerToStr(pValue, szBuffer, nSize, nRadix, 12);
 }
-
 int G_SLongToStr(const int32_t* pValue, char* szBuffer, int nSize, int nRadix) {
-    return G_SIntToStr(pValue, szBuffer, nSize, nRadix);
+    return IntegerToStr(pValue, szBuffer, nSize, nRadix, 12);
 }
-
 int G_SInt64ToStr(const int64_t* pValue, char* szBuffer, int nSize, int nRadix) {
-    if (!pValue) return RESULT_BAD_PARAMS;
-    return SignedToStr(*pValue, 64, szBuffer, nSize, nRadix, 32);
+    return IntegerToStr(pValue, szBuffer, nSize, nRadix, 32);
 }
-
 int G_UInt64ToStr(const uint64_t* pValue, char* szBuffer, int nSize, int nRadix) {
-    if (!pValue) return RESULT_BAD_PARAMS;
-    return UnsignedToStr(*pValue, szBuffer, nSize, nRadix, 32);
+    return IntegerToStr(pValue, szBuffer, nSize, nRadix, 32);
 }
 
 int G_PtrToStr(const void* const* ppValue, char* szBuffer, int nSize, int nRadix) {
     if (!ppValue) return RESULT_BAD_PARAMS;
-    int64_t nAddress = static_cast<int64_t>(reinterpret_cast<uintptr_t>(*ppValue));
-    return SignedToStr(nAddress, 64, szBuffer, nSize, nRadix, 12);
+    const int64_t nAddress = static_cast<int64_t>(reinterpret_cast<uintptr_t>(*ppValue));
+    return IntegerToStr(&nAddress, szBuffer, nSize, nRadix, 12);
 }
 
 int G_FloatToStr(const float* pValue, char* szBuffer, int nSize, int nDecimals) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/vxc_registry.h"
+#include "core/vxc_strfunc.h"
 #include "platform/plat_sysinfo.h"
 
 namespace {
@@ -17,14 +19,6 @@ int g_nCPUSpeed = 0;
 // Operating-system version.
 int g_nWinVer = 0;
 int g_nWinType = 0;
-
-// Copies at most nSize - 1 characters and terminates; nSize must be at least 1.
-void CopyCut(const char* szText, char* szBuffer, int nSize) {
-    const size_t nLen = std::strlen(szText);
-    const size_t nCopy = nLen < static_cast<size_t>(nSize - 1) ? nLen : static_cast<size_t>(nSize - 1);
-    std::memcpy(szBuffer, szText, nCopy);
-    szBuffer[nCopy] = '\0';
-}
 
 struct CODE_TEXT_TYPE {
     uint32_t nCode;
@@ -144,7 +138,7 @@ int TypeFromProductOptions(const char* szProductOptions) {
 bool G_WinExceptionFormat(uint32_t nCode, char* szBuffer, int nSize) {
     if (!szBuffer || nSize < 1) return false;
     const char* szText = FindText(g_aExceptionTexts, nCode);
-    CopyCut(szText ? szText : "Unknown exception.", szBuffer, nSize);
+    G_StrCopy(szText ? szText : "Unknown exception.", szBuffer, nSize - 1);
     return true;
 }
 
@@ -210,25 +204,20 @@ int G_GetCPUSpeed(int nMinMs) {
     return g_nCPUSpeed;
 }
 
-uint64_t G_GetTotalRAM() {
+namespace {
+
+// One figure of the kernel's memory status; 0 when the status cannot be had.
+uint64_t MemoryFigure(uint64_t PLAT_MEMORY_STATUS_TYPE::*pField) {
     PLAT_MEMORY_STATUS_TYPE status;
-    return G_PlatGetMemoryStatus(&status) ? status.nTotalPhys : 0;
+    return G_PlatGetMemoryStatus(&status) ? status.*pField : 0;
 }
 
-uint64_t G_GetAvailRAM() {
-    PLAT_MEMORY_STATUS_TYPE status;
-    return G_PlatGetMemoryStatus(&status) ? status.nAvailPhys : 0;
-}
+}  // namespace
 
-uint64_t G_GetTotalVirtualRAM() {
-    PLAT_MEMORY_STATUS_TYPE status;
-    return G_PlatGetMemoryStatus(&status) ? status.nTotalVirtual : 0;
-}
-
-uint64_t G_GetAvailVirtualRAM() {
-    PLAT_MEMORY_STATUS_TYPE status;
-    return G_PlatGetMemoryStatus(&status) ? status.nAvailVirtual : 0;
-}
+uint64_t G_GetTotalRAM() { return MemoryFigure(&PLAT_MEMORY_STATUS_TYPE::nTotalPhys); }
+uint64_t G_GetAvailRAM() { return MemoryFigure(&PLAT_MEMORY_STATUS_TYPE::nAvailPhys); }
+uint64_t G_GetTotalVirtualRAM() { return MemoryFigure(&PLAT_MEMORY_STATUS_TYPE::nTotalVirtual); }
+uint64_t G_GetAvailVirtualRAM() { return MemoryFigure(&PLAT_MEMORY_STATUS_TYPE::nAvailVirtual); }
 
 const char* G_GetWinVerText(int nCode) { return FindText(g_aWinVerTexts, static_cast<uint32_t>(nCode)); }
 
@@ -283,8 +272,17 @@ int G_GetWinVer() {
         bExtended = false;
         if (!G_PlatGetOSVersion(&rec, false)) return 0;
     }
+    // Without the extended record the NT edition comes from the product options in the settings.
+    char szProductType[81] = {};
+    if (rec.nPlatformId == 2 && !bExtended) {
+        uint32_t nSize = 80;
+        if (G_RegReadVal(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\ProductOptions", "ProductType",
+                         nullptr, szProductType, &nSize) != VXC_RESULT_OK) {
+            return 0;
+        }
+    }
     int nType = 0;
-    const int nVer = G_DecideWinVersion(&rec, bExtended, nullptr, &nType);
+    const int nVer = G_DecideWinVersion(&rec, bExtended, szProductType, &nType);
     g_nWinVer = nVer;
     g_nWinType = nType;
     return nVer;

@@ -686,11 +686,7 @@ int G_PlatFindFirst(const char* szPattern, FILE_SEARCH_TYPE** ppSearch, FILE_INF
         P_STAT st;
         if (P_Stat(sResolved, &st) && (!sName.empty() || S_ISDIR(st.nMode))) {
             P_SplitLast(sResolved, &pSearch->sDir, &sName);
-            if (sName.empty()) {  // the root
-                pSearch->sDir = "/";
-                sName = ".";
-            }
-            pSearch->aNames.push_back(sName);
+            pSearch->aNames.push_back(sName.empty() ? std::string(1, '.') : sName);  // the root names itself "."
         }
     } else {
         pSearch->sDir = G_PlatResolvePath(sDir.empty() ? "." : sDir.c_str());

@@ -325,6 +325,8 @@ TEST(PlatAtomicSaveTest, ReplaceKeepsTheOldFileUntilTheNewOneIsComplete) {
 
     EXPECT_EQ(G_PlatWriteFileAtomic(sPath.c_str(), "whole", 5), 1);
     EXPECT_EQ(ReadFileBytes(dir.File("settings.reg")), "whole");
+    EXPECT_EQ(G_PlatWriteFileAtomic(dir.File("settings.reg").c_str(), "posix", 5), 1);  // POSIX paths too
+    EXPECT_EQ(ReadFileBytes(dir.File("settings.reg")), "posix");
     EXPECT_EQ(G_PlatWriteFileAtomic(WinPath(dir.File("missing/x.reg")).c_str(), "x", 1), 14);
 
     // A folder in the way: the old content stays and no temporary file is left behind.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/vxc_format.h"
@@ -42,6 +43,7 @@ TEST(Format, SameTextFromEveryEntryPoint) {
     // Numbers: decimals of f, significant digits of d.
     ExpectFormat("%f", "2.5", 2.5f);
     ExpectFormat("%1f!", "2.2!", 2.25f);
+    ExpectFormat("%5f|%0f|", "3.14159|3.141|", 3.14159f, 3.14159f);
     ExpectFormat("%f", "0.333", 1.0f / 3.0f);
     ExpectFormat("%2dmb", "1.2e+002mb", 123.4);
     ExpectFormat("%d", "100.", 100.0);
@@ -73,27 +75,31 @@ TEST(Format, SameTextFromEveryEntryPoint) {
 }
 
 TEST(Format, NextTokenFillsTheRecord) {
+    struct CASE_TYPE {
+        const char* szText;
+        int nStart;
+        int nResult;
+        STRFORMAT_TOKEN_TYPE expected;  // kind, hex, position, length, number
+    };
+    const CASE_TYPE aCases[] = {
+        {"ab%5fcd", 0, 1, {STRFORMAT_F, 0, 2, 3, 5}},
+        {"x %0X12n64 y", 0, 1, {STRFORMAT_N64, 2, 2, 8, 12}},
+        {"%0xbt", 0, 1, {STRFORMAT_BT, 1, 0, 5, 0}},
+        {"%n abc %sz", 1, 1, {STRFORMAT_SZ, 0, 7, 3, 0}},
+        {"%n abc", 1, 2, {0, 0, 0, 0, 0}},  // nothing from the start on: a zeroed record
+        {"%", 0, 2, {0, 0, 0, 0, 0}},
+    };
+    for (const CASE_TYPE& c : aCases) {
+        STRFORMAT_TOKEN_TYPE token = {-1, -1, -1, -1, -1};
+        EXPECT_EQ(G_StrFormat_NextToken(c.szText, static_cast<int>(strlen(c.szText)), c.nStart, &token), c.nResult)
+            << c.szText;
+        EXPECT_EQ(token.nKind, c.expected.nKind) << c.szText;
+        EXPECT_EQ(token.nHex, c.expected.nHex) << c.szText;
+        EXPECT_EQ(token.nPos, c.expected.nPos) << c.szText;
+        EXPECT_EQ(token.nLength, c.expected.nLength) << c.szText;
+        EXPECT_EQ(token.nNumber, c.expected.nNumber) << c.szText;
+    }
     STRFORMAT_TOKEN_TYPE token;
-    ASSERT_EQ(G_StrFormat_NextToken("ab%5fcd", 7, 0, &token), 1);
-    EXPECT_EQ(token.nKind, STRFORMAT_F);
-    EXPECT_EQ(token.nHex, 0);
-    EXPECT_EQ(token.nPos, 2);
-    EXPECT_EQ(token.nLength, 3);
-    EXPECT_EQ(token.nNumber, 5);
-
-    ASSERT_EQ(G_StrFormat_NextToken("x %0X12n64 y", 12, 0, &token), 1);
-    EXPECT_EQ(token.nKind, STRFORMAT_N64);
-    EXPECT_EQ(token.nHex, 2);
-    EXPECT_EQ(token.nPos, 2);
-    EXPECT_EQ(token.nLength, 8);
-    EXPECT_EQ(token.nNumber, 12);
-
-    // Nothing from the start position on: 2 and a zeroed record.
-    ASSERT_EQ(G_StrFormat_NextToken("%n abc", 6, 1, &token), 2);
-    EXPECT_EQ(token.nKind, 0);
-    EXPECT_EQ(token.nPos, 0);
-    EXPECT_EQ(token.nLength, 0);
-
     EXPECT_EQ(G_StrFormat_NextToken(nullptr, 3, 0, &token), 3);
     EXPECT_EQ(G_StrFormat_NextToken("%n", 0, 0, &token), 3);
     EXPECT_EQ(G_StrFormat_NextToken("%n", 2, 0, nullptr), 3);
@@ -121,6 +127,8 @@ TEST(Format, CutsOnlyBetweenWholePieces) {
     char szOut[32];
     EXPECT_EQ(G_StrFormat("%n|rest", 2, szOut, sizeof(szOut), nullptr, 9), 1);
     EXPECT_STREQ(szOut, "9");
+    EXPECT_EQ(G_StrFormat("%n!", 50, szOut, sizeof(szOut), nullptr, 9), 1);  // not past the terminator
+    EXPECT_STREQ(szOut, "9!");
 }
 
 TEST(Format, RefusesMissingBuffers) {

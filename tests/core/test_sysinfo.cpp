@@ -28,11 +28,17 @@ TEST(SysInfoCPU, MeasuredSpeedIsCachedAndPlausible) {
     EXPECT_EQ(G_GetCPUSpeed(100000), nSpeed);  // cached: no second measurement
 }
 
-TEST(SysInfoCPU, ZeroElapsedTimeDoesNotDivideByZero) {
-    ASSERT_EQ(G_StartTimingCPU(), 0);
-    G_UpdateCPUTime();  // usually within the same millisecond
-    const int nSpeed = G_CalcCPUSpeed();
-    EXPECT_GE(nSpeed, 0);
+TEST(SysInfoCPU, ZeroElapsedTimeCountsAsOneMillisecond) {
+    // Readings back to back: 0 ms (or, across a millisecond boundary, 1 ms) and a few hundred ticks give a
+    // speed far below 1 MHz, which snaps to 0. A division by the 0 ms would not give 0. A reading that
+    // the scheduler interrupted for longer is tried again.
+    bool bZero = false;
+    for (int nTry = 0; nTry < 20 && !bZero; ++nTry) {
+        ASSERT_EQ(G_StartTimingCPU(), 0);
+        G_UpdateCPUTime();
+        bZero = G_CalcCPUSpeed() == 0;
+    }
+    EXPECT_TRUE(bZero);
 }
 
 TEST(SysInfoExceptionText, CodesAndShortBuffers) {

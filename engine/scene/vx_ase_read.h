@@ -1,0 +1,87 @@
+// Engine-internal: the lexical layer and the block readers of the ASE reader, shared by vx_ase.cpp
+// (file record, passes, materials) and vx_ase_objects.cpp (objects, groups, lights, cameras).
+#ifndef VX_ASE_READ_H
+#define VX_ASE_READ_H
+
+#include "core/vxc_parser.h"
+#include "engine/scene/vx_ase.h"
+
+class CFile;
+
+// Longest line the reader takes (the buffer holds it and its terminator); the rest of a longer line is
+// dropped.
+constexpr int P_ASE_LINE_SIZE = 1024;
+
+// One line of the file with its tokens. Every reader keeps its own, as nested readers read on.
+struct P_ASE_LINE_TYPE {
+    P_ASE_LINE_TYPE();
+    P_ASE_LINE_TYPE(const P_ASE_LINE_TYPE&) = delete;
+    P_ASE_LINE_TYPE& operator=(const P_ASE_LINE_TYPE&) = delete;
+
+    char szText[P_ASE_LINE_SIZE];
+    CParser Parser;
+    int32_t nTokens;
+};
+
+// Reads the next line that has a token 0; false at the end of the file.
+bool P_ASEReadLine(CFile* pFile, P_ASE_LINE_TYPE* pLine);
+// Token i of the line, "" when the line has no such token.
+const char* P_ASEToken(P_ASE_LINE_TYPE* pLine, int32_t nIndex);
+// True when token i equals the text exactly.
+bool P_ASETokenIs(P_ASE_LINE_TYPE* pLine, int32_t nIndex, const char* szText);
+// True when token 0 equals the text exactly.
+inline bool P_ASEKeyIs(P_ASE_LINE_TYPE* pLine, const char* szText) { return P_ASETokenIs(pLine, 0, szText); }
+// True when the line is exactly one token "}".
+bool P_ASEIsClose(P_ASE_LINE_TYPE* pLine);
+
+// Value forms; k is the position of the token after which the value stands.
+void P_ASEReadText(P_ASE_LINE_TYPE* pLine, int32_t k, char* szField);
+void P_ASEReadInt(P_ASE_LINE_TYPE* pLine, int32_t k, int32_t* pValue);
+void P_ASEReadFloat(P_ASE_LINE_TYPE* pLine, int32_t k, float* pValue);
+void P_ASEReadTriple(P_ASE_LINE_TYPE* pLine, int32_t k, VX_ASE_VECTOR_TYPE* pValue);
+void P_ASEReadAxisAngle(P_ASE_LINE_TYPE* pLine, int32_t k, VX_ASE_VECTOR_TYPE* pAxis, float* pAngle);
+void P_ASEReadPoint(P_ASE_LINE_TYPE* pLine, VX_ASE_VECTOR_TYPE* pValue);
+void P_ASEReadInts(P_ASE_LINE_TYPE* pLine, int32_t k, int32_t n, int32_t* pValues);
+void P_ASEReadFloats(P_ASE_LINE_TYPE* pLine, int32_t k, int32_t n, float* pValues);
+void P_ASEReadFlag(P_ASE_LINE_TYPE* pLine, bool* pValue);
+int32_t P_ASETokenInt(P_ASE_LINE_TYPE* pLine, int32_t nIndex);
+float P_ASETokenFloat(P_ASE_LINE_TYPE* pLine, int32_t nIndex);
+
+// A texture path as the scene keeps it: the file name, dot and extension of a full path (drive,
+// parent-relative, network or macro form), any other text as written; at most 63 characters into szOut.
+void P_ASEFileNameOf(const char* szText, char* szOut);
+
+// Block skipping.
+void P_ASESkipBlock(CFile* pFile);
+void P_ASESkipIfBlock(P_ASE_LINE_TYPE* pLine, CFile* pFile);
+
+// Size check of a declared count: false when the count is negative or larger than the file could hold,
+// with at least nMinBytes bytes per entry. The file position is kept.
+bool P_ASEIsCountSane(CFile* pFile, int32_t nCount, int32_t nMinBytes);
+
+// Zero-filled array of nCount elements through the memory manager; null for a count below 1 or out of
+// memory.
+void* P_ASEAllocArray(uint32_t nElementSize, int32_t nCount);
+void P_ASEFree(void* pBlock);
+void P_ASEFreeAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim);
+void P_ASEFreeMesh(VX_ASE_MESH_TYPE* pMesh);
+void P_ASEFreeObject(VX_ASE_OBJECT_TYPE* pObject);
+void P_ASEFreeGroup(VX_ASE_GROUP_TYPE* pGroup);
+void P_ASEFreeLight(VX_ASE_LIGHT_TYPE* pLight);
+void P_ASEFreeCamera(VX_ASE_CAMERA_TYPE* pCamera);
+
+// Block readers; each starts on the line after the one that opened its block and consumes the block up
+// to and including its closing line. 1 done, 3 null argument, 17 out of memory, 25 a count the file
+// cannot hold.
+int P_ASEReadGroup(VX_ASE_GROUP_TYPE* pGroup, CFile* pFile);
+int P_ASEReadGeomObject(VX_ASE_OBJECT_TYPE* pObject, CFile* pFile);
+void P_ASEReadHelperObject(VX_ASE_HELPER_TYPE* pHelper, CFile* pFile);
+int P_ASEReadLightObject(VX_ASE_LIGHT_TYPE* pLight, CFile* pFile);
+int P_ASEReadCameraObject(VX_ASE_CAMERA_TYPE* pCamera, CFile* pFile);
+int P_ASEReadNodeTM(VX_ASE_NODE_TM_TYPE* pNodeTM, CFile* pFile);
+int P_ASEReadMesh(VX_ASE_MESH_TYPE* pMesh, CFile* pFile);
+int P_ASEReadTMAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim, CFile* pFile);
+int P_ASEReadLightAnimation(VX_ASE_LIGHT_TYPE* pLight, CFile* pFile);
+int P_ASEReadCameraAnimation(VX_ASE_CAMERA_TYPE* pCamera, CFile* pFile);
+
+#endif

@@ -1,0 +1,1898 @@
+// Windows over SDL (display windows) and GTK (top-level windows, dialogs and their controls).
+#include "platform/plat_window_impl.h"
+
+#include <SDL_syswm.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+struct CLASS_ENTRY {
+    std::string sName;
+    PLAT_WNDCLASS_TYPE cls;
+    int nControl;
+};
+
+std::vector<CLASS_ENTRY> s_aClasses;
+std::unordered_set<PLAT_HWND> s_Live;
+std::vector<PLAT_HWND> s_aTopLevels;  // creation order
+bool s_bSdlVideo = false;
+bool s_bSdlTried = false;
+bool s_bGtk = false;
+bool s_bGtkTried = false;
+PLAT_HWND s_hActive = nullptr;
+PLAT_HWND s_hFocus = nullptr;
+PLAT_HWND s_hCapture = nullptr;
+PLAT_HWND s_hActivateTarget = nullptr;
+uint64_t s_nActivatePendingUntil = 0;
+int s_nCursorCount = 0;
+uint8_t s_aKeyDown[256] = {};
+PLAT_GL_FORMAT_TYPE s_GLFormat = {32, 8, 24, 8, true};
+PLAT_WINDOW s_Desktop;  // stands for the desktop window as a parent
+constexpr uint64_t kEchoWindowMs = 1000;
+constexpr uint64_t kSizeMoveSettleMs = 300;
+
+PLAT_LRESULT P_ControlProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
+PLAT_LRESULT P_DialogClassProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
+
+void P_RegisterBuiltIns() {
+    if (!s_aClasses.empty()) return;
+    struct BUILT_IN {
+        const char* szName;
+        int nControl;
+        PLAT_WNDPROC pfn;
+    };
+    const BUILT_IN aBuiltIns[] = {
+        {PLAT_CLASS_EDIT, PLAT_CONTROL_EDIT, P_ControlProc},         {PLAT_CLASS_STATIC, PLAT_CONTROL_STATIC, P_ControlProc},
+        {PLAT_CLASS_BUTTON, PLAT_CONTROL_BUTTON, P_ControlProc},     {PLAT_CLASS_COMBOBOX, PLAT_CONTROL_COMBO, P_ControlProc},
+        {PLAT_CLASS_LISTBOX, PLAT_CONTROL_LIST, P_ControlProc},      {PLAT_CLASS_TRACKBAR, PLAT_CONTROL_TRACKBAR, P_ControlProc},
+        {PLAT_CLASS_DIALOG, PLAT_CONTROL_NONE, P_DialogClassProc},
+    };
+    for (const BUILT_IN& b : aBuiltIns) {
+        CLASS_ENTRY e;
+        e.sName = b.szName;
+        e.cls = {0, b.pfn, nullptr, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+        e.nControl = b.nControl;
+        s_aClasses.push_back(e);
+    }
+}
+
+CLASS_ENTRY* P_FindClass(const char* szName) {
+    P_RegisterBuiltIns();
+    if (!szName) return nullptr;
+    for (CLASS_ENTRY& e : s_aClasses)
+        if (strcasecmp(e.sName.c_str(), szName) == 0) return &e;
+    return nullptr;
+}
+
+PLAT_WINDOW* P_Top(PLAT_HWND h) {
+    while (h && h->nHost == PLAT_HOST_GTK_CHILD) h = h->hParent;
+    return h;
+}
+
+// Client origin of a window in screen coordinates.
+void P_ClientOrigin(PLAT_HWND h, int* px, int* py) {
+    if (h->nHost == PLAT_HOST_GTK_CHILD) {
+        int px0 = 0, py0 = 0;
+        P_ClientOrigin(h->hParent, &px0, &py0);
+        *px = px0 + h->x;
+        *py = py0 + h->y;
+        return;
+    }
+    *px = h->x + h->fl;
+    *py = h->y + h->ft;
+}
+
+void P_RefreshFrame(PLAT_HWND h) {
+    if (h->nHost == PLAT_HOST_SDL && h->pSdl) {
+        int t = 0, l = 0, b = 0, r = 0;
+        if (SDL_GetWindowBordersSize(h->pSdl, &t, &l, &b, &r) == 0) {
+            h->fl = l, h->ft = t, h->fr = r, h->fb = b;
+        } else {
+            h->fl = h->ft = h->fr = h->fb = 0;
+        }
+    } else if (h->nHost == PLAT_HOST_GTK_TOP && h->pGtkWindow) {
+        GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
+        if (!pGdk || !gtk_widget_get_mapped(h->pGtkWindow)) return;
+        GdkRectangle frame;
+        int ox = 0, oy = 0;
+        gdk_window_get_frame_extents(pGdk, &frame);
+        gdk_window_get_origin(pGdk, &ox, &oy);
+        int w = gdk_window_get_width(pGdk), hh = gdk_window_get_height(pGdk);
+        h->fl = std::max(0, ox - frame.x);
+        h->ft = std::max(0, oy - frame.y);
+        h->fr = std::max(0, frame.x + frame.width - (ox + w));
+        h->fb = std::max(0, frame.y + frame.height - (oy + hh));
+    }
+}
+
+void P_BlockNotify(PLAT_HWND h, bool bBlock) { h->nBlock += bBlock ? 1 : -1; }
+
+void P_Notify(PLAT_HWND h, uint32_t nCode) {
+    if (!P_PlatIsLive(h) || h->nBlock > 0 || !P_PlatIsLive(h->hParent)) return;
+    G_PlatSendMessage(h->hParent, WM_COMMAND, static_cast<PLAT_WPARAM>(PLAT_MAKELONG(static_cast<int>(h->nId), nCode)),
+                      reinterpret_cast<PLAT_LPARAM>(h));
+}
+
+std::string P_Mnemonic(const char* szText) {
+    std::string s;
+    for (const char* p = szText ? szText : ""; *p; ++p) {
+        if (*p == '&') {
+            if (p[1] == '&') {
+                s += '&';
+                ++p;
+            } else {
+                s += '_';
+            }
+        } else if (*p == '_') {
+            s += "__";
+        } else {
+            s += *p;
+        }
+    }
+    return P_PlatToUtf8(s.c_str());
+}
+
+std::string P_StripMnemonic(const char* szUtf8) {
+    std::string s;
+    for (const char* p = szUtf8 ? szUtf8 : ""; *p; ++p) {
+        if (*p == '_') {
+            if (p[1] == '_') {
+                s += '_';
+                ++p;
+            } else {
+                s += '&';
+            }
+        } else {
+            s += *p;
+        }
+    }
+    return s;
+}
+
+// ----- GTK signal handlers -----
+
+PLAT_HWND P_Data(gpointer p) {
+    PLAT_HWND h = static_cast<PLAT_HWND>(p);
+    return P_PlatIsLive(h) ? h : nullptr;
+}
+
+gboolean P_OnDelete(GtkWidget*, GdkEvent*, gpointer p) {
+    if (PLAT_HWND h = P_Data(p)) G_PlatSendMessage(h, WM_CLOSE, 0, 0);
+    return TRUE;  // destruction is the window procedure's decision
+}
+
+void P_OnActiveChanged(GObject* pObject, GParamSpec*, gpointer p) {
+    if (PLAT_HWND h = P_Data(p)) P_PlatNativeActivate(h, gtk_window_is_active(GTK_WINDOW(pObject)));
+}
+
+gboolean P_OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (!h) return FALSE;
+    P_RefreshFrame(h);
+    uint64_t nNow = P_PlatNow();
+    if (h->bGeomPending) {
+        if (ev->width == h->cw && ev->height == h->ch) h->bGeomPending = false;
+        if (nNow < h->nGeomPendingUntil) return FALSE;
+        h->bGeomPending = false;
+    }
+    int x = ev->x - h->fl, y = ev->y - h->ft;
+    bool bSize = ev->width != h->cw || ev->height != h->ch;
+    bool bMove = x != h->x || y != h->y;
+    if (!bSize && !bMove) return FALSE;
+    if (!h->bUserSizing) {
+        h->bUserSizing = true;
+        G_PlatSendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
+    }
+    h->nUserSizingLast = nNow;
+    h->x = x, h->y = y;
+    if (bSize) {
+        h->cw = ev->width, h->ch = ev->height;
+        if (h->pFixed) gtk_widget_set_size_request(h->pFixed, h->cw, h->ch);
+        G_PlatSendMessage(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
+    }
+    if (bMove) G_PlatSendMessage(h, WM_MOVE, 0, PLAT_MAKELONG(h->x + h->fl, h->y + h->ft));
+    return FALSE;
+}
+
+gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (!h) return FALSE;
+    uint32_t nVk = 0, nScan = 0;
+    bool bExt = false;
+    bool bNumLock = (ev->state & GDK_MOD2_MASK) != 0;
+    if (!P_PlatKeyFromEvdev(ev->hardware_keycode >= 8 ? ev->hardware_keycode - 8u : 0u, bNumLock, &nVk, &nScan, &bExt))
+        return FALSE;
+    bool bDown = ev->type == GDK_KEY_PRESS;
+    bool bAlt = (ev->state & GDK_MOD1_MASK) != 0;
+    bool bWasDown = s_aKeyDown[nVk] != 0;
+    s_aKeyDown[nVk] = bDown ? 1 : 0;
+    PLAT_LPARAM l = 1 | (static_cast<PLAT_LPARAM>(nScan) << 16) | (bExt ? PLAT_KEY_EXTENDED : 0);
+    if (bAlt) l |= 1 << 29;
+    if (!bDown || bWasDown) l |= 1 << 30;
+    if (!bDown) l |= static_cast<PLAT_LPARAM>(1u << 31);
+    l = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
+    uint32_t nMsg = (bAlt || nVk == VK_F10 || nVk == VK_MENU) ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                                                              : (bDown ? WM_KEYDOWN : WM_KEYUP);
+    h->bNativePass = false;
+    G_PlatSendMessage(h, nMsg, nVk, l);
+    if (!P_PlatIsLive(h)) return TRUE;
+    bool bPass = h->bNativePass;
+    // A key that reached a dialog's default handling: Escape cancels it.
+    if (bPass && bDown && nVk == VK_ESCAPE) {
+        PLAT_HWND hTop = P_Top(h);
+        if (hTop && hTop->pfnDlgProc) {
+            G_PlatSendMessage(hTop, WM_COMMAND, 2, 0);
+            return TRUE;
+        }
+    }
+    return bPass ? FALSE : TRUE;
+}
+
+gboolean P_OnTopKey(GtkWidget* w, GdkEventKey* ev, gpointer p) {
+    // Runs after the window's own handling: only keys no control took reach the window procedure.
+    return P_OnKey(w, ev, p);
+}
+
+uint32_t P_MouseFlags(guint nState) {
+    uint32_t n = 0;
+    if (nState & GDK_BUTTON1_MASK) n |= MK_LBUTTON;
+    if (nState & GDK_BUTTON3_MASK) n |= MK_RBUTTON;
+    if (nState & GDK_BUTTON2_MASK) n |= MK_MBUTTON;
+    if (nState & GDK_SHIFT_MASK) n |= MK_SHIFT;
+    if (nState & GDK_CONTROL_MASK) n |= MK_CONTROL;
+    return n;
+}
+
+PLAT_LPARAM P_ClientPos(PLAT_HWND h, double xRoot, double yRoot) {
+    int ox = 0, oy = 0;
+    P_ClientOrigin(h, &ox, &oy);
+    return PLAT_MAKELONG(static_cast<int>(xRoot) - ox, static_cast<int>(yRoot) - oy);
+}
+
+gboolean P_OnMotion(GtkWidget*, GdkEventMotion* ev, gpointer p) {
+    if (PLAT_HWND h = P_Data(p)) G_PlatSendMessage(h, WM_MOUSEMOVE, P_MouseFlags(ev->state), P_ClientPos(h, ev->x_root, ev->y_root));
+    return FALSE;
+}
+
+gboolean P_OnButton(GtkWidget*, GdkEventButton* ev, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (!h || (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE)) return FALSE;
+    bool bDown = ev->type == GDK_BUTTON_PRESS;
+    uint32_t nMsg = 0;
+    PLAT_WPARAM w = P_MouseFlags(ev->state);
+    switch (ev->button) {
+        case 1: nMsg = bDown ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+        case 2: nMsg = bDown ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        case 3: nMsg = bDown ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+        case 8: nMsg = bDown ? WM_XBUTTONDOWN : WM_XBUTTONUP; w |= XBUTTON1 << 16; break;
+        case 9: nMsg = bDown ? WM_XBUTTONDOWN : WM_XBUTTONUP; w |= XBUTTON2 << 16; break;
+        default: return FALSE;
+    }
+    G_PlatSendMessage(h, nMsg, w, P_ClientPos(h, ev->x_root, ev->y_root));
+    return FALSE;
+}
+
+void P_OnClicked(GtkButton*, gpointer p) {
+    if (PLAT_HWND h = P_Data(p)) P_Notify(h, BN_CLICKED);
+}
+
+void P_OnToggled(GtkToggleButton* pButton, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (!h) return;
+    if (h->nControl == PLAT_CONTROL_RADIO && !gtk_toggle_button_get_active(pButton)) return;
+    P_Notify(h, BN_CLICKED);
+}
+
+void P_OnEditChanged(gpointer, gpointer p) {
+    if (PLAT_HWND h = P_Data(p)) P_Notify(h, EN_CHANGE);
+}
+
+void P_OnComboChanged(GtkComboBox*, gpointer p) {
+    if (PLAT_HWND h = P_Data(p)) P_Notify(h, CBN_SELCHANGE);
+}
+
+void P_OnListChanged(GtkTreeSelection*, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (h && (h->nStyle & LBS_NOTIFY)) P_Notify(h, LBN_SELCHANGE);
+}
+
+void P_OnListActivated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (h && (h->nStyle & LBS_NOTIFY)) P_Notify(h, LBN_DBLCLK);
+}
+
+void P_OnScale(GtkRange* pRange, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (!h || h->nBlock > 0 || !P_PlatIsLive(h->hParent)) return;
+    int nPos = static_cast<int>(gtk_range_get_value(pRange));
+    G_PlatSendMessage(h->hParent, (h->nStyle & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL,
+                      static_cast<PLAT_WPARAM>(PLAT_MAKELONG(TB_THUMBTRACK, nPos)), reinterpret_cast<PLAT_LPARAM>(h));
+}
+
+gboolean P_OnFocusIn(GtkWidget*, GdkEvent*, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (h && s_hFocus != h) {
+        PLAT_HWND hOld = s_hFocus;
+        s_hFocus = h;
+        if (P_PlatIsLive(hOld)) G_PlatSendMessage(hOld, WM_KILLFOCUS, reinterpret_cast<PLAT_WPARAM>(h), 0);
+        if (P_PlatIsLive(h)) G_PlatSendMessage(h, WM_SETFOCUS, reinterpret_cast<PLAT_WPARAM>(hOld), 0);
+    }
+    return FALSE;
+}
+
+// ----- Native text of a window -----
+
+GtkTextBuffer* P_Buffer(PLAT_HWND h) {
+    return GTK_IS_TEXT_VIEW(h->pInner) ? gtk_text_view_get_buffer(GTK_TEXT_VIEW(h->pInner)) : nullptr;
+}
+
+std::string P_GetText(PLAT_HWND h) {
+    switch (h->nHost) {
+        case PLAT_HOST_SDL: return h->sTitle;
+        case PLAT_HOST_GTK_TOP: return h->sTitle;
+        default: break;
+    }
+    std::string sUtf8;
+    switch (h->nControl) {
+        case PLAT_CONTROL_EDIT:
+            if (GtkTextBuffer* pBuf = P_Buffer(h)) {
+                GtkTextIter a, b;
+                gtk_text_buffer_get_bounds(pBuf, &a, &b);
+                gchar* sz = gtk_text_buffer_get_text(pBuf, &a, &b, TRUE);
+                sUtf8 = sz ? sz : "";
+                g_free(sz);
+            } else {
+                sUtf8 = gtk_entry_get_text(GTK_ENTRY(h->pInner));
+            }
+            return P_PlatFromUtf8(sUtf8.c_str());
+        case PLAT_CONTROL_STATIC:
+            if (GTK_IS_LABEL(h->pInner)) return P_PlatFromUtf8(gtk_label_get_text(GTK_LABEL(h->pInner)));
+            return h->sTitle;
+        case PLAT_CONTROL_BUTTON:
+        case PLAT_CONTROL_CHECK:
+        case PLAT_CONTROL_RADIO: {
+            const char* sz = gtk_button_get_label(GTK_BUTTON(h->pInner));
+            return P_PlatFromUtf8(P_StripMnemonic(sz).c_str());
+        }
+        case PLAT_CONTROL_GROUP: {
+            const char* sz = gtk_frame_get_label(GTK_FRAME(h->pInner));
+            return P_PlatFromUtf8(sz ? sz : "");
+        }
+        case PLAT_CONTROL_COMBO:
+            if (gtk_combo_box_get_has_entry(GTK_COMBO_BOX(h->pInner))) {
+                GtkWidget* pEntry = gtk_bin_get_child(GTK_BIN(h->pInner));
+                return P_PlatFromUtf8(gtk_entry_get_text(GTK_ENTRY(pEntry)));
+            } else {
+                gchar* sz = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(h->pInner));
+                std::string s = P_PlatFromUtf8(sz ? sz : "");
+                g_free(sz);
+                return s;
+            }
+        default: return h->sTitle;
+    }
+}
+
+void P_SetText(PLAT_HWND h, const char* szText) {
+    const char* sz = szText ? szText : "";
+    h->sTitle = sz;
+    if (h->nHost == PLAT_HOST_SDL) {
+        if (h->pSdl) SDL_SetWindowTitle(h->pSdl, P_PlatToUtf8(sz).c_str());
+        return;
+    }
+    if (h->nHost == PLAT_HOST_GTK_TOP) {
+        if (h->pGtkWindow) gtk_window_set_title(GTK_WINDOW(h->pGtkWindow), P_PlatToUtf8(sz).c_str());
+        return;
+    }
+    P_BlockNotify(h, true);
+    std::string sUtf8 = P_PlatToUtf8(sz);
+    switch (h->nControl) {
+        case PLAT_CONTROL_EDIT:
+            if (GtkTextBuffer* pBuf = P_Buffer(h))
+                gtk_text_buffer_set_text(pBuf, sUtf8.c_str(), -1);
+            else
+                gtk_entry_set_text(GTK_ENTRY(h->pInner), sUtf8.c_str());
+            break;
+        case PLAT_CONTROL_STATIC:
+            if (GTK_IS_LABEL(h->pInner)) gtk_label_set_text(GTK_LABEL(h->pInner), sUtf8.c_str());
+            break;
+        case PLAT_CONTROL_BUTTON:
+        case PLAT_CONTROL_CHECK:
+        case PLAT_CONTROL_RADIO: gtk_button_set_label(GTK_BUTTON(h->pInner), P_Mnemonic(sz).c_str()); break;
+        case PLAT_CONTROL_GROUP: gtk_frame_set_label(GTK_FRAME(h->pInner), sUtf8.c_str()); break;
+        case PLAT_CONTROL_COMBO:
+            if (gtk_combo_box_get_has_entry(GTK_COMBO_BOX(h->pInner)))
+                gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(h->pInner))), sUtf8.c_str());
+            break;
+        default: break;
+    }
+    P_BlockNotify(h, false);
+}
+
+// ----- Control messages -----
+
+int P_ItemCount(PLAT_HWND h) {
+    GtkTreeModel* pModel = h->nControl == PLAT_CONTROL_COMBO ? gtk_combo_box_get_model(GTK_COMBO_BOX(h->pInner))
+                                                             : gtk_tree_view_get_model(GTK_TREE_VIEW(h->pInner));
+    return pModel ? gtk_tree_model_iter_n_children(pModel, nullptr) : 0;
+}
+
+std::string P_ItemText(PLAT_HWND h, int nIndex, bool* pFound) {
+    GtkTreeModel* pModel = h->nControl == PLAT_CONTROL_COMBO ? gtk_combo_box_get_model(GTK_COMBO_BOX(h->pInner))
+                                                             : gtk_tree_view_get_model(GTK_TREE_VIEW(h->pInner));
+    GtkTreeIter it;
+    *pFound = false;
+    if (!pModel || nIndex < 0 || !gtk_tree_model_iter_nth_child(pModel, &it, nullptr, nIndex)) return "";
+    gchar* sz = nullptr;
+    gtk_tree_model_get(pModel, &it, 0, &sz, -1);
+    std::string s = P_PlatFromUtf8(sz ? sz : "");
+    g_free(sz);
+    *pFound = true;
+    return s;
+}
+
+int P_ListCurSel(PLAT_HWND h) {
+    GtkTreeSelection* pSel = gtk_tree_view_get_selection(GTK_TREE_VIEW(h->pInner));
+    GtkTreeModel* pModel = nullptr;
+    GtkTreeIter it;
+    if (!gtk_tree_selection_get_selected(pSel, &pModel, &it)) return -1;
+    GtkTreePath* pPath = gtk_tree_model_get_path(pModel, &it);
+    int n = gtk_tree_path_get_indices(pPath)[0];
+    gtk_tree_path_free(pPath);
+    return n;
+}
+
+PLAT_LRESULT P_CopyOut(const std::string& s, PLAT_LPARAM lBuffer) {
+    if (!lBuffer) return -1;
+    memcpy(reinterpret_cast<char*>(lBuffer), s.c_str(), s.size() + 1);
+    return static_cast<PLAT_LRESULT>(s.size());
+}
+
+PLAT_LRESULT P_EditMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam, bool* pHandled) {
+    *pHandled = true;
+    GtkTextBuffer* pBuf = P_Buffer(h);
+    switch (nMessage) {
+        case EM_SETSEL: {
+            int a = static_cast<int>(static_cast<intptr_t>(wParam)), b = static_cast<int>(lParam);
+            if (pBuf) {
+                GtkTextIter ia, ib;
+                gtk_text_buffer_get_iter_at_offset(pBuf, &ia, a < 0 ? 0 : a);
+                gtk_text_buffer_get_iter_at_offset(pBuf, &ib, b < 0 ? -1 : b);
+                if (a < 0) ib = ia;
+                gtk_text_buffer_select_range(pBuf, &ib, &ia);
+            } else {
+                gtk_editable_select_region(GTK_EDITABLE(h->pInner), a < 0 ? 0 : a, b);
+            }
+            return 0;
+        }
+        case EM_GETSEL: {
+            int a = 0, b = 0;
+            if (pBuf) {
+                GtkTextIter ia, ib;
+                gtk_text_buffer_get_selection_bounds(pBuf, &ia, &ib);
+                a = gtk_text_iter_get_offset(&ia);
+                b = gtk_text_iter_get_offset(&ib);
+            } else {
+                gtk_editable_get_selection_bounds(GTK_EDITABLE(h->pInner), &a, &b);
+                if (a == b) a = b = gtk_editable_get_position(GTK_EDITABLE(h->pInner));
+            }
+            if (wParam) *reinterpret_cast<uint32_t*>(wParam) = static_cast<uint32_t>(a);
+            if (lParam) *reinterpret_cast<uint32_t*>(lParam) = static_cast<uint32_t>(b);
+            return PLAT_MAKELONG(a, b);
+        }
+        case EM_SCROLLCARET:
+            if (pBuf) gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(h->pInner), gtk_text_buffer_get_insert(pBuf));
+            return 1;
+        case EM_SCROLL:
+            if (GTK_IS_SCROLLED_WINDOW(h->pWidget)) {
+                GtkAdjustment* pAdj = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(h->pWidget));
+                double v = gtk_adjustment_get_value(pAdj), page = gtk_adjustment_get_page_size(pAdj);
+                double step = gtk_adjustment_get_step_increment(pAdj);
+                switch (wParam) {
+                    case SB_PAGEUP: v -= page; break;
+                    case SB_PAGEDOWN: v += page; break;
+                    case SB_LINEUP: v -= step; break;
+                    case SB_LINEDOWN: v += step; break;
+                    default: return 0;
+                }
+                gtk_adjustment_set_value(pAdj, v);
+                return 1;
+            }
+            return 0;
+        case EM_LIMITTEXT:
+            h->nTextLimit = static_cast<int>(wParam);
+            if (!pBuf) gtk_entry_set_max_length(GTK_ENTRY(h->pInner), h->nTextLimit);
+            return 0;
+        case EM_SETREADONLY:
+            if (pBuf)
+                gtk_text_view_set_editable(GTK_TEXT_VIEW(h->pInner), wParam == 0);
+            else
+                gtk_editable_set_editable(GTK_EDITABLE(h->pInner), wParam == 0);
+            return 1;
+        default: *pHandled = false; return 0;
+    }
+}
+
+PLAT_LRESULT P_ListMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam, bool* pHandled) {
+    *pHandled = true;
+    bool bCombo = h->nControl == PLAT_CONTROL_COMBO;
+    // Combo box and list box messages share their meaning; fold them onto one set.
+    struct { uint32_t nCombo, nList; } aMap[] = {
+        {CB_ADDSTRING, LB_ADDSTRING},       {CB_DELETESTRING, LB_DELETESTRING}, {CB_GETCOUNT, LB_GETCOUNT},
+        {CB_GETCURSEL, LB_GETCURSEL},       {CB_GETLBTEXT, LB_GETTEXT},         {CB_GETLBTEXTLEN, LB_GETTEXTLEN},
+        {CB_RESETCONTENT, LB_RESETCONTENT}, {CB_SETCURSEL, LB_SETCURSEL},
+    };
+    uint32_t nOp = 0;
+    for (const auto& m : aMap)
+        if ((bCombo ? m.nCombo : m.nList) == nMessage) nOp = m.nList;
+    if (!nOp) {
+        *pHandled = false;
+        return 0;
+    }
+    GtkListStore* pStore = bCombo ? nullptr : GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(h->pInner)));
+    int nIndex = static_cast<int>(static_cast<intptr_t>(wParam));
+    bool bFound = false;
+    PLAT_LRESULT nResult = 0;
+    P_BlockNotify(h, true);
+    switch (nOp) {
+        case LB_ADDSTRING: {
+            std::string s = P_PlatToUtf8(lParam ? reinterpret_cast<const char*>(lParam) : "");
+            if (bCombo) {
+                gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(h->pInner), s.c_str());
+            } else {
+                GtkTreeIter it;
+                gtk_list_store_append(pStore, &it);
+                gtk_list_store_set(pStore, &it, 0, s.c_str(), -1);
+            }
+            nResult = P_ItemCount(h) - 1;
+            break;
+        }
+        case LB_DELETESTRING:
+            if (nIndex < 0 || nIndex >= P_ItemCount(h)) {
+                nResult = -1;
+            } else {
+                if (bCombo) {
+                    gtk_combo_box_text_remove(GTK_COMBO_BOX_TEXT(h->pInner), nIndex);
+                } else {
+                    GtkTreeIter it;
+                    gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(pStore), &it, nullptr, nIndex);
+                    gtk_list_store_remove(pStore, &it);
+                }
+                nResult = P_ItemCount(h);
+            }
+            break;
+        case LB_GETCOUNT: nResult = P_ItemCount(h); break;
+        case LB_GETCURSEL:
+            nResult = bCombo ? gtk_combo_box_get_active(GTK_COMBO_BOX(h->pInner)) : P_ListCurSel(h);
+            break;
+        case LB_GETTEXT: {
+            std::string s = P_ItemText(h, nIndex, &bFound);
+            nResult = bFound ? P_CopyOut(s, lParam) : -1;
+            break;
+        }
+        case LB_GETTEXTLEN: {
+            std::string s = P_ItemText(h, nIndex, &bFound);
+            nResult = bFound ? static_cast<PLAT_LRESULT>(s.size()) : -1;
+            break;
+        }
+        case LB_RESETCONTENT:
+            if (bCombo)
+                gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(h->pInner));
+            else
+                gtk_list_store_clear(pStore);
+            break;
+        case LB_SETCURSEL:
+            if (nIndex >= P_ItemCount(h)) nIndex = -1;
+            if (bCombo) {
+                gtk_combo_box_set_active(GTK_COMBO_BOX(h->pInner), nIndex);
+            } else {
+                GtkTreeSelection* pSel = gtk_tree_view_get_selection(GTK_TREE_VIEW(h->pInner));
+                if (nIndex < 0) {
+                    gtk_tree_selection_unselect_all(pSel);
+                } else {
+                    GtkTreePath* pPath = gtk_tree_path_new_from_indices(nIndex, -1);
+                    gtk_tree_selection_select_path(pSel, pPath);
+                    gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(h->pInner), pPath, nullptr, FALSE, 0, 0);
+                    gtk_tree_path_free(pPath);
+                }
+            }
+            nResult = nIndex < 0 && static_cast<intptr_t>(wParam) >= 0 ? -1 : nIndex;
+            break;
+        default: break;
+    }
+    P_BlockNotify(h, false);
+    return nResult;
+}
+
+PLAT_LRESULT P_ControlProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
+    bool bHandled = false;
+    PLAT_LRESULT n = 0;
+    switch (h->nControl) {
+        case PLAT_CONTROL_EDIT: n = P_EditMessage(h, nMessage, wParam, lParam, &bHandled); break;
+        case PLAT_CONTROL_CHECK:
+        case PLAT_CONTROL_RADIO:
+            if (nMessage == BM_GETCHECK) return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(h->pInner)) ? BST_CHECKED : BST_UNCHECKED;
+            if (nMessage == BM_SETCHECK) {
+                P_BlockNotify(h, true);
+                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(h->pInner), wParam == BST_CHECKED);
+                P_BlockNotify(h, false);
+                return 0;
+            }
+            break;
+        case PLAT_CONTROL_COMBO:
+        case PLAT_CONTROL_LIST: n = P_ListMessage(h, nMessage, wParam, lParam, &bHandled); break;
+        case PLAT_CONTROL_TRACKBAR: {
+            GtkRange* pRange = GTK_RANGE(h->pInner);
+            bHandled = true;
+            P_BlockNotify(h, true);
+            switch (nMessage) {
+                case TBM_GETPOS: n = static_cast<PLAT_LRESULT>(gtk_range_get_value(pRange)); break;
+                case TBM_GETRANGEMIN: n = h->nTrackMin; break;
+                case TBM_GETRANGEMAX: n = h->nTrackMax; break;
+                case TBM_SETPOS: gtk_range_set_value(pRange, static_cast<double>(lParam)); break;
+                case TBM_SETRANGE:
+                    h->nTrackMin = PLAT_GET_X(lParam);
+                    h->nTrackMax = PLAT_GET_Y(lParam);
+                    gtk_range_set_range(pRange, h->nTrackMin, std::max(h->nTrackMin, h->nTrackMax));
+                    break;
+                case TBM_SETRANGEMIN:
+                    h->nTrackMin = static_cast<int>(lParam);
+                    gtk_range_set_range(pRange, h->nTrackMin, std::max(h->nTrackMin, h->nTrackMax));
+                    break;
+                case TBM_SETRANGEMAX:
+                    h->nTrackMax = static_cast<int>(lParam);
+                    gtk_range_set_range(pRange, h->nTrackMin, std::max(h->nTrackMin, h->nTrackMax));
+                    break;
+                default: bHandled = false; break;
+            }
+            P_BlockNotify(h, false);
+            break;
+        }
+        default: break;
+    }
+    if (bHandled) return n;
+    return G_PlatDefWindowProc(h, nMessage, wParam, lParam);
+}
+
+PLAT_LRESULT P_DialogClassProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
+    if (h->pfnDlgProc) {
+        h->aDlgWords[0] = 0;
+        intptr_t n = h->pfnDlgProc(h, nMessage, wParam, lParam);
+        if (!P_PlatIsLive(h)) return n;
+        if (n) return nMessage == WM_INITDIALOG ? n : h->aDlgWords[0];
+    }
+    if (nMessage == WM_CLOSE) {
+        G_PlatSendMessage(h, WM_COMMAND, 2, 0);  // IDCANCEL, as a dialog's close button gives
+        return 0;
+    }
+    return G_PlatDefWindowProc(h, nMessage, wParam, lParam);
+}
+
+// ----- Creation -----
+
+GtkWidget* P_MakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText) {
+    uint32_t nStyle = h->nStyle;
+    std::string sUtf8 = P_PlatToUtf8(szText ? szText : "");
+    switch (h->nControl) {
+        case PLAT_CONTROL_EDIT:
+            if (nStyle & ES_MULTILINE) {
+                GtkWidget* pScroll = gtk_scrolled_window_new(nullptr, nullptr);
+                GtkWidget* pView = gtk_text_view_new();
+                gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(pView), (nStyle & (WS_HSCROLL | ES_AUTOHSCROLL)) ? GTK_WRAP_NONE : GTK_WRAP_WORD_CHAR);
+                gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(pScroll),
+                                               (nStyle & WS_HSCROLL) ? GTK_POLICY_AUTOMATIC : GTK_POLICY_EXTERNAL,
+                                               (nStyle & WS_VSCROLL) ? GTK_POLICY_AUTOMATIC : GTK_POLICY_EXTERNAL);
+                if (h->nExStyle & WS_EX_CLIENTEDGE) gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(pScroll), GTK_SHADOW_IN);
+                gtk_container_add(GTK_CONTAINER(pScroll), pView);
+                gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(pView)), sUtf8.c_str(), -1);
+                if (nStyle & ES_READONLY) gtk_text_view_set_editable(GTK_TEXT_VIEW(pView), FALSE);
+                g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(pView)), "changed", G_CALLBACK(P_OnEditChanged), h);
+                h->pInner = pView;
+                return pScroll;
+            } else {
+                GtkWidget* pEntry = gtk_entry_new();
+                gtk_entry_set_text(GTK_ENTRY(pEntry), sUtf8.c_str());
+                if (nStyle & ES_PASSWORD) gtk_entry_set_visibility(GTK_ENTRY(pEntry), FALSE);
+                if (nStyle & ES_READONLY) gtk_editable_set_editable(GTK_EDITABLE(pEntry), FALSE);
+                gtk_entry_set_has_frame(GTK_ENTRY(pEntry), (h->nExStyle & WS_EX_CLIENTEDGE) || (nStyle & WS_BORDER));
+                gtk_entry_set_width_chars(GTK_ENTRY(pEntry), 1);
+                g_signal_connect(pEntry, "changed", G_CALLBACK(P_OnEditChanged), h);
+                h->pInner = pEntry;
+                return pEntry;
+            }
+        case PLAT_CONTROL_STATIC: {
+            GtkWidget* pInner = nullptr;
+            if ((nStyle & 0x1F) == SS_BITMAP) {
+                pInner = gtk_image_new();
+            } else {
+                pInner = gtk_label_new(sUtf8.c_str());
+                gtk_label_set_line_wrap(GTK_LABEL(pInner), TRUE);
+                gtk_label_set_xalign(GTK_LABEL(pInner), (nStyle & 3) == SS_CENTER ? 0.5f : (nStyle & 3) == SS_RIGHT ? 1.0f : 0.0f);
+                gtk_label_set_yalign(GTK_LABEL(pInner), 0.0f);
+            }
+            h->pInner = pInner;
+            if ((nStyle & SS_SUNKEN) || (h->nExStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))) {
+                GtkWidget* pFrame = gtk_frame_new(nullptr);
+                gtk_frame_set_shadow_type(GTK_FRAME(pFrame), GTK_SHADOW_IN);
+                gtk_container_add(GTK_CONTAINER(pFrame), pInner);
+                return pFrame;
+            }
+            return pInner;
+        }
+        case PLAT_CONTROL_BUTTON:
+        case PLAT_CONTROL_CHECK:
+        case PLAT_CONTROL_RADIO:
+        case PLAT_CONTROL_GROUP: {
+            uint32_t nType = nStyle & BS_TYPEMASK;
+            if (nType == BS_GROUPBOX) {
+                h->nControl = PLAT_CONTROL_GROUP;
+                h->pInner = gtk_frame_new(sUtf8.empty() ? nullptr : sUtf8.c_str());
+                return h->pInner;
+            }
+            if (nType == BS_CHECKBOX || nType == BS_AUTOCHECKBOX || nType == 5 || nType == 6) {
+                h->nControl = PLAT_CONTROL_CHECK;
+                h->pInner = gtk_check_button_new_with_mnemonic(P_Mnemonic(szText).c_str());
+                g_signal_connect(h->pInner, "toggled", G_CALLBACK(P_OnToggled), h);
+                return h->pInner;
+            }
+            if (nType == BS_RADIOBUTTON || nType == BS_AUTORADIOBUTTON) {
+                h->nControl = PLAT_CONTROL_RADIO;
+                GtkRadioButton* pGroup = nullptr;
+                if (!(nStyle & WS_GROUP)) {
+                    for (auto it = hParent->aChildren.rbegin(); it != hParent->aChildren.rend(); ++it) {
+                        if ((*it)->nControl == PLAT_CONTROL_RADIO) pGroup = GTK_RADIO_BUTTON((*it)->pInner);
+                        if ((*it)->nControl == PLAT_CONTROL_RADIO || ((*it)->nStyle & WS_GROUP)) break;
+                    }
+                }
+                h->pInner = gtk_radio_button_new_with_mnemonic_from_widget(pGroup, P_Mnemonic(szText).c_str());
+                g_signal_connect(h->pInner, "toggled", G_CALLBACK(P_OnToggled), h);
+                return h->pInner;
+            }
+            h->nControl = PLAT_CONTROL_BUTTON;
+            h->pInner = gtk_button_new_with_mnemonic(P_Mnemonic(szText).c_str());
+            if (nType == BS_DEFPUSHBUTTON) gtk_widget_set_can_default(h->pInner, TRUE);
+            g_signal_connect(h->pInner, "clicked", G_CALLBACK(P_OnClicked), h);
+            return h->pInner;
+        }
+        case PLAT_CONTROL_COMBO: {
+            bool bEntry = (nStyle & 3) == CBS_DROPDOWN;
+            h->pInner = bEntry ? gtk_combo_box_text_new_with_entry() : gtk_combo_box_text_new();
+            g_signal_connect(h->pInner, "changed", G_CALLBACK(P_OnComboChanged), h);
+            return h->pInner;
+        }
+        case PLAT_CONTROL_LIST: {
+            GtkListStore* pStore = gtk_list_store_new(1, G_TYPE_STRING);
+            GtkWidget* pView = gtk_tree_view_new_with_model(GTK_TREE_MODEL(pStore));
+            g_object_unref(pStore);
+            gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(pView), FALSE);
+            gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(pView), -1, "", gtk_cell_renderer_text_new(), "text", 0, nullptr);
+            g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(pView)), "changed", G_CALLBACK(P_OnListChanged), h);
+            g_signal_connect(pView, "row-activated", G_CALLBACK(P_OnListActivated), h);
+            GtkWidget* pScroll = gtk_scrolled_window_new(nullptr, nullptr);
+            gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(pScroll), GTK_SHADOW_IN);
+            gtk_container_add(GTK_CONTAINER(pScroll), pView);
+            h->pInner = pView;
+            return pScroll;
+        }
+        case PLAT_CONTROL_TRACKBAR: {
+            h->pInner = gtk_scale_new_with_range((nStyle & TBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, 0, 100, 1);
+            gtk_scale_set_draw_value(GTK_SCALE(h->pInner), FALSE);
+            g_signal_connect(h->pInner, "value-changed", G_CALLBACK(P_OnScale), h);
+            return h->pInner;
+        }
+        default: {
+            h->pFixed = gtk_fixed_new();
+            h->pInner = h->pFixed;
+            return h->pFixed;
+        }
+    }
+}
+
+void P_ConnectWidgetEvents(PLAT_HWND h) {
+    GtkWidget* pKeys = h->pInner ? h->pInner : h->pWidget;
+    if (h->nControl == PLAT_CONTROL_COMBO && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(h->pInner)))
+        pKeys = gtk_bin_get_child(GTK_BIN(h->pInner));
+    if (pKeys) {
+        g_signal_connect(pKeys, "key-press-event", G_CALLBACK(P_OnKey), h);
+        g_signal_connect(pKeys, "key-release-event", G_CALLBACK(P_OnKey), h);
+        g_signal_connect(pKeys, "focus-in-event", G_CALLBACK(P_OnFocusIn), h);
+    }
+}
+
+void P_DisconnectAll(PLAT_HWND h) {
+    GtkWidget* aWidgets[] = {h->pGtkWindow, h->pWidget, h->pInner};
+    for (GtkWidget* w : aWidgets)
+        if (w && G_IS_OBJECT(w)) g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, h);
+    if (h->pInner && GTK_IS_TEXT_VIEW(h->pInner))
+        g_signal_handlers_disconnect_matched(gtk_text_view_get_buffer(GTK_TEXT_VIEW(h->pInner)), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, h);
+    if (h->pInner && GTK_IS_TREE_VIEW(h->pInner))
+        g_signal_handlers_disconnect_matched(gtk_tree_view_get_selection(GTK_TREE_VIEW(h->pInner)), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, h);
+    if (h->nControl == PLAT_CONTROL_COMBO && h->pInner && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(h->pInner)))
+        g_signal_handlers_disconnect_matched(gtk_bin_get_child(GTK_BIN(h->pInner)), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, h);
+}
+
+void P_MarkGeometry(PLAT_HWND h) {
+    h->bGeomPending = true;
+    h->nGeomPendingUntil = P_PlatNow() + kEchoWindowMs;
+}
+
+void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
+    switch (h->nHost) {
+        case PLAT_HOST_SDL:
+            if (bSize) SDL_SetWindowSize(h->pSdl, std::max(1, h->cw), std::max(1, h->ch));
+            if (bMove) SDL_SetWindowPosition(h->pSdl, h->x + h->fl, h->y + h->ft);
+            P_MarkGeometry(h);
+            break;
+        case PLAT_HOST_GTK_TOP:
+            if (bSize) {
+                gtk_widget_set_size_request(h->pFixed, std::max(1, h->cw), std::max(1, h->ch));
+                gtk_window_resize(GTK_WINDOW(h->pGtkWindow), std::max(1, h->cw), std::max(1, h->ch));
+            }
+            if (bMove) gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
+            P_MarkGeometry(h);
+            break;
+        default:
+            if (bMove && h->hParent && h->hParent->pFixed) gtk_fixed_move(GTK_FIXED(h->hParent->pFixed), h->pWidget, h->x, h->y);
+            if (bSize) gtk_widget_set_size_request(h->pWidget, std::max(1, h->cw), std::max(1, h->ch));
+            break;
+    }
+}
+
+void P_ApplyStyle(PLAT_HWND h) {
+    bool bCaption = (h->nStyle & WS_CAPTION) == WS_CAPTION;
+    bool bFrame = bCaption || (h->nStyle & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
+    if (h->nHost == PLAT_HOST_SDL) {
+        SDL_SetWindowBordered(h->pSdl, bFrame ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowResizable(h->pSdl, (h->nStyle & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    } else if (h->nHost == PLAT_HOST_GTK_TOP) {
+        gtk_window_set_decorated(GTK_WINDOW(h->pGtkWindow), bFrame);
+        gtk_window_set_resizable(GTK_WINDOW(h->pGtkWindow), (h->nStyle & WS_THICKFRAME) != 0);
+        gtk_window_set_keep_above(GTK_WINDOW(h->pGtkWindow), (h->nExStyle & WS_EX_TOPMOST) != 0);
+    } else if (h->pWidget) {
+        gtk_widget_set_sensitive(h->pWidget, !(h->nStyle & WS_DISABLED));
+    }
+    P_RefreshFrame(h);
+}
+
+void P_NativeShow(PLAT_HWND h, bool bShow) {
+    h->bVisible = bShow;
+    if (h->nHost == PLAT_HOST_SDL) {
+        if (bShow)
+            SDL_ShowWindow(h->pSdl);
+        else
+            SDL_HideWindow(h->pSdl);
+    } else if (h->nHost == PLAT_HOST_GTK_TOP) {
+        if (bShow) {
+            gtk_widget_show(h->pGtkWindow);
+            gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
+        } else {
+            gtk_widget_hide(h->pGtkWindow);
+        }
+    } else if (h->pWidget) {
+        gtk_widget_set_visible(h->pWidget, bShow);
+    }
+    if (bShow)
+        h->nStyle |= WS_VISIBLE;
+    else
+        h->nStyle &= ~WS_VISIBLE;
+}
+
+void P_FreeWindow(PLAT_HWND h) {
+    s_Live.erase(h);
+    s_aTopLevels.erase(std::remove(s_aTopLevels.begin(), s_aTopLevels.end(), h), s_aTopLevels.end());
+    P_PlatQueueDropWindow(h);
+    if (s_hActive == h) s_hActive = nullptr;
+    if (s_hFocus == h) s_hFocus = nullptr;
+    if (s_hCapture == h) s_hCapture = nullptr;
+    if (s_hActivateTarget == h) s_hActivateTarget = nullptr;
+    h->nMagic = 0;
+    delete h;
+}
+
+// Sends WM_DESTROY to a window and then to its children, and WM_NCDESTROY children first.
+void P_DestroyTree(PLAT_HWND h) {
+    h->bDestroying = true;
+    P_DisconnectAll(h);
+    G_PlatSendMessage(h, WM_DESTROY, 0, 0);
+    std::vector<PLAT_HWND> aChildren = h->aChildren;
+    for (PLAT_HWND c : aChildren)
+        if (P_PlatIsLive(c)) P_DestroyTree(c);
+    if (P_PlatIsLive(h)) G_PlatSendMessage(h, WM_NCDESTROY, 0, 0);
+}
+
+}  // namespace
+
+// ----- Shared helpers -----
+
+uint64_t P_PlatNow() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+bool P_PlatIsLive(PLAT_HWND hWnd) { return hWnd && s_Live.count(hWnd) && hWnd->nMagic == PLAT_WINDOW_MAGIC; }
+
+bool P_PlatEnsureSdlVideo() {
+    if (s_bSdlVideo) return true;
+    if (s_bSdlTried) return false;
+    s_bSdlTried = true;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    s_bSdlVideo = true;
+    return true;
+}
+
+bool P_PlatEnsureGtk() {
+    if (s_bGtk) return true;
+    if (s_bGtkTried) return false;
+    s_bGtkTried = true;
+    gtk_disable_setlocale();
+    gdk_set_allowed_backends("x11,*");
+    s_bGtk = gtk_init_check(nullptr, nullptr);
+    return s_bGtk;
+}
+
+int P_PlatSdlXFd() {
+    for (PLAT_HWND h : s_aTopLevels) {
+        if (h->nHost != PLAT_HOST_SDL || !h->pSdl) continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+            return ConnectionNumber(info.info.x11.display);
+    }
+    return -1;
+}
+
+PLAT_HWND P_PlatFromSdlId(uint32_t nId) {
+    for (PLAT_HWND h : s_aTopLevels)
+        if (h->nHost == PLAT_HOST_SDL && h->nSdlId == nId) return h;
+    return nullptr;
+}
+
+std::string P_PlatToUtf8(const char* szText) {
+    std::string s;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText ? szText : ""); *p; ++p) {
+        if (*p < 0x80) {
+            s += static_cast<char>(*p);
+        } else {
+            s += static_cast<char>(0xC0 | (*p >> 6));
+            s += static_cast<char>(0x80 | (*p & 0x3F));
+        }
+    }
+    return s;
+}
+
+std::string P_PlatFromUtf8(const char* szText) {
+    std::string s;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(szText ? szText : "");
+    while (*p) {
+        uint32_t c = *p;
+        int nMore = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (c >= 0x80 && c < 0xC0) {
+            s += '?';
+            ++p;
+            continue;
+        }
+        c &= nMore == 3 ? 0x07 : nMore == 2 ? 0x0F : nMore == 1 ? 0x1F : 0x7F;
+        ++p;
+        for (int i = 0; i < nMore && (*p & 0xC0) == 0x80; ++i, ++p) c = (c << 6) | (*p & 0x3F);
+        s += c < 0x100 ? static_cast<char>(c) : '?';
+    }
+    return s;
+}
+
+void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
+    PLAT_HWND hTop = P_Top(hWnd);
+    if (!P_PlatIsLive(hTop)) return;
+    uint64_t nNow = P_PlatNow();
+    if (s_hActivateTarget && nNow < s_nActivatePendingUntil) {
+        // Echoes of an activation made by code: only the arrival at its target counts.
+        if (bActive && hTop == s_hActivateTarget) s_hActivateTarget = nullptr;
+        return;
+    }
+    s_hActivateTarget = nullptr;
+    if (bActive) {
+        if (s_hActive == hTop) return;
+        PLAT_HWND hOld = s_hActive;
+        s_hActive = hTop;
+        if (P_PlatIsLive(hOld)) G_PlatSendMessage(hOld, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<PLAT_LPARAM>(hTop));
+        if (P_PlatIsLive(hTop)) G_PlatSendMessage(hTop, WM_ACTIVATE, WA_CLICKACTIVE, reinterpret_cast<PLAT_LPARAM>(hOld));
+    } else if (s_hActive == hTop) {
+        s_hActive = nullptr;
+        G_PlatSendMessage(hTop, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+}
+
+void P_PlatCheckSizeMoveEnd(uint64_t nNow) {
+    std::vector<PLAT_HWND> aEnded;
+    for (PLAT_HWND h : s_aTopLevels)
+        if (h->bUserSizing && nNow >= h->nUserSizingLast + kSizeMoveSettleMs) aEnded.push_back(h);
+    for (PLAT_HWND h : aEnded) {
+        if (!P_PlatIsLive(h)) continue;
+        h->bUserSizing = false;
+        G_PlatSendMessage(h, WM_EXITSIZEMOVE, 0, 0);
+    }
+}
+
+void P_PlatHandleSdlEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: {
+            PLAT_HWND h = P_PlatFromSdlId(e.window.windowID);
+            if (!h) return;
+            uint64_t nNow = P_PlatNow();
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: P_PlatQueuePost(h, WM_CLOSE, 0, 0); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: P_PlatNativeActivate(h, true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: P_PlatNativeActivate(h, false); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    h->bIconic = true;
+                    P_PlatQueuePost(h, WM_SIZE, SIZE_MINIMIZED, 0);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (h->bIconic) {
+                        h->bIconic = false;
+                        P_PlatQueuePost(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
+                    }
+                    break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    // Stands in for the caption double click: the program decides what maximising means.
+                    if (!h->bGeomPending || nNow >= h->nGeomPendingUntil) P_PlatQueuePost(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MOVED: {
+                    bool bSize = e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+                    P_RefreshFrame(h);
+                    if (h->bGeomPending) {
+                        if (bSize && e.window.data1 == h->cw && e.window.data2 == h->ch) h->bGeomPending = false;
+                        if (!bSize && e.window.data1 == h->x + h->fl && e.window.data2 == h->y + h->ft) h->bGeomPending = false;
+                        if (nNow < h->nGeomPendingUntil) break;
+                        h->bGeomPending = false;
+                    }
+                    if (bSize ? (e.window.data1 == h->cw && e.window.data2 == h->ch)
+                              : (e.window.data1 == h->x + h->fl && e.window.data2 == h->y + h->ft))
+                        break;
+                    if (!h->bUserSizing) {
+                        h->bUserSizing = true;
+                        P_PlatQueuePost(h, WM_ENTERSIZEMOVE, 0, 0);
+                    }
+                    h->nUserSizingLast = nNow;
+                    if (bSize) {
+                        h->cw = e.window.data1, h->ch = e.window.data2;
+                        P_PlatQueuePost(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
+                    } else {
+                        h->x = e.window.data1 - h->fl, h->y = e.window.data2 - h->ft;
+                        P_PlatQueuePost(h, WM_MOVE, 0, PLAT_MAKELONG(e.window.data1, e.window.data2));
+                    }
+                    break;
+                }
+                default: break;
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            PLAT_HWND h = P_PlatFromSdlId(e.key.windowID);
+            if (!h) h = s_hActive && s_hActive->nHost == PLAT_HOST_SDL ? s_hActive : nullptr;
+            uint32_t nVk = 0, nScan = 0;
+            bool bExt = false;
+            if (!h || !P_PlatKeyFromSdl(e.key.keysym, &nVk, &nScan, &bExt)) return;
+            bool bDown = e.type == SDL_KEYDOWN;
+            bool bAlt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            s_aKeyDown[nVk] = bDown ? 1 : 0;
+            uint32_t nSide = 0;
+            switch (e.key.keysym.scancode) {
+                case SDL_SCANCODE_LSHIFT: nSide = VK_LSHIFT; break;
+                case SDL_SCANCODE_RSHIFT: nSide = VK_RSHIFT; break;
+                case SDL_SCANCODE_LCTRL: nSide = VK_LCONTROL; break;
+                case SDL_SCANCODE_RCTRL: nSide = VK_RCONTROL; break;
+                case SDL_SCANCODE_LALT: nSide = VK_LMENU; break;
+                case SDL_SCANCODE_RALT: nSide = VK_RMENU; break;
+                default: break;
+            }
+            if (nSide) s_aKeyDown[nSide] = bDown ? 1 : 0;
+            PLAT_LPARAM l = 1 | (static_cast<PLAT_LPARAM>(nScan) << 16) | (bExt ? PLAT_KEY_EXTENDED : 0);
+            if (bAlt) l |= 1 << 29;
+            if (!bDown || e.key.repeat) l |= 1 << 30;
+            if (!bDown) l |= static_cast<PLAT_LPARAM>(1u << 31);
+            l = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
+            bool bSys = bAlt || nVk == VK_F10 || nVk == VK_MENU;
+            P_PlatQueuePost(h, bSys ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (bDown ? WM_KEYDOWN : WM_KEYUP), nVk, l);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            PLAT_HWND h = P_PlatFromSdlId(e.text.windowID);
+            if (!h) return;
+            std::string s = P_PlatFromUtf8(e.text.text);
+            for (unsigned char c : s) P_PlatQueuePost(h, WM_CHAR, c, 1);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            PLAT_HWND h = P_PlatFromSdlId(e.motion.windowID);
+            if (!h) return;
+            uint32_t n = 0;
+            if (e.motion.state & SDL_BUTTON_LMASK) n |= MK_LBUTTON;
+            if (e.motion.state & SDL_BUTTON_RMASK) n |= MK_RBUTTON;
+            if (e.motion.state & SDL_BUTTON_MMASK) n |= MK_MBUTTON;
+            if (e.motion.state & SDL_BUTTON_X1MASK) n |= MK_XBUTTON1;
+            if (e.motion.state & SDL_BUTTON_X2MASK) n |= MK_XBUTTON2;
+            P_PlatQueuePost(h, WM_MOUSEMOVE, n, PLAT_MAKELONG(e.motion.x, e.motion.y));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            PLAT_HWND h = P_PlatFromSdlId(e.button.windowID);
+            if (!h) return;
+            bool bDown = e.type == SDL_MOUSEBUTTONDOWN;
+            uint32_t nMsg = 0;
+            PLAT_WPARAM w = 0;
+            switch (e.button.button) {
+                case SDL_BUTTON_LEFT: nMsg = bDown ? WM_LBUTTONDOWN : WM_LBUTTONUP; s_aKeyDown[VK_LBUTTON] = bDown; break;
+                case SDL_BUTTON_RIGHT: nMsg = bDown ? WM_RBUTTONDOWN : WM_RBUTTONUP; s_aKeyDown[VK_RBUTTON] = bDown; break;
+                case SDL_BUTTON_MIDDLE: nMsg = bDown ? WM_MBUTTONDOWN : WM_MBUTTONUP; s_aKeyDown[VK_MBUTTON] = bDown; break;
+                case SDL_BUTTON_X1: nMsg = bDown ? WM_XBUTTONDOWN : WM_XBUTTONUP; w = XBUTTON1 << 16; s_aKeyDown[VK_XBUTTON1] = bDown; break;
+                case SDL_BUTTON_X2: nMsg = bDown ? WM_XBUTTONDOWN : WM_XBUTTONUP; w = XBUTTON2 << 16; s_aKeyDown[VK_XBUTTON2] = bDown; break;
+                default: return;
+            }
+            if (s_aKeyDown[VK_LBUTTON]) w |= MK_LBUTTON;
+            if (s_aKeyDown[VK_RBUTTON]) w |= MK_RBUTTON;
+            if (s_aKeyDown[VK_MBUTTON]) w |= MK_MBUTTON;
+            P_PlatQueuePost(h, nMsg, w, PLAT_MAKELONG(e.button.x, e.button.y));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            PLAT_HWND h = P_PlatFromSdlId(e.wheel.windowID);
+            if (!h || e.wheel.y == 0) return;
+            int nDelta = e.wheel.y * static_cast<int>(WHEEL_DELTA);
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) nDelta = -nDelta;
+            int gx = 0, gy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            P_PlatQueuePost(h, WM_MOUSEWHEEL, static_cast<PLAT_WPARAM>(static_cast<uint32_t>(PLAT_MAKELONG(0, nDelta))),
+                            PLAT_MAKELONG(gx, gy));
+            break;
+        }
+        default: break;
+    }
+}
+
+// ----- Classes and windows -----
+
+uint16_t G_PlatRegisterClass(const PLAT_WNDCLASS_TYPE* pClass) {
+    if (!pClass || !pClass->szClassName || !pClass->szClassName[0] || !pClass->pfnWndProc) return 0;
+    if (P_FindClass(pClass->szClassName)) return 0;
+    CLASS_ENTRY e;
+    e.sName = pClass->szClassName;
+    e.cls = *pClass;
+    e.cls.szClassName = nullptr;
+    e.nControl = PLAT_CONTROL_NONE;
+    s_aClasses.push_back(e);
+    return static_cast<uint16_t>(0xC000 + s_aClasses.size());
+}
+
+bool G_PlatUnregisterClass(const char* szClassName) {
+    if (!P_FindClass(szClassName)) return false;
+    for (PLAT_HWND h : s_Live)
+        if (strcasecmp(h->sClass.c_str(), szClassName) == 0) return false;
+    for (auto it = s_aClasses.begin(); it != s_aClasses.end(); ++it) {
+        if (strcasecmp(it->sName.c_str(), szClassName) == 0 && it->nControl == PLAT_CONTROL_NONE &&
+            it->cls.pfnWndProc != P_DialogClassProc) {
+            s_aClasses.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char* szTitle, uint32_t nStyle, int x,
+                             int y, int nWidth, int nHeight, PLAT_HWND hParent, intptr_t nId, void* pParam) {
+    CLASS_ENTRY* pClass = P_FindClass(szClass);
+    if (!pClass) return nullptr;
+    if (hParent == &s_Desktop) hParent = nullptr;
+    if (hParent && !P_PlatIsLive(hParent)) return nullptr;
+    bool bChild = (nStyle & WS_CHILD) && hParent;
+    if (bChild && (hParent->nHost == PLAT_HOST_SDL || !hParent->pFixed)) return nullptr;
+
+    PLAT_HWND h = new PLAT_WINDOW;
+    h->nMagic = PLAT_WINDOW_MAGIC;
+    h->sClass = pClass->sName;
+    h->nControl = pClass->nControl;
+    h->sTitle = szTitle ? szTitle : "";
+    h->nStyle = nStyle;
+    h->nExStyle = nExStyle;
+    h->pfnProc = pClass->cls.pfnWndProc;
+    h->nBackground = pClass->cls.nBackground;
+    h->nId = bChild ? nId : 0;
+    h->hParent = hParent;
+    h->bEnabled = !(nStyle & WS_DISABLED);
+
+    int nScreenW = 0, nScreenH = 0;
+    if (!bChild) {
+        nScreenW = G_PlatGetSystemMetrics(SM_CXSCREEN);
+        nScreenH = G_PlatGetSystemMetrics(SM_CYSCREEN);
+    }
+    if (nWidth == CW_USEDEFAULT) nWidth = bChild ? 0 : std::max(1, nScreenW / 2);
+    if (nHeight == CW_USEDEFAULT) nHeight = bChild ? 0 : std::max(1, nScreenH / 2);
+    if (x == CW_USEDEFAULT) x = bChild ? 0 : (nScreenW - nWidth) / 2;
+    if (y == CW_USEDEFAULT) y = bChild ? 0 : (nScreenH - nHeight) / 2;
+    h->x = x, h->y = y;
+    h->cw = std::max(0, nWidth), h->ch = std::max(0, nHeight);
+
+    if (bChild) {
+        if (!P_PlatEnsureGtk()) {
+            delete h;
+            return nullptr;
+        }
+        h->nHost = PLAT_HOST_GTK_CHILD;
+        if (h->nControl == PLAT_CONTROL_NONE && pClass->cls.pfnWndProc == P_DialogClassProc) h->nControl = PLAT_CONTROL_NONE;
+        h->pWidget = P_MakeControl(h, hParent, szTitle);
+        if (h->nControl == PLAT_CONTROL_NONE && !h->pFixed) {
+            delete h;
+            return nullptr;
+        }
+        gtk_fixed_put(GTK_FIXED(hParent->pFixed), h->pWidget, x, y);
+        gtk_widget_set_size_request(h->pWidget, std::max(1, h->cw), std::max(1, h->ch));
+        if (h->pInner && h->pInner != h->pWidget) gtk_widget_show(h->pInner);
+        g_object_set_data(G_OBJECT(h->pWidget), "plat-window", h);
+        P_ConnectWidgetEvents(h);
+        hParent->aChildren.push_back(h);
+    } else if (pClass->cls.nKind == PLAT_WINDOW_KIND_DISPLAY) {
+        if (!P_PlatEnsureSdlVideo()) {
+            delete h;
+            return nullptr;
+        }
+        h->nHost = PLAT_HOST_SDL;
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, s_GLFormat.nColorBits >= 24 ? 8 : 5);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, s_GLFormat.nColorBits >= 24 ? 8 : 6);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, s_GLFormat.nColorBits >= 24 ? 8 : 5);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, s_GLFormat.nAlphaBits);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s_GLFormat.nDepthBits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, s_GLFormat.nStencilBits);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, s_GLFormat.bDoubleBuffer ? 1 : 0);
+        uint32_t nFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+        if (nStyle & WS_THICKFRAME) nFlags |= SDL_WINDOW_RESIZABLE;
+        if ((nStyle & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) == 0) nFlags |= SDL_WINDOW_BORDERLESS;
+        h->pSdl = SDL_CreateWindow(P_PlatToUtf8(h->sTitle.c_str()).c_str(), x, y, std::max(1, h->cw), std::max(1, h->ch), nFlags);
+        if (!h->pSdl) {
+            delete h;
+            return nullptr;
+        }
+        h->nSdlId = SDL_GetWindowID(h->pSdl);
+        P_MarkGeometry(h);
+    } else {
+        if (!P_PlatEnsureGtk()) {
+            delete h;
+            return nullptr;
+        }
+        h->nHost = PLAT_HOST_GTK_TOP;
+        h->pGtkWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        h->pFixed = gtk_fixed_new();
+        h->pWidget = h->pGtkWindow;
+        gtk_container_add(GTK_CONTAINER(h->pGtkWindow), h->pFixed);
+        gtk_widget_show(h->pFixed);
+        gtk_window_set_title(GTK_WINDOW(h->pGtkWindow), P_PlatToUtf8(h->sTitle.c_str()).c_str());
+        gtk_window_set_gravity(GTK_WINDOW(h->pGtkWindow), GDK_GRAVITY_NORTH_WEST);
+        gtk_widget_set_size_request(h->pFixed, std::max(1, h->cw), std::max(1, h->ch));
+        gtk_window_set_default_size(GTK_WINDOW(h->pGtkWindow), std::max(1, h->cw), std::max(1, h->ch));
+        gtk_window_move(GTK_WINDOW(h->pGtkWindow), x, y);
+        if (hParent) {
+            PLAT_HWND hOwner = P_Top(hParent);
+            if (hOwner && hOwner->pGtkWindow) gtk_window_set_transient_for(GTK_WINDOW(h->pGtkWindow), GTK_WINDOW(hOwner->pGtkWindow));
+        }
+        gtk_widget_add_events(h->pGtkWindow, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+        g_object_set_data(G_OBJECT(h->pGtkWindow), "plat-window", h);
+        g_signal_connect(h->pGtkWindow, "delete-event", G_CALLBACK(P_OnDelete), h);
+        g_signal_connect(h->pGtkWindow, "notify::is-active", G_CALLBACK(P_OnActiveChanged), h);
+        g_signal_connect(h->pGtkWindow, "configure-event", G_CALLBACK(P_OnConfigure), h);
+        g_signal_connect_after(h->pGtkWindow, "key-press-event", G_CALLBACK(P_OnTopKey), h);
+        g_signal_connect_after(h->pGtkWindow, "key-release-event", G_CALLBACK(P_OnTopKey), h);
+        g_signal_connect(h->pGtkWindow, "motion-notify-event", G_CALLBACK(P_OnMotion), h);
+        g_signal_connect(h->pGtkWindow, "button-press-event", G_CALLBACK(P_OnButton), h);
+        g_signal_connect(h->pGtkWindow, "button-release-event", G_CALLBACK(P_OnButton), h);
+        P_MarkGeometry(h);
+    }
+    s_Live.insert(h);
+    if (!bChild) s_aTopLevels.push_back(h);
+    P_ApplyStyle(h);
+    if (h->nBackground != PLAT_NO_COLOR && h->pGtkWindow) {
+        char szCss[96];
+        snprintf(szCss, sizeof(szCss), "window { background-color: #%02x%02x%02x; }", h->nBackground & 0xFF,
+                 (h->nBackground >> 8) & 0xFF, (h->nBackground >> 16) & 0xFF);
+        h->pCss = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(h->pCss, szCss, -1, nullptr);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(h->pGtkWindow), GTK_STYLE_PROVIDER(h->pCss),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+
+    PLAT_CREATESTRUCT_TYPE cs = {pParam, hParent, nId, h->ch, h->cw, y, x, nStyle, szTitle, szClass, nExStyle};
+    if (G_PlatSendMessage(h, WM_CREATE, 0, reinterpret_cast<PLAT_LPARAM>(&cs)) == -1) {
+        G_PlatDestroyWindow(h);
+        return nullptr;
+    }
+    if (!P_PlatIsLive(h)) return nullptr;
+    if (nStyle & WS_VISIBLE) {
+        P_NativeShow(h, true);
+        if (nStyle & WS_MINIMIZE) G_PlatShowWindow(h, SW_SHOWMINNOACTIVE);
+    }
+    return h;
+}
+
+bool G_PlatDestroyWindow(PLAT_HWND hWnd) {
+    if (!P_PlatIsLive(hWnd)) return false;
+    if (hWnd->bDestroying) return true;
+    PLAT_HWND hParent = hWnd->hParent;
+    bool bWasActive = s_hActive == hWnd;
+    // Owned top-level windows go first.
+    std::vector<PLAT_HWND> aOwned;
+    for (PLAT_HWND h : s_aTopLevels)
+        if (h->hParent == hWnd) aOwned.push_back(h);
+    for (PLAT_HWND h : aOwned) G_PlatDestroyWindow(h);
+    if (!P_PlatIsLive(hWnd)) return true;
+    if (bWasActive) {
+        s_hActive = nullptr;
+        G_PlatSendMessage(hWnd, WM_ACTIVATE, WA_INACTIVE, 0);
+        if (!P_PlatIsLive(hWnd)) return true;
+    }
+    P_DestroyTree(hWnd);
+    // Collect the tree bottom-up, then free the native objects and the records.
+    std::vector<PLAT_HWND> aTree;
+    std::vector<PLAT_HWND> aStack = {hWnd};
+    while (!aStack.empty()) {
+        PLAT_HWND h = aStack.back();
+        aStack.pop_back();
+        if (!P_PlatIsLive(h)) continue;
+        aTree.push_back(h);
+        for (PLAT_HWND c : h->aChildren) aStack.push_back(c);
+    }
+    if (P_PlatIsLive(hParent))
+        hParent->aChildren.erase(std::remove(hParent->aChildren.begin(), hParent->aChildren.end(), hWnd), hParent->aChildren.end());
+    for (PLAT_HWND h : aTree) P_DisconnectAll(h);
+    if (hWnd->nHost == PLAT_HOST_SDL && hWnd->pSdl) {
+        SDL_DestroyWindow(hWnd->pSdl);
+    } else if (hWnd->pWidget) {
+        if (hWnd->pCss) g_object_unref(hWnd->pCss);
+        gtk_widget_destroy(hWnd->pWidget);
+    }
+    for (auto it = aTree.rbegin(); it != aTree.rend(); ++it) P_FreeWindow(*it);
+    return true;
+}
+
+bool G_PlatIsWindow(PLAT_HWND hWnd) { return P_PlatIsLive(hWnd); }
+
+PLAT_LRESULT G_PlatDefWindowProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
+    if (!P_PlatIsLive(h)) return 0;
+    switch (nMessage) {
+        case WM_CLOSE: G_PlatDestroyWindow(h); return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE: G_PlatSendMessage(h, WM_CLOSE, 0, 0); return 0;
+                case SC_MINIMIZE: G_PlatShowWindow(h, SW_MINIMIZE); return 0;
+                case SC_MAXIMIZE: G_PlatShowWindow(h, SW_SHOWMAXIMIZED); return 0;
+                case SC_RESTORE: G_PlatShowWindow(h, SW_RESTORE); return 0;
+                default: return 0;
+            }
+        case WM_SETTEXT: P_SetText(h, reinterpret_cast<const char*>(lParam)); return 1;
+        case WM_GETTEXT: {
+            if (!lParam || wParam == 0) return 0;
+            std::string s = P_GetText(h);
+            size_t n = std::min(s.size(), static_cast<size_t>(wParam) - 1);
+            memcpy(reinterpret_cast<char*>(lParam), s.data(), n);
+            reinterpret_cast<char*>(lParam)[n] = '\0';
+            return static_cast<PLAT_LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH: return static_cast<PLAT_LRESULT>(P_GetText(h).size());
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_CHAR: h->bNativePass = true; return 0;
+        case WM_POWERBROADCAST: return 1;
+        default: return 0;
+    }
+}
+
+PLAT_LRESULT G_PlatCallWindowProc(PLAT_WNDPROC pfnProc, PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam,
+                                  PLAT_LPARAM lParam) {
+    if (!pfnProc || !P_PlatIsLive(hWnd)) return 0;
+    return pfnProc(hWnd, nMessage, wParam, lParam);
+}
+
+intptr_t G_PlatGetWindowLongPtr(PLAT_HWND h, int nIndex) {
+    if (!P_PlatIsLive(h)) return 0;
+    switch (nIndex) {
+        case GWLP_WNDPROC: return reinterpret_cast<intptr_t>(h->pfnProc);
+        case GWLP_ID: return h->nId;
+        case GWL_STYLE: return static_cast<intptr_t>(h->nStyle);
+        case GWL_EXSTYLE: return static_cast<intptr_t>(h->nExStyle);
+        case GWLP_USERDATA: return h->nUserData;
+        case DWLP_MSGRESULT: return h->aDlgWords[0];
+        case DWLP_USER: return h->aDlgWords[2];
+        default: return 0;
+    }
+}
+
+intptr_t G_PlatSetWindowLongPtr(PLAT_HWND h, int nIndex, intptr_t nValue) {
+    if (!P_PlatIsLive(h)) return 0;
+    intptr_t nOld = G_PlatGetWindowLongPtr(h, nIndex);
+    switch (nIndex) {
+        case GWLP_WNDPROC:
+            if (!nValue) return 0;
+            h->pfnProc = reinterpret_cast<PLAT_WNDPROC>(nValue);
+            break;
+        case GWLP_ID: h->nId = nValue; break;
+        case GWL_STYLE: h->nStyle = static_cast<uint32_t>(nValue); break;
+        case GWL_EXSTYLE: h->nExStyle = static_cast<uint32_t>(nValue); break;
+        case GWLP_USERDATA: h->nUserData = nValue; break;
+        case DWLP_MSGRESULT: h->aDlgWords[0] = nValue; break;
+        case DWLP_USER: h->aDlgWords[2] = nValue; break;
+        default: return 0;
+    }
+    return nOld;
+}
+
+bool G_PlatGetClassName(PLAT_HWND h, char* szBuffer, int nSize) {
+    if (!P_PlatIsLive(h) || !szBuffer || nSize <= 0) return false;
+    snprintf(szBuffer, static_cast<size_t>(nSize), "%s", h->sClass.c_str());
+    return true;
+}
+
+PLAT_HWND G_PlatFindWindow(const char* szClass, const char* szTitle) {
+    for (PLAT_HWND h : s_aTopLevels) {
+        if (szClass && strcasecmp(h->sClass.c_str(), szClass) != 0) continue;
+        if (szTitle && h->sTitle != szTitle) continue;
+        return h;
+    }
+    return nullptr;
+}
+
+PLAT_HWND G_PlatGetParent(PLAT_HWND h) { return P_PlatIsLive(h) ? h->hParent : nullptr; }
+PLAT_HWND G_PlatGetDesktopWindow() { return &s_Desktop; }
+
+PLAT_HWND G_PlatGetDlgItem(PLAT_HWND hDlg, int nId) {
+    if (!P_PlatIsLive(hDlg)) return nullptr;
+    for (PLAT_HWND c : hDlg->aChildren)
+        if (c->nId == nId) return c;
+    return nullptr;
+}
+
+int G_PlatGetDlgCtrlID(PLAT_HWND h) { return P_PlatIsLive(h) ? static_cast<int>(h->nId) : 0; }
+
+bool G_PlatSetWindowText(PLAT_HWND h, const char* szText) {
+    return P_PlatIsLive(h) && G_PlatSendMessage(h, WM_SETTEXT, 0, reinterpret_cast<PLAT_LPARAM>(szText ? szText : "")) != 0;
+}
+
+int G_PlatGetWindowText(PLAT_HWND h, char* szBuffer, int nSize) {
+    if (!szBuffer || nSize <= 0) return 0;
+    szBuffer[0] = '\0';
+    if (!P_PlatIsLive(h)) return 0;
+    return static_cast<int>(G_PlatSendMessage(h, WM_GETTEXT, static_cast<PLAT_WPARAM>(nSize), reinterpret_cast<PLAT_LPARAM>(szBuffer)));
+}
+
+int G_PlatGetWindowTextLength(PLAT_HWND h) {
+    return P_PlatIsLive(h) ? static_cast<int>(G_PlatSendMessage(h, WM_GETTEXTLENGTH, 0, 0)) : 0;
+}
+
+// ----- State and placement -----
+
+bool G_PlatShowWindow(PLAT_HWND h, int nCmd) {
+    if (!P_PlatIsLive(h)) return false;
+    bool bWasVisible = h->bVisible;
+    switch (nCmd) {
+        case SW_HIDE:
+            P_NativeShow(h, false);
+            if (s_hActive == h) P_PlatNativeActivate(h, false);
+            break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+            P_NativeShow(h, true);
+            h->bIconic = true;
+            h->nStyle |= WS_MINIMIZE;
+            if (h->pSdl) SDL_MinimizeWindow(h->pSdl);
+            if (h->pGtkWindow) gtk_window_iconify(GTK_WINDOW(h->pGtkWindow));
+            break;
+        case SW_SHOWMAXIMIZED:
+            P_NativeShow(h, true);
+            P_MarkGeometry(h);
+            if (h->pSdl) SDL_MaximizeWindow(h->pSdl);
+            if (h->pGtkWindow) gtk_window_maximize(GTK_WINDOW(h->pGtkWindow));
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+        case SW_SHOW:
+        case SW_SHOWNA:
+        case SW_SHOWNOACTIVATE:
+        default:
+            if (h->bIconic && (nCmd == SW_SHOWNORMAL || nCmd == SW_RESTORE || nCmd == SW_SHOWNOACTIVATE)) {
+                h->bIconic = false;
+                h->nStyle &= ~WS_MINIMIZE;
+                if (h->pSdl) SDL_RestoreWindow(h->pSdl);
+                if (h->pGtkWindow) gtk_window_deiconify(GTK_WINDOW(h->pGtkWindow));
+            }
+            P_NativeShow(h, true);
+            if (nCmd == SW_SHOWNORMAL || nCmd == SW_RESTORE || nCmd == SW_SHOW) {
+                if (h->nHost != PLAT_HOST_GTK_CHILD && h->pGtkWindow) gtk_window_present(GTK_WINDOW(h->pGtkWindow));
+            }
+            break;
+    }
+    return bWasVisible;
+}
+
+bool G_PlatIsWindowVisible(PLAT_HWND h) {
+    if (!P_PlatIsLive(h)) return false;
+    for (PLAT_HWND p = h; p; p = p->nHost == PLAT_HOST_GTK_CHILD ? p->hParent : nullptr)
+        if (!p->bVisible) return false;
+    return true;
+}
+
+bool G_PlatIsIconic(PLAT_HWND h) { return P_PlatIsLive(h) && h->bIconic; }
+
+bool G_PlatEnableWindow(PLAT_HWND h, bool bEnable) {
+    if (!P_PlatIsLive(h)) return false;
+    bool bWasDisabled = !h->bEnabled;
+    h->bEnabled = bEnable;
+    if (bEnable)
+        h->nStyle &= ~WS_DISABLED;
+    else
+        h->nStyle |= WS_DISABLED;
+    if (h->pWidget) gtk_widget_set_sensitive(h->pWidget, bEnable);
+    G_PlatSendMessage(h, WM_ENABLE, bEnable ? 1 : 0, 0);
+    return bWasDisabled;
+}
+
+bool G_PlatSetWindowPos(PLAT_HWND h, PLAT_HWND, int x, int y, int nWidth, int nHeight, uint32_t nFlags) {
+    if (!P_PlatIsLive(h)) return false;
+    if (nFlags & SWP_FRAMECHANGED) P_ApplyStyle(h);
+    bool bMove = !(nFlags & SWP_NOMOVE) && (x != h->x || y != h->y);
+    int cw = h->cw, ch = h->ch;
+    if (!(nFlags & SWP_NOSIZE)) {
+        cw = std::max(0, nWidth - h->fl - h->fr);
+        ch = std::max(0, nHeight - h->ft - h->fb);
+    }
+    bool bSize = cw != h->cw || ch != h->ch;
+    if (bMove) h->x = x, h->y = y;
+    if (bSize) h->cw = cw, h->ch = ch;
+    if (bMove || bSize) P_NativePlace(h, bMove, bSize);
+    if (nFlags & SWP_SHOWWINDOW) P_NativeShow(h, true);
+    if (nFlags & SWP_HIDEWINDOW) P_NativeShow(h, false);
+    if (bSize) G_PlatSendMessage(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
+    if (bMove && P_PlatIsLive(h)) {
+        int ox = 0, oy = 0;
+        if (h->nHost == PLAT_HOST_GTK_CHILD)
+            ox = h->x, oy = h->y;
+        else
+            P_ClientOrigin(h, &ox, &oy);
+        G_PlatSendMessage(h, WM_MOVE, 0, PLAT_MAKELONG(ox, oy));
+    }
+    return true;
+}
+
+bool G_PlatMoveWindow(PLAT_HWND h, int x, int y, int nWidth, int nHeight, bool) {
+    return G_PlatSetWindowPos(h, nullptr, x, y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool G_PlatGetWindowRect(PLAT_HWND h, PLAT_RECT_TYPE* pRect) {
+    if (!pRect) return false;
+    if (h == &s_Desktop) {
+        *pRect = {0, 0, G_PlatGetSystemMetrics(SM_CXSCREEN), G_PlatGetSystemMetrics(SM_CYSCREEN)};
+        return true;
+    }
+    if (!P_PlatIsLive(h)) return false;
+    if (h->nHost == PLAT_HOST_GTK_CHILD) {
+        int ox = 0, oy = 0;
+        P_ClientOrigin(h, &ox, &oy);
+        *pRect = {ox, oy, ox + h->cw, oy + h->ch};
+    } else {
+        P_RefreshFrame(h);
+        *pRect = {h->x, h->y, h->x + h->fl + h->cw + h->fr, h->y + h->ft + h->ch + h->fb};
+    }
+    return true;
+}
+
+bool G_PlatGetClientRect(PLAT_HWND h, PLAT_RECT_TYPE* pRect) {
+    if (!pRect) return false;
+    if (h == &s_Desktop) return G_PlatGetWindowRect(h, pRect);
+    if (!P_PlatIsLive(h)) return false;
+    *pRect = {0, 0, h->cw, h->ch};
+    return true;
+}
+
+bool G_PlatClientToScreen(PLAT_HWND h, PLAT_POINT_TYPE* pPoint) {
+    if (!pPoint || !P_PlatIsLive(h)) return false;
+    int ox = 0, oy = 0;
+    P_ClientOrigin(h, &ox, &oy);
+    pPoint->x += ox;
+    pPoint->y += oy;
+    return true;
+}
+
+bool G_PlatScreenToClient(PLAT_HWND h, PLAT_POINT_TYPE* pPoint) {
+    if (!pPoint || !P_PlatIsLive(h)) return false;
+    int ox = 0, oy = 0;
+    P_ClientOrigin(h, &ox, &oy);
+    pPoint->x -= ox;
+    pPoint->y -= oy;
+    return true;
+}
+
+bool G_PlatGetTitleBarInfo(PLAT_HWND h, bool* pVisible, PLAT_RECT_TYPE* pRect) {
+    if (!P_PlatIsLive(h)) return false;
+    P_RefreshFrame(h);
+    bool bVisible = h->nHost != PLAT_HOST_GTK_CHILD && (h->nStyle & WS_CAPTION) == WS_CAPTION;
+    int nCaption = bVisible ? std::max(0, h->ft - h->fb) : 0;
+    if (pVisible) *pVisible = bVisible;
+    if (pRect) *pRect = {h->x + h->fl, h->y + h->fb, h->x + h->fl + h->cw, h->y + h->fb + nCaption};
+    return true;
+}
+
+bool G_PlatGetWindowBorders(PLAT_HWND h, int* pBorderX, int* pBorderY) {
+    if (!P_PlatIsLive(h)) return false;
+    P_RefreshFrame(h);
+    if (pBorderX) *pBorderX = h->nHost == PLAT_HOST_GTK_CHILD ? 0 : h->fl;
+    if (pBorderY) *pBorderY = h->nHost == PLAT_HOST_GTK_CHILD ? 0 : h->fb;
+    return true;
+}
+
+int G_PlatGetSystemMetrics(int nIndex) {
+    if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN) return 0;
+    if (P_PlatEnsureSdlVideo()) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(0, &r) == 0) return nIndex == SM_CXSCREEN ? r.w : r.h;
+    }
+    if (P_PlatEnsureGtk()) {
+        GdkMonitor* pMonitor = gdk_display_get_primary_monitor(gdk_display_get_default());
+        if (!pMonitor) pMonitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+        if (pMonitor) {
+            GdkRectangle r;
+            gdk_monitor_get_geometry(pMonitor, &r);
+            return nIndex == SM_CXSCREEN ? r.width : r.height;
+        }
+    }
+    return 0;
+}
+
+// ----- Activation, focus, cursor, keyboard -----
+
+PLAT_HWND G_PlatSetActiveWindow(PLAT_HWND hWnd) {
+    PLAT_HWND hTop = P_Top(hWnd);
+    PLAT_HWND hOld = s_hActive;
+    if (!P_PlatIsLive(hTop)) return hOld;
+    if (hTop != s_hActive) {
+        s_hActive = hTop;
+        if (P_PlatIsLive(hOld)) G_PlatSendMessage(hOld, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<PLAT_LPARAM>(hTop));
+        if (P_PlatIsLive(hTop)) G_PlatSendMessage(hTop, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<PLAT_LPARAM>(hOld));
+    }
+    if (!P_PlatIsLive(hTop)) return hOld;
+    s_hActivateTarget = hTop;
+    s_nActivatePendingUntil = P_PlatNow() + kEchoWindowMs;
+    if (hTop->pSdl) {
+        SDL_RaiseWindow(hTop->pSdl);
+        SDL_SetWindowInputFocus(hTop->pSdl);
+    } else if (hTop->pGtkWindow && hTop->bVisible) {
+        gtk_window_present(GTK_WINDOW(hTop->pGtkWindow));
+    }
+    return hOld;
+}
+
+PLAT_HWND G_PlatGetActiveWindow() { return s_hActive; }
+bool G_PlatSetForegroundWindow(PLAT_HWND hWnd) {
+    if (!P_PlatIsLive(hWnd)) return false;
+    G_PlatSetActiveWindow(hWnd);
+    return true;
+}
+PLAT_HWND G_PlatGetForegroundWindow() { return s_hActive; }
+
+PLAT_HWND G_PlatSetFocus(PLAT_HWND hWnd) {
+    PLAT_HWND hOld = s_hFocus;
+    if (!hWnd) {
+        s_hFocus = nullptr;
+        if (P_PlatIsLive(hOld)) G_PlatSendMessage(hOld, WM_KILLFOCUS, 0, 0);
+        return hOld;
+    }
+    if (!P_PlatIsLive(hWnd)) return nullptr;
+    if (P_Top(hWnd) != s_hActive) G_PlatSetActiveWindow(hWnd);
+    if (!P_PlatIsLive(hWnd)) return hOld;
+    if (s_hFocus != hWnd) {
+        s_hFocus = hWnd;
+        if (P_PlatIsLive(hOld)) G_PlatSendMessage(hOld, WM_KILLFOCUS, reinterpret_cast<PLAT_WPARAM>(hWnd), 0);
+        if (P_PlatIsLive(hWnd)) G_PlatSendMessage(hWnd, WM_SETFOCUS, reinterpret_cast<PLAT_WPARAM>(hOld), 0);
+    }
+    if (P_PlatIsLive(hWnd) && hWnd->nHost == PLAT_HOST_GTK_CHILD && hWnd->pInner) gtk_widget_grab_focus(hWnd->pInner);
+    return hOld;
+}
+
+PLAT_HWND G_PlatGetFocus() { return s_hFocus; }
+
+PLAT_HWND G_PlatSetCapture(PLAT_HWND hWnd) {
+    PLAT_HWND hOld = s_hCapture;
+    if (!P_PlatIsLive(hWnd)) return hOld;
+    s_hCapture = hWnd;
+    if (hWnd->pSdl) SDL_CaptureMouse(SDL_TRUE);
+    return hOld;
+}
+
+bool G_PlatReleaseCapture() {
+    if (s_hCapture && P_PlatIsLive(s_hCapture) && s_hCapture->pSdl) SDL_CaptureMouse(SDL_FALSE);
+    s_hCapture = nullptr;
+    return true;
+}
+
+bool G_PlatGetCursorPos(PLAT_POINT_TYPE* pPoint) {
+    if (!pPoint || !P_PlatEnsureSdlVideo()) return false;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    pPoint->x = x;
+    pPoint->y = y;
+    return true;
+}
+
+bool G_PlatSetCursorPos(int x, int y) {
+    if (!P_PlatEnsureSdlVideo()) return false;
+    return SDL_WarpMouseGlobal(x, y) == 0;
+}
+
+int G_PlatShowCursor(bool bShow) {
+    s_nCursorCount += bShow ? 1 : -1;
+    if (s_bSdlVideo) SDL_ShowCursor(s_nCursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return s_nCursorCount;
+}
+
+int16_t G_PlatGetKeyState(int nVirtualKey) {
+    if (nVirtualKey < 0 || nVirtualKey > 255) return 0;
+    return s_aKeyDown[nVirtualKey] ? static_cast<int16_t>(-32768) : 0;
+}
+
+uint32_t G_PlatMapVirtualKey(uint32_t nCode, uint32_t nType) {
+    if (nType == 0) return P_PlatVkToScan(nCode);
+    if (nType == 1) return P_PlatScanToVk(nCode);
+    return 0;
+}
+
+bool G_PlatRequestClose(PLAT_HWND h) {
+    if (!P_PlatIsLive(h) || h->nHost == PLAT_HOST_GTK_CHILD) return false;
+    if (h->pSdl) {
+        SDL_Event e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = h->nSdlId;
+        return SDL_PushEvent(&e) == 1;
+    }
+    gtk_window_close(GTK_WINDOW(h->pGtkWindow));
+    return true;
+}
+
+// ----- OpenGL -----
+
+void G_PlatGLSetFormatRequest(const PLAT_GL_FORMAT_TYPE* pFormat) {
+    if (pFormat) s_GLFormat = *pFormat;
+}
+
+void* G_PlatGLCreateContext(PLAT_HWND h) {
+    if (!P_PlatIsLive(h) || !h->pSdl) return nullptr;
+    return SDL_GL_CreateContext(h->pSdl);
+}
+
+bool G_PlatGLMakeCurrent(PLAT_HWND h, void* pContext) {
+    if (!pContext) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
+    if (!P_PlatIsLive(h) || !h->pSdl) return false;
+    return SDL_GL_MakeCurrent(h->pSdl, static_cast<SDL_GLContext>(pContext)) == 0;
+}
+
+bool G_PlatGLGetFormat(PLAT_GL_FORMAT_TYPE* pFormat) {
+    if (!pFormat || !SDL_GL_GetCurrentContext()) return false;
+    int r = 0, g = 0, b = 0, a = 0, d = 0, s = 0, db = 0;
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &r);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &g);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &b);
+    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &a);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &d);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &s);
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &db);
+    *pFormat = {r + g + b + a, a, d, s, db != 0};
+    return true;
+}
+
+void G_PlatGLSwapBuffers(PLAT_HWND h) {
+    if (P_PlatIsLive(h) && h->pSdl) SDL_GL_SwapWindow(h->pSdl);
+}
+
+void G_PlatGLDeleteContext(void* pContext) {
+    if (pContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(pContext));
+}
+
+void* G_PlatGLGetProcAddress(const char* szName) {
+    return szName && s_bSdlVideo ? SDL_GL_GetProcAddress(szName) : nullptr;
+}
+
+// ----- Dialogs from tables -----
+
+bool G_PlatCreateControls(PLAT_HWND hParent, const PLAT_CONTROL_TEMPLATE_TYPE* pControls, int nControls) {
+    if (!P_PlatIsLive(hParent) || (nControls > 0 && !pControls)) return false;
+    for (int i = 0; i < nControls; ++i) {
+        const PLAT_CONTROL_TEMPLATE_TYPE& c = pControls[i];
+        if (!G_PlatCreateWindow(c.nExStyle, c.szClass, c.szText, c.nStyle | WS_CHILD | WS_VISIBLE, c.x, c.y, c.cx, c.cy,
+                                hParent, c.nId, nullptr))
+            return false;
+    }
+    return true;
+}
+
+PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HWND hOwner, PLAT_DLGPROC pfnProc,
+                             PLAT_LPARAM lParam) {
+    if (!pTemplate || !pfnProc) return nullptr;
+    uint32_t nStyle = (pTemplate->nStyle & ~(WS_VISIBLE | WS_CHILD)) | WS_CAPTION;
+    PLAT_HWND h = G_PlatCreateWindow(0, PLAT_CLASS_DIALOG, pTemplate->szTitle, nStyle, pTemplate->x, pTemplate->y,
+                                     pTemplate->cx, pTemplate->cy, hOwner == &s_Desktop ? nullptr : hOwner, 0, nullptr);
+    if (!h) return nullptr;
+    if (!G_PlatCreateControls(h, pTemplate->pControls, pTemplate->nControls)) {
+        G_PlatDestroyWindow(h);
+        return nullptr;
+    }
+    h->pfnDlgProc = pfnProc;
+    PLAT_HWND hFirst = h->aChildren.empty() ? nullptr : h->aChildren.front();
+    intptr_t nFocus = G_PlatSendMessage(h, WM_INITDIALOG, reinterpret_cast<PLAT_WPARAM>(hFirst), lParam);
+    if (!P_PlatIsLive(h)) return nullptr;
+    if (pTemplate->nStyle & WS_VISIBLE) {
+        G_PlatShowWindow(h, SW_SHOW);
+        if (nFocus && hFirst && P_PlatIsLive(hFirst)) G_PlatSetFocus(hFirst);
+    }
+    return h;
+}
+
+intptr_t G_PlatDialogBox(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HWND hOwner, PLAT_DLGPROC pfnProc,
+                         PLAT_LPARAM lParam) {
+    PLAT_DIALOG_TEMPLATE_TYPE t = pTemplate ? *pTemplate : PLAT_DIALOG_TEMPLATE_TYPE{};
+    if (!pTemplate) return -1;
+    t.nStyle |= WS_VISIBLE;
+    PLAT_HWND hOwnerTop = P_PlatIsLive(hOwner) ? P_Top(hOwner) : nullptr;
+    PLAT_HWND h = G_PlatCreateDialog(&t, hOwnerTop, pfnProc, lParam);
+    if (!h) return -1;
+    if (h->pGtkWindow) gtk_window_set_modal(GTK_WINDOW(h->pGtkWindow), TRUE);
+    bool bOwnerWasEnabled = hOwnerTop && hOwnerTop->bEnabled;
+    if (bOwnerWasEnabled) G_PlatEnableWindow(hOwnerTop, false);
+    bool bQuit = false;
+    int nQuitCode = 0;
+    while (P_PlatIsLive(h) && !h->bDialogEnded) {
+        PLAT_MSG_TYPE msg;
+        int n = G_PlatGetMessage(&msg, nullptr, 0, 0);
+        if (n == 0) {
+            bQuit = true;
+            nQuitCode = static_cast<int>(msg.wParam);
+            break;
+        }
+        if (n < 0) break;
+        G_PlatTranslateMessage(&msg);
+        G_PlatDispatchMessage(&msg);
+    }
+    intptr_t nResult = P_PlatIsLive(h) ? h->nDialogResult : 0;
+    if (bOwnerWasEnabled && P_PlatIsLive(hOwnerTop)) G_PlatEnableWindow(hOwnerTop, true);
+    if (P_PlatIsLive(h)) G_PlatDestroyWindow(h);
+    if (bQuit) G_PlatPostQuitMessage(nQuitCode);
+    return nResult;
+}
+
+bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult) {
+    if (!P_PlatIsLive(hDlg) || !hDlg->pfnDlgProc) return false;
+    hDlg->bDialogEnded = true;
+    hDlg->nDialogResult = nResult;
+    P_NativeShow(hDlg, false);
+    return true;
+}
+
+void G_PlatWindowShutdown() {
+    while (!s_aTopLevels.empty()) {
+        PLAT_HWND h = s_aTopLevels.back();
+        if (!G_PlatDestroyWindow(h)) s_aTopLevels.pop_back();
+    }
+    if (s_bGtk) {
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    }
+    if (s_bSdlVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        s_bSdlVideo = false;
+        s_bSdlTried = false;
+    }
+}

@@ -1,0 +1,267 @@
+// Windows of the platform layer: one handle type over SDL windows (the main window, which carries the GL
+// display) and GTK windows (console, editors, dialogs) with their child controls. Windows have a class, a
+// title, a style and a window procedure; styles, commands and placement flags carry their Windows values.
+// Everything here runs on the main thread.
+#ifndef PLAT_WINDOW_H
+#define PLAT_WINDOW_H
+
+#include "platform/plat_message.h"
+
+// Which window system carries the windows of a class.
+enum PLAT_WINDOW_KIND_ENUM : uint32_t {
+    PLAT_WINDOW_KIND_GTK = 0,      // a GTK top-level window (console, editors, dialogs)
+    PLAT_WINDOW_KIND_DISPLAY = 1,  // an SDL window able to carry an OpenGL display
+};
+
+// A window class. Colours are r + g * 256 + b * 65536; PLAT_NO_COLOR leaves the background alone.
+struct PLAT_WNDCLASS_TYPE {
+    uint32_t nStyle;
+    PLAT_WNDPROC pfnWndProc;
+    const char* szClassName;
+    uint32_t nKind;  // PLAT_WINDOW_KIND_ENUM
+    uint32_t nBackground;
+};
+constexpr uint32_t PLAT_NO_COLOR = 0xFFFFFFFFu;
+
+// The record WM_CREATE carries in lParam.
+struct PLAT_CREATESTRUCT_TYPE {
+    void* pCreateParams;
+    PLAT_HWND hParent;
+    intptr_t nId;
+    int32_t cy, cx, y, x;
+    uint32_t nStyle;
+    const char* szName;
+    const char* szClass;
+    uint32_t nExStyle;
+};
+
+// Window styles.
+constexpr uint32_t WS_OVERLAPPED = 0x00000000;
+constexpr uint32_t WS_POPUP = 0x80000000;
+constexpr uint32_t WS_CHILD = 0x40000000;
+constexpr uint32_t WS_MINIMIZE = 0x20000000;
+constexpr uint32_t WS_VISIBLE = 0x10000000;
+constexpr uint32_t WS_DISABLED = 0x08000000;
+constexpr uint32_t WS_CLIPSIBLINGS = 0x04000000;
+constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
+constexpr uint32_t WS_MAXIMIZE = 0x01000000;
+constexpr uint32_t WS_CAPTION = 0x00C00000;
+constexpr uint32_t WS_BORDER = 0x00800000;
+constexpr uint32_t WS_DLGFRAME = 0x00400000;
+constexpr uint32_t WS_VSCROLL = 0x00200000;
+constexpr uint32_t WS_HSCROLL = 0x00100000;
+constexpr uint32_t WS_SYSMENU = 0x00080000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;
+constexpr uint32_t WS_GROUP = 0x00020000;
+constexpr uint32_t WS_TABSTOP = 0x00010000;
+constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
+constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
+constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr uint32_t WS_POPUPWINDOW = 0x80880000;
+constexpr uint32_t WS_EX_TOPMOST = 0x00000008;
+constexpr uint32_t WS_EX_WINDOWEDGE = 0x00000100;
+constexpr uint32_t WS_EX_CLIENTEDGE = 0x00000200;
+constexpr uint32_t WS_EX_STATICEDGE = 0x00020000;
+// Class styles (kept; GTK and SDL redraw on their own).
+constexpr uint32_t CS_VREDRAW = 0x0001;
+constexpr uint32_t CS_HREDRAW = 0x0002;
+constexpr uint32_t CS_DBLCLKS = 0x0008;
+constexpr uint32_t CS_OWNDC = 0x0020;
+
+// Control styles.
+constexpr uint32_t ES_LEFT = 0x0000;
+constexpr uint32_t ES_CENTER = 0x0001;
+constexpr uint32_t ES_RIGHT = 0x0002;
+constexpr uint32_t ES_MULTILINE = 0x0004;
+constexpr uint32_t ES_PASSWORD = 0x0020;
+constexpr uint32_t ES_AUTOVSCROLL = 0x0040;
+constexpr uint32_t ES_AUTOHSCROLL = 0x0080;
+constexpr uint32_t ES_READONLY = 0x0800;
+constexpr uint32_t ES_WANTRETURN = 0x1000;
+constexpr uint32_t ES_NUMBER = 0x2000;
+constexpr uint32_t SS_LEFT = 0x0000;
+constexpr uint32_t SS_CENTER = 0x0001;
+constexpr uint32_t SS_RIGHT = 0x0002;
+constexpr uint32_t SS_BITMAP = 0x000E;
+constexpr uint32_t SS_NOTIFY = 0x0100;
+constexpr uint32_t SS_SUNKEN = 0x1000;
+constexpr uint32_t BS_PUSHBUTTON = 0x0000;
+constexpr uint32_t BS_DEFPUSHBUTTON = 0x0001;
+constexpr uint32_t BS_CHECKBOX = 0x0002;
+constexpr uint32_t BS_AUTOCHECKBOX = 0x0003;
+constexpr uint32_t BS_RADIOBUTTON = 0x0004;
+constexpr uint32_t BS_GROUPBOX = 0x0007;
+constexpr uint32_t BS_AUTORADIOBUTTON = 0x0009;
+constexpr uint32_t BS_TYPEMASK = 0x000F;
+constexpr uint32_t BS_MULTILINE = 0x2000;
+constexpr uint32_t CBS_DROPDOWN = 0x0002;
+constexpr uint32_t CBS_DROPDOWNLIST = 0x0003;
+constexpr uint32_t LBS_NOTIFY = 0x0001;
+constexpr uint32_t TBS_HORZ = 0x0000;
+constexpr uint32_t TBS_VERT = 0x0002;
+
+// Built-in control classes.
+#define PLAT_CLASS_EDIT "Edit"
+#define PLAT_CLASS_STATIC "Static"
+#define PLAT_CLASS_BUTTON "Button"
+#define PLAT_CLASS_COMBOBOX "ComboBox"
+#define PLAT_CLASS_LISTBOX "ListBox"
+#define PLAT_CLASS_TRACKBAR "msctls_trackbar32"
+
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+// SetWindowPos flags.
+constexpr uint32_t SWP_NOSIZE = 0x0001;
+constexpr uint32_t SWP_NOMOVE = 0x0002;
+constexpr uint32_t SWP_NOZORDER = 0x0004;
+constexpr uint32_t SWP_NOREDRAW = 0x0008;
+constexpr uint32_t SWP_NOACTIVATE = 0x0010;
+constexpr uint32_t SWP_FRAMECHANGED = 0x0020;
+constexpr uint32_t SWP_SHOWWINDOW = 0x0040;
+constexpr uint32_t SWP_HIDEWINDOW = 0x0080;
+constexpr uint32_t SWP_NOOWNERZORDER = 0x0200;
+
+// ShowWindow commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
+
+// Window words.
+constexpr int GWLP_WNDPROC = -4;
+constexpr int GWLP_ID = -12;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+constexpr int GWLP_USERDATA = -21;
+constexpr int DWLP_MSGRESULT = 0;
+constexpr int DWLP_USER = 16;
+
+// System metrics.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+
+// Classes and windows.
+VXC_API uint16_t G_PlatRegisterClass(const PLAT_WNDCLASS_TYPE* pClass);  // 0 when invalid or taken
+VXC_API bool G_PlatUnregisterClass(const char* szClassName);
+VXC_API PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char* szTitle, uint32_t nStyle,
+                                     int x, int y, int nWidth, int nHeight, PLAT_HWND hParent, intptr_t nId,
+                                     void* pParam);
+VXC_API bool G_PlatDestroyWindow(PLAT_HWND hWnd);
+VXC_API bool G_PlatIsWindow(PLAT_HWND hWnd);
+VXC_API PLAT_LRESULT G_PlatDefWindowProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
+VXC_API PLAT_LRESULT G_PlatCallWindowProc(PLAT_WNDPROC pfnProc, PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam,
+                                          PLAT_LPARAM lParam);
+VXC_API intptr_t G_PlatGetWindowLongPtr(PLAT_HWND hWnd, int nIndex);
+// Returns the previous value (0 also on failure). GWLP_WNDPROC subclasses; GWL_STYLE takes effect with
+// SWP_FRAMECHANGED.
+VXC_API intptr_t G_PlatSetWindowLongPtr(PLAT_HWND hWnd, int nIndex, intptr_t nValue);
+VXC_API bool G_PlatGetClassName(PLAT_HWND hWnd, char* szBuffer, int nSize);
+// A top-level window of this process by class and title (either null: any); null when none.
+VXC_API PLAT_HWND G_PlatFindWindow(const char* szClass, const char* szTitle);
+VXC_API PLAT_HWND G_PlatGetParent(PLAT_HWND hWnd);
+// A stand-in handle for the desktop; as a parent it makes a top-level window.
+VXC_API PLAT_HWND G_PlatGetDesktopWindow();
+VXC_API PLAT_HWND G_PlatGetDlgItem(PLAT_HWND hDlg, int nId);
+VXC_API int G_PlatGetDlgCtrlID(PLAT_HWND hWnd);
+
+// Text (through WM_SETTEXT / WM_GETTEXT, so subclass procedures see them).
+VXC_API bool G_PlatSetWindowText(PLAT_HWND hWnd, const char* szText);
+VXC_API int G_PlatGetWindowText(PLAT_HWND hWnd, char* szBuffer, int nSize);
+VXC_API int G_PlatGetWindowTextLength(PLAT_HWND hWnd);
+
+// State and placement. Window rectangles are in screen coordinates; positions given to G_PlatSetWindowPos
+// are screen coordinates for top-level windows and parent client coordinates for children. Outer size =
+// client size + frame (the frame is 0 without a window manager).
+VXC_API bool G_PlatShowWindow(PLAT_HWND hWnd, int nCmd);  // true when it was visible before
+VXC_API bool G_PlatIsWindowVisible(PLAT_HWND hWnd);
+VXC_API bool G_PlatIsIconic(PLAT_HWND hWnd);
+VXC_API bool G_PlatEnableWindow(PLAT_HWND hWnd, bool bEnable);
+VXC_API bool G_PlatSetWindowPos(PLAT_HWND hWnd, PLAT_HWND hAfter, int x, int y, int nWidth, int nHeight, uint32_t nFlags);
+VXC_API bool G_PlatMoveWindow(PLAT_HWND hWnd, int x, int y, int nWidth, int nHeight, bool bRepaint);
+VXC_API bool G_PlatGetWindowRect(PLAT_HWND hWnd, PLAT_RECT_TYPE* pRect);
+VXC_API bool G_PlatGetClientRect(PLAT_HWND hWnd, PLAT_RECT_TYPE* pRect);
+VXC_API bool G_PlatClientToScreen(PLAT_HWND hWnd, PLAT_POINT_TYPE* pPoint);
+VXC_API bool G_PlatScreenToClient(PLAT_HWND hWnd, PLAT_POINT_TYPE* pPoint);
+// Title bar: visible flag and its screen rectangle (height 0 without a window manager).
+VXC_API bool G_PlatGetTitleBarInfo(PLAT_HWND hWnd, bool* pVisible, PLAT_RECT_TYPE* pRect);
+// Width of the vertical and height of the horizontal frame border (0 without a window manager).
+VXC_API bool G_PlatGetWindowBorders(PLAT_HWND hWnd, int* pBorderX, int* pBorderY);
+VXC_API int G_PlatGetSystemMetrics(int nIndex);
+
+// Activation, focus, cursor and keyboard.
+VXC_API PLAT_HWND G_PlatSetActiveWindow(PLAT_HWND hWnd);  // previous active window
+VXC_API PLAT_HWND G_PlatGetActiveWindow();
+VXC_API bool G_PlatSetForegroundWindow(PLAT_HWND hWnd);
+VXC_API PLAT_HWND G_PlatGetForegroundWindow();
+VXC_API PLAT_HWND G_PlatSetFocus(PLAT_HWND hWnd);  // previous focus
+VXC_API PLAT_HWND G_PlatGetFocus();
+VXC_API PLAT_HWND G_PlatSetCapture(PLAT_HWND hWnd);
+VXC_API bool G_PlatReleaseCapture();
+VXC_API bool G_PlatGetCursorPos(PLAT_POINT_TYPE* pPoint);
+VXC_API bool G_PlatSetCursorPos(int x, int y);
+VXC_API int G_PlatShowCursor(bool bShow);  // the new display count; the cursor shows while it is >= 0
+VXC_API int16_t G_PlatGetKeyState(int nVirtualKey);  // high bit set while down
+// Type 0: virtual key to scan code; type 1: scan code to virtual key. 0 when there is none.
+VXC_API uint32_t G_PlatMapVirtualKey(uint32_t nCode, uint32_t nType);
+
+// Asks the window system to close the window as the user's close button would (WM_CLOSE follows).
+VXC_API bool G_PlatRequestClose(PLAT_HWND hWnd);
+
+// OpenGL display of a display window. The pixel-format request applies to display windows created
+// after it (the window system picks the visual when the window is made).
+struct PLAT_GL_FORMAT_TYPE {
+    int nColorBits;
+    int nAlphaBits;
+    int nDepthBits;
+    int nStencilBits;
+    bool bDoubleBuffer;
+};
+VXC_API void G_PlatGLSetFormatRequest(const PLAT_GL_FORMAT_TYPE* pFormat);
+VXC_API void* G_PlatGLCreateContext(PLAT_HWND hWnd);
+VXC_API bool G_PlatGLMakeCurrent(PLAT_HWND hWnd, void* pContext);
+VXC_API bool G_PlatGLGetFormat(PLAT_GL_FORMAT_TYPE* pFormat);  // what the current context was granted
+VXC_API void G_PlatGLSwapBuffers(PLAT_HWND hWnd);
+VXC_API void G_PlatGLDeleteContext(void* pContext);
+VXC_API void* G_PlatGLGetProcAddress(const char* szName);
+
+// Dialogs built from tables. Sizes are in pixels. Dialog procedures return true for a handled message;
+// a message result goes into DWLP_MSGRESULT.
+typedef intptr_t (*PLAT_DLGPROC)(PLAT_HWND hDlg, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
+struct PLAT_CONTROL_TEMPLATE_TYPE {
+    const char* szClass;
+    const char* szText;
+    int nId;
+    uint32_t nStyle;  // WS_CHILD and WS_VISIBLE are added
+    uint32_t nExStyle;
+    int x, y, cx, cy;
+};
+struct PLAT_DIALOG_TEMPLATE_TYPE {
+    const char* szTitle;
+    uint32_t nStyle;
+    int x, y, cx, cy;  // x or y CW_USEDEFAULT: centred
+    const PLAT_CONTROL_TEMPLATE_TYPE* pControls;
+    int nControls;
+};
+// The class of dialog windows.
+#define PLAT_CLASS_DIALOG "#32770"
+// Creates the controls of a table inside a window; false when one of them cannot be made.
+VXC_API bool G_PlatCreateControls(PLAT_HWND hParent, const PLAT_CONTROL_TEMPLATE_TYPE* pControls, int nControls);
+// Modeless dialog: WM_INITDIALOG (wParam: first control, lParam: the parameter) before it shows.
+VXC_API PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HWND hOwner, PLAT_DLGPROC pfnProc,
+                                     PLAT_LPARAM lParam);
+// Modal dialog: runs its own message loop (the owner is disabled meanwhile) until G_PlatEndDialog; -1 when
+// it cannot be made. A quit message ends it and is posted again for the outer loop.
+VXC_API intptr_t G_PlatDialogBox(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HWND hOwner, PLAT_DLGPROC pfnProc,
+                                 PLAT_LPARAM lParam);
+VXC_API bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult);
+
+// Ends the window layer: destroys every window left and closes SDL video and GTK's hold on the display.
+VXC_API void G_PlatWindowShutdown();
+
+#endif

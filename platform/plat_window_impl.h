@@ -1,0 +1,108 @@
+// Internal record of a window and the hooks the window, message and dialog parts of the platform layer
+// share. Not for use outside platform/.
+#ifndef PLAT_WINDOW_IMPL_H
+#define PLAT_WINDOW_IMPL_H
+
+#include <SDL.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/plat_window.h"
+
+enum PLAT_CONTROL_ENUM {
+    PLAT_CONTROL_NONE = 0,  // a top-level window or a plain child container
+    PLAT_CONTROL_EDIT,
+    PLAT_CONTROL_STATIC,
+    PLAT_CONTROL_BUTTON,
+    PLAT_CONTROL_CHECK,
+    PLAT_CONTROL_RADIO,
+    PLAT_CONTROL_GROUP,
+    PLAT_CONTROL_COMBO,
+    PLAT_CONTROL_LIST,
+    PLAT_CONTROL_TRACKBAR,
+};
+
+enum PLAT_HOST_ENUM {
+    PLAT_HOST_GTK_TOP = 0,
+    PLAT_HOST_SDL = 1,
+    PLAT_HOST_GTK_CHILD = 2,
+};
+
+struct PLAT_WINDOW {
+    uint32_t nMagic = 0;
+    std::string sClass;
+    int nHost = PLAT_HOST_GTK_TOP;
+    int nControl = PLAT_CONTROL_NONE;
+    std::string sTitle;
+    uint32_t nStyle = 0;
+    uint32_t nExStyle = 0;
+    PLAT_WNDPROC pfnProc = nullptr;
+    intptr_t nUserData = 0;
+    intptr_t nId = 0;
+    PLAT_HWND hParent = nullptr;  // parent of a child, owner of a top-level window
+    std::vector<PLAT_HWND> aChildren;
+    uint32_t nBackground = PLAT_NO_COLOR;
+
+    // Dialog state.
+    PLAT_DLGPROC pfnDlgProc = nullptr;
+    intptr_t aDlgWords[3] = {0, 0, 0};
+    bool bDialogEnded = false;
+    intptr_t nDialogResult = 0;
+
+    // Placement: outer top-left (screen for top-level windows, parent client for children), client size,
+    // frame extents of the window manager.
+    int x = 0, y = 0, cw = 0, ch = 0;
+    int fl = 0, ft = 0, fr = 0, fb = 0;
+    bool bVisible = false;
+    bool bIconic = false;
+    bool bEnabled = true;
+    bool bDestroying = false;
+
+    // A geometry change made by code whose echo from the window system is not a user action.
+    bool bGeomPending = false;
+    uint64_t nGeomPendingUntil = 0;
+    // User sizing in progress (WM_ENTERSIZEMOVE sent; WM_EXITSIZEMOVE follows when it settles).
+    bool bUserSizing = false;
+    uint64_t nUserSizingLast = 0;
+
+    SDL_Window* pSdl = nullptr;
+    uint32_t nSdlId = 0;
+    GtkWidget* pGtkWindow = nullptr;  // top-level GtkWindow
+    GtkWidget* pFixed = nullptr;      // container of the children (top-level windows and containers)
+    GtkWidget* pWidget = nullptr;     // outermost widget of a control
+    GtkWidget* pInner = nullptr;      // the widget that carries the control's content
+    GtkCssProvider* pCss = nullptr;
+
+    int nTrackMin = 0, nTrackMax = 100;
+    int nTextLimit = 0;
+    int nBlock = 0;         // > 0 while code changes the control: no notifications
+    bool bNativePass = false;  // the default procedure let a native key event through
+};
+
+constexpr uint32_t PLAT_WINDOW_MAGIC = 0x57494E44u;
+
+// Internal helpers shared by the window, message and dialog parts.
+bool P_PlatEnsureSdlVideo();
+bool P_PlatEnsureGtk();
+bool P_PlatIsLive(PLAT_HWND hWnd);
+PLAT_HWND P_PlatFromSdlId(uint32_t nId);
+void P_PlatHandleSdlEvent(const SDL_Event& e);
+void P_PlatCheckSizeMoveEnd(uint64_t nNow);
+void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive);
+uint64_t P_PlatNow();
+int P_PlatSdlXFd();
+// Latin-1 texts of the system to and from GTK's UTF-8.
+std::string P_PlatToUtf8(const char* szText);
+std::string P_PlatFromUtf8(const char* szText);
+// Queue internals (plat_message.cpp).
+void P_PlatQueuePost(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
+void P_PlatQueueDropWindow(PLAT_HWND hWnd);
+// Key translation tables (plat_window_keys.cpp).
+bool P_PlatKeyFromSdl(const SDL_Keysym& key, uint32_t* pVk, uint32_t* pScan, bool* pExt);
+bool P_PlatKeyFromEvdev(uint32_t nEvdev, bool bNumLock, uint32_t* pVk, uint32_t* pScan, bool* pExt);
+uint32_t P_PlatVkToScan(uint32_t nVk);
+uint32_t P_PlatScanToVk(uint32_t nScan);
+
+#endif

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "core/vxc_dump.h"
+#include "tests/common/test_util.h"
+
+namespace {
+
+// A small reader of the minidump container: header, stream directory and the streams the crash path writes.
+class CDumpReader {
+public:
+    explicit CDumpReader(std::string sBytes) : m_s(std::move(sBytes)) {}
+
+    uint32_t U32(size_t nAt) const {
+        if (nAt + 4 > m_s.size()) return 0;
+        uint32_t n = 0;
+        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<uint8_t>(m_s[nAt + i]);
+        return n;
+    }
+    uint64_t U64(size_t nAt) const { return U32(nAt) | (static_cast<uint64_t>(U32(nAt + 4)) << 32); }
+    size_t Size() const { return m_s.size(); }
+
+    bool ReadDirectory() {
+        if (m_s.size() < 32 || U32(0) != 0x504D444D || (U32(4) & 0xFFFF) != 0xA793) return false;
+        uint32_t nStreams = U32(8), nDir = U32(12);
+        if (nDir + 12ull * nStreams > m_s.size()) return false;
+        for (uint32_t i = 0; i < nStreams; ++i) {
+            uint32_t nType = U32(nDir + 12 * i), nSize = U32(nDir + 12 * i + 4), nRva = U32(nDir + 12 * i + 8);
+            if (static_cast<uint64_t>(nRva) + nSize > m_s.size()) return false;
+            m_Streams[nType] = {nRva, nSize};
+        }
+        return true;
+    }
+    bool Has(uint32_t nType) const { return m_Streams.count(nType) != 0; }
+    uint32_t Rva(uint32_t nType) const { return m_Streams.at(nType).first; }
+
+    // UTF-16 text record at an offset, as plain characters.
+    std::string Text(uint32_t nAt) const {
+        uint32_t nBytes = U32(nAt);
+        std::string s;
+        for (uint32_t i = 0; i < nBytes / 2 && nAt + 4 + 2 * i + 1 < m_s.size(); ++i) s += m_s[nAt + 4 + 2 * i];
+        return s;
+    }
+
+private:
+    std::string m_s;
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> m_Streams;
+};
+
+constexpr uint32_t kThreadList = 3, kModuleList = 4, kException = 6, kSystemInfo = 7;
+constexpr uint64_t kFaultAddress = 0x10;
+
+std::string g_sChildDumpPath;
+
+int WriteDumpFilter(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
+    G_CreateDump(pPointers, g_sChildDumpPath.c_str());
+    return PLAT_EXCEPTION_CONTINUE_SEARCH;
+}
+
+int RecoverFilter(PLAT_EXCEPTION_POINTERS_TYPE*) { return PLAT_EXCEPTION_EXECUTE_HANDLER; }
+
+void Fault(void*) { *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(kFaultAddress)) = 1; }
+
+std::string SelfPath() {
+    char sz[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", sz, sizeof(sz) - 1);
+    return n > 0 ? std::string(sz, static_cast<size_t>(n)) : std::string();
+}
+
+// Runs fn in a child process; its wait status.
+template <class F>
+int InChild(F fn) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        fn();
+        _exit(0);
+    }
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    return nStatus;
+}
+
+}  // namespace
+
+TEST(Dump, FaultingChildLeavesReadableDump) {
+    vxtest::TempDir dir;
+    g_sChildDumpPath = "Z:" + dir.File("dump.dmp");
+    for (char& c : g_sChildDumpPath)
+        if (c == '/') c = '\\';
+    int nStatus = InChild([] {
+        if (!G_PlatInstallCrashHandler(WriteDumpFilter)) _exit(3);
+        Fault(nullptr);
+    });
+    ASSERT_TRUE(WIFSIGNALED(nStatus)) << "exit status " << nStatus;
+    EXPECT_EQ(WTERMSIG(nStatus), SIGSEGV);
+
+    CDumpReader dump(vxtest::ReadFileBytes(dir.File("dump.dmp")));
+    ASSERT_GT(dump.Size(), 32u);
+    EXPECT_LE(dump.Size(), PLAT_MINIDUMP_MAX_SIZE);
+    ASSERT_TRUE(dump.ReadDirectory());
+    ASSERT_TRUE(dump.Has(kSystemInfo) && dump.Has(kException) && dump.Has(kThreadList) && dump.Has(kModuleList));
+
+    uint32_t nEx = dump.Rva(kException);
+    EXPECT_EQ(dump.U32(nEx + 8), 0xC0000005u);
+    ASSERT_EQ(dump.U32(nEx + 32), 2u);               // parameters: access kind, address
+    EXPECT_EQ(dump.U64(nEx + 48), kFaultAddress);    // the faulting address
+    uint64_t nRip = dump.U64(nEx + 24);
+    EXPECT_NE(nRip, 0u);
+
+    uint32_t nThreads = dump.Rva(kThreadList);
+    ASSERT_EQ(dump.U32(nThreads), 1u);
+    uint32_t nThread = nThreads + 4;
+    EXPECT_NE(dump.U32(nThread), 0u);  // thread id
+    uint64_t nStackStart = dump.U64(nThread + 24);
+    uint32_t nStackSize = dump.U32(nThread + 32);
+    EXPECT_GT(nStackSize, 256u);
+    uint32_t nContext = dump.U32(nThread + 44);
+    EXPECT_EQ(dump.U32(nThread + 40), 1232u);
+    EXPECT_EQ(dump.U32(nEx + 164), nContext);  // the exception names the same context
+    uint64_t nSp = dump.U64(nContext + 0x98);
+    EXPECT_EQ(dump.U64(nContext + 0xF8), nRip);
+    EXPECT_GE(nSp, nStackStart);
+    EXPECT_LT(nSp, nStackStart + nStackSize);
+
+    uint32_t nModules = dump.Rva(kModuleList);
+    uint32_t nCount = dump.U32(nModules);
+    ASSERT_GT(nCount, 0u);
+    bool bProgram = false;
+    for (uint32_t i = 0; i < nCount; ++i) {
+        uint32_t nEntry = nModules + 4 + 108 * i;
+        if (dump.Text(dump.U32(nEntry + 20)) == SelfPath()) {
+            bProgram = true;
+            uint64_t nBase = dump.U64(nEntry);
+            EXPECT_GT(dump.U32(nEntry + 8), 0u);
+            EXPECT_NE(nBase, 0u);
+        }
+    }
+    EXPECT_TRUE(bProgram) << SelfPath();
+}
+
+TEST(Dump, CallOutsideACrashDescribesTheCallingThread) {
+    vxtest::TempDir dir;
+    std::string sPath = dir.File("now.dmp");
+    ASSERT_EQ(G_CreateDump(nullptr, sPath.c_str()), 1);
+    CDumpReader dump(vxtest::ReadFileBytes(sPath));
+    ASSERT_TRUE(dump.ReadDirectory());
+    EXPECT_FALSE(dump.Has(kException));
+    ASSERT_TRUE(dump.Has(kThreadList));
+    uint32_t nThread = dump.Rva(kThreadList) + 4;
+    EXPECT_EQ(dump.U32(nThread), static_cast<uint32_t>(gettid()));
+    EXPECT_GT(dump.U32(nThread + 32), 0u);
+    EXPECT_LE(dump.Size(), PLAT_MINIDUMP_MAX_SIZE);
+}
+
+TEST(Dump, BadTargets) {
+    vxtest::TempDir dir;
+    EXPECT_EQ(G_CreateDump(nullptr, dir.File("missing/dump.dmp").c_str()), VXC_RESULT_SAVE_FAILED);
+    EXPECT_EQ(G_CreateDump(nullptr, nullptr), VXC_RESULT_BAD_PARAMS);
+    EXPECT_EQ(G_CreateDump(nullptr, dir.Path().c_str()), VXC_RESULT_SAVE_FAILED);  // a folder, not a file
+}
+
+TEST(Dump, GuardedFaultReturnsToTheCallerAndASecondFaultEnds) {
+    int nStatus = InChild([] {
+        if (!G_PlatInstallCrashHandler(RecoverFilter)) _exit(3);
+        PLAT_EXCEPTION_RECORD_TYPE record = {};
+        if (G_PlatRunGuarded(Fault, nullptr, &record)) _exit(4);
+        if (record.nCode != 0xC0000005u || record.aInformation[1] != kFaultAddress || record.aInformation[0] != 1)
+            _exit(5);
+        // The crash path faults again: the process ends at once, whatever the filter says.
+        G_PlatRunGuarded(Fault, nullptr, &record);
+        _exit(6);
+    });
+    ASSERT_TRUE(WIFSIGNALED(nStatus)) << "exit code " << (WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1);
+    EXPECT_EQ(WTERMSIG(nStatus), SIGSEGV);
+}
+
+TEST(Dump, SignalsMapToExceptionCodes) {
+    struct CASE {
+        int nSignal, nCode;
+        uint32_t nException;
+    };
+    const CASE aCases[] = {
+        {SIGSEGV, SEGV_MAPERR, 0xC0000005u}, {SIGBUS, BUS_ADRALN, 0x80000002u}, {SIGBUS, BUS_ADRERR, 0xC0000006u},
+        {SIGFPE, FPE_INTDIV, 0xC0000094u},   {SIGFPE, FPE_INTOVF, 0xC0000095u}, {SIGFPE, FPE_FLTDIV, 0xC000008Eu},
+        {SIGFPE, FPE_FLTINV, 0xC0000090u},   {SIGILL, ILL_ILLOPC, 0xC000001Du}, {SIGILL, ILL_PRVOPC, 0xC0000096u},
+    };
+    for (const CASE& c : aCases)
+        EXPECT_EQ(G_PlatSignalToExceptionCode(c.nSignal, c.nCode), c.nException) << c.nSignal << " " << c.nCode;
+}

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/vxc_log.h"
+#include "core/vxc_registry.h"
+#include "tests/common/test_util.h"
+
+namespace {
+
+const char* const PROGRAM_KEY = "SOFTWARE\\T\\S\\Program";
+
+std::vector<std::string> g_notices;
+void CollectNotice(const char* szNotice) { g_notices.push_back(szNotice); }
+
+// Runs a function in a child process; its exit status (0 when the function returned true), or -1.
+int RunInChild(const std::function<bool()>& fn) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) _exit(fn() ? 0 : 1);
+    int nStatus = 0;
+    if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) return -1;
+    return WEXITSTATUS(nStatus);
+}
+
+std::vector<std::string> ListDir(const std::string& sDir) {
+    std::vector<std::string> names;
+    if (DIR* pDir = opendir(sDir.c_str())) {
+        while (dirent* pEntry = readdir(pDir)) {
+            if (pEntry->d_name[0] != '.') names.push_back(pEntry->d_name);
+        }
+        closedir(pDir);
+    }
+    return names;
+}
+
+// In a child: an ordinary user, whom file modes bind (root gives up its rights for good).
+bool DropRights() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_notices.clear();
+        G_PlatRegSetNoticeCallback(CollectNotice);
+    }
+    void TearDown() override { G_PlatRegSetNoticeCallback(nullptr); }
+
+    std::string StoreFile() const { return G_PlatRegStoreFile(HKEY_LOCAL_MACHINE); }
+    std::string StoreDir() const { return m_dir.Path() + "/vxc10"; }
+
+    vxtest::TempDir m_dir;
+    vxtest::ScopedEnv m_env {"XDG_CONFIG_HOME", m_dir.Path()};
+};
+
+}  // namespace
+
+TEST_F(RegistryTest, StoreFileLiesUnderTheConfigFolder) {
+    EXPECT_EQ(StoreFile(), m_dir.Path() + "/vxc10/HKEY_LOCAL_MACHINE.reg");
+    EXPECT_EQ(G_PlatRegStoreFile(HKEY_CURRENT_USER), m_dir.Path() + "/vxc10/HKEY_CURRENT_USER.reg");
+}
+
+TEST_F(RegistryTest, ValuesPersistAcrossProcessesWithTypesAndSizes) {
+    std::vector<uint8_t> blob(128);
+    for (size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<uint8_t>(i * 7);
+    char szPadded[260] = "Z:\\opt\\somnara\\maps\\";  // a text written with its whole buffer
+
+    const int nChild = RunInChild([&] {
+        const uint32_t nDword = 0x2A;
+        return G_RegCreateKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY) == 1 &&
+               G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "name", REG_SZ, "hello", 6) == 1 &&
+               G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "map_dir", REG_SZ, szPadded, 260) == 1 &&
+               G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "blob", REG_BINARY, blob.data(), 128) == 1 &&
+               G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "count", REG_DWORD, &nDword, 4) == 1;
+    });
+    ASSERT_EQ(nChild, 0);
+
+    const int nReader = RunInChild([&] {
+        uint8_t aBuf[300];
+        uint32_t nType = 0, nSize = sizeof(aBuf);
+        if (G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "name", &nType, aBuf, &nSize) != 1) return false;
+        if (nType != REG_SZ || nSize != 6 || std::memcmp(aBuf, "hello", 6) != 0) return false;
+        nSize = sizeof(aBuf);
+        if (G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "map_dir", &nType, aBuf, &nSize) != 1) return false;
+        if (nType != REG_SZ || nSize != 260 || std::memcmp(aBuf, szPadded, 260) != 0) return false;
+        nSize = sizeof(aBuf);
+        if (G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "blob", &nType, aBuf, &nSize) != 1) return false;
+        if (nType != REG_BINARY || nSize != 128 || std::memcmp(aBuf, blob.data(), 128) != 0) return false;
+        uint32_t nDword = 0;
+        nSize = 4;
+        if (G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "count", &nType, &nDword, &nSize) != 1) return false;
+        return nType == REG_DWORD && nSize == 4 && nDword == 0x2A;
+    });
+    EXPECT_EQ(nReader, 0);
+
+    // The file is readable by a person.
+    const std::string sFile = vxtest::ReadFileBytes(StoreFile());
+    EXPECT_EQ(sFile.rfind("Settings Store Version 1.00\n", 0), 0u) << sFile;
+    EXPECT_NE(sFile.find("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\T\\S\\Program]\n"), std::string::npos) << sFile;
+    EXPECT_NE(sFile.find("\n\"name\"=\"hello\"\n"), std::string::npos) << sFile;
+    EXPECT_NE(sFile.find("\n\"count\"=dword:0000002a\n"), std::string::npos) << sFile;
+    EXPECT_NE(sFile.find("\n\"blob\"=hex:00,07,0e,15,"), std::string::npos) << sFile;
+    EXPECT_NE(sFile.find("\n\"map_dir\"=hex(1):5a,3a,5c,"), std::string::npos) << sFile;
+    EXPECT_TRUE(g_notices.empty());
+}
+
+TEST_F(RegistryTest, ReadResults) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY), 1);
+    std::vector<uint8_t> blob(128, 0xAB);
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "input_keys", REG_BINARY, blob.data(), 128), 1);
+
+    uint8_t aSmall[4] = {1, 2, 3, 4};
+    uint32_t nType = 0, nSize = sizeof(aSmall);
+    EXPECT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "input_keys", &nType, aSmall, &nSize), 8);
+    EXPECT_EQ(nSize, 128u);  // the size needed
+    EXPECT_EQ(nType, REG_BINARY);
+    EXPECT_EQ(aSmall[0], 1);  // the buffer is left alone
+
+    nSize = 0;
+    EXPECT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "INPUT_KEYS", nullptr, nullptr, &nSize), 1);
+    EXPECT_EQ(nSize, 128u);  // a null buffer asks for the size; names compare without regard to case
+
+    nSize = sizeof(aSmall);
+    EXPECT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "missing", &nType, aSmall, &nSize), 13);
+    EXPECT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\Missing", "input_keys", &nType, aSmall, &nSize), 0);
+    EXPECT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "input_keys", &nType, aSmall, nullptr), 0);
+    EXPECT_EQ(G_RegReadVal(nullptr, PROGRAM_KEY, "input_keys", &nType, aSmall, &nSize), 0);
+}
+
+TEST_F(RegistryTest, WriteIntoMissingKeyCreatesNothing) {
+    const uint32_t nOne = 1;
+    EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_DWORD, &nOne, 4), 0);
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY));
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE"));
+    EXPECT_TRUE(ListDir(StoreDir()).empty());  // not even a file
+
+    // The same write after the key was created lands.
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY), 1);
+    EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_DWORD, &nOne, 4), 1);
+}
+
+TEST_F(RegistryTest, CreateKeyPaths) {
+    EXPECT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\T\\S\\User"), 1);
+    EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\S\\User"));
+    EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "software\\t\\s\\USER"));
+    EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\T"));  // the keys above were made too
+    EXPECT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\S\\User"), 1);  // already there
+    EXPECT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "software\\t\\s\\user\\"), 1);
+    EXPECT_FALSE(G_RegQueryKey(HKEY_CURRENT_USER, "SOFTWARE\\T"));  // the roots are apart
+
+    // The same key under its first spelling: one section in the file.
+    const std::string sFile = vxtest::ReadFileBytes(StoreFile());
+    EXPECT_NE(sFile.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\T\\S\\User]"), std::string::npos) << sFile;
+    EXPECT_EQ(sFile.find("user]"), std::string::npos) << sFile;
+
+    struct CASE {
+        HKEY hRoot;
+        const char* szPath;
+        int nResult;
+    };
+    const std::string sLongName(256, 'n');
+    const CASE aCases[] = {
+        {nullptr, "A", 3},
+        {HKEY_LOCAL_MACHINE, nullptr, 3},
+        {HKEY_LOCAL_MACHINE, "A\\\\B", 13},          // empty name inside the path
+        {HKEY_LOCAL_MACHINE, "\\\\A", 13},           // only one leading backslash is skipped
+        {HKEY_LOCAL_MACHINE, "A\nB", 13},            // control character
+        {HKEY_LOCAL_MACHINE, sLongName.c_str(), 13},  // name longer than 255 characters
+        {reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000003u)), "A", 0},  // not a root of the store
+    };
+    for (const CASE& c : aCases) {
+        EXPECT_EQ(G_RegCreateKey(c.hRoot, c.szPath), c.nResult) << (c.szPath ? c.szPath : "(null)");
+    }
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "A"));
+}
+
+TEST_F(RegistryTest, QueryKey) {
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE"));
+    EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, nullptr));  // the root itself
+    EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, ""));
+    EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "\\SOFTWARE"));  // a bad path is not "not found"
+    EXPECT_TRUE(G_RegQueryKey(nullptr, "SOFTWARE"));
+}
+
+TEST_F(RegistryTest, KeyThatCannotBeOpenedCountsAsExisting) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY), 1);
+    const uint32_t nOne = 1;
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_DWORD, &nOne, 4), 1);
+    ASSERT_EQ(chmod(StoreFile().c_str(), 0), 0);
+
+    // As an ordinary user the file can no longer be read (root gives up its rights in the child).
+    const int nChild = RunInChild([&] {
+        if (!DropRights()) return false;
+        uint32_t nValue = 0, nSize = 4;
+        return G_RegQueryKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY) &&
+               G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nothing\\Here") &&
+               G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", nullptr, &nValue, &nSize) == 0 &&
+               G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_DWORD, &nOne, 4) == 0 &&
+               G_RegCreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other") == 6;
+    });
+    EXPECT_EQ(nChild, 0);
+    chmod(StoreFile().c_str(), 0600);
+    EXPECT_TRUE(g_notices.empty());
+}
+
+TEST_F(RegistryTest, DeleteKeyRemovesEverythingBelow) {
+    for (const char* szPath : {"SOFTWARE\\T\\S\\Program", "SOFTWARE\\T\\S\\User\\Keys", "SOFTWARE\\T\\S\\User\\Pads",
+                               "SOFTWARE\\T\\Other", "SOFTWARE\\Keep"}) {
+        ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, szPath), 1) << szPath;
+    }
+    const uint32_t nOne = 1;
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\S\\User\\Keys", "a", REG_DWORD, &nOne, 4), 1);
+
+    EXPECT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, "software\\t"), 1);
+    for (const char* szPath : {"SOFTWARE\\T", "SOFTWARE\\T\\S", "SOFTWARE\\T\\S\\User\\Keys", "SOFTWARE\\T\\Other"}) {
+        EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, szPath)) << szPath;
+    }
+    EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep"));
+
+    EXPECT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\T"), 0);  // no longer there
+    EXPECT_EQ(G_RegDeleteKey(nullptr, "SOFTWARE"), 3);
+    EXPECT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, nullptr), 3);
+    EXPECT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, "\\SOFTWARE"), 0);
+    // A root is never emptied.
+    EXPECT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, ""), 6);
+    EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep"));
+    // A trailing backslash names the same key.
+    EXPECT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep\\Sub"), 1);
+    EXPECT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep\\"), 1);
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep"));
+    EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE"));
+}
+
+TEST_F(RegistryTest, ValuesKeepTheirBytesAndNames) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "K\\Odd ] name"), 1);
+    const char* const szKey = "K\\Odd ] name";
+    struct CASE {
+        const char* szName;
+        uint32_t nType;
+        std::string sData;
+    };
+    const CASE aCases[] = {
+        {"quote\"and\\slash", REG_SZ, std::string("a \"quoted\" C:\\path\0", 20)},
+        {"", REG_SZ, std::string("default value\0", 14)},
+        {"empty text", REG_SZ, std::string()},
+        {"no terminator", REG_SZ, std::string("abc")},
+        {"line break", REG_SZ, std::string("two\r\nlines\0", 11)},
+        {"high bytes", REG_SZ, std::string("caf\xC3\xA9\0", 6)},
+        {"empty blob", REG_BINARY, std::string()},
+        {"long blob", REG_BINARY, std::string(1000, '\x5A')},
+        {"short dword", REG_DWORD, std::string("\x01\x02", 2)},
+        {"other type", 7, std::string("a\0b\0\0", 5)},
+        {"big type", 0xDEADBEEF, std::string("\xFF", 1)},
+    };
+    for (const CASE& c : aCases) {
+        ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, szKey, c.szName, c.nType, c.sData.data(),
+                                static_cast<uint32_t>(c.sData.size())),
+                  1)
+            << c.szName;
+    }
+    // Read back in another process, so everything went through the file.
+    const int nChild = RunInChild([&] {
+        for (const CASE& c : aCases) {
+            std::vector<uint8_t> buf(2000, 0xEE);
+            uint32_t nType = 0, nSize = static_cast<uint32_t>(buf.size());
+            if (G_RegReadVal(HKEY_LOCAL_MACHINE, "k\\ODD ] NAME", c.szName, &nType, buf.data(), &nSize) != 1) return false;
+            if (nType != c.nType || nSize != c.sData.size() || std::memcmp(buf.data(), c.sData.data(), nSize) != 0) {
+                return false;
+            }
+        }
+        return true;
+    });
+    EXPECT_EQ(nChild, 0);
+
+    // A null name is the default value; a rewrite replaces type and size.
+    uint8_t aBuf[32];
+    uint32_t nType = 0, nSize = sizeof(aBuf);
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, szKey, nullptr, &nType, aBuf, &nSize), 1);
+    EXPECT_EQ(nSize, 14u);
+    const uint32_t nSeven = 7;
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, szKey, "LONG BLOB", REG_DWORD, &nSeven, 4), 1);
+    nSize = sizeof(aBuf);
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, szKey, "long blob", &nType, aBuf, &nSize), 1);
+    EXPECT_EQ(nType, REG_DWORD);
+    EXPECT_EQ(nSize, 4u);
+    EXPECT_EQ(vxtest::ReadFileBytes(StoreFile()).find("LONG BLOB"), std::string::npos);  // first spelling kept
+
+    // Names the file could not show are refused.
+    EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, szKey, "bad\nname", REG_DWORD, &nSeven, 4), 0);
+    EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, szKey, "null data", REG_BINARY, nullptr, 4), 0);
+}
+
+TEST_F(RegistryTest, HandEditedFilesAreRead) {
+    ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
+    const std::string sText =
+        "\xEF\xBB\xBFSettings Store Version 1.00\r\n"
+        "; a comment\r\n"
+        "\r\n"
+        "  [HKEY_LOCAL_MACHINE\\SOFTWARE\\T]  \r\n"
+        "\"Text\" = \"x\\\\y\"\r\n"
+        "@=dword:DEADBEEF\r\n"
+        "\"blob\"=hex:01,02,\\\r\n"
+        "    03,FF\r\n"
+        "\"blob\"=hex:04\r\n"
+        "\"multi\"=hex(7):61,00,00\r\n"
+        "[hkey_local_machine\\software\\t\\Empty]\r\n";
+    ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), sText));
+
+    uint8_t aBuf[16];
+    uint32_t nType = 0, nSize = sizeof(aBuf);
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "text", &nType, aBuf, &nSize), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(aBuf), nSize), std::string("x\\y\0", 4));
+    nSize = sizeof(aBuf);
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "", &nType, aBuf, &nSize), 1);
+    EXPECT_EQ(nType, REG_DWORD);
+    EXPECT_EQ(std::memcmp(aBuf, "\xEF\xBE\xAD\xDE", 4), 0);
+    nSize = sizeof(aBuf);
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "blob", &nType, aBuf, &nSize), 1);
+    EXPECT_EQ(nSize, 1u);  // the later line wins
+    nSize = sizeof(aBuf);
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "multi", &nType, aBuf, &nSize), 1);
+    EXPECT_EQ(nType, 7u);
+    EXPECT_EQ(nSize, 3u);
+    EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\Empty"));
+    EXPECT_TRUE(g_notices.empty());
+}
+
+TEST_F(RegistryTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
+    const std::string sHeader = "Settings Store Version 1.00\n";
+    const std::string aDamaged[] = {
+        std::string("\x00\x01garbage", 9),
+        "",
+        "Some Other File\n[HKEY_LOCAL_MACHINE\\A]\n",
+        sHeader + "\"v\"=dword:00000001\n",                       // value before any key
+        sHeader + "[HKEY_CURRENT_USER\\A]\n",                     // wrong root
+        sHeader + "[HKEY_LOCAL_MACHINE\\A\\\\B]\n",               // empty key name
+        sHeader + "[HKEY_LOCAL_MACHINE\\A\n",                     // unclosed key line
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=dword:123\n",   // short dword
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=hex:01,0g\n",   // bad hex
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=hex:01,\\\n",   // continuation at the end of the file
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=\"open\n",      // unclosed text
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=\"a\\n\"\n",    // unknown escape
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\nv=1\n",               // neither key nor value
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=hex(zz):01\n",  // bad type
+    };
+    ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
+    for (const std::string& sBytes : aDamaged) {
+        SCOPED_TRACE(sBytes);
+        ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), sBytes));
+        g_notices.clear();
+        EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "A"));
+        ASSERT_EQ(g_notices.size(), 1u);
+        EXPECT_NE(g_notices[0].find("cannot read"), std::string::npos) << g_notices[0];
+
+        // The damaged bytes are kept beside, under a name the notice gives.
+        std::string sAside;
+        for (const std::string& sName : ListDir(StoreDir())) {
+            if (sName.find(".damaged-") != std::string::npos) sAside = StoreDir() + "/" + sName;
+        }
+        ASSERT_FALSE(sAside.empty());
+        EXPECT_NE(g_notices[0].find(sAside), std::string::npos);
+        EXPECT_EQ(vxtest::ReadFileBytes(sAside), sBytes);
+        ASSERT_EQ(unlink(sAside.c_str()), 0);
+
+        // The store goes on empty and saves a new file.
+        EXPECT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "B"), 1);
+        EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "B"));
+        EXPECT_EQ(g_notices.size(), 1u);
+    }
+}
+
+TEST_F(RegistryTest, EarlierDamagedCopiesAreNeverReplaced) {
+    ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), "damaged " + std::to_string(i)));
+        EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "A"));
+    }
+    std::vector<std::string> copies;
+    for (const std::string& sName : ListDir(StoreDir())) {
+        if (sName.find(".damaged-") != std::string::npos) copies.push_back(vxtest::ReadFileBytes(StoreDir() + "/" + sName));
+    }
+    std::sort(copies.begin(), copies.end());
+    EXPECT_EQ(copies, (std::vector<std::string> {"damaged 0", "damaged 1", "damaged 2"}));
+}
+
+TEST_F(RegistryTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
+    ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
+    ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), "precious but damaged"));
+    // A folder the store may read but not write: the file cannot be moved aside.
+    ASSERT_EQ(chmod(m_dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(StoreFile().c_str(), 0644), 0);
+    ASSERT_EQ(chmod(StoreDir().c_str(), 0555), 0);
+    const int nChild = RunInChild([&] {
+        if (!DropRights()) return false;
+        const bool bEmpty = !G_RegQueryKey(HKEY_LOCAL_MACHINE, "A") && !G_RegQueryKey(HKEY_LOCAL_MACHINE, "B");
+        return bEmpty && G_RegCreateKey(HKEY_LOCAL_MACHINE, "A") == 6 && g_notices.size() == 1 &&
+               g_notices[0].find("cannot move it aside") != std::string::npos;
+    });
+    chmod(StoreDir().c_str(), 0700);
+    EXPECT_EQ(nChild, 0);
+    EXPECT_EQ(vxtest::ReadFileBytes(StoreFile()), "precious but damaged");
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNoUpdate) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_CURRENT_USER, "Shared"), 1);
+    const int nPerWriter = 40;
+    std::vector<pid_t> children;
+    for (char cWriter : {'a', 'b', 'c'}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool bOK = true;
+            for (int i = 0; i < nPerWriter; ++i) {
+                const std::string sName = std::string(1, cWriter) + std::to_string(i);
+                const uint32_t nValue = static_cast<uint32_t>(i);
+                bOK = bOK && G_RegWriteVal(HKEY_CURRENT_USER, "Shared", sName.c_str(), REG_DWORD, &nValue, 4) == 1;
+            }
+            _exit(bOK ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    }
+    for (char cWriter : {'a', 'b', 'c'}) {
+        for (int i = 0; i < nPerWriter; ++i) {
+            const std::string sName = std::string(1, cWriter) + std::to_string(i);
+            uint32_t nValue = 0xFFFF, nSize = 4;
+            ASSERT_EQ(G_RegReadVal(HKEY_CURRENT_USER, "Shared", sName.c_str(), nullptr, &nValue, &nSize), 1) << sName;
+            EXPECT_EQ(nValue, static_cast<uint32_t>(i));
+        }
+    }
+}
+
+TEST_F(RegistryTest, WriterKilledWhileSavingLeavesAWholeFile) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "K"), 1);
+    const std::vector<uint8_t> zeros(4096, 0);
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, "K", "blob", REG_BINARY, zeros.data(), 4096), 1);
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> delayUs(0, 6000);
+    int nChanged = 0;
+    uint8_t nLastByte = 0;
+    for (int nRound = 0; nRound < 25; ++nRound) {
+        int aPipe[2];
+        ASSERT_EQ(pipe(aPipe), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Rewrite the blob again and again, each time whole with one byte value and a size of its own;
+            // tell the parent once the first save is done.
+            close(aPipe[0]);
+            for (uint32_t i = 1;; ++i) {
+                const uint8_t nByte = static_cast<uint8_t>(nRound * 37 + i);
+                const std::vector<uint8_t> blob(4096 + nByte % 7, nByte);
+                G_RegWriteVal(HKEY_LOCAL_MACHINE, "K", "blob", REG_BINARY, blob.data(), static_cast<uint32_t>(blob.size()));
+                G_RegCreateKey(HKEY_LOCAL_MACHINE, ("K\\Sub" + std::to_string(i % 3)).c_str());
+                if (i == 1 && write(aPipe[1], "x", 1) != 1) _exit(1);
+            }
+        }
+        close(aPipe[1]);
+        char c = 0;
+        const bool bStarted = read(aPipe[0], &c, 1) == 1;
+        close(aPipe[0]);
+        usleep(static_cast<useconds_t>(delayUs(random)));
+        kill(pid, SIGKILL);
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        ASSERT_TRUE(bStarted);
+
+        std::vector<uint8_t> buf(5000);
+        uint32_t nType = 0, nSize = static_cast<uint32_t>(buf.size());
+        ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "K", "blob", &nType, buf.data(), &nSize), 1) << "round " << nRound;
+        ASSERT_EQ(nType, REG_BINARY);
+        for (uint32_t i = 1; i < nSize; ++i) ASSERT_EQ(buf[i], buf[0]) << "round " << nRound << " byte " << i;
+        EXPECT_EQ(nSize, 4096 + buf[0] % 7u);
+        if (buf[0] != nLastByte) ++nChanged;
+        nLastByte = buf[0];
+        ASSERT_TRUE(g_notices.empty()) << g_notices[0];
+    }
+    EXPECT_EQ(nChanged, 25);  // every round saved at least once before it was killed
+    for (const std::string& sName : ListDir(StoreDir())) EXPECT_EQ(sName.find(".damaged-"), std::string::npos) << sName;
+}
+
+TEST_F(RegistryTest, NoticesReachTheGivenLog) {
+    ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
+    ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), "not a store file"));
+    CLog log;
+    G_RegSetNoticeLog(&log);
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "A"));
+    G_RegSetNoticeLog(nullptr);
+    const std::string sText = log.GetTextCStr();
+    EXPECT_EQ(sText.rfind("Settings store: cannot read \"" + StoreFile() + "\" (line 1: ", 0), 0u) << sText;
+    EXPECT_EQ(sText.substr(sText.size() - 2), "\r\n");
+}
