@@ -39,6 +39,17 @@ void P_FillAxisAngle(CMatrix& m, float x, float y, float z, float fAngle) {
 
 bool P_SignedUnitBound(float x, float y, float z) { return x <= 1.0f && y <= 1.0f && z <= 1.0f; }
 
+// Rotation about one coordinate axis, turning axis i towards axis j: column i gets cos at row i and sin
+// at row j, column j gets -sin at row i and cos at row j; the rest is the identity.
+void P_FillAxisRotation(CMatrix& m, int i, int j, float fAngle) {
+    const float c = std::cos(fAngle), s = std::sin(fAngle);
+    m.Identity();
+    m.m[4 * i + i] = c;
+    m.m[4 * i + j] = s;
+    m.m[4 * j + i] = -s;
+    m.m[4 * j + j] = c;
+}
+
 }  // namespace
 
 CMatrix::CMatrix(const float* p) {
@@ -265,38 +276,11 @@ void CMatrix::Reflect(const CVector3& n) { ScaleXYZ(n, -1.0f); }
 
 void CMatrix::Ortho(const CVector3& n) { ScaleXYZ(n, 0.0f); }
 
-void G_SetupRotateX(CMatrix& m, float fAngle) {
-    const float c = std::cos(fAngle), s = std::sin(fAngle);
-    std::memset(m.m, 0, sizeof(m.m));
-    m.m[0] = 1.0f;
-    m.m[5] = c;
-    m.m[6] = s;
-    m.m[9] = -s;
-    m.m[10] = c;
-    m.m[15] = 1.0f;
-}
+void G_SetupRotateX(CMatrix& m, float fAngle) { P_FillAxisRotation(m, 1, 2, fAngle); }
 
-void G_SetupRotateY(CMatrix& m, float fAngle) {
-    const float c = std::cos(fAngle), s = std::sin(fAngle);
-    std::memset(m.m, 0, sizeof(m.m));
-    m.m[0] = c;
-    m.m[2] = -s;
-    m.m[5] = 1.0f;
-    m.m[8] = s;
-    m.m[10] = c;
-    m.m[15] = 1.0f;
-}
+void G_SetupRotateY(CMatrix& m, float fAngle) { P_FillAxisRotation(m, 2, 0, fAngle); }
 
-void G_SetupRotateZ(CMatrix& m, float fAngle) {
-    const float c = std::cos(fAngle), s = std::sin(fAngle);
-    std::memset(m.m, 0, sizeof(m.m));
-    m.m[0] = c;
-    m.m[1] = s;
-    m.m[4] = -s;
-    m.m[5] = c;
-    m.m[10] = 1.0f;
-    m.m[15] = 1.0f;
-}
+void G_SetupRotateZ(CMatrix& m, float fAngle) { P_FillAxisRotation(m, 0, 1, fAngle); }
 
 void G_SetupRotate(CMatrix& m, float x, float y, float z, float fAngle) {
     if (!P_SignedUnitBound(x, y, z)) return;
