@@ -2,6 +2,7 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -32,9 +33,10 @@ std::string AttrText(const GumboNode* pNode, const char* szName) {
 
 bool HasAttr(const GumboNode* pNode, const char* szName) { return Attr(pNode, szName) != nullptr; }
 
+char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Lower(std::string sText) {
-    for (char& c : sText)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : sText) c = LowerChar(c);
     return sText;
 }
 
@@ -207,6 +209,64 @@ size_t FormEndInSource(const std::string& sHtml, const GumboNode* pForm) {
     return std::string::npos;
 }
 
+// How deep the page's elements nest, estimated from its tags: elements that the parser closes by itself
+// (void elements, those with optional end tags) do not count, comments and raw text are skipped. The parser
+// slows down with the square of the depth, so a page nested deeper than any real form page is refused.
+constexpr size_t kMaxNestingDepth = 4096;
+
+size_t EstimateNestingDepth(const std::string& sHtml) {
+    static const char* const szUncounted[] = {
+        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr",
+        "param", "keygen", "basefont", "bgsound", "frame", "p", "li", "dt", "dd", "option", "optgroup", "tr", "td",
+        "th", "tbody", "thead", "tfoot", "colgroup", "caption", "rb", "rt", "rtc", "rp", "html", "head", "body"};
+    static const char* const szRawText[] = {"script", "style", "textarea", "title", "xmp", "iframe", "noembed",
+                                            "noframes", "noscript"};
+    const auto IsOneOf = [](const std::string& sName, const auto& names) {
+        for (const char* szName : names)
+            if (sName == szName) return true;
+        return false;
+    };
+    const auto IsNameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    };
+    size_t nDepth = 0;
+    size_t nMaxDepth = 0;
+    size_t i = 0;
+    while ((i = sHtml.find('<', i)) != std::string::npos) {
+        if (sHtml.compare(i, 4, "<!--") == 0) {
+            const size_t nEnd = sHtml.find("-->", i + 4);
+            if (nEnd == std::string::npos) break;
+            i = nEnd + 3;
+            continue;
+        }
+        const bool bEndTag = i + 1 < sHtml.size() && sHtml[i + 1] == '/';
+        size_t nName = i + 1 + (bEndTag ? 1 : 0);
+        std::string sName;
+        while (nName < sHtml.size() && IsNameChar(sHtml[nName])) sName += sHtml[nName++];
+        if (sName.empty() || !((sName[0] >= 'a' && sName[0] <= 'z') || (sName[0] >= 'A' && sName[0] <= 'Z'))) {
+            ++i;
+            continue;
+        }
+        sName = Lower(sName);
+        const size_t nClose = sHtml.find('>', nName);
+        if (nClose == std::string::npos) break;
+        i = nClose + 1;
+        if (IsOneOf(sName, szUncounted)) continue;
+        if (bEndTag) {
+            if (nDepth > 0) --nDepth;
+        } else if (IsOneOf(sName, szRawText)) {
+            const std::string sEndTag = "</" + sName;
+            const auto itEnd = std::search(sHtml.begin() + static_cast<std::ptrdiff_t>(i), sHtml.end(), sEndTag.begin(),
+                                           sEndTag.end(), [](char a, char b) { return LowerChar(a) == b; });
+            if (itEnd == sHtml.end()) break;
+            i = static_cast<size_t>(itEnd - sHtml.begin());
+        } else if (sHtml[nClose - 1] != '/') {
+            nMaxDepth = std::max(nMaxDepth, ++nDepth);
+        }
+    }
+    return nMaxDepth;
+}
+
 class CFormPage {
 public:
     CFormPage(const std::string& sHtml, GumboNode* pRoot) : m_elements(ElementsInTreeOrder(pRoot)) {
@@ -329,6 +389,10 @@ std::vector<CP_FORM_ENTRY_TYPE> BuildEntries(const std::vector<GumboNode*>& cont
 bool G_BuildSubmission(const std::string& sHtml, const std::string& sPageUrl, const CP_FORM_FIELDS_TYPE& fields,
                        CP_SUBMISSION_TYPE* pOut, std::string* pReason) {
     *pOut = CP_SUBMISSION_TYPE();
+    if (EstimateNestingDepth(sHtml) > kMaxNestingDepth) {
+        *pReason = "the page nests its elements too deeply to be read";
+        return false;
+    }
     std::unique_ptr<GumboOutput, GumboFree> pOutput(
         gumbo_parse_with_options(&kGumboDefaultOptions, sHtml.data(), sHtml.size()));
     if (!pOutput) {

@@ -232,3 +232,20 @@ TEST(CrashPostForm, PagesThatCannotBeSent) {
         EXPECT_FALSE(sReason.empty()) << c.szWhat;
     }
 }
+
+TEST(CrashPostForm, RefusesPagesNestedTooDeeply) {
+    std::string sDeep;
+    for (int i = 0; i < 100000; ++i) sDeep += "<div>";
+    CP_SUBMISSION_TYPE submission;
+    std::string sReason;
+    EXPECT_FALSE(G_BuildSubmission(sDeep + ReportForm("method=post"), kPage, kFields, &submission, &sReason));
+    EXPECT_NE(sReason.find("too deeply"), std::string::npos) << sReason;
+
+    // Many elements whose end tags the parser supplies, closed elements, comments and scripts do not count.
+    std::string sWide = "<ul>";
+    for (int i = 0; i < 20000; ++i)
+        sWide += "<li><p>item<br><img src=x.png><span>s</span><!-- <div> --><script>'<div>'</script>";
+    sWide += "</ul>";
+    EXPECT_TRUE(G_BuildSubmission(sWide + ReportForm("method=post"), kPage, kFields, &submission, &sReason)) << sReason;
+    EXPECT_EQ(submission.entries.size(), 4u);
+}

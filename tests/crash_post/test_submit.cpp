@@ -125,6 +125,12 @@ TEST_F(CrashPostSubmit, FailuresAreNotSent) {
     EXPECT_EQ(outcome.sText, "Unable to send bug report.");
     EXPECT_EQ(m_server.Requests().size(), 1u);
 
+    // A page too long to be a form page is not read to its end.
+    m_server.AddPage("/huge", std::string(9u << 20, ' ') + kReportPage);
+    outcome = G_CrashPostRun(CommandLine("/huge"));
+    EXPECT_EQ(outcome.sText, "Unable to send bug report.");
+    EXPECT_TRUE(m_server.RequestsTo("/bugs/").empty());
+
     // Nobody listens.
     int nClosedPort = 0;
     {
