@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/vxc_window.h"
+#include "platform/plat_dialog.h"
+
+namespace {
+
+// What the hook was asked, and what it answers.
+struct HOOK_STATE {
+    int nCalls = 0;
+    PLAT_DIALOG_REQUEST_TYPE last = {};
+    std::string sFilter;  // the filter string as the dialog saw it, with its separators
+    int nResult = 1;
+    std::string sPath;
+    uint32_t nColor = 0;
+    uint32_t aCustom[16] = {};
+};
+HOOK_STATE g_Hook;
+
+void TestHook(const PLAT_DIALOG_REQUEST_TYPE* pRequest, PLAT_DIALOG_ANSWER_TYPE* pAnswer) {
+    ++g_Hook.nCalls;
+    g_Hook.last = *pRequest;
+    g_Hook.sFilter.clear();
+    if (pRequest->szFilter)
+        for (const char* p = pRequest->szFilter; *p; p += strlen(p) + 1) g_Hook.sFilter += std::string(p) + "|";
+    if (pRequest->pCustomColors) memcpy(g_Hook.aCustom, pRequest->pCustomColors, sizeof(g_Hook.aCustom));
+    pAnswer->nResult = g_Hook.nResult;
+    snprintf(pAnswer->szPath, sizeof(pAnswer->szPath), "%s", g_Hook.sPath.c_str());
+    pAnswer->nColor = g_Hook.nColor;
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_Hook = HOOK_STATE();
+        G_PlatSetDialogHook(TestHook);
+    }
+    void TearDown() override { G_PlatSetDialogHook(nullptr); }
+    // Any non-null handle will do as owner for the argument checks and the hook.
+    PLAT_HWND Owner() { return G_PlatGetDesktopWindow(); }
+    const char* kFilter = "Scenes (*.v3d)\0*.v3d;*.ase\0All files\0*.*\0\0";
+};
+
+TEST_F(DialogTest, ArgumentChecksComeBeforeAnythingIsShown) {
+    char sz[300];
+    struct CASE {
+        bool bOwner, bTitle, bDir, bFilter, bBuffer;
+        int nSize, nExpected;
+    };
+    const CASE aCases[] = {
+        {false, true, true, true, true, 300, 3}, {true, false, true, true, true, 300, 3},
+        {true, true, false, true, true, 300, 3}, {true, true, true, false, true, 259, 3},  // pointers first
+        {true, true, true, true, false, 300, 8}, {true, true, true, true, true, 259, 8},
+        {true, true, true, true, true, 0, 8},
+    };
+    for (const CASE& c : aCases) {
+        PLAT_HWND hOwner = c.bOwner ? Owner() : nullptr;
+        const char* szTitle = c.bTitle ? "Open" : nullptr;
+        const char* szDir = c.bDir ? "Z:\\tmp" : nullptr;
+        const char* szFilter = c.bFilter ? kFilter : nullptr;
+        char* pBuffer = c.bBuffer ? sz : nullptr;
+        EXPECT_EQ(OpenDialog(hOwner, szTitle, szDir, szFilter, pBuffer, c.nSize), c.nExpected);
+        EXPECT_EQ(SaveDialog(hOwner, szTitle, szDir, szFilter, ".v3d", pBuffer, c.nSize), c.nExpected);
+    }
+    EXPECT_EQ(BrowseDialog(nullptr, "Folder", sz, 300), 3);
+    EXPECT_EQ(BrowseDialog(Owner(), nullptr, sz, 259), 3);
+    EXPECT_EQ(BrowseDialog(Owner(), "Folder", sz, 259), 8);
+    EXPECT_EQ(BrowseDialog(Owner(), "Folder", nullptr, 300), 8);
+    COLORREF_TYPE nColor = 0;
+    EXPECT_EQ(ColorDialog(nullptr, 0, nullptr, &nColor), 3);
+    EXPECT_EQ(ColorDialog(Owner(), 0, nullptr, nullptr), 3);
+    EXPECT_EQ(g_Hook.nCalls, 0);
+}
+
+TEST_F(DialogTest, OpenDialogAnswered) {
+    char sz[300];
+    memset(sz, 'x', sizeof(sz));
+    g_Hook.sPath = "Z:\\maps\\gardens_01\\gardens_01.v3d";
+    ASSERT_EQ(OpenDialog(Owner(), "Open map", "Z:\\maps", kFilter, sz, sizeof(sz)), 1);
+    EXPECT_STREQ(sz, "Z:\\maps\\gardens_01\\gardens_01.v3d");
+    EXPECT_EQ(g_Hook.last.nKind, PLAT_DIALOG_OPEN);
+    EXPECT_EQ(g_Hook.last.nFlags, 0x1804u);
+    EXPECT_STREQ(g_Hook.last.szTitle, "Open map");
+    EXPECT_STREQ(g_Hook.last.szInitialDir, "Z:\\maps");
+    EXPECT_EQ(g_Hook.sFilter, "Scenes (*.v3d)|*.v3d;*.ase|All files|*.*|");
+
+    // Cancelled: 0 and a cleared buffer.
+    memset(sz, 'x', sizeof(sz));
+    g_Hook.nResult = 0;
+    EXPECT_EQ(OpenDialog(Owner(), "Open map", "Z:\\maps", kFilter, sz, sizeof(sz)), 0);
+    for (char c : sz) ASSERT_EQ(c, '\0');
+
+    // A chosen path longer than the dialog's room of 260 fails.
+    g_Hook.nResult = 1;
+    g_Hook.sPath = "Z:\\" + std::string(257, 'a');
+    EXPECT_EQ(OpenDialog(Owner(), "Open map", "Z:\\maps", kFilter, sz, sizeof(sz)), 0);
+    EXPECT_STREQ(sz, "");
+    g_Hook.sPath = "Z:\\" + std::string(256, 'a');  // 259 characters: fits with its terminator
+    EXPECT_EQ(OpenDialog(Owner(), "Open map", "Z:\\maps", kFilter, sz, sizeof(sz)), 1);
+    EXPECT_EQ(strlen(sz), 259u);
+}
+
+TEST_F(DialogTest, SaveDialogAppendsAMissingExtensionOnly) {
+    struct CASE {
+        const char* szChosen;
+        const char* szExtension;
+        const char* szExpected;
+    };
+    const CASE aCases[] = {
+        {"Z:\\maps\\level", ".vmp", "Z:\\maps\\level.vmp"},
+        {"Z:\\maps\\level.vmp", ".vmp", "Z:\\maps\\level.vmp"},
+        {"Z:\\maps\\LEVEL.VMP", ".vmp", "Z:\\maps\\LEVEL.VMP"},
+        {"Z:\\maps\\level.txt", ".vmp", "Z:\\maps\\level.txt.vmp"},
+        {"Z:\\maps\\level", nullptr, "Z:\\maps\\level"},
+    };
+    for (const CASE& c : aCases) {
+        char sz[300];
+        g_Hook.sPath = c.szChosen;
+        ASSERT_EQ(SaveDialog(Owner(), "Save", "Z:\\maps", kFilter, c.szExtension, sz, sizeof(sz)), 1) << c.szChosen;
+        EXPECT_STREQ(sz, c.szExpected);
+        EXPECT_EQ(g_Hook.last.nFlags, 0x0806u);
+        EXPECT_EQ(g_Hook.last.nKind, PLAT_DIALOG_SAVE);
+    }
+    // Never past the buffer: a name that fills it keeps its length.
+    char sz[260];
+    g_Hook.sPath = "Z:\\" + std::string(256, 'b');
+    ASSERT_EQ(SaveDialog(Owner(), "Save", "Z:\\maps", kFilter, ".vmp", sz, sizeof(sz)), 1);
+    EXPECT_EQ(strlen(sz), 259u);
+}
+
+TEST_F(DialogTest, BrowseAndColourDialogsAnswered) {
+    char sz[260];
+    g_Hook.sPath = "Z:\\home\\ana\\maps";
+    ASSERT_EQ(BrowseDialog(Owner(), "Pick a folder", sz, sizeof(sz)), 1);
+    EXPECT_STREQ(sz, "Z:\\home\\ana\\maps");
+    EXPECT_EQ(g_Hook.last.nKind, PLAT_DIALOG_FOLDER);
+    g_Hook.nResult = 0;
+    EXPECT_EQ(BrowseDialog(Owner(), "Pick a folder", sz, sizeof(sz)), 0);
+
+    COLORREF_TYPE aCustom[16];
+    for (int i = 0; i < 16; ++i) aCustom[i] = 0x010101u * static_cast<uint32_t>(i);
+    COLORREF_TYPE nColor = 7;
+    g_Hook.nResult = 1;
+    g_Hook.nColor = 0x00603010u;
+    ASSERT_EQ(ColorDialog(Owner(), 0x00FF0000u, aCustom, &nColor), 1);
+    EXPECT_EQ(nColor, 0x00603010u);
+    EXPECT_EQ(g_Hook.last.nColor, 0x00FF0000u);
+    EXPECT_EQ(g_Hook.last.pCustomColors, aCustom);
+    EXPECT_EQ(g_Hook.aCustom[15], 0x0F0F0Fu);
+    g_Hook.nResult = 0;
+    nColor = 7;
+    EXPECT_EQ(ColorDialog(Owner(), 0, aCustom, &nColor), 0);
+    EXPECT_EQ(nColor, 7u);
+}
+
+TEST_F(DialogTest, MessageBoxAnswered) {
+    g_Hook.nResult = IDNO;
+    EXPECT_EQ(G_PlatMessageBox(nullptr, "Save the map?", "Ostrovel", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(g_Hook.last.nKind, PLAT_DIALOG_MESSAGE);
+    EXPECT_STREQ(g_Hook.last.szText, "Save the map?");
+    EXPECT_STREQ(g_Hook.last.szTitle, "Ostrovel");
+    EXPECT_EQ(g_Hook.last.nFlags, MB_YESNO | MB_ICONQUESTION);
+}
+
+TEST(DialogFilter, WindowsFilterStringSplits) {
+    PLAT_FILTER_ENTRY_TYPE a[4];
+    ASSERT_EQ(G_PlatParseFilter("ASE exports\0*.ase\0All\0*.*\0\0", a, 4), 2);
+    EXPECT_STREQ(a[0].szName, "ASE exports");
+    EXPECT_STREQ(a[0].szPatterns, "*.ase");
+    EXPECT_STREQ(a[1].szPatterns, "*.*");
+    EXPECT_EQ(G_PlatParseFilter("Name without patterns\0\0", a, 4), 0);
+    EXPECT_EQ(G_PlatParseFilter("A\0*.a\0B\0*.b\0\0", a, 1), 1);
+    EXPECT_EQ(G_PlatParseFilter(nullptr, a, 4), 0);
+}
+
+}  // namespace
