@@ -15,14 +15,6 @@ namespace {
 
 using vxtest::AseScene;
 
-// The system's form of a POSIX path (the file system is drive Z:).
-std::string WinPath(const std::string& sPosix) {
-    std::string s = "Z:" + sPosix;
-    for (char& c : s)
-        if (c == '/') c = '\\';
-    return s;
-}
-
 class AseFile {
 public:
     AseFile() { memset(&m_Record, 0, sizeof(m_Record)); }
@@ -32,7 +24,7 @@ public:
         G_FreeASE(&m_Record);
         std::string sPath = m_Dir.File("scene.ase");
         EXPECT_TRUE(vxtest::WriteFileBytes(sPath, sText));
-        return G_LoadASE(WinPath(sPath).c_str(), &m_Record);
+        return G_LoadASE(sPath.c_str(), &m_Record);
     }
 
     VX_ASE_FILE_TYPE& R() { return m_Record; }
@@ -393,7 +385,7 @@ TEST(AseReader, ArgumentsAndFiles) {
     EXPECT_EQ(G_LoadASE("", &record), 3);
     EXPECT_EQ(G_LoadASE("Z:\\tmp\\x.ase", nullptr), 3);
     vxtest::TempDir dir;
-    EXPECT_EQ(G_LoadASE(WinPath(dir.File("missing.ase")).c_str(), &record), 23);
+    EXPECT_EQ(G_LoadASE(dir.File("missing.ase").c_str(), &record), 23);
 
     AseFile empty;
     EXPECT_EQ(empty.Load(""), 1);
