@@ -1771,6 +1771,87 @@ bool G_PlatRequestClose(PLAT_HWND h) {
     return true;
 }
 
+bool G_PlatSendKeyInput(PLAT_HWND h, uint32_t nScan, bool bExtended, bool bUp, const char* szText) {
+    if (!P_PlatIsLive(h)) return false;
+    if (h->nHost == PLAT_HOST_SDL) {
+        uint32_t nSdl = P_PlatScanToSdl(nScan, bExtended);
+        if (!nSdl) return false;
+        SDL_Event e = {};
+        e.type = bUp ? SDL_KEYUP : SDL_KEYDOWN;
+        e.key.windowID = h->nSdlId;
+        e.key.state = bUp ? SDL_RELEASED : SDL_PRESSED;
+        e.key.keysym.scancode = static_cast<SDL_Scancode>(nSdl);
+        e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+        uint16_t nMod = 0;
+        if (s_aKeyDown[VK_MENU]) nMod |= KMOD_LALT;
+        if (s_aKeyDown[VK_CONTROL]) nMod |= KMOD_LCTRL;
+        if (s_aKeyDown[VK_SHIFT]) nMod |= KMOD_LSHIFT;
+        e.key.keysym.mod = nMod;
+        if (SDL_PushEvent(&e) != 1) return false;
+        if (szText && szText[0] && !bUp) {
+            SDL_Event t = {};
+            t.type = SDL_TEXTINPUT;
+            t.text.windowID = h->nSdlId;
+            snprintf(t.text.text, sizeof(t.text.text), "%s", P_PlatToUtf8(szText).c_str());
+            SDL_PushEvent(&t);
+        }
+        return true;
+    }
+    if (h->nHost != PLAT_HOST_GTK_CHILD || !h->pInner) return false;
+    GtkWidget* pTarget = h->pInner;
+    if (h->nControl == PLAT_CONTROL_COMBO && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(h->pInner)))
+        pTarget = gtk_bin_get_child(GTK_BIN(h->pInner));
+    GdkWindow* pGdk = gtk_widget_get_window(pTarget);
+    uint32_t nEvdev = P_PlatScanToEvdev(nScan, bExtended);
+    if (!pGdk || !nEvdev) return false;
+    GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
+    GdkEvent* ev = gdk_event_new(bUp ? GDK_KEY_RELEASE : GDK_KEY_PRESS);
+    ev->key.window = GDK_WINDOW(g_object_ref(pGdk));
+    ev->key.send_event = TRUE;
+    ev->key.time = GDK_CURRENT_TIME;
+    ev->key.hardware_keycode = static_cast<guint16>(nEvdev + 8);
+    ev->key.state = 0;
+    if (s_aKeyDown[VK_SHIFT]) ev->key.state |= GDK_SHIFT_MASK;
+    if (s_aKeyDown[VK_CONTROL]) ev->key.state |= GDK_CONTROL_MASK;
+    if (s_aKeyDown[VK_MENU]) ev->key.state |= GDK_MOD1_MASK;
+    guint nKeyval = 0;
+    gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(pDisplay), ev->key.hardware_keycode,
+                                        static_cast<GdkModifierType>(ev->key.state), 0, &nKeyval, nullptr, nullptr, nullptr);
+    ev->key.keyval = nKeyval;
+    ev->key.string = g_strdup("");
+    gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(pDisplay)));
+    gtk_widget_event(pTarget, ev);
+    gdk_event_free(ev);
+    return true;
+}
+
+bool G_PlatSendMouseInput(PLAT_HWND h, int nButton, bool bUp, int x, int y, int nWheelSteps) {
+    if (!P_PlatIsLive(h) || h->nHost != PLAT_HOST_SDL) return false;
+    SDL_Event e = {};
+    if (nWheelSteps) {
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = h->nSdlId;
+        e.wheel.y = nWheelSteps;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    } else if (nButton == 0) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = h->nSdlId;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        static const uint8_t s_aButtons[] = {0, SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1, SDL_BUTTON_X2};
+        if (nButton < 0 || nButton > 5) return false;
+        e.type = bUp ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = h->nSdlId;
+        e.button.button = s_aButtons[nButton];
+        e.button.state = bUp ? SDL_RELEASED : SDL_PRESSED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return SDL_PushEvent(&e) == 1;
+}
+
 // ----- OpenGL -----
 
 void G_PlatGLSetFormatRequest(const PLAT_GL_FORMAT_TYPE* pFormat) {

@@ -213,6 +213,13 @@ VXC_API uint32_t G_PlatMapVirtualKey(uint32_t nCode, uint32_t nType);
 // Asks the window system to close the window as the user's close button would (WM_CLOSE follows).
 VXC_API bool G_PlatRequestClose(PLAT_HWND hWnd);
 
+// Feeds input to a window as the window system delivers it (for automation and tests): a key by its PC
+// scan code and extended bit, pressed or released, optionally with the text it types; or a mouse button
+// (0 none: a move; 1 left, 2 middle, 3 right, 4 and 5 the X buttons) or wheel steps at a client position.
+// The window must be a display window or a control of a GTK window.
+VXC_API bool G_PlatSendKeyInput(PLAT_HWND hWnd, uint32_t nScan, bool bExtended, bool bUp, const char* szText);
+VXC_API bool G_PlatSendMouseInput(PLAT_HWND hWnd, int nButton, bool bUp, int x, int y, int nWheelSteps);
+
 // OpenGL display of a display window. The pixel-format request applies to display windows created
 // after it (the window system picks the visual when the window is made).
 struct PLAT_GL_FORMAT_TYPE {

@@ -104,5 +104,8 @@ bool P_PlatKeyFromSdl(const SDL_Keysym& key, uint32_t* pVk, uint32_t* pScan, boo
 bool P_PlatKeyFromEvdev(uint32_t nEvdev, bool bNumLock, uint32_t* pVk, uint32_t* pScan, bool* pExt);
 uint32_t P_PlatVkToScan(uint32_t nVk);
 uint32_t P_PlatScanToVk(uint32_t nScan);
+// SDL scan code and evdev key code of a PC scan code; 0 when unknown.
+uint32_t P_PlatScanToSdl(uint32_t nScan, bool bExt);
+uint32_t P_PlatScanToEvdev(uint32_t nScan, bool bExt);
 
 #endif

@@ -64,6 +64,14 @@ const KEY_ENTRY s_aKeys[] = {
     {SDL_SCANCODE_RALT, 0x38, true, VK_MENU}, {SDL_SCANCODE_RGUI, 0x5C, true, VK_RWIN},
 };
 
+// evdev key codes of the keys with the extended bit (the others number as their scan codes).
+const struct {
+    uint8_t nEvdev, nScan;
+} s_aExtendedEvdev[] = {
+    {96, 0x1C}, {97, 0x1D}, {98, 0x35}, {99, 0x37}, {100, 0x38}, {102, 0x47}, {103, 0x48}, {104, 0x49}, {105, 0x4B},
+    {106, 0x4D}, {107, 0x4F}, {108, 0x50}, {109, 0x51}, {110, 0x52}, {111, 0x53}, {125, 0x5B}, {126, 0x5C}, {127, 0x5D},
+};
+
 // Numeric pad digits with Num Lock on, by the scan code of the pad key.
 uint32_t P_NumPadDigit(uint32_t nScan) {
     switch (nScan) {
@@ -122,12 +130,7 @@ bool P_PlatKeyFromEvdev(uint32_t nEvdev, bool bNumLock, uint32_t* pVk, uint32_t*
     } else if (nEvdev >= 1 && nEvdev <= 88) {
         nScan = nEvdev;  // evdev numbers these keys as the PC scan codes
     } else {
-        static const struct { uint8_t nEvdev, nScan; } s_aExtended[] = {
-            {96, 0x1C}, {97, 0x1D}, {98, 0x35}, {99, 0x37}, {100, 0x38}, {102, 0x47}, {103, 0x48},
-            {104, 0x49}, {105, 0x4B}, {106, 0x4D}, {107, 0x4F}, {108, 0x50}, {109, 0x51}, {110, 0x52},
-            {111, 0x53}, {125, 0x5B}, {126, 0x5C}, {127, 0x5D},
-        };
-        for (const auto& e : s_aExtended)
+        for (const auto& e : s_aExtendedEvdev)
             if (e.nEvdev == nEvdev) {
                 nScan = e.nScan;
                 bExt = true;
@@ -164,4 +167,17 @@ uint32_t P_PlatVkToScan(uint32_t nVk) {
 uint32_t P_PlatScanToVk(uint32_t nScan) {
     const KEY_ENTRY* pKey = P_FindScan(nScan, false);
     return pKey ? pKey->nVk : 0;
+}
+
+uint32_t P_PlatScanToSdl(uint32_t nScan, bool bExt) {
+    const KEY_ENTRY* pKey = P_FindScan(nScan, bExt);
+    return pKey ? pKey->nSdl : 0;
+}
+
+uint32_t P_PlatScanToEvdev(uint32_t nScan, bool bExt) {
+    if (nScan == 0x45) return bExt ? 69 : 119;
+    if (!bExt) return nScan >= 1 && nScan <= 88 ? nScan : 0;
+    for (const auto& e : s_aExtendedEvdev)
+        if (e.nScan == nScan) return e.nEvdev;
+    return 0;
 }

@@ -422,3 +422,127 @@ TEST_F(WindowTest, ModalDialogRunsItsOwnLoopUntilEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, KeysOfTheDisplayWindowArriveWithVirtualKeyScanCodeAndExtendedBit) {
+    PLAT_HWND h = Make(kDisplayClass, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 150);
+    ASSERT_NE(h, nullptr);
+    G_ActivateWindow(h, true);
+    struct CASE {
+        uint32_t nScan;
+        bool bExt;
+        uint32_t nVk;
+    };
+    const CASE aCases[] = {
+        {0x1D, false, VK_CONTROL}, {0x1D, true, VK_CONTROL}, {0x2A, false, VK_SHIFT}, {0x36, false, VK_SHIFT},
+        {0x48, true, VK_UP},       {0x48, false, VK_UP},     {0x1C, true, VK_RETURN}, {0x29, false, VK_OEM_3},
+        {0x1E, false, 'A'},        {0x4F, true, VK_END},     {0x53, true, VK_DELETE},
+    };
+    for (const CASE& c : aCases) {
+        for (bool bUp : {false, true}) {
+            g_Log.clear();
+            ASSERT_TRUE(G_PlatSendKeyInput(h, c.nScan, c.bExt, bUp, nullptr));
+            uint32_t nWant = bUp ? WM_KEYUP : WM_KEYDOWN;
+            ASSERT_TRUE(PumpUntil([&] { return Count(h, nWant) > 0; })) << std::hex << c.nScan;
+            for (const LOGGED& l : g_Log) {
+                if (l.nMessage != nWant) continue;
+                EXPECT_EQ(l.wParam, c.nVk) << std::hex << c.nScan;
+                EXPECT_EQ((l.lParam >> 16) & 0xFF, static_cast<PLAT_LPARAM>(c.nScan));
+                EXPECT_EQ((l.lParam & PLAT_KEY_EXTENDED) != 0, c.bExt) << std::hex << c.nScan;
+                EXPECT_EQ((static_cast<uint32_t>(l.lParam) >> 31) != 0, bUp);
+            }
+        }
+    }
+    EXPECT_EQ(G_PlatGetKeyState(VK_SHIFT) & 0x8000, 0);
+
+    // Alt makes system keys; F10 is one on its own.
+    g_Log.clear();
+    G_PlatSendKeyInput(h, 0x38, false, false, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Count(h, WM_SYSKEYDOWN) == 1; }));
+    EXPECT_TRUE(G_PlatGetKeyState(VK_MENU) & 0x8000);
+    G_PlatSendKeyInput(h, 0x1E, false, false, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Count(h, WM_SYSKEYDOWN) == 2; }));
+    EXPECT_EQ(g_Log.back().wParam, static_cast<PLAT_WPARAM>('A'));
+    EXPECT_NE(g_Log.back().lParam & (1 << 29), 0);
+    G_PlatSendKeyInput(h, 0x1E, false, true, nullptr);
+    G_PlatSendKeyInput(h, 0x38, false, true, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Count(h, WM_SYSKEYUP) == 2; }));
+    G_PlatSendKeyInput(h, 0x44, false, false, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Count(h, WM_SYSKEYDOWN) == 3; }));
+    EXPECT_EQ(g_Log.back().wParam, VK_F10);
+    G_PlatSendKeyInput(h, 0x44, false, true, nullptr);
+
+    // Typed text comes as characters; Enter's character comes from translation.
+    g_Log.clear();
+    G_PlatSendKeyInput(h, 0x1E, false, false, "a");
+    G_PlatSendKeyInput(h, 0x1C, false, false, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Count(h, WM_CHAR) == 2; }));
+    std::vector<PLAT_WPARAM> aChars;
+    for (const LOGGED& l : g_Log)
+        if (l.nMessage == WM_CHAR) aChars.push_back(l.wParam);
+    EXPECT_EQ(aChars, (std::vector<PLAT_WPARAM>{'a', 13}));
+}
+
+TEST_F(WindowTest, MouseOfTheDisplayWindowArrivesInClientCoordinates) {
+    PLAT_HWND h = Make(kDisplayClass, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 150);
+    ASSERT_NE(h, nullptr);
+    g_Log.clear();
+    G_PlatSendMouseInput(h, 0, false, 10, 20, 0);
+    G_PlatSendMouseInput(h, 1, false, 5, 6, 0);
+    G_PlatSendMouseInput(h, 1, true, 7, 8, 0);
+    G_PlatSendMouseInput(h, 4, false, 1, 2, 0);
+    G_PlatSendMouseInput(h, 0, false, 0, 0, -1);
+    ASSERT_TRUE(PumpUntil([&] { return Count(h, WM_MOUSEWHEEL) > 0; }));
+    std::vector<LOGGED> aMouse;
+    for (const LOGGED& l : g_Log)
+        if (l.nMessage >= WM_MOUSEFIRST && l.nMessage <= WM_MOUSELAST && l.nMessage != WM_MOUSEMOVE) aMouse.push_back(l);
+    ASSERT_EQ(aMouse.size(), 4u);
+    EXPECT_EQ(Count(h, WM_MOUSEMOVE) >= 1, true);
+    EXPECT_EQ(aMouse[0].nMessage, WM_LBUTTONDOWN);
+    EXPECT_EQ(aMouse[0].wParam & MK_LBUTTON, MK_LBUTTON);
+    EXPECT_EQ(PLAT_GET_X(aMouse[0].lParam), 5);
+    EXPECT_EQ(PLAT_GET_Y(aMouse[0].lParam), 6);
+    EXPECT_EQ(aMouse[1].nMessage, WM_LBUTTONUP);
+    EXPECT_EQ(PLAT_GET_Y(aMouse[1].lParam), 8);
+    EXPECT_EQ(aMouse[2].nMessage, WM_XBUTTONDOWN);
+    EXPECT_EQ(PLAT_HIWORD(aMouse[2].wParam), XBUTTON1);
+    EXPECT_EQ(aMouse[3].nMessage, WM_MOUSEWHEEL);
+    EXPECT_EQ(static_cast<int16_t>(PLAT_HIWORD(aMouse[3].wParam)), -120);
+}
+
+std::vector<LOGGED> g_EditKeys;
+
+PLAT_LRESULT InputLineProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if (n == WM_KEYDOWN || n == WM_KEYUP) g_EditKeys.push_back({h, n, w, l, 4});
+    if (n == WM_KEYDOWN && w == VK_RETURN) return 0;  // taken: the edit never sees it
+    return G_PlatCallWindowProc(g_pfnOldEditProc, h, n, w, l);
+}
+
+TEST_F(WindowTest, KeysOfASubclassedGtkEditReachItsProcedureFirst) {
+    PLAT_HWND hParent = Make(kGtkClass, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 300, 60);
+    ASSERT_NE(hParent, nullptr);
+    PLAT_HWND hEdit = G_PlatCreateWindow(WS_EX_CLIENTEDGE, PLAT_CLASS_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 2,
+                                         2, 290, 24, hParent, 0, nullptr);
+    ASSERT_NE(hEdit, nullptr);
+    g_pfnOldEditProc = reinterpret_cast<PLAT_WNDPROC>(
+        G_PlatSetWindowLongPtr(hEdit, GWLP_WNDPROC, reinterpret_cast<intptr_t>(InputLineProc)));
+    G_ActivateWindow(hParent, true);
+    G_PlatSetFocus(hEdit);
+    G_WinSleep(100);  // shown and realised
+    g_EditKeys.clear();
+    ASSERT_TRUE(G_PlatSendKeyInput(hEdit, 0x1E, false, false, nullptr));  // 'a' goes on to the edit
+    ASSERT_TRUE(G_PlatSendKeyInput(hEdit, 0x1E, false, true, nullptr));
+    ASSERT_TRUE(G_PlatSendKeyInput(hEdit, 0x1C, false, false, nullptr));  // Enter is taken
+    ASSERT_EQ(g_EditKeys.size(), 3u);
+    EXPECT_EQ(g_EditKeys[0].nMessage, WM_KEYDOWN);
+    EXPECT_EQ(g_EditKeys[0].wParam, static_cast<PLAT_WPARAM>('A'));
+    EXPECT_EQ(g_EditKeys[1].nMessage, WM_KEYUP);
+    EXPECT_EQ(g_EditKeys[2].wParam, VK_RETURN);
+    EXPECT_EQ((g_EditKeys[2].lParam >> 16) & 0xFF, 0x1C);
+    char sz[16];
+    EXPECT_EQ(G_PlatGetWindowText(hEdit, sz, sizeof(sz)), 1);
+    EXPECT_STREQ(sz, "a");
+}
+
+}  // namespace
