@@ -217,19 +217,10 @@ bool P_ASEIsCountSane(CFile* pFile, int32_t nCount, int32_t nMinBytes) {
 // ---------------------------------------------------------------------------------------------------
 // Memory
 
-void* P_ASEAllocArray(uint32_t nElementSize, int32_t nCount) {
-    if (nCount < 1) return nullptr;
-    return G_GetMemoryManager()->AllocArray(nElementSize, static_cast<uint32_t>(nCount));
-}
-
-void P_ASEFree(void* pBlock) {
-    if (pBlock) G_GetMemoryManager()->Free(pBlock);
-}
-
 void P_ASEFreeAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim) {
-    P_ASEFree(pAnim->pPos);
-    P_ASEFree(pAnim->pRot);
-    P_ASEFree(pAnim->pScale);
+    P_Free(pAnim->pPos);
+    P_Free(pAnim->pRot);
+    P_Free(pAnim->pScale);
     pAnim->pPos = nullptr;
     pAnim->pRot = nullptr;
     pAnim->pScale = nullptr;
@@ -237,10 +228,10 @@ void P_ASEFreeAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim) {
 }
 
 void P_ASEFreeMesh(VX_ASE_MESH_TYPE* pMesh) {
-    P_ASEFree(pMesh->pVertices);
-    P_ASEFree(pMesh->pFaces);
-    P_ASEFree(pMesh->pTVertices);
-    P_ASEFree(pMesh->pTFaces);
+    P_Free(pMesh->pVertices);
+    P_Free(pMesh->pFaces);
+    P_Free(pMesh->pTVertices);
+    P_Free(pMesh->pTFaces);
     memset(pMesh, 0, sizeof(*pMesh));
 }
 
@@ -254,15 +245,15 @@ void P_ASEFreeGroup(VX_ASE_GROUP_TYPE* pGroup) {
         for (int32_t i = 0; i < pGroup->nObjectCount; ++i) P_ASEFreeObject(&pGroup->pObjects[i]);
     if (pGroup->pHelpers)
         for (int32_t i = 0; i < pGroup->nHelperCount; ++i) P_ASEFreeAnimation(&pGroup->pHelpers[i].Anim);
-    P_ASEFree(pGroup->pObjects);
-    P_ASEFree(pGroup->pHelpers);
+    P_Free(pGroup->pObjects);
+    P_Free(pGroup->pHelpers);
     memset(pGroup, 0, sizeof(*pGroup));
 }
 
 void P_ASEFreeLight(VX_ASE_LIGHT_TYPE* pLight) {
     P_ASEFreeAnimation(&pLight->Anim);
     P_ASEFreeAnimation(&pLight->TargetAnim);
-    P_ASEFree(pLight->pSettings);
+    P_Free(pLight->pSettings);
     pLight->pSettings = nullptr;
     pLight->nSettingsCount = 0;
 }
@@ -270,7 +261,7 @@ void P_ASEFreeLight(VX_ASE_LIGHT_TYPE* pLight) {
 void P_ASEFreeCamera(VX_ASE_CAMERA_TYPE* pCamera) {
     P_ASEFreeAnimation(&pCamera->Anim);
     P_ASEFreeAnimation(&pCamera->TargetAnim);
-    P_ASEFree(pCamera->pSettings);
+    P_Free(pCamera->pSettings);
     pCamera->pSettings = nullptr;
     pCamera->nSettingsCount = 0;
 }
@@ -282,11 +273,11 @@ namespace {
 
 // Releases the five top-level arrays (after a failed allocation in pass 1: they hold nothing yet).
 void P_ASEReleaseTopArrays(VX_ASE_FILE_TYPE* pFile) {
-    P_ASEFree(pFile->pMaterials);
-    P_ASEFree(pFile->pObjects);
-    P_ASEFree(pFile->pGroups);
-    P_ASEFree(pFile->pLights);
-    P_ASEFree(pFile->pCameras);
+    P_Free(pFile->pMaterials);
+    P_Free(pFile->pObjects);
+    P_Free(pFile->pGroups);
+    P_Free(pFile->pLights);
+    P_Free(pFile->pCameras);
     pFile->pMaterials = nullptr;
     pFile->pObjects = nullptr;
     pFile->pGroups = nullptr;
@@ -339,15 +330,15 @@ int P_ASEReadCounts(VX_ASE_FILE_TYPE* pRecord, CFile* pFile) {
     }
 
     pRecord->pMaterials = static_cast<VX_ASE_MATERIAL_TYPE*>(
-        P_ASEAllocArray(sizeof(VX_ASE_MATERIAL_TYPE), pRecord->nMaterialCount));
+        P_AllocArray(sizeof(VX_ASE_MATERIAL_TYPE), pRecord->nMaterialCount));
     pRecord->pObjects =
-        static_cast<VX_ASE_OBJECT_TYPE*>(P_ASEAllocArray(sizeof(VX_ASE_OBJECT_TYPE), pRecord->nObjectCount));
+        static_cast<VX_ASE_OBJECT_TYPE*>(P_AllocArray(sizeof(VX_ASE_OBJECT_TYPE), pRecord->nObjectCount));
     pRecord->pGroups =
-        static_cast<VX_ASE_GROUP_TYPE*>(P_ASEAllocArray(sizeof(VX_ASE_GROUP_TYPE), pRecord->nGroupCount));
+        static_cast<VX_ASE_GROUP_TYPE*>(P_AllocArray(sizeof(VX_ASE_GROUP_TYPE), pRecord->nGroupCount));
     pRecord->pLights =
-        static_cast<VX_ASE_LIGHT_TYPE*>(P_ASEAllocArray(sizeof(VX_ASE_LIGHT_TYPE), pRecord->nLightCount));
+        static_cast<VX_ASE_LIGHT_TYPE*>(P_AllocArray(sizeof(VX_ASE_LIGHT_TYPE), pRecord->nLightCount));
     pRecord->pCameras =
-        static_cast<VX_ASE_CAMERA_TYPE*>(P_ASEAllocArray(sizeof(VX_ASE_CAMERA_TYPE), pRecord->nCameraCount));
+        static_cast<VX_ASE_CAMERA_TYPE*>(P_AllocArray(sizeof(VX_ASE_CAMERA_TYPE), pRecord->nCameraCount));
     if ((pRecord->nMaterialCount > 0 && !pRecord->pMaterials) || (pRecord->nObjectCount > 0 && !pRecord->pObjects) ||
         (pRecord->nGroupCount > 0 && !pRecord->pGroups) || (pRecord->nLightCount > 0 && !pRecord->pLights) ||
         (pRecord->nCameraCount > 0 && !pRecord->pCameras)) {

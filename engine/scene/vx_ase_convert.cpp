@@ -8,13 +8,13 @@
 
 #include "core/vxc_filestring.h"
 #include "core/vxc_log.h"
-#include "core/vxc_memory.h"
 #include "core/vxc_strfunc.h"
 #include "engine/math/vx_bounds.h"
 #include "engine/math/vx_matrix.h"
 #include "engine/render/vx_tga.h"
 #include "engine/scene/vx_ase.h"
 #include "engine/scene/vx_ase_read.h"
+#include "engine/scene/vx_binfile.h"
 
 namespace {
 
@@ -33,14 +33,10 @@ void P_PrintF(const char* szFormat, const Args&... args) {
     if (s_pLog) s_pLog->PrintF(szFormat, args...);
 }
 
+// A zero-filled array of nCount records; null for a count below 1 or out of memory.
 template <typename T>
 T* P_Alloc(int32_t nCount) {
-    if (nCount < 1) return nullptr;
-    return static_cast<T*>(G_GetMemoryManager()->AllocArray(sizeof(T), static_cast<uint32_t>(nCount)));
-}
-
-void P_Free(void* pBlock) {
-    if (pBlock) G_GetMemoryManager()->Free(pBlock);
+    return nCount < 1 ? nullptr : static_cast<T*>(P_AllocArray(sizeof(T), static_cast<uint64_t>(nCount)));
 }
 
 // Export axes to engine axes: (x, y, z) becomes (x, z, -y).

@@ -62,9 +62,9 @@ int P_ASEReadList(CFile* pFile, int32_t nCount, int32_t nMinBytes, const char* s
         return VXC_RESULT_OK;
     }
     if (!P_ASEIsCountSane(pFile, nCount, nMinBytes)) return VXC_RESULT_BAD_DATA;
-    P_ASEFree(*ppArray);
+    P_Free(*ppArray);
     *pAllocated = 0;
-    *ppArray = static_cast<T*>(P_ASEAllocArray(sizeof(T), nCount));
+    *ppArray = static_cast<T*>(P_AllocArray(sizeof(T), nCount));
     if (!*ppArray) {
         P_ASESkipBlock(pFile);
         return VXC_RESULT_OUT_OF_MEMORY;
@@ -140,12 +140,12 @@ int P_ASEReadSettingsList(CFile* pFile, const char* szSettingsKey, int32_t* pCou
         }
     }
     // A second list of the same record replaces the first.
-    P_ASEFree(*ppSettings);
+    P_Free(*ppSettings);
     *ppSettings = nullptr;
     *pCount = 0;
     if (nCount == 0) return VXC_RESULT_OK;
 
-    *ppSettings = static_cast<T*>(P_ASEAllocArray(sizeof(T), nCount));
+    *ppSettings = static_cast<T*>(P_AllocArray(sizeof(T), nCount));
     if (!*ppSettings) return VXC_RESULT_OUT_OF_MEMORY;
     *pCount = nCount;
     pFile->Seek(static_cast<int32_t>(nStart), 0);
@@ -330,7 +330,7 @@ int P_ASEReadMesh(VX_ASE_MESH_TYPE* pMesh, CFile* pFile) {
                     break;
                 }
                 pMesh->pFaces =
-                    static_cast<VX_ASE_FACE_TYPE*>(P_ASEAllocArray(sizeof(VX_ASE_FACE_TYPE), pMesh->nFaceCount));
+                    static_cast<VX_ASE_FACE_TYPE*>(P_AllocArray(sizeof(VX_ASE_FACE_TYPE), pMesh->nFaceCount));
                 if (!pMesh->pFaces) {
                     P_ASESkipBlock(pFile);
                     nResult = VXC_RESULT_OUT_OF_MEMORY;
@@ -389,9 +389,9 @@ int P_ASEReadTMAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim, CFile* pFile) {
             P_ASESkipIfBlock(&Line, pFile);
     }
 
-    pAnim->pPos = static_cast<VX_ASE_SAMPLE_TYPE*>(P_ASEAllocArray(sizeof(VX_ASE_SAMPLE_TYPE), nPos));
-    pAnim->pRot = static_cast<VX_ASE_ROT_SAMPLE_TYPE*>(P_ASEAllocArray(sizeof(VX_ASE_ROT_SAMPLE_TYPE), nRot));
-    pAnim->pScale = static_cast<VX_ASE_SAMPLE_TYPE*>(P_ASEAllocArray(sizeof(VX_ASE_SAMPLE_TYPE), nScale));
+    pAnim->pPos = static_cast<VX_ASE_SAMPLE_TYPE*>(P_AllocArray(sizeof(VX_ASE_SAMPLE_TYPE), nPos));
+    pAnim->pRot = static_cast<VX_ASE_ROT_SAMPLE_TYPE*>(P_AllocArray(sizeof(VX_ASE_ROT_SAMPLE_TYPE), nRot));
+    pAnim->pScale = static_cast<VX_ASE_SAMPLE_TYPE*>(P_AllocArray(sizeof(VX_ASE_SAMPLE_TYPE), nScale));
     if ((nPos > 0 && !pAnim->pPos) || (nRot > 0 && !pAnim->pRot) || (nScale > 0 && !pAnim->pScale)) {
         P_ASEFreeAnimation(pAnim);
         return VXC_RESULT_OUT_OF_MEMORY;
@@ -514,8 +514,8 @@ int P_ASEReadGroup(VX_ASE_GROUP_TYPE* pGroup, CFile* pFile) {
         }
     }
 
-    pGroup->pHelpers = static_cast<VX_ASE_HELPER_TYPE*>(P_ASEAllocArray(sizeof(VX_ASE_HELPER_TYPE), nHelpers));
-    pGroup->pObjects = static_cast<VX_ASE_OBJECT_TYPE*>(P_ASEAllocArray(sizeof(VX_ASE_OBJECT_TYPE), nObjects));
+    pGroup->pHelpers = static_cast<VX_ASE_HELPER_TYPE*>(P_AllocArray(sizeof(VX_ASE_HELPER_TYPE), nHelpers));
+    pGroup->pObjects = static_cast<VX_ASE_OBJECT_TYPE*>(P_AllocArray(sizeof(VX_ASE_OBJECT_TYPE), nObjects));
     if ((nHelpers > 0 && !pGroup->pHelpers) || (nObjects > 0 && !pGroup->pObjects)) {
         P_ASEFreeGroup(pGroup);
         return VXC_RESULT_OUT_OF_MEMORY;
@@ -551,59 +551,114 @@ int P_ASEReadCameraAnimation(VX_ASE_CAMERA_TYPE* pCamera, CFile* pFile) {
                                  P_ASECameraSettingsKey);
 }
 
-int P_ASEReadLightObject(VX_ASE_LIGHT_TYPE* pLight, CFile* pFile) {
-    if (!pLight || !pFile) return VXC_RESULT_BAD_PARAMS;
+namespace {
+
+// The light's own keys (the ones the light reader does not share with the camera reader).
+bool P_ASELightKey(P_ASE_LINE_TYPE* pLine, VX_ASE_LIGHT_TYPE* pLight) {
+    if (P_ASEKeyIs(pLine, "*LIGHT_TYPE")) {
+        P_ASEReadText(pLine, 0, pLight->szType);
+        return true;
+    }
+    if (P_ASEKeyIs(pLine, "*LIGHT_SPOTSHAPE")) {
+        P_ASEReadText(pLine, 0, pLight->szSpotShape);
+        return true;
+    }
+    if (pLine->nTokens == 4 && P_ASEKeyIs(pLine, "*LIGHT_COLOR")) {
+        P_ASEReadTriple(pLine, 0, &pLight->vColor);
+        return true;
+    }
+    if (pLine->nTokens != 2) return false;
+    if (P_ASEKeyIs(pLine, "*LIGHT_SHADOWS")) {
+        // Only "On": a shadow kind's name is no yes.
+        pLight->bShadows = P_ASETokenIs(pLine, 1, "On");
+        return true;
+    }
+    static const struct {
+        const char* szKey;
+        bool VX_ASE_LIGHT_TYPE::*pFlag;
+    } s_aFlags[] = {{"*LIGHT_USELIGHT", &VX_ASE_LIGHT_TYPE::bUseLight},
+                    {"*LIGHT_USEGLOBAL", &VX_ASE_LIGHT_TYPE::bUseGlobal},
+                    {"*LIGHT_ABSMAPBIAS", &VX_ASE_LIGHT_TYPE::bAbsMapBias},
+                    {"*LIGHT_OVERSHOOT", &VX_ASE_LIGHT_TYPE::bOvershoot}};
+    for (const auto& f : s_aFlags) {
+        if (P_ASEKeyIs(pLine, f.szKey)) {
+            P_ASEReadFlag(pLine, &(pLight->*f.pFlag));
+            return true;
+        }
+    }
+    if (P_ASEKeyIs(pLine, "*TIMEVALUE")) {
+        P_ASEReadInt(pLine, 0, &pLight->nTimeValue);
+        return true;
+    }
+    if (P_ASEKeyIs(pLine, "*LIGHT_MAPSIZE")) {
+        P_ASEReadInt(pLine, 0, &pLight->nMapSize);
+        return true;
+    }
+    static const struct {
+        const char* szKey;
+        float VX_ASE_LIGHT_TYPE::*pValue;
+    } s_aDecimals[] = {{"*LIGHT_INTENS", &VX_ASE_LIGHT_TYPE::fIntensity}, {"*LIGHT_ASPECT", &VX_ASE_LIGHT_TYPE::fAspect},
+                       {"*LIGHT_HOTSPOT", &VX_ASE_LIGHT_TYPE::fHotspot},  {"*LIGHT_FALLOFF", &VX_ASE_LIGHT_TYPE::fFalloff},
+                       {"*LIGHT_TDIST", &VX_ASE_LIGHT_TYPE::fTargetDist}, {"*LIGHT_MAPBIAS", &VX_ASE_LIGHT_TYPE::fMapBias},
+                       {"*LIGHT_MAPRANGE", &VX_ASE_LIGHT_TYPE::fMapRange}, {"*LIGHT_RAYBIAS", &VX_ASE_LIGHT_TYPE::fRayBias}};
+    for (const auto& d : s_aDecimals) {
+        if (P_ASEKeyIs(pLine, d.szKey)) {
+            P_ASEReadFloat(pLine, 0, &(pLight->*d.pValue));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The camera's own keys.
+bool P_ASECameraKey(P_ASE_LINE_TYPE* pLine, VX_ASE_CAMERA_TYPE* pCamera) {
+    if (P_ASEKeyIs(pLine, "*CAMERA_TYPE")) {
+        P_ASEReadText(pLine, 0, pCamera->szType);
+        return true;
+    }
+    if (pLine->nTokens != 2) return false;
+    if (P_ASEKeyIs(pLine, "*TIMEVALUE")) {
+        P_ASEReadInt(pLine, 0, &pCamera->nTimeValue);
+        return true;
+    }
+    static const struct {
+        const char* szKey;
+        float VX_ASE_CAMERA_TYPE::*pValue;
+    } s_aDecimals[] = {{"*CAMERA_NEAR", &VX_ASE_CAMERA_TYPE::fNear},
+                       {"*CAMERA_FAR", &VX_ASE_CAMERA_TYPE::fFar},
+                       {"*CAMERA_FOV", &VX_ASE_CAMERA_TYPE::fFOV},
+                       {"*CAMERA_TDIST", &VX_ASE_CAMERA_TYPE::fTargetDist}};
+    for (const auto& d : s_aDecimals) {
+        if (P_ASEKeyIs(pLine, d.szKey)) {
+            P_ASEReadFloat(pLine, 0, &(pCamera->*d.pValue));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The block of a light or a camera: its settings block (whose keys are read into the record itself),
+// its settings list, its node and target transforms and animations, and its own keys. A failure of a
+// nested reader is passed up at once.
+template <typename T>
+int P_ASEReadLensObject(T* pObject, CFile* pFile, const char* szSettingsKey, const char* szAnimationKey,
+                        int (*fnAnimation)(T*, CFile*), bool (*fnKey)(P_ASE_LINE_TYPE*, T*)) {
+    if (!pObject || !pFile) return VXC_RESULT_BAD_PARAMS;
     int32_t nDepth = 1;
     P_ASE_LINE_TYPE Line;
     while (P_ASEReadLine(pFile, &Line)) {
         int nResult = VXC_RESULT_OK;
         if (P_ASEKeyIs(&Line, "}")) {
             if (--nDepth <= 0) return VXC_RESULT_OK;
-        } else if (P_ASEKeyIs(&Line, "*LIGHT_SETTINGS")) {
+        } else if (P_ASEKeyIs(&Line, szSettingsKey)) {
             ++nDepth;
-        } else if (P_ASEKeyIs(&Line, "*LIGHT_ANIMATION")) {
-            nResult = P_ASEReadLightAnimation(pLight, pFile);
+        } else if (P_ASEKeyIs(&Line, szAnimationKey)) {
+            nResult = fnAnimation(pObject, pFile);
         } else if (P_ASEKeyIs(&Line, "*NODE_TM")) {
-            nResult = P_ASEReadNodeTMChoice(pFile, &pLight->NodeTM, &pLight->TargetTM);
+            nResult = P_ASEReadNodeTMChoice(pFile, &pObject->NodeTM, &pObject->TargetTM);
         } else if (P_ASEKeyIs(&Line, "*TM_ANIMATION")) {
-            nResult = P_ASEReadAnimChoice(pFile, &pLight->Anim, &pLight->TargetAnim);
-        } else if (P_ASEKeyIs(&Line, "*LIGHT_TYPE")) {
-            P_ASEReadText(&Line, 0, pLight->szType);
-        } else if (P_ASEKeyIs(&Line, "*LIGHT_SPOTSHAPE")) {
-            P_ASEReadText(&Line, 0, pLight->szSpotShape);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_SHADOWS")) {
-            pLight->bShadows = P_ASETokenIs(&Line, 1, "On");
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_USELIGHT")) {
-            P_ASEReadFlag(&Line, &pLight->bUseLight);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_USEGLOBAL")) {
-            P_ASEReadFlag(&Line, &pLight->bUseGlobal);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_ABSMAPBIAS")) {
-            P_ASEReadFlag(&Line, &pLight->bAbsMapBias);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_OVERSHOOT")) {
-            P_ASEReadFlag(&Line, &pLight->bOvershoot);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*TIMEVALUE")) {
-            P_ASEReadInt(&Line, 0, &pLight->nTimeValue);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_MAPSIZE")) {
-            P_ASEReadInt(&Line, 0, &pLight->nMapSize);
-        } else if (Line.nTokens == 4 && P_ASEKeyIs(&Line, "*LIGHT_COLOR")) {
-            P_ASEReadTriple(&Line, 0, &pLight->vColor);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_INTENS")) {
-            P_ASEReadFloat(&Line, 0, &pLight->fIntensity);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_ASPECT")) {
-            P_ASEReadFloat(&Line, 0, &pLight->fAspect);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_HOTSPOT")) {
-            P_ASEReadFloat(&Line, 0, &pLight->fHotspot);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_FALLOFF")) {
-            P_ASEReadFloat(&Line, 0, &pLight->fFalloff);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_TDIST")) {
-            P_ASEReadFloat(&Line, 0, &pLight->fTargetDist);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_MAPBIAS")) {
-            P_ASEReadFloat(&Line, 0, &pLight->fMapBias);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_MAPRANGE")) {
-            P_ASEReadFloat(&Line, 0, &pLight->fMapRange);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*LIGHT_RAYBIAS")) {
-            P_ASEReadFloat(&Line, 0, &pLight->fRayBias);
-        } else {
+            nResult = P_ASEReadAnimChoice(pFile, &pObject->Anim, &pObject->TargetAnim);
+        } else if (!fnKey(&Line, pObject)) {
             P_ASESkipIfBlock(&Line, pFile);
         }
         if (nResult != VXC_RESULT_OK) return nResult;
@@ -611,38 +666,14 @@ int P_ASEReadLightObject(VX_ASE_LIGHT_TYPE* pLight, CFile* pFile) {
     return VXC_RESULT_OK;
 }
 
+}  // namespace
+
+int P_ASEReadLightObject(VX_ASE_LIGHT_TYPE* pLight, CFile* pFile) {
+    return P_ASEReadLensObject(pLight, pFile, "*LIGHT_SETTINGS", "*LIGHT_ANIMATION", P_ASEReadLightAnimation,
+                               P_ASELightKey);
+}
+
 int P_ASEReadCameraObject(VX_ASE_CAMERA_TYPE* pCamera, CFile* pFile) {
-    if (!pCamera || !pFile) return VXC_RESULT_BAD_PARAMS;
-    int32_t nDepth = 1;
-    P_ASE_LINE_TYPE Line;
-    while (P_ASEReadLine(pFile, &Line)) {
-        int nResult = VXC_RESULT_OK;
-        if (P_ASEKeyIs(&Line, "}")) {
-            if (--nDepth <= 0) return VXC_RESULT_OK;
-        } else if (P_ASEKeyIs(&Line, "*CAMERA_SETTINGS")) {
-            ++nDepth;
-        } else if (P_ASEKeyIs(&Line, "*CAMERA_ANIMATION")) {
-            nResult = P_ASEReadCameraAnimation(pCamera, pFile);
-        } else if (P_ASEKeyIs(&Line, "*NODE_TM")) {
-            nResult = P_ASEReadNodeTMChoice(pFile, &pCamera->NodeTM, &pCamera->TargetTM);
-        } else if (P_ASEKeyIs(&Line, "*TM_ANIMATION")) {
-            nResult = P_ASEReadAnimChoice(pFile, &pCamera->Anim, &pCamera->TargetAnim);
-        } else if (P_ASEKeyIs(&Line, "*CAMERA_TYPE")) {
-            P_ASEReadText(&Line, 0, pCamera->szType);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*TIMEVALUE")) {
-            P_ASEReadInt(&Line, 0, &pCamera->nTimeValue);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*CAMERA_NEAR")) {
-            P_ASEReadFloat(&Line, 0, &pCamera->fNear);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*CAMERA_FAR")) {
-            P_ASEReadFloat(&Line, 0, &pCamera->fFar);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*CAMERA_FOV")) {
-            P_ASEReadFloat(&Line, 0, &pCamera->fFOV);
-        } else if (Line.nTokens == 2 && P_ASEKeyIs(&Line, "*CAMERA_TDIST")) {
-            P_ASEReadFloat(&Line, 0, &pCamera->fTargetDist);
-        } else {
-            P_ASESkipIfBlock(&Line, pFile);
-        }
-        if (nResult != VXC_RESULT_OK) return nResult;
-    }
-    return VXC_RESULT_OK;
+    return P_ASEReadLensObject(pCamera, pFile, "*CAMERA_SETTINGS", "*CAMERA_ANIMATION", P_ASEReadCameraAnimation,
+                               P_ASECameraKey);
 }

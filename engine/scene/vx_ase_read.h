@@ -4,6 +4,7 @@
 #define VX_ASE_READ_H
 
 #include "core/vxc_parser.h"
+#include "engine/scene/vx_binfile.h"
 #include "engine/scene/vx_ase.h"
 
 class CFile;
@@ -59,10 +60,7 @@ void P_ASESkipIfBlock(P_ASE_LINE_TYPE* pLine, CFile* pFile);
 // with at least nMinBytes bytes per entry. The file position is kept.
 bool P_ASEIsCountSane(CFile* pFile, int32_t nCount, int32_t nMinBytes);
 
-// Zero-filled array of nCount elements through the memory manager; null for a count below 1 or out of
-// memory.
-void* P_ASEAllocArray(uint32_t nElementSize, int32_t nCount);
-void P_ASEFree(void* pBlock);
+// Releasing the records' arrays (allocation and release of blocks: P_AllocArray and P_Free).
 void P_ASEFreeAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim);
 void P_ASEFreeMesh(VX_ASE_MESH_TYPE* pMesh);
 void P_ASEFreeObject(VX_ASE_OBJECT_TYPE* pObject);

@@ -4,19 +4,15 @@
 #include <cstring>
 
 #include "core/vxc_log.h"
-#include "core/vxc_memory.h"
 #include "core/vxc_strfunc.h"
+#include "engine/scene/vx_binfile.h"
 
 namespace {
 
+// A zero-filled array of nCount records; null for a count below 1 or out of memory.
 template <typename T>
 T* P_Alloc(int32_t nCount) {
-    if (nCount < 1) return nullptr;
-    return static_cast<T*>(G_GetMemoryManager()->AllocArray(sizeof(T), static_cast<uint32_t>(nCount)));
-}
-
-void P_Free(void* pBlock) {
-    if (pBlock) G_GetMemoryManager()->Free(pBlock);
+    return nCount < 1 ? nullptr : static_cast<T*>(P_AllocArray(sizeof(T), static_cast<uint64_t>(nCount)));
 }
 
 // A copy of n entries into *ppCopy (null for none); false when out of memory.

@@ -241,27 +241,39 @@ void WriteLightSettings(AseText& out, const AseLightSettings& s) {
     out.Close();
 }
 
+// Lights and cameras: the block's start (name, type, node and target transforms) ...
+template <typename T>
+void WriteLensHead(AseText& out, const char* szBlock, const char* szTypeKey, const T& item) {
+    out.Open(szBlock);
+    out.Quoted("*NODE_NAME", item.sName);
+    out.Value(szTypeKey, item.sType);
+    WriteNodeTM(out, item.NodeTM, item.sName);
+    if (item.TargetTM) WriteNodeTM(out, *item.TargetTM, item.sName + ".Target");
+}
+
+// ... and its end: the settings block, the settings list and the two animations.
+template <typename T, typename S>
+void WriteLensTail(AseText& out, const char* szListKey, void (*fnSettings)(AseText&, const S&), const T& item) {
+    fnSettings(out, item.Settings);
+    if (!item.aAnimation.empty()) {
+        out.Open(szListKey);
+        for (const S& settings : item.aAnimation) fnSettings(out, settings);
+        out.Close();
+    }
+    WriteAnimation(out, item.Anim, item.sName);
+    WriteAnimation(out, item.TargetAnim, item.sName + ".Target");
+    out.Close();
+}
+
 void WriteLight(AseText& out, const AseLight& light) {
-    out.Open("*LIGHTOBJECT");
-    out.Quoted("*NODE_NAME", light.sName);
-    out.Value("*LIGHT_TYPE", light.sType);
-    WriteNodeTM(out, light.NodeTM, light.sName);
-    if (light.TargetTM) WriteNodeTM(out, *light.TargetTM, light.sName + ".Target");
+    WriteLensHead(out, "*LIGHTOBJECT", "*LIGHT_TYPE", light);
     out.Value("*LIGHT_SHADOWS", light.sShadows);
     out.Int("*LIGHT_USELIGHT", light.bUseLight ? 1 : 0);
     out.Value("*LIGHT_SPOTSHAPE", "Circle");
     out.Int("*LIGHT_USEGLOBAL", 0);
     out.Int("*LIGHT_ABSMAPBIAS", 0);
     out.Int("*LIGHT_OVERSHOOT", 0);
-    WriteLightSettings(out, light.Settings);
-    if (!light.aAnimation.empty()) {
-        out.Open("*LIGHT_ANIMATION");
-        for (const AseLightSettings& s : light.aAnimation) WriteLightSettings(out, s);
-        out.Close();
-    }
-    WriteAnimation(out, light.Anim, light.sName);
-    WriteAnimation(out, light.TargetAnim, light.sName + ".Target");
-    out.Close();
+    WriteLensTail(out, "*LIGHT_ANIMATION", WriteLightSettings, light);
 }
 
 void WriteCameraSettings(AseText& out, const AseCameraSettings& s) {
@@ -275,20 +287,8 @@ void WriteCameraSettings(AseText& out, const AseCameraSettings& s) {
 }
 
 void WriteCamera(AseText& out, const AseCamera& camera) {
-    out.Open("*CAMERAOBJECT");
-    out.Quoted("*NODE_NAME", camera.sName);
-    out.Value("*CAMERA_TYPE", camera.sType);
-    WriteNodeTM(out, camera.NodeTM, camera.sName);
-    if (camera.TargetTM) WriteNodeTM(out, *camera.TargetTM, camera.sName + ".Target");
-    WriteCameraSettings(out, camera.Settings);
-    if (!camera.aAnimation.empty()) {
-        out.Open("*CAMERA_ANIMATION");
-        for (const AseCameraSettings& s : camera.aAnimation) WriteCameraSettings(out, s);
-        out.Close();
-    }
-    WriteAnimation(out, camera.Anim, camera.sName);
-    WriteAnimation(out, camera.TargetAnim, camera.sName + ".Target");
-    out.Close();
+    WriteLensHead(out, "*CAMERAOBJECT", "*CAMERA_TYPE", camera);
+    WriteLensTail(out, "*CAMERA_ANIMATION", WriteCameraSettings, camera);
 }
 
 }  // namespace
@@ -339,10 +339,7 @@ AseMesh AseBoxMesh(float fHalf) {
     const int aFaces[12][3] = {{0, 2, 3}, {3, 1, 0}, {4, 5, 7}, {7, 6, 4}, {0, 1, 5}, {5, 4, 0},
                                {1, 3, 7}, {7, 5, 1}, {3, 2, 6}, {6, 7, 3}, {2, 0, 4}, {4, 6, 2}};
     for (int i = 0; i < 12; ++i) {
-        AseFace face;
-        face.a = aFaces[i][0];
-        face.b = aFaces[i][1];
-        face.c = aFaces[i][2];
+        AseFace face(aFaces[i][0], aFaces[i][1], aFaces[i][2]);
         face.sSmoothing = std::to_string(1 << (i / 2));
         face.nMaterialId = i / 2;
         mesh.aFaces.push_back(face);
@@ -356,10 +353,7 @@ AseMesh AseBoxMesh(float fHalf) {
 AseMesh AseQuadMesh(float fHalf) {
     AseMesh mesh;
     mesh.aVertices = {{-fHalf, -fHalf, 0}, {fHalf, -fHalf, 0}, {-fHalf, fHalf, 0}, {fHalf, fHalf, 0}};
-    AseFace first, second;
-    first.a = 0, first.b = 1, first.c = 3;
-    second.a = 3, second.b = 2, second.c = 0;
-    mesh.aFaces = {first, second};
+    mesh.aFaces = {AseFace(0, 1, 3), AseFace(3, 2, 0)};
     mesh.aTVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     mesh.aTFaces = {{0, 1, 3}, {3, 2, 0}};
     return mesh;

@@ -62,6 +62,9 @@ struct AseNodeTM {
 };
 
 struct AseFace {
+    AseFace() = default;
+    AseFace(int nA, int nB, int nC) : a(nA), b(nB), c(nC) {}
+
     int a = 0, b = 0, c = 0;
     std::string sSmoothing = "1";  // empty: the face has no smoothing group ("*MESH_SMOOTHING" alone)
     int nMaterialId = 0;

@@ -91,10 +91,7 @@ vxtest::AseGeomObject MeshObject(const std::string& sName, const vxtest::AseMesh
 vxtest::AseMesh CornerMesh() {
     vxtest::AseMesh mesh;
     mesh.aVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    vxtest::AseFace a, b;
-    a.a = 0, a.b = 1, a.c = 2;
-    b.a = 0, b.b = 2, b.c = 3;
-    mesh.aFaces = {a, b};
+    mesh.aFaces = {vxtest::AseFace(0, 1, 2), vxtest::AseFace(0, 2, 3)};
     mesh.aTVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     mesh.aTFaces = {{0, 1, 2}, {0, 2, 3}};
     return mesh;
@@ -567,9 +564,7 @@ vxtest::AseGeomObject SpreadObject(const std::string& sName) {
         object.Mesh.aVertices.push_back({x - 0.5f, y - 0.5f, 0});
         object.Mesh.aVertices.push_back({x + 0.5f, y - 0.5f, 0});
         object.Mesh.aVertices.push_back({x, y + 0.5f, 0});
-        vxtest::AseFace face;
-        face.a = 3 * t, face.b = 3 * t + 1, face.c = 3 * t + 2;
-        object.Mesh.aFaces.push_back(face);
+        object.Mesh.aFaces.push_back(vxtest::AseFace(3 * t, 3 * t + 1, 3 * t + 2));
         object.Mesh.aTFaces.push_back({0, 0, 0});
     }
     object.Mesh.aTVertices = {{0, 0, 0}};
