@@ -91,7 +91,6 @@ TEST(Instance, SecondInstanceIsRefusedAndRaisesTheFirstWindow) {
 
     EXPECT_EQ(RunSecondInstance(sName, "Somnara (Test)"), 0);
     EXPECT_EQ(G_PlatGetRaiseRequestCount(), 1);
-    EXPECT_EQ(G_PlatGetActiveWindow(), hMain);
     EXPECT_GE(g_nActivations, 1);
 
     // Another title is another program window: it may start.

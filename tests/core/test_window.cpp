@@ -171,18 +171,22 @@ TEST_F(WindowTest, ActivationArrivesAsWmActivate) {
     EXPECT_EQ(G_PlatGetActiveWindow(), a);
     g_Log.clear();
     G_ActivateWindow(b, true);
+    // Other programs on the same display may take the focus later on, so only what the activation itself
+    // sent is looked at.
     EXPECT_EQ(G_PlatGetActiveWindow(), b);
     EXPECT_EQ(G_PlatGetFocus(), b);
-    G_WinSleep(300);  // the window system's own focus changes come in meanwhile
-    PLAT_WPARAM nLastA = 99, nLastB = 99;
-    for (const LOGGED& l : g_Log) {
-        if (l.nMessage != WM_ACTIVATE) continue;
-        if (l.hWnd == a) nLastA = PLAT_LOWORD(l.wParam);
-        if (l.hWnd == b) nLastB = PLAT_LOWORD(l.wParam);
-    }
-    EXPECT_EQ(nLastA, WA_INACTIVE);
-    EXPECT_TRUE(nLastB == WA_ACTIVE || nLastB == WA_CLICKACTIVE) << nLastB;
-    EXPECT_EQ(G_PlatGetActiveWindow(), b);
+    std::vector<std::pair<PLAT_HWND, PLAT_WPARAM>> aActivations;
+    for (const LOGGED& l : g_Log)
+        if (l.nMessage == WM_ACTIVATE) aActivations.push_back({l.hWnd, PLAT_LOWORD(l.wParam)});
+    ASSERT_EQ(aActivations.size(), 2u);
+    EXPECT_EQ(aActivations[0].first, a);
+    EXPECT_EQ(aActivations[0].second, WA_INACTIVE);
+    EXPECT_EQ(aActivations[1].first, b);
+    EXPECT_EQ(aActivations[1].second, WA_ACTIVE);
+    // Activating the active window again sends nothing.
+    g_Log.clear();
+    G_ActivateWindow(b, true);
+    EXPECT_EQ(Count(b, WM_ACTIVATE), 0);
 }
 
 TEST_F(WindowTest, PostedMessagesReachTheirOwnWindowProcedure) {
