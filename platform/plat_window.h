@@ -220,6 +220,33 @@ VXC_API bool G_PlatRequestClose(PLAT_HWND hWnd);
 VXC_API bool G_PlatSendKeyInput(PLAT_HWND hWnd, uint32_t nScan, bool bExtended, bool bUp, const char* szText);
 VXC_API bool G_PlatSendMouseInput(PLAT_HWND hWnd, int nButton, bool bUp, int x, int y, int nWheelSteps);
 
+// Drawing resources of the controls: solid brushes and fonts (the stand-ins of GDI objects), and the
+// colour context a window procedure fills when its controls ask for their colours. A control asks its
+// parent with WM_CTLCOLOREDIT (editable edits) or WM_CTLCOLORSTATIC (statics, read-only edits, check
+// boxes, radio buttons, group boxes) when it is made, after the dialog's WM_INITDIALOG, after WM_SETFONT
+// with redraw and on G_PlatRedrawWindow; wParam is the colour context, lParam the control, and the result
+// a brush (or 0: the control keeps its colours). WM_SETFONT takes a font (wParam) and a redraw flag.
+struct PLAT_GDI_OBJECT;
+typedef PLAT_GDI_OBJECT* PLAT_HGDIOBJ;
+typedef PLAT_HGDIOBJ PLAT_HBRUSH;
+typedef PLAT_HGDIOBJ PLAT_HFONT;
+struct PLAT_CTLCOLOR_TYPE;
+typedef PLAT_CTLCOLOR_TYPE* PLAT_HDC;
+constexpr uint32_t PLAT_CLR_INVALID = 0xFFFFFFFFu;
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+VXC_API PLAT_HBRUSH G_PlatCreateSolidBrush(uint32_t nColor);
+// Height in pixels (negative: the characters' height, positive: the cell's), weight 0-1000, face name.
+VXC_API PLAT_HFONT G_PlatCreateFont(int nHeight, int nWeight, bool bItalic, bool bUnderline, const char* szFace);
+VXC_API bool G_PlatDeleteObject(PLAT_HGDIOBJ hObject);
+VXC_API uint32_t G_PlatSetTextColor(PLAT_HDC hDC, uint32_t nColor);  // previous colour
+VXC_API uint32_t G_PlatSetBkColor(PLAT_HDC hDC, uint32_t nColor);
+VXC_API int G_PlatSetBkMode(PLAT_HDC hDC, int nMode);
+// Asks the window's controls (or the control itself) for their colours again and redraws.
+VXC_API bool G_PlatRedrawWindow(PLAT_HWND hWnd);
+// The colours a control shows as its parent gave them (PLAT_NO_COLOR: the control's own); false for a bad window.
+VXC_API bool G_PlatGetControlColors(PLAT_HWND hWnd, uint32_t* pText, uint32_t* pBack);
+
 // OpenGL display of a display window. The pixel-format request applies to display windows created
 // after it (the window system picks the visual when the window is made).
 struct PLAT_GL_FORMAT_TYPE {

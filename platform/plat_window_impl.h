@@ -74,6 +74,9 @@ struct PLAT_WINDOW {
     GtkWidget* pWidget = nullptr;     // outermost widget of a control
     GtkWidget* pInner = nullptr;      // the widget that carries the control's content
     GtkCssProvider* pCss = nullptr;
+    PLAT_HFONT hFont = nullptr;
+    uint32_t nTextColor = PLAT_NO_COLOR;  // colours the parent gave the control (PLAT_NO_COLOR: its own)
+    uint32_t nBackColor = PLAT_NO_COLOR;
 
     int nTrackMin = 0, nTrackMax = 100;
     int nTextLimit = 0;

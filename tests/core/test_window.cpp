@@ -546,3 +546,70 @@ TEST_F(WindowTest, KeysOfASubclassedGtkEditReachItsProcedureFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+PLAT_HBRUSH g_hPaneBrush = nullptr;
+PLAT_HWND g_hPane = nullptr;
+bool g_bHover = false;
+int g_nColorRequests = 0;
+
+// As a console window colours its output pane, and a dialog a link while the pointer is over it.
+PLAT_LRESULT ColouringProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if ((n == WM_CTLCOLOREDIT || n == WM_CTLCOLORSTATIC) && reinterpret_cast<PLAT_HWND>(l) == g_hPane && g_hPane) {
+        ++g_nColorRequests;
+        PLAT_HDC hDC = reinterpret_cast<PLAT_HDC>(w);
+        G_PlatSetTextColor(hDC, g_bHover ? 0x00FFFFFFu : 0x00FF0000u);
+        G_PlatSetBkMode(hDC, OPAQUE);
+        G_PlatSetBkColor(hDC, 0x00600000u);
+        return reinterpret_cast<PLAT_LRESULT>(g_hPaneBrush);
+    }
+    return G_PlatDefWindowProc(h, n, w, l);
+}
+
+TEST_F(WindowTest, ControlsTakeTheColoursAndFontsTheirParentGives) {
+    PLAT_WNDCLASS_TYPE wc = {0, ColouringProc, "TestColouring", PLAT_WINDOW_KIND_GTK, 0x00000000u};
+    G_PlatRegisterClass(&wc);
+    g_hPaneBrush = G_PlatCreateSolidBrush(0x00600000u);
+    PLAT_HWND hWnd = Make("TestColouring", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 300, 200);
+    ASSERT_NE(hWnd, nullptr);
+    g_hPane = nullptr;
+    PLAT_HWND hPane = G_PlatCreateWindow(WS_EX_CLIENTEDGE, PLAT_CLASS_EDIT, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL,
+                                         2, 2, 296, 150, hWnd, 0, nullptr);
+    PLAT_HWND hLine = G_PlatCreateWindow(WS_EX_CLIENTEDGE, PLAT_CLASS_EDIT, "", WS_CHILD | WS_VISIBLE, 2, 160, 296, 24, hWnd,
+                                         0, nullptr);
+    ASSERT_TRUE(hPane && hLine);
+    g_hPane = hPane;
+    g_bHover = false;
+    g_nColorRequests = 0;
+    ASSERT_TRUE(G_PlatRedrawWindow(hWnd));
+    EXPECT_EQ(g_nColorRequests, 1);
+    uint32_t nText = 0, nBack = 0;
+    ASSERT_TRUE(G_PlatGetControlColors(hPane, &nText, &nBack));
+    EXPECT_EQ(nText, 0x00FF0000u);
+    EXPECT_EQ(nBack, 0x00600000u);
+    ASSERT_TRUE(G_PlatGetControlColors(hLine, &nText, &nBack));  // the parent left this one alone
+    EXPECT_EQ(nText, PLAT_NO_COLOR);
+    EXPECT_EQ(nBack, PLAT_NO_COLOR);
+
+    // A font set with redraw asks for the colours again.
+    PLAT_HFONT hFont = G_PlatCreateFont(14, 200, false, true, "Courier New");
+    g_bHover = true;
+    G_PlatSendMessage(hPane, WM_SETFONT, reinterpret_cast<PLAT_WPARAM>(hFont), 1);
+    EXPECT_EQ(G_PlatSendMessage(hPane, WM_GETFONT, 0, 0), reinterpret_cast<PLAT_LRESULT>(hFont));
+    EXPECT_EQ(g_nColorRequests, 2);
+    G_PlatGetControlColors(hPane, &nText, nullptr);
+    EXPECT_EQ(nText, 0x00FFFFFFu);
+    G_PlatSendMessage(hLine, WM_SETFONT, reinterpret_cast<PLAT_WPARAM>(hFont), 0);
+    EXPECT_EQ(g_nColorRequests, 2);
+    G_WinSleep(50);  // drawn with them
+    EXPECT_TRUE(G_PlatDeleteObject(hFont));
+    EXPECT_EQ(G_PlatSendMessage(hPane, WM_GETFONT, 0, 0), 0);
+    EXPECT_FALSE(G_PlatDeleteObject(hFont));
+    g_hPane = nullptr;
+    G_PlatDestroyWindow(hWnd);
+    m_aWindows.clear();
+    EXPECT_TRUE(G_PlatDeleteObject(g_hPaneBrush));
+}
+
+}  // namespace
