@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -652,5 +654,31 @@ TEST_F(AseConvert, TextureNamesThatLeaveTheFolderAreNotOpened) {
         const std::string sWarning =
             std::string("ASE->V3D Warning: Texture name \"") + n.szName + "\" is not a plain file name; not searched\r\n";
         EXPECT_EQ(Log().find(sWarning) != std::string::npos, n.bRefused) << Log();
+    }
+}
+
+TEST_F(AseConvert, DamagedExportsConvertOrFailCleanly) {
+    // Changed characters anywhere in the export: every result is a clean success or failure, and a
+    // scene that was built refers only to what it holds.
+    const std::string sValid = vxtest::WriteAse(ConvertFixture());
+    const std::string sPieces[] = {"{", "}", "\n", " ", "-", "9", "99999", "0", "*MESH_FACE", "\"", ","};
+    std::mt19937 rng(1214u);
+    for (int i = 0; i < 250; ++i) {
+        std::string sText = sValid;
+        for (int n = 0; n < 3; ++n) {
+            const size_t nAt = rng() % sText.size();
+            sText.replace(nAt, rng() % 3, sPieces[rng() % std::size(sPieces)]);
+        }
+        const int nResult = Convert(sText);
+        ASSERT_TRUE(nResult == 0 || nResult == 1) << i;
+        if (nResult != 1) continue;
+        const VX_V3D_SCENE_TYPE& s = m_Scene;
+        for (int32_t o = 0; o < s.nObjectCount; ++o) {
+            ASSERT_EQ(s.pObjects[o].nMesh, o);
+            ASSERT_LT(s.pObjects[o].nName, s.nStringCount);
+            ASSERT_LT(s.pObjects[o].nMaterial, s.nMaterialCount);
+            const VX_V3D_MESH11& m = s.pMeshes[o];
+            for (int32_t k = 0; k < m.nIndexCount; ++k) ASSERT_LT(m.pIndices[k], m.nVertexCount);
+        }
     }
 }
