@@ -2142,6 +2142,21 @@ bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult) {
     return true;
 }
 
+void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect) {
+    if (!pRect) return;
+    constexpr int kBaseX = 6, kBaseY = 13;
+    auto mapX = [](int n) { return (n * kBaseX + (n >= 0 ? 2 : -2)) / 4; };
+    auto mapY = [](int n) { return (n * kBaseY + (n >= 0 ? 4 : -4)) / 8; };
+    pRect->left = mapX(pRect->left);
+    pRect->right = mapX(pRect->right);
+    pRect->top = mapY(pRect->top);
+    pRect->bottom = mapY(pRect->bottom);
+}
+
+void G_PlatMessageBeep() {
+    if (P_PlatEnsureGtk()) gdk_display_beep(gdk_display_get_default());
+}
+
 void G_PlatWindowShutdown() {
     while (!s_aTopLevels.empty()) {
         PLAT_HWND h = s_aTopLevels.back();

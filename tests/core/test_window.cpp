@@ -617,3 +617,12 @@ TEST_F(WindowTest, ControlsTakeTheColoursAndFontsTheirParentGives) {
 }
 
 }  // namespace
+
+TEST(WindowUnits, DialogUnitsToPixels) {
+    PLAT_RECT_TYPE r = {6, 43, 252, 90};  // a bug-report control: x 6, y 43, to 252, 90
+    G_PlatMapDialogRect(&r);
+    EXPECT_EQ(r.left, 9);
+    EXPECT_EQ(r.top, 70);
+    EXPECT_EQ(r.right, 378);
+    EXPECT_EQ(r.bottom, 146);
+}
