@@ -321,6 +321,12 @@ TEST_F(WindowTest, ControlsFromATableNotifyUserActionsOnly) {
     EXPECT_STREQ(sz, "Caf");
     EXPECT_EQ(G_PlatGetWindowText(G_PlatGetDlgItem(hDlg, ID_BUTTON), sz, sizeof(sz)), 5);
     EXPECT_STREQ(sz, "&Send");
+    PLAT_HWND hButton = G_PlatGetDlgItem(hDlg, ID_BUTTON);
+    for (const char* szLabel : {"Fish && Chips", "&Save_As", "A&&&B"}) {
+        G_PlatSetWindowText(hButton, szLabel);
+        G_PlatGetWindowText(hButton, sz, sizeof(sz));
+        EXPECT_STREQ(sz, szLabel);
+    }
 
     PLAT_HWND hMemo = G_PlatGetDlgItem(hDlg, ID_MEMO);
     G_PlatSetWindowText(hMemo, "line 1\r\nline 2");
