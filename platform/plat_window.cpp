@@ -118,41 +118,28 @@ void P_Notify(PLAT_HWND h, uint32_t nCode) {
                       reinterpret_cast<PLAT_LPARAM>(h));
 }
 
-std::string P_Mnemonic(const char* szText) {
+// Converts mnemonic markers between the system's texts ('&') and GTK's ('_'): a single cFrom becomes cTo,
+// a doubled cFrom a plain cFrom, and a plain cTo is doubled.
+std::string P_ConvertMnemonic(const char* szText, char cFrom, char cTo) {
     std::string s;
     for (const char* p = szText ? szText : ""; *p; ++p) {
-        if (*p == '&') {
-            if (p[1] == '&') {
-                s += '&';
-                ++p;
-            } else {
-                s += '_';
-            }
-        } else if (*p == '_') {
-            s += "__";
-        } else {
-            s += *p;
-        }
-    }
-    return P_PlatToUtf8(s.c_str());
-}
-
-std::string P_StripMnemonic(const char* szUtf8) {
-    std::string s;
-    for (const char* p = szUtf8 ? szUtf8 : ""; *p; ++p) {
-        if (*p == '_') {
-            if (p[1] == '_') {
-                s += '_';
-                ++p;
-            } else {
-                s += '&';
-            }
+        if (*p == cFrom && p[1] == cFrom) {
+            s += cFrom;
+            ++p;
+        } else if (*p == cFrom) {
+            s += cTo;
+        } else if (*p == cTo) {
+            s += cTo;
+            s += cTo;
         } else {
             s += *p;
         }
     }
     return s;
 }
+
+std::string P_Mnemonic(const char* szText) { return P_PlatToUtf8(P_ConvertMnemonic(szText, '&', '_').c_str()); }
+std::string P_StripMnemonic(const char* szUtf8) { return P_ConvertMnemonic(szUtf8, '_', '&'); }
 
 // ----- Drawing resources and control colours -----
 
@@ -2140,6 +2127,21 @@ bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult) {
     hDlg->nDialogResult = nResult;
     P_NativeShow(hDlg, false);
     return true;
+}
+
+void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect) {
+    if (!pRect) return;
+    constexpr int kBaseX = 6, kBaseY = 13;
+    auto mapX = [](int n) { return (n * kBaseX + (n >= 0 ? 2 : -2)) / 4; };
+    auto mapY = [](int n) { return (n * kBaseY + (n >= 0 ? 4 : -4)) / 8; };
+    pRect->left = mapX(pRect->left);
+    pRect->right = mapX(pRect->right);
+    pRect->top = mapY(pRect->top);
+    pRect->bottom = mapY(pRect->bottom);
+}
+
+void G_PlatMessageBeep() {
+    if (P_PlatEnsureGtk()) gdk_display_beep(gdk_display_get_default());
 }
 
 void G_PlatWindowShutdown() {
