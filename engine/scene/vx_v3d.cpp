@@ -221,12 +221,6 @@ int P_ReadCameras(CBinReader& in, int32_t nCount, VX_V3D_SCENE_TYPE* pScene) {
     return nResult;
 }
 
-// Count of an array as it is written: a missing array is written as empty.
-template <typename T>
-int32_t P_Usable(int32_t nCount, const T* pArray) {
-    return (nCount > 0 && pArray) ? nCount : 0;
-}
-
 // What one mesh writes: usable counts and the normals to write (its own or generated ones).
 struct MESH_OUT_TYPE {
     int32_t nVertexCount = 0;
