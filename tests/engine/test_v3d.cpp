@@ -527,10 +527,12 @@ TEST_F(V3DFile, BadFilesGiveTheirCodes) {
     PutHeader(badName, "V3D11", {1, 0, 0, 0, 1, 0});
     badName.U8(1).Text("x").I32(3).Zeros(72);
     ByteBuilder badMesh;  // an object whose mesh does not exist
-    PutHeader(badMesh, "V3D11", {0, 0, 0, 1, 0, 0});
-    badMesh.I32(-1).I32(-1).I32(0).Zeros(36);
+    PutHeader(badMesh, "V3D11", {1, 0, 0, 1, 0, 0});
+    badMesh.U8(1).Text("o").I32(0).I32(-1).I32(0).Zeros(36);
     std::string sBadIndex = Version10File(3);  // a vertex index past the three vertices
     std::string sShortMesh = Version10File().substr(0, 300);
+    std::string sNoName = Version10File();  // the object's name index set to -1
+    sNoName.replace(sNoName.size() - 48, 4, std::string(4, '\xFF'));
     const Case aCases[] = {
         {"unknown version", v12.Str(), VXC_RESULT_VERSION_MISMATCH},
         {"magic without terminator", noNul.Str(), VXC_RESULT_VERSION_MISMATCH},
@@ -540,6 +542,7 @@ TEST_F(V3DFile, BadFilesGiveTheirCodes) {
         {"count beyond the file", huge.Str(), VXC_RESULT_BAD_DATA},
         {"string index out of range", badName.Str(), VXC_RESULT_BAD_DATA},
         {"mesh index out of range", badMesh.Str(), VXC_RESULT_BAD_DATA},
+        {"object without a name", sNoName, VXC_RESULT_BAD_DATA},
         {"vertex index out of range", sBadIndex, VXC_RESULT_BAD_DATA},
         {"mesh cut short", sShortMesh, VXC_RESULT_BAD_DATA},
     };
@@ -615,6 +618,8 @@ TEST_F(V3DFile, InconsistentSceneIsNotWritten) {
          [](VX_V3D_SCENE_TYPE& s) { s.pMaterials[0].nTexture = 1; }},
         {"index past the vertices", [](VX_V3D_SCENE_TYPE& s) { s.pMeshes[1].pIndices[0] = 3; },
          [](VX_V3D_SCENE_TYPE& s) { s.pMeshes[1].pIndices[0] = 2; }},
+        {"object without a name", [](VX_V3D_SCENE_TYPE& s) { s.pObjects[0].nName = -1; },
+         [](VX_V3D_SCENE_TYPE& s) { s.pObjects[0].nName = 3; }},
         {"camera name below -1", [](VX_V3D_SCENE_TYPE& s) { s.pCameras[0].nName = -2; },
          [](VX_V3D_SCENE_TYPE& s) { s.pCameras[0].nName = 6; }},
     };
