@@ -293,6 +293,18 @@ gboolean P_OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer p) {
     return FALSE;
 }
 
+// The key message and its lParam: repeat count 1, scan code, extended bit, Alt held (context), the key's
+// previous state and the transition.
+uint32_t P_KeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bDown, bool bWasDown, PLAT_LPARAM* pLParam) {
+    uint32_t l = 1u | (nScan << 16) | (bExt ? static_cast<uint32_t>(PLAT_KEY_EXTENDED) : 0u);
+    if (bAlt) l |= 1u << 29;
+    if (!bDown || bWasDown) l |= 1u << 30;
+    if (!bDown) l |= 1u << 31;
+    *pLParam = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
+    bool bSys = bAlt || nVk == VK_F10 || nVk == VK_MENU;
+    return bSys ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (bDown ? WM_KEYDOWN : WM_KEYUP);
+}
+
 gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     PLAT_HWND h = P_Data(p);
     if (!h) return FALSE;
@@ -302,16 +314,10 @@ gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     if (!P_PlatKeyFromEvdev(ev->hardware_keycode >= 8 ? ev->hardware_keycode - 8u : 0u, bNumLock, &nVk, &nScan, &bExt))
         return FALSE;
     bool bDown = ev->type == GDK_KEY_PRESS;
-    bool bAlt = (ev->state & GDK_MOD1_MASK) != 0;
     bool bWasDown = s_aKeyDown[nVk] != 0;
     s_aKeyDown[nVk] = bDown ? 1 : 0;
-    PLAT_LPARAM l = 1 | (static_cast<PLAT_LPARAM>(nScan) << 16) | (bExt ? PLAT_KEY_EXTENDED : 0);
-    if (bAlt) l |= 1 << 29;
-    if (!bDown || bWasDown) l |= 1 << 30;
-    if (!bDown) l |= static_cast<PLAT_LPARAM>(1u << 31);
-    l = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
-    uint32_t nMsg = (bAlt || nVk == VK_F10 || nVk == VK_MENU) ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP)
-                                                              : (bDown ? WM_KEYDOWN : WM_KEYUP);
+    PLAT_LPARAM l = 0;
+    uint32_t nMsg = P_KeyMessage(nVk, nScan, bExt, (ev->state & GDK_MOD1_MASK) != 0, bDown, bWasDown, &l);
     h->bNativePass = false;
     G_PlatSendMessage(h, nMsg, nVk, l);
     if (!P_PlatIsLive(h)) return TRUE;
@@ -327,10 +333,6 @@ gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     return bPass ? FALSE : TRUE;
 }
 
-gboolean P_OnTopKey(GtkWidget* w, GdkEventKey* ev, gpointer p) {
-    // Runs after the window's own handling: only keys no control took reach the window procedure.
-    return P_OnKey(w, ev, p);
-}
 
 uint32_t P_MouseFlags(guint nState) {
     uint32_t n = 0;
@@ -1186,7 +1188,6 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
             bool bExt = false;
             if (!h || !P_PlatKeyFromSdl(e.key.keysym, &nVk, &nScan, &bExt)) return;
             bool bDown = e.type == SDL_KEYDOWN;
-            bool bAlt = (e.key.keysym.mod & KMOD_ALT) != 0;
             s_aKeyDown[nVk] = bDown ? 1 : 0;
             uint32_t nSide = 0;
             switch (e.key.keysym.scancode) {
@@ -1199,13 +1200,9 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
                 default: break;
             }
             if (nSide) s_aKeyDown[nSide] = bDown ? 1 : 0;
-            PLAT_LPARAM l = 1 | (static_cast<PLAT_LPARAM>(nScan) << 16) | (bExt ? PLAT_KEY_EXTENDED : 0);
-            if (bAlt) l |= 1 << 29;
-            if (!bDown || e.key.repeat) l |= 1 << 30;
-            if (!bDown) l |= static_cast<PLAT_LPARAM>(1u << 31);
-            l = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
-            bool bSys = bAlt || nVk == VK_F10 || nVk == VK_MENU;
-            P_PlatQueuePost(h, bSys ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (bDown ? WM_KEYDOWN : WM_KEYUP), nVk, l);
+            PLAT_LPARAM l = 0;
+            uint32_t nMsg = P_KeyMessage(nVk, nScan, bExt, (e.key.keysym.mod & KMOD_ALT) != 0, bDown, e.key.repeat != 0, &l);
+            P_PlatQueuePost(h, nMsg, nVk, l);
             break;
         }
         case SDL_TEXTINPUT: {
@@ -1391,8 +1388,8 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         g_signal_connect(h->pGtkWindow, "delete-event", G_CALLBACK(P_OnDelete), h);
         g_signal_connect(h->pGtkWindow, "notify::is-active", G_CALLBACK(P_OnActiveChanged), h);
         g_signal_connect(h->pGtkWindow, "configure-event", G_CALLBACK(P_OnConfigure), h);
-        g_signal_connect_after(h->pGtkWindow, "key-press-event", G_CALLBACK(P_OnTopKey), h);
-        g_signal_connect_after(h->pGtkWindow, "key-release-event", G_CALLBACK(P_OnTopKey), h);
+        g_signal_connect_after(h->pGtkWindow, "key-press-event", G_CALLBACK(P_OnKey), h);
+        g_signal_connect_after(h->pGtkWindow, "key-release-event", G_CALLBACK(P_OnKey), h);
         g_signal_connect(h->pGtkWindow, "motion-notify-event", G_CALLBACK(P_OnMotion), h);
         g_signal_connect(h->pGtkWindow, "button-press-event", G_CALLBACK(P_OnButton), h);
         g_signal_connect(h->pGtkWindow, "button-release-event", G_CALLBACK(P_OnButton), h);
