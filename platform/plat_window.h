@@ -295,6 +295,11 @@ VXC_API intptr_t G_PlatDialogBox(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLA
                                  PLAT_LPARAM lParam);
 VXC_API bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult);
 
+// Dialog units of the system's dialog font (8-point, base units 6 x 13 pixels) to pixels, in place.
+VXC_API void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect);
+// The warning sound of message boxes.
+VXC_API void G_PlatMessageBeep();
+
 // Ends the window layer: destroys every window left and closes SDL video and GTK's hold on the display.
 VXC_API void G_PlatWindowShutdown();
 

@@ -109,7 +109,7 @@ TEST_F(RegistryTest, ValuesPersistAcrossProcessesWithTypesAndSizes) {
     EXPECT_NE(sFile.find("\n\"name\"=\"hello\"\n"), std::string::npos) << sFile;
     EXPECT_NE(sFile.find("\n\"count\"=dword:0000002a\n"), std::string::npos) << sFile;
     EXPECT_NE(sFile.find("\n\"blob\"=hex:00,07,0e,15,"), std::string::npos) << sFile;
-    EXPECT_NE(sFile.find("\n\"map_dir\"=hex(1):5a,3a,5c,"), std::string::npos) << sFile;
+    EXPECT_NE(sFile.find("\n\"map_dir\"=text(260):\"Z:\\\\opt\\\\somnara\\\\maps\\\\\"\n"), std::string::npos) << sFile;
     EXPECT_TRUE(g_notices.empty());
 }
 
@@ -299,6 +299,72 @@ TEST_F(RegistryTest, ValuesKeepTheirBytesAndNames) {
     EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, szKey, "null data", REG_BINARY, nullptr, 4), 0);
 }
 
+TEST_F(RegistryTest, TextValuesStayReadableInTheFile) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "K"), 1);
+    struct CASE {
+        const char* szName;
+        uint32_t nType;
+        std::string sData;
+        const char* szLine;
+    };
+    const CASE aCases[] = {
+        {"exact", REG_SZ, std::string("C:\\dir\0", 7), "\"exact\"=\"C:\\\\dir\""},
+        {"padded", REG_SZ, std::string("C:\\dir\0\0\0\0", 10), "\"padded\"=text(10):\"C:\\\\dir\""},
+        {"empty padded", REG_SZ, std::string(254, '\0'), "\"empty padded\"=text(254):\"\""},
+        {"stale tail", REG_SZ, std::string("ab\0cd\0", 6), "\"stale tail\"=hex(1):61,62,00,63,64,00"},
+        {"no terminator", REG_SZ, std::string("ab"), "\"no terminator\"=hex(1):61,62"},
+        {"padded binary", REG_BINARY, std::string("ab\0\0", 4), "\"padded binary\"=hex:61,62,00,00"},
+    };
+    for (const CASE& c : aCases) {
+        ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, "K", c.szName, c.nType, c.sData.data(),
+                                static_cast<uint32_t>(c.sData.size())),
+                  1)
+            << c.szName;
+    }
+    const std::string sFile = vxtest::ReadFileBytes(StoreFile());
+    const int nChild = RunInChild([&] {
+        for (const CASE& c : aCases) {
+            std::vector<uint8_t> buf(300, 0xEE);
+            uint32_t nType = 0, nSize = static_cast<uint32_t>(buf.size());
+            if (G_RegReadVal(HKEY_LOCAL_MACHINE, "K", c.szName, &nType, buf.data(), &nSize) != 1) return false;
+            if (nType != c.nType || nSize != c.sData.size() || std::memcmp(buf.data(), c.sData.data(), nSize) != 0) {
+                return false;
+            }
+        }
+        return true;
+    });
+    EXPECT_EQ(nChild, 0);
+    for (const CASE& c : aCases) EXPECT_NE(sFile.find(std::string("\n") + c.szLine + "\n"), std::string::npos) << c.szLine << "\n" << sFile;
+}
+
+TEST_F(RegistryTest, WritingTheValueAlreadyThereSavesNothing) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY), 1);
+    const uint32_t nOne = 1;
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_DWORD, &nOne, 4), 1);
+    struct stat before {};
+    ASSERT_EQ(stat(StoreFile().c_str(), &before), 0);
+
+    // The same type and bytes: the file is not replaced (a save puts a new file in its place).
+    EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "AUDIO_ENABLE", REG_DWORD, &nOne, 4), 1);
+    struct stat after {};
+    ASSERT_EQ(stat(StoreFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // Another type with the same bytes, or other bytes, is a change that is saved.
+    EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_BINARY, &nOne, 4), 1);
+    uint32_t nType = 0, nValue = 0, nSize = 4;
+    ASSERT_EQ(RunInChild([&] {
+                  return G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", &nType, &nValue, &nSize) == 1 &&
+                         nType == REG_BINARY && nValue == 1;
+              }),
+              0);
+    const uint32_t nZero = 0;
+    EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_BINARY, &nZero, 4), 1);
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", &nType, &nValue, &nSize), 1);
+    EXPECT_EQ(nValue, 0u);
+    EXPECT_NE(vxtest::ReadFileBytes(StoreFile()).find("\"audio_enable\"=hex:00,00,00,00\n"), std::string::npos);
+}
+
 TEST_F(RegistryTest, HandEditedFilesAreRead) {
     ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
     const std::string sText =
@@ -312,6 +378,7 @@ TEST_F(RegistryTest, HandEditedFilesAreRead) {
         "    03,FF\r\n"
         "\"blob\"=hex:04\r\n"
         "\"multi\"=hex(7):61,00,00\r\n"
+        "\"dir\"=text(6):\"C:\\\\\"\r\n"
         "[hkey_local_machine\\software\\t\\Empty]\r\n";
     ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), sText));
 
@@ -330,6 +397,10 @@ TEST_F(RegistryTest, HandEditedFilesAreRead) {
     ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "multi", &nType, aBuf, &nSize), 1);
     EXPECT_EQ(nType, 7u);
     EXPECT_EQ(nSize, 3u);
+    nSize = sizeof(aBuf);
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "dir", &nType, aBuf, &nSize), 1);
+    EXPECT_EQ(nType, REG_SZ);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(aBuf), nSize), std::string("C:\\\0\0\0", 6));
     EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\Empty"));
     EXPECT_TRUE(g_notices.empty());
 }
@@ -351,6 +422,10 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=\"a\\n\"\n",    // unknown escape
         sHeader + "[HKEY_LOCAL_MACHINE\\A]\nv=1\n",               // neither key nor value
         sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=hex(zz):01\n",  // bad type
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=text(3):\"abc\"\n",        // no room for the terminator
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=text(99999999):\"a\"\n",   // beyond any text buffer
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=text(x):\"a\"\n",          // size not a number
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=text(4):61,00\n",            // not a quoted text
     };
     ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
     for (const std::string& sBytes : aDamaged) {

@@ -321,6 +321,12 @@ TEST_F(WindowTest, ControlsFromATableNotifyUserActionsOnly) {
     EXPECT_STREQ(sz, "Caf");
     EXPECT_EQ(G_PlatGetWindowText(G_PlatGetDlgItem(hDlg, ID_BUTTON), sz, sizeof(sz)), 5);
     EXPECT_STREQ(sz, "&Send");
+    PLAT_HWND hButton = G_PlatGetDlgItem(hDlg, ID_BUTTON);
+    for (const char* szLabel : {"Fish && Chips", "&Save_As", "A&&&B"}) {
+        G_PlatSetWindowText(hButton, szLabel);
+        G_PlatGetWindowText(hButton, sz, sizeof(sz));
+        EXPECT_STREQ(sz, szLabel);
+    }
 
     PLAT_HWND hMemo = G_PlatGetDlgItem(hDlg, ID_MEMO);
     G_PlatSetWindowText(hMemo, "line 1\r\nline 2");
@@ -617,3 +623,12 @@ TEST_F(WindowTest, ControlsTakeTheColoursAndFontsTheirParentGives) {
 }
 
 }  // namespace
+
+TEST(WindowUnits, DialogUnitsToPixels) {
+    PLAT_RECT_TYPE r = {6, 43, 252, 90};  // a bug-report control: x 6, y 43, to 252, 90
+    G_PlatMapDialogRect(&r);
+    EXPECT_EQ(r.left, 9);
+    EXPECT_EQ(r.top, 70);
+    EXPECT_EQ(r.right, 378);
+    EXPECT_EQ(r.bottom, 146);
+}
