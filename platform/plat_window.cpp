@@ -2049,6 +2049,17 @@ void* G_PlatGLGetProcAddress(const char* szName) {
     return szName && s_bSdlVideo ? SDL_GL_GetProcAddress(szName) : nullptr;
 }
 
+bool G_PlatNoteDisplayChange(PLAT_HWND h, int nClientWidth, int nClientHeight) {
+    if (!P_PlatIsLive(h) || h->nHost != PLAT_HOST_SDL || nClientWidth < 0 || nClientHeight < 0) return false;
+    P_MarkGeometry(h);
+    h->bUserSizing = false;
+    if (nClientWidth == h->cw && nClientHeight == h->ch) return true;
+    h->cw = nClientWidth;
+    h->ch = nClientHeight;
+    G_PlatSendMessage(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
+    return true;
+}
+
 // ----- Dialogs from tables -----
 
 bool G_PlatCreateControls(PLAT_HWND hParent, const PLAT_CONTROL_TEMPLATE_TYPE* pControls, int nControls) {

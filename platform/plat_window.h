@@ -263,6 +263,10 @@ VXC_API bool G_PlatGLGetFormat(PLAT_GL_FORMAT_TYPE* pFormat);  // what the curre
 VXC_API void G_PlatGLSwapBuffers(PLAT_HWND hWnd);
 VXC_API void G_PlatGLDeleteContext(void* pContext);
 VXC_API void* G_PlatGLGetProcAddress(const char* szName);
+// The display code changed a display window's size itself (a video mode, full screen and back): the new
+// client size is taken as the program's own change. WM_SIZE follows at once; the window system's echoes
+// are not reported as the user's sizing.
+VXC_API bool G_PlatNoteDisplayChange(PLAT_HWND hWnd, int nClientWidth, int nClientHeight);
 
 // Dialogs built from tables. Sizes are in pixels. Dialog procedures return true for a handled message;
 // a message result goes into DWLP_MSGRESULT.

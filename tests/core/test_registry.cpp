@@ -247,25 +247,37 @@ TEST_F(RegistryTest, ValuesKeepTheirBytesAndNames) {
         const char* szName;
         uint32_t nType;
         std::string sData;
+        const char* szLine;  // how the file shows it, where that matters to a reader
     };
     const CASE aCases[] = {
-        {"quote\"and\\slash", REG_SZ, std::string("a \"quoted\" C:\\path\0", 20)},
-        {"", REG_SZ, std::string("default value\0", 14)},
-        {"empty text", REG_SZ, std::string()},
-        {"no terminator", REG_SZ, std::string("abc")},
-        {"line break", REG_SZ, std::string("two\r\nlines\0", 11)},
-        {"high bytes", REG_SZ, std::string("caf\xC3\xA9\0", 6)},
-        {"empty blob", REG_BINARY, std::string()},
-        {"long blob", REG_BINARY, std::string(1000, '\x5A')},
-        {"short dword", REG_DWORD, std::string("\x01\x02", 2)},
-        {"other type", 7, std::string("a\0b\0\0", 5)},
-        {"big type", 0xDEADBEEF, std::string("\xFF", 1)},
+        {"quote\"and\\slash", REG_SZ, std::string("a \"quoted\" C:\\path\0", 20),
+         "\"quote\\\"and\\\\slash\"=text(20):\"a \\\"quoted\\\" C:\\\\path\""},
+        {"", REG_SZ, std::string("default value\0", 14), "@=\"default value\""},
+        {"empty text", REG_SZ, std::string(), "\"empty text\"=hex(1):"},
+        {"no terminator", REG_SZ, std::string("abc"), "\"no terminator\"=hex(1):61,62,63"},
+        {"line break", REG_SZ, std::string("two\r\nlines\0", 11), nullptr},
+        {"high bytes", REG_SZ, std::string("caf\xC3\xA9\0", 6), "\"high bytes\"=\"caf\xC3\xA9\""},
+        // Texts written with their whole buffer stay readable; bytes after the terminator do not.
+        {"padded", REG_SZ, std::string("C:\\dir\0\0\0\0", 10), "\"padded\"=text(10):\"C:\\\\dir\""},
+        {"empty padded", REG_SZ, std::string(254, '\0'), "\"empty padded\"=text(254):\"\""},
+        {"stale tail", REG_SZ, std::string("ab\0cd\0", 6), "\"stale tail\"=hex(1):61,62,00,63,64,00"},
+        {"empty blob", REG_BINARY, std::string(), "\"empty blob\"=hex:"},
+        {"long blob", REG_BINARY, std::string(1000, '\x5A'), nullptr},
+        {"short dword", REG_DWORD, std::string("\x01\x02", 2), "\"short dword\"=hex(4):01,02"},
+        {"other type", 7, std::string("a\0b\0\0", 5), "\"other type\"=hex(7):61,00,62,00,00"},
+        {"big type", 0xDEADBEEF, std::string("\xFF", 1), "\"big type\"=hex(deadbeef):ff"},
     };
     for (const CASE& c : aCases) {
         ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, szKey, c.szName, c.nType, c.sData.data(),
                                 static_cast<uint32_t>(c.sData.size())),
                   1)
             << c.szName;
+    }
+    const std::string sFile = vxtest::ReadFileBytes(StoreFile());
+    for (const CASE& c : aCases) {
+        if (c.szLine) {
+            EXPECT_NE(sFile.find(std::string("\n") + c.szLine + "\n"), std::string::npos) << c.szLine << "\n" << sFile;
+        }
     }
     // Read back in another process, so everything went through the file.
     const int nChild = RunInChild([&] {
@@ -297,44 +309,6 @@ TEST_F(RegistryTest, ValuesKeepTheirBytesAndNames) {
     // Names the file could not show are refused.
     EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, szKey, "bad\nname", REG_DWORD, &nSeven, 4), 0);
     EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, szKey, "null data", REG_BINARY, nullptr, 4), 0);
-}
-
-TEST_F(RegistryTest, TextValuesStayReadableInTheFile) {
-    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "K"), 1);
-    struct CASE {
-        const char* szName;
-        uint32_t nType;
-        std::string sData;
-        const char* szLine;
-    };
-    const CASE aCases[] = {
-        {"exact", REG_SZ, std::string("C:\\dir\0", 7), "\"exact\"=\"C:\\\\dir\""},
-        {"padded", REG_SZ, std::string("C:\\dir\0\0\0\0", 10), "\"padded\"=text(10):\"C:\\\\dir\""},
-        {"empty padded", REG_SZ, std::string(254, '\0'), "\"empty padded\"=text(254):\"\""},
-        {"stale tail", REG_SZ, std::string("ab\0cd\0", 6), "\"stale tail\"=hex(1):61,62,00,63,64,00"},
-        {"no terminator", REG_SZ, std::string("ab"), "\"no terminator\"=hex(1):61,62"},
-        {"padded binary", REG_BINARY, std::string("ab\0\0", 4), "\"padded binary\"=hex:61,62,00,00"},
-    };
-    for (const CASE& c : aCases) {
-        ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, "K", c.szName, c.nType, c.sData.data(),
-                                static_cast<uint32_t>(c.sData.size())),
-                  1)
-            << c.szName;
-    }
-    const std::string sFile = vxtest::ReadFileBytes(StoreFile());
-    const int nChild = RunInChild([&] {
-        for (const CASE& c : aCases) {
-            std::vector<uint8_t> buf(300, 0xEE);
-            uint32_t nType = 0, nSize = static_cast<uint32_t>(buf.size());
-            if (G_RegReadVal(HKEY_LOCAL_MACHINE, "K", c.szName, &nType, buf.data(), &nSize) != 1) return false;
-            if (nType != c.nType || nSize != c.sData.size() || std::memcmp(buf.data(), c.sData.data(), nSize) != 0) {
-                return false;
-            }
-        }
-        return true;
-    });
-    EXPECT_EQ(nChild, 0);
-    for (const CASE& c : aCases) EXPECT_NE(sFile.find(std::string("\n") + c.szLine + "\n"), std::string::npos) << c.szLine << "\n" << sFile;
 }
 
 TEST_F(RegistryTest, WritingTheValueAlreadyThereSavesNothing) {

@@ -632,3 +632,23 @@ TEST(WindowUnits, DialogUnitsToPixels) {
     EXPECT_EQ(r.right, 378);
     EXPECT_EQ(r.bottom, 146);
 }
+
+namespace {
+
+TEST_F(WindowTest, DisplayChangesOfTheProgramAreNoUserSizing) {
+    PLAT_HWND h = Make(kDisplayClass, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 320, 240);
+    ASSERT_NE(h, nullptr);
+    g_Log.clear();
+    ASSERT_TRUE(G_PlatNoteDisplayChange(h, 640, 480));
+    ASSERT_EQ(Count(h, WM_SIZE), 1);
+    EXPECT_EQ(g_Log.back().lParam, PLAT_MAKELONG(640, 480));
+    G_WinSleep(400);  // whatever the window system reports meanwhile
+    EXPECT_EQ(Count(h, WM_ENTERSIZEMOVE), 0);
+    EXPECT_EQ(Count(h, WM_EXITSIZEMOVE), 0);
+    PLAT_RECT_TYPE r = {};
+    G_PlatGetClientRect(h, &r);
+    EXPECT_EQ(r.right, 640);
+    EXPECT_FALSE(G_PlatNoteDisplayChange(nullptr, 1, 1));
+}
+
+}  // namespace
