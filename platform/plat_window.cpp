@@ -293,6 +293,20 @@ gboolean P_OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer p) {
     return FALSE;
 }
 
+gboolean P_OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (!h || !(ev->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+    bool bIconic = (ev->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (bIconic == h->bIconic) return FALSE;
+    h->bIconic = bIconic;
+    if (bIconic)
+        h->nStyle |= WS_MINIMIZE;
+    else
+        h->nStyle &= ~WS_MINIMIZE;
+    G_PlatSendMessage(h, WM_SIZE, bIconic ? SIZE_MINIMIZED : SIZE_RESTORED, bIconic ? 0 : PLAT_MAKELONG(h->cw, h->ch));
+    return FALSE;
+}
+
 // The key message and its lParam: repeat count 1, scan code, extended bit, Alt held (context), the key's
 // previous state and the transition.
 uint32_t P_KeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bDown, bool bWasDown, PLAT_LPARAM* pLParam) {
@@ -1388,6 +1402,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         g_signal_connect(h->pGtkWindow, "delete-event", G_CALLBACK(P_OnDelete), h);
         g_signal_connect(h->pGtkWindow, "notify::is-active", G_CALLBACK(P_OnActiveChanged), h);
         g_signal_connect(h->pGtkWindow, "configure-event", G_CALLBACK(P_OnConfigure), h);
+        g_signal_connect(h->pGtkWindow, "window-state-event", G_CALLBACK(P_OnWindowState), h);
         g_signal_connect_after(h->pGtkWindow, "key-press-event", G_CALLBACK(P_OnKey), h);
         g_signal_connect_after(h->pGtkWindow, "key-release-event", G_CALLBACK(P_OnKey), h);
         g_signal_connect(h->pGtkWindow, "motion-notify-event", G_CALLBACK(P_OnMotion), h);
