@@ -98,6 +98,11 @@ int CConsole::RunCommand(const char* szLine) {
     if (!*szLine) return VXC_RESULT_OK;
     if (!m_pLog || !m_pVarManager || !m_pFuncManager) return VXC_RESULT_FAILED;
 
+    // The line is worked from a copy: the caller's text may be this console's own log or a history slot,
+    // which the echo, a handler or remembering the line would move or overwrite.
+    CString line(szLine);
+    if (!line.IsInit()) return VXC_RESULT_OUT_OF_MEMORY;
+    szLine = line.CStr();
     m_pLog->PrintF("\\> %s\r\n", szLine);
 
     CParser parser;

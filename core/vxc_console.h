@@ -32,8 +32,9 @@ public:
     CLog* GetLog() { return m_pLog; }
 
     // Runs one line: "name [=] value" writes a variable, "command [parameters]" runs a command. 3 null line,
-    // 1 empty line, 0 without log or managers, 8 a value or parameter text of 128 characters or more, a
-    // command's failing Execute code; else 1.
+    // 1 empty line, 0 without log or managers, 17 out of memory, 8 a value or parameter text of 128
+    // characters or more, a command's failing Execute code; else 1. The line may be any text, also this
+    // console's own log or one of its remembered lines.
     int RunCommand(const char* szLine);
 
     // Lines that reached the history (not capped at ten).

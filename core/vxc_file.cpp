@@ -152,7 +152,7 @@ bool CFile::Open(const char* szName, const char* szMode) {
     char* szCopy = P_CopyText(szName);
     if (!szCopy) return false;
     Close();
-    FILE* pStream = G_PlatOpenFile(szName, szMode);
+    FILE* pStream = G_PlatOpenFile(szCopy, szMode);
     if (!pStream) {
         P_FreeText(szCopy);
         return false;

@@ -337,7 +337,7 @@ int CString::Trim(const char* szChars, int nCount) {
     if (!szChars) return VXC_RESULT_BAD_PARAMS;
     if (m_nLength == 0) return VXC_RESULT_OK;
     int nNewLength = m_nLength;
-    int nResult = G_StrTrim(m_szText, szChars, &nNewLength, m_nLength, nCount);
+    int nResult = G_StrTrim(m_szText, szChars, &nNewLength, m_nLength, PieceLength(szChars, nCount));
     if (nResult == VXC_RESULT_OK) m_nLength = nNewLength;
     return nResult;
 }
@@ -373,12 +373,12 @@ int CString::Replace(const char* szFind, const char* szReplacement, int nStart, 
 
 int CString::Find(const char* szText, int nStart, int* pPos, int nTextLength) const {
     if (!szText || !pPos) return VXC_RESULT_BAD_PARAMS;
-    return G_StrFind(CStr(), szText, nStart, pPos, m_nLength, nTextLength);
+    return G_StrFind(CStr(), szText, nStart, pPos, m_nLength, PieceLength(szText, nTextLength));
 }
 
 int CString::FindRev(const char* szText, int* pPos, int nStart, int nTextLength) const {
     if (!szText || !pPos) return VXC_RESULT_BAD_PARAMS;
-    return G_StrFindRev(CStr(), szText, nStart, pPos, m_nLength, nTextLength);
+    return G_StrFindRev(CStr(), szText, nStart, pPos, m_nLength, PieceLength(szText, nTextLength));
 }
 
 int CString::Print(const char* szText, int nCount, int /*nTextLength*/) {

@@ -141,11 +141,6 @@ bool G_CenterWindow(PLAT_HWND hWnd) {
     if (!hWnd || !G_PlatGetWindowRect(hWnd, &r)) return false;
     int x = (G_PlatGetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
     int y = (G_PlatGetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
-    if (G_PlatGetParent(hWnd) && (G_PlatGetWindowLongPtr(hWnd, GWL_STYLE) & WS_CHILD)) {
-        PLAT_POINT_TYPE pt = {x, y};
-        G_PlatScreenToClient(G_PlatGetParent(hWnd), &pt);
-        x = pt.x, y = pt.y;
-    }
     return G_PlatSetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
 }
 

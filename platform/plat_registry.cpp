@@ -133,13 +133,22 @@ void AppendQuoted(std::string* pOut, const std::string& sText) {
     pOut->push_back('"');
 }
 
-// True when the bytes are a text with exactly one terminator and nothing the quoted form cannot show.
-bool IsPlainText(const std::vector<uint8_t>& data) {
-    if (data.empty() || data.back() != 0) return false;
-    for (size_t i = 0; i + 1 < data.size(); ++i) {
-        if (data[i] < 0x20 || data[i] == 0x7F) return false;
+// Largest size a padded text line may give: a hand-edited size cannot make the store allocate more.
+constexpr size_t MAX_PADDED_TEXT = 1u << 20;
+
+// Length of the text when the bytes are a text the quoted form can show followed by a terminator and
+// nothing but further zero bytes (a text written with its whole buffer); std::string::npos otherwise.
+size_t QuotableTextLength(const std::vector<uint8_t>& data) {
+    size_t nLength = 0;
+    while (nLength < data.size() && data[nLength] != 0) {
+        if (data[nLength] < 0x20 || data[nLength] == 0x7F) return std::string::npos;
+        ++nLength;
     }
-    return true;
+    if (nLength == data.size() || data.size() > MAX_PADDED_TEXT) return std::string::npos;
+    for (size_t i = nLength + 1; i < data.size(); ++i) {
+        if (data[i] != 0) return std::string::npos;
+    }
+    return nLength;
 }
 
 void AppendValue(std::string* pOut, const VALUE_TYPE& value) {
@@ -150,8 +159,10 @@ void AppendValue(std::string* pOut, const VALUE_TYPE& value) {
         AppendQuoted(pOut, value.sName);
     }
     pOut->push_back('=');
-    if (value.nType == REG_SZ && IsPlainText(value.data)) {
-        AppendQuoted(pOut, std::string(value.data.begin(), value.data.end() - 1));
+    const size_t nTextLength = value.nType == REG_SZ ? QuotableTextLength(value.data) : std::string::npos;
+    if (nTextLength != std::string::npos) {
+        if (nTextLength + 1 < value.data.size()) *pOut += "text(" + std::to_string(value.data.size()) + "):";
+        AppendQuoted(pOut, std::string(value.data.begin(), value.data.begin() + static_cast<std::ptrdiff_t>(nTextLength)));
     } else if (value.nType == REG_DWORD && value.data.size() == 4) {
         char szDword[16];
         const uint32_t n = static_cast<uint32_t>(value.data[0]) | (static_cast<uint32_t>(value.data[1]) << 8) |
@@ -295,6 +306,14 @@ private:
         return Fail("a quoted text is not closed");
     }
 
+    // Reads a value's data that must be one quoted text and nothing after it.
+    bool ReadWholeQuoted(const std::string& sData, std::string* pText) {
+        size_t nEnd = 0;
+        if (sData.empty() || sData[0] != '"') return Fail("a value's text is not quoted");
+        if (!ReadQuoted(sData, &nEnd, pText)) return false;
+        return nEnd == sData.size() || Fail("text follows a quoted value");
+    }
+
     static int HexDigit(char c) {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -342,12 +361,27 @@ private:
         const std::string sData = sLine.substr(nPos);
         if (!sData.empty() && sData[0] == '"') {
             std::string sText;
-            size_t nEnd = 0;
-            if (!ReadQuoted(sData, &nEnd, &sText)) return false;
-            if (nEnd != sData.size()) return Fail("text follows a quoted value");
+            if (!ReadWholeQuoted(sData, &sText)) return false;
             value.nType = REG_SZ;
             value.data.assign(sText.begin(), sText.end());
             value.data.push_back(0);
+        } else if (sData.compare(0, 5, "text(") == 0) {
+            // A text padded with zero bytes to the given size in bytes (decimal).
+            const size_t nClose = sData.find("):");
+            if (nClose == std::string::npos || nClose == 5 || nClose > 12) return Fail("a text(size) value is malformed");
+            size_t nSize = 0;
+            for (size_t i = 5; i < nClose; ++i) {
+                if (sData[i] < '0' || sData[i] > '9') return Fail("a text(size) value is malformed");
+                nSize = nSize * 10 + static_cast<size_t>(sData[i] - '0');
+            }
+            std::string sText;
+            if (!ReadWholeQuoted(sData.substr(nClose + 2), &sText)) return false;
+            if (nSize <= sText.size() || nSize > MAX_PADDED_TEXT) {
+                return Fail("a text(size) value's size does not fit its text");
+            }
+            value.nType = REG_SZ;
+            value.data.assign(sText.begin(), sText.end());
+            value.data.resize(nSize, 0);
         } else if (sData.compare(0, 6, "dword:") == 0) {
             const std::string sDigits = sData.substr(6);
             if (sDigits.size() != 8) return Fail("a dword value does not have 8 hex digits");
@@ -793,6 +827,11 @@ uint32_t G_PlatRegSetValue(HKEY hRoot, const char* szPath, const char* szName, u
         KEY_TYPE* pKey = access.Tree().Find(names);
         if (!pKey) return PLAT_REG_NOT_FOUND;
         VALUE_TYPE* pValue = pKey->FindValue(sName);
+        // Writing what the store already holds changes nothing and needs no save.
+        if (pValue && pValue->nType == nType && pValue->data.size() == nSize &&
+            (nSize == 0 || std::memcmp(pValue->data.data(), pData, nSize) == 0)) {
+            return PLAT_REG_OK;
+        }
         if (!pValue) {
             pKey->values.push_back(VALUE_TYPE());
             pValue = &pKey->values.back();

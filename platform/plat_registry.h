@@ -8,16 +8,18 @@
 //     "name"="text"
 //     "count"=dword:00000001
 //     "blob"=hex:01,02,03
-//     "padded"=hex(1):41,00,00
+//     "folder"=text(260):"C:\\Games\\"
+//     "odd"=hex(1):41,0a,00
 //
 // Key paths use backslashes; key and value names compare without regard to case (ASCII) and keep the case
 // they were created with. Values keep their type number and their exact bytes. A text value shows as
-// "text" only when its bytes are exactly the text and one terminator; otherwise it shows as hex(1).
+// "text" when its bytes are the text and one terminator, as text(size):"text" when zero bytes pad it to
+// a size of more (a text written with its whole buffer), and as hex(1) otherwise.
 //
-// Every operation reads the file (cached while it is unchanged on disk) and every change writes it whole,
-// under an exclusive lock on a lock file beside it ("<file>.lock"), through a temporary file that is
-// flushed to disk and renamed over the old one, so a reader or a killed writer only ever sees the old or
-// the new file. A file that cannot be parsed is renamed aside ("<file>.damaged-<time>[-n]"), reported
+// Every operation reads the file anew and every change writes it whole, under an exclusive lock on a lock
+// file beside it ("<file>.lock"), through a temporary file that is flushed to disk and renamed over the
+// old one, so a reader or a killed writer only ever sees the old or the new file. Writing a value the
+// store already holds is no change and saves nothing. A file that cannot be parsed is renamed aside ("<file>.damaged-<time>[-n]"), reported
 // through the notice callback, and the store starts empty; it is never overwritten.
 //
 // Operations return the system's error numbers: 0 success, 2 not found, 5 access denied, 6 bad root

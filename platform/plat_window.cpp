@@ -118,41 +118,28 @@ void P_Notify(PLAT_HWND h, uint32_t nCode) {
                       reinterpret_cast<PLAT_LPARAM>(h));
 }
 
-std::string P_Mnemonic(const char* szText) {
+// Converts mnemonic markers between the system's texts ('&') and GTK's ('_'): a single cFrom becomes cTo,
+// a doubled cFrom a plain cFrom, and a plain cTo is doubled.
+std::string P_ConvertMnemonic(const char* szText, char cFrom, char cTo) {
     std::string s;
     for (const char* p = szText ? szText : ""; *p; ++p) {
-        if (*p == '&') {
-            if (p[1] == '&') {
-                s += '&';
-                ++p;
-            } else {
-                s += '_';
-            }
-        } else if (*p == '_') {
-            s += "__";
-        } else {
-            s += *p;
-        }
-    }
-    return P_PlatToUtf8(s.c_str());
-}
-
-std::string P_StripMnemonic(const char* szUtf8) {
-    std::string s;
-    for (const char* p = szUtf8 ? szUtf8 : ""; *p; ++p) {
-        if (*p == '_') {
-            if (p[1] == '_') {
-                s += '_';
-                ++p;
-            } else {
-                s += '&';
-            }
+        if (*p == cFrom && p[1] == cFrom) {
+            s += cFrom;
+            ++p;
+        } else if (*p == cFrom) {
+            s += cTo;
+        } else if (*p == cTo) {
+            s += cTo;
+            s += cTo;
         } else {
             s += *p;
         }
     }
     return s;
 }
+
+std::string P_Mnemonic(const char* szText) { return P_PlatToUtf8(P_ConvertMnemonic(szText, '&', '_').c_str()); }
+std::string P_StripMnemonic(const char* szUtf8) { return P_ConvertMnemonic(szUtf8, '_', '&'); }
 
 // ----- Drawing resources and control colours -----
 
@@ -306,6 +293,32 @@ gboolean P_OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer p) {
     return FALSE;
 }
 
+gboolean P_OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (!h || !(ev->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+    bool bIconic = (ev->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (bIconic == h->bIconic) return FALSE;
+    h->bIconic = bIconic;
+    if (bIconic)
+        h->nStyle |= WS_MINIMIZE;
+    else
+        h->nStyle &= ~WS_MINIMIZE;
+    G_PlatSendMessage(h, WM_SIZE, bIconic ? SIZE_MINIMIZED : SIZE_RESTORED, bIconic ? 0 : PLAT_MAKELONG(h->cw, h->ch));
+    return FALSE;
+}
+
+// The key message and its lParam: repeat count 1, scan code, extended bit, Alt held (context), the key's
+// previous state and the transition.
+uint32_t P_KeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bDown, bool bWasDown, PLAT_LPARAM* pLParam) {
+    uint32_t l = 1u | (nScan << 16) | (bExt ? static_cast<uint32_t>(PLAT_KEY_EXTENDED) : 0u);
+    if (bAlt) l |= 1u << 29;
+    if (!bDown || bWasDown) l |= 1u << 30;
+    if (!bDown) l |= 1u << 31;
+    *pLParam = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
+    bool bSys = bAlt || nVk == VK_F10 || nVk == VK_MENU;
+    return bSys ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (bDown ? WM_KEYDOWN : WM_KEYUP);
+}
+
 gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     PLAT_HWND h = P_Data(p);
     if (!h) return FALSE;
@@ -315,16 +328,10 @@ gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     if (!P_PlatKeyFromEvdev(ev->hardware_keycode >= 8 ? ev->hardware_keycode - 8u : 0u, bNumLock, &nVk, &nScan, &bExt))
         return FALSE;
     bool bDown = ev->type == GDK_KEY_PRESS;
-    bool bAlt = (ev->state & GDK_MOD1_MASK) != 0;
     bool bWasDown = s_aKeyDown[nVk] != 0;
     s_aKeyDown[nVk] = bDown ? 1 : 0;
-    PLAT_LPARAM l = 1 | (static_cast<PLAT_LPARAM>(nScan) << 16) | (bExt ? PLAT_KEY_EXTENDED : 0);
-    if (bAlt) l |= 1 << 29;
-    if (!bDown || bWasDown) l |= 1 << 30;
-    if (!bDown) l |= static_cast<PLAT_LPARAM>(1u << 31);
-    l = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
-    uint32_t nMsg = (bAlt || nVk == VK_F10 || nVk == VK_MENU) ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP)
-                                                              : (bDown ? WM_KEYDOWN : WM_KEYUP);
+    PLAT_LPARAM l = 0;
+    uint32_t nMsg = P_KeyMessage(nVk, nScan, bExt, (ev->state & GDK_MOD1_MASK) != 0, bDown, bWasDown, &l);
     h->bNativePass = false;
     G_PlatSendMessage(h, nMsg, nVk, l);
     if (!P_PlatIsLive(h)) return TRUE;
@@ -340,10 +347,6 @@ gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     return bPass ? FALSE : TRUE;
 }
 
-gboolean P_OnTopKey(GtkWidget* w, GdkEventKey* ev, gpointer p) {
-    // Runs after the window's own handling: only keys no control took reach the window procedure.
-    return P_OnKey(w, ev, p);
-}
 
 uint32_t P_MouseFlags(guint nState) {
     uint32_t n = 0;
@@ -1199,7 +1202,6 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
             bool bExt = false;
             if (!h || !P_PlatKeyFromSdl(e.key.keysym, &nVk, &nScan, &bExt)) return;
             bool bDown = e.type == SDL_KEYDOWN;
-            bool bAlt = (e.key.keysym.mod & KMOD_ALT) != 0;
             s_aKeyDown[nVk] = bDown ? 1 : 0;
             uint32_t nSide = 0;
             switch (e.key.keysym.scancode) {
@@ -1212,13 +1214,9 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
                 default: break;
             }
             if (nSide) s_aKeyDown[nSide] = bDown ? 1 : 0;
-            PLAT_LPARAM l = 1 | (static_cast<PLAT_LPARAM>(nScan) << 16) | (bExt ? PLAT_KEY_EXTENDED : 0);
-            if (bAlt) l |= 1 << 29;
-            if (!bDown || e.key.repeat) l |= 1 << 30;
-            if (!bDown) l |= static_cast<PLAT_LPARAM>(1u << 31);
-            l = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
-            bool bSys = bAlt || nVk == VK_F10 || nVk == VK_MENU;
-            P_PlatQueuePost(h, bSys ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (bDown ? WM_KEYDOWN : WM_KEYUP), nVk, l);
+            PLAT_LPARAM l = 0;
+            uint32_t nMsg = P_KeyMessage(nVk, nScan, bExt, (e.key.keysym.mod & KMOD_ALT) != 0, bDown, e.key.repeat != 0, &l);
+            P_PlatQueuePost(h, nMsg, nVk, l);
             break;
         }
         case SDL_TEXTINPUT: {
@@ -1404,8 +1402,9 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         g_signal_connect(h->pGtkWindow, "delete-event", G_CALLBACK(P_OnDelete), h);
         g_signal_connect(h->pGtkWindow, "notify::is-active", G_CALLBACK(P_OnActiveChanged), h);
         g_signal_connect(h->pGtkWindow, "configure-event", G_CALLBACK(P_OnConfigure), h);
-        g_signal_connect_after(h->pGtkWindow, "key-press-event", G_CALLBACK(P_OnTopKey), h);
-        g_signal_connect_after(h->pGtkWindow, "key-release-event", G_CALLBACK(P_OnTopKey), h);
+        g_signal_connect(h->pGtkWindow, "window-state-event", G_CALLBACK(P_OnWindowState), h);
+        g_signal_connect_after(h->pGtkWindow, "key-press-event", G_CALLBACK(P_OnKey), h);
+        g_signal_connect_after(h->pGtkWindow, "key-release-event", G_CALLBACK(P_OnKey), h);
         g_signal_connect(h->pGtkWindow, "motion-notify-event", G_CALLBACK(P_OnMotion), h);
         g_signal_connect(h->pGtkWindow, "button-press-event", G_CALLBACK(P_OnButton), h);
         g_signal_connect(h->pGtkWindow, "button-release-event", G_CALLBACK(P_OnButton), h);
@@ -2065,6 +2064,17 @@ void* G_PlatGLGetProcAddress(const char* szName) {
     return szName && s_bSdlVideo ? SDL_GL_GetProcAddress(szName) : nullptr;
 }
 
+bool G_PlatNoteDisplayChange(PLAT_HWND h, int nClientWidth, int nClientHeight) {
+    if (!P_PlatIsLive(h) || h->nHost != PLAT_HOST_SDL || nClientWidth < 0 || nClientHeight < 0) return false;
+    P_MarkGeometry(h);
+    h->bUserSizing = false;
+    if (nClientWidth == h->cw && nClientHeight == h->ch) return true;
+    h->cw = nClientWidth;
+    h->ch = nClientHeight;
+    G_PlatSendMessage(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
+    return true;
+}
+
 // ----- Dialogs from tables -----
 
 bool G_PlatCreateControls(PLAT_HWND hParent, const PLAT_CONTROL_TEMPLATE_TYPE* pControls, int nControls) {
@@ -2140,6 +2150,21 @@ bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult) {
     hDlg->nDialogResult = nResult;
     P_NativeShow(hDlg, false);
     return true;
+}
+
+void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect) {
+    if (!pRect) return;
+    constexpr int kBaseX = 6, kBaseY = 13;
+    auto mapX = [](int n) { return (n * kBaseX + (n >= 0 ? 2 : -2)) / 4; };
+    auto mapY = [](int n) { return (n * kBaseY + (n >= 0 ? 4 : -4)) / 8; };
+    pRect->left = mapX(pRect->left);
+    pRect->right = mapX(pRect->right);
+    pRect->top = mapY(pRect->top);
+    pRect->bottom = mapY(pRect->bottom);
+}
+
+void G_PlatMessageBeep() {
+    if (P_PlatEnsureGtk()) gdk_display_beep(gdk_display_get_default());
 }
 
 void G_PlatWindowShutdown() {

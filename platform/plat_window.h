@@ -263,6 +263,10 @@ VXC_API bool G_PlatGLGetFormat(PLAT_GL_FORMAT_TYPE* pFormat);  // what the curre
 VXC_API void G_PlatGLSwapBuffers(PLAT_HWND hWnd);
 VXC_API void G_PlatGLDeleteContext(void* pContext);
 VXC_API void* G_PlatGLGetProcAddress(const char* szName);
+// The display code changed a display window's size itself (a video mode, full screen and back): the new
+// client size is taken as the program's own change. WM_SIZE follows at once; the window system's echoes
+// are not reported as the user's sizing.
+VXC_API bool G_PlatNoteDisplayChange(PLAT_HWND hWnd, int nClientWidth, int nClientHeight);
 
 // Dialogs built from tables. Sizes are in pixels. Dialog procedures return true for a handled message;
 // a message result goes into DWLP_MSGRESULT.
@@ -294,6 +298,11 @@ VXC_API PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate,
 VXC_API intptr_t G_PlatDialogBox(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HWND hOwner, PLAT_DLGPROC pfnProc,
                                  PLAT_LPARAM lParam);
 VXC_API bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult);
+
+// Dialog units of the system's dialog font (8-point, base units 6 x 13 pixels) to pixels, in place.
+VXC_API void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect);
+// The warning sound of message boxes.
+VXC_API void G_PlatMessageBeep();
 
 // Ends the window layer: destroys every window left and closes SDL video and GTK's hold on the display.
 VXC_API void G_PlatWindowShutdown();

@@ -1,6 +1,7 @@
 #include "engine/math/vx_vector.h"
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/math/vx_matrix.h"
@@ -16,26 +17,32 @@ float P_MaxAbsComponent(const CVector3& v) {
     return std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
 }
 
-// v scaled so its largest component has magnitude 1 (for lengths whose square would overflow).
-CVector3 P_ScaledDown(const CVector3& v) {
+// v divided by its largest component's magnitude: the same direction, with squares and products that
+// stay inside the float range. The zero vector stays zero.
+CVector3 P_ScaledToUnitMax(const CVector3& v) {
     const float fMax = P_MaxAbsComponent(v);
-    return fMax > 0.0f ? v * (1.0f / fMax) : v;
+    return fMax > 0.0f ? CVector3(v.x / fMax, v.y / fMax, v.z / fMax) : v;
 }
+
+// A squared length (or a product of lengths) that overflowed, or fell below the normal floats and so
+// lost its digits or became 0 although the vectors are not zero.
+bool P_OutOfRange(float f) { return std::isinf(f) || std::fabs(f) < FLT_MIN; }
 
 }  // namespace
 
 void CVector3::Normalize() {
-    const float s = x * x + y * y + z * z;
-    if (!(s > 0.0f)) return;
-    if (std::isinf(s)) {
-        *this = P_ScaledDown(*this);
-        Normalize();
-        return;
+    CVector3 v = *this;
+    float s = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (P_OutOfRange(s)) {
+        v = P_ScaledToUnitMax(v);
+        s = v.x * v.x + v.y * v.y + v.z * v.z;
     }
+    // Zero (and a vector with a component that is not finite) stays unchanged.
+    if (!(s > 0.0f) || std::isinf(s)) return;
     const float r = 1.0f / std::sqrt(s);
-    x *= r;
-    y *= r;
-    z *= r;
+    x = v.x * r;
+    y = v.y * r;
+    z = v.z * r;
 }
 
 float CVector3::Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
@@ -50,12 +57,13 @@ bool CVector3::FPEqual(const CVector3& b) const {
 }
 
 CVector3 CVector3::GetParallel(const CVector3& b) const {
-    float m = b * b;
-    if (m == 0.0f) return *this;
-    if (std::isinf(m)) {
-        // Same direction, smaller numbers: the projection does not depend on b's length.
-        const CVector3 bs = P_ScaledDown(b);
-        return bs * ((*this * bs) / (bs * bs));
+    const float m = b * b;
+    if (P_OutOfRange(m)) {
+        // The projection does not depend on b's length: the same direction in smaller or larger numbers.
+        const CVector3 bs = P_ScaledToUnitMax(b);
+        const float ms = bs * bs;
+        if (ms == 0.0f) return *this;  // b is zero
+        return bs * ((*this * bs) / ms);
     }
     return b * ((*this * b) / m);
 }
@@ -66,8 +74,8 @@ float G_VectorAngle(const CVector3& a, const CVector3& b) {
     if (a.FPEqual(b)) return 0.0f;
     float fDot = a * b;
     float fLengths = a.Magnitude() * b.Magnitude();
-    if (std::isinf(fLengths) || std::isinf(fDot)) {
-        const CVector3 as = P_ScaledDown(a), bs = P_ScaledDown(b);
+    if (P_OutOfRange(fLengths) || std::isinf(fDot)) {
+        const CVector3 as = P_ScaledToUnitMax(a), bs = P_ScaledToUnitMax(b);
         fDot = as * bs;
         fLengths = as.Magnitude() * bs.Magnitude();
     }

@@ -78,7 +78,8 @@ public:
         y *= fY;
         z *= fZ;
     }
-    // Unit length when the squared length is above 0; a zero vector stays unchanged.
+    // Unit length for any non-zero vector, also one whose squared length over- or underflows a float; a
+    // zero vector stays unchanged.
     void Normalize();
 
     CVector3 operator-() const { return CVector3(-x, -y, -z); }

@@ -49,21 +49,37 @@ P_ASE_LINE_TYPE::P_ASE_LINE_TYPE() : nTokens(0) {
     Parser.SetSpaces(s_szSpaces, 5);
 }
 
+namespace {
+
+// Reads up to the end of the current line (a filled buffer may stop short of it); true when the line ended
+// there: a line feed, a carriage return that ends the line, or the end of the file.
+bool P_ASEReadPiece(CFile* pFile, char* szBuffer, int32_t* pLength) {
+    *pLength = static_cast<int32_t>(pFile->ReadStringLine(szBuffer, P_ASE_LINE_SIZE));
+    const bool bEnded = *pLength < P_ASE_LINE_SIZE - 1 || szBuffer[*pLength - 1] == '\r' || pFile->IsEOF();
+    // A carriage return that ends the line is part of its line end, whatever the file's mode.
+    if (*pLength > 0 && szBuffer[*pLength - 1] == '\r') szBuffer[--*pLength] = 0;
+    return bEnded;
+}
+
+}  // namespace
+
 bool P_ASEReadLine(CFile* pFile, P_ASE_LINE_TYPE* pLine) {
     for (;;) {
         pLine->Parser.ClearTarget();
         pLine->nTokens = 0;
         if (pFile->IsEOF()) return false;
-        int32_t nLength = static_cast<int32_t>(pFile->ReadStringLine(pLine->szText, P_ASE_LINE_SIZE));
-        if (nLength >= P_ASE_LINE_SIZE - 1) {
-            // An overlong line: its rest is not a line of its own.
+        int32_t nLength = 0;
+        if (!P_ASEReadPiece(pFile, pLine->szText, &nLength)) {
+            // More follows: a line longer than the buffer is dropped whole, its rest included.
             char szRest[P_ASE_LINE_SIZE];
-            while (!pFile->IsEOF() &&
-                   static_cast<int32_t>(pFile->ReadStringLine(szRest, P_ASE_LINE_SIZE)) >= P_ASE_LINE_SIZE - 1) {
+            int32_t nRest = 0;
+            bool bOverlong = false, bEnded = false;
+            while (!bEnded) {
+                bEnded = P_ASEReadPiece(pFile, szRest, &nRest);
+                bOverlong = bOverlong || nRest > 0;
             }
+            if (bOverlong) continue;
         }
-        // A carriage return that ends the line is part of its line end, whatever the file's mode.
-        if (nLength > 0 && pLine->szText[nLength - 1] == '\r') pLine->szText[--nLength] = 0;
         if (nLength <= 0) continue;
         if (pLine->Parser.SetTarget(pLine->szText) != VXC_RESULT_OK) continue;
         const char* szToken = pLine->Parser.GetTokenCStr(0);

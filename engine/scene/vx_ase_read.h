@@ -9,8 +9,7 @@
 
 class CFile;
 
-// Longest line the reader takes (the buffer holds it and its terminator); the rest of a longer line is
-// dropped.
+// Longest line the reader takes (the buffer holds it and its terminator); a longer line is dropped whole.
 constexpr int P_ASE_LINE_SIZE = 1024;
 
 // One line of the file with its tokens. Every reader keeps its own, as nested readers read on.

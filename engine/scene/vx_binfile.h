@@ -28,6 +28,13 @@ void P_Free(void* pBlock);
 // Text of nLength characters plus a terminator, from the memory manager; null when out of memory.
 char* P_AllocText(uint32_t nLength);
 
+// The count an array is written with: a positive count whose array is missing is written as empty, so a
+// saved file never promises records it does not hold.
+template <typename T>
+int32_t P_Usable(int32_t nCount, const T* pArray) {
+    return (nCount > 0 && pArray) ? nCount : 0;
+}
+
 class CBinReader {
 public:
     // 1, or 23 when the file cannot be opened.
@@ -61,8 +68,6 @@ public:
     void Zeros(size_t nBytes) { m_aBytes.insert(m_aBytes.end(), nBytes, 0); }
     // nCount little-endian 32-bit words (integers or floats) from the array.
     void Put32s(const void* pArray, uint64_t nCount);
-    size_t Size() const { return m_aBytes.size(); }
-    const std::vector<uint8_t>& Data() const { return m_aBytes; }
 
     // Writes the bytes to a temporary file beside the path and puts it in place of the old file, which
     // stays whole on any failure: 1; nCreateFailure when the file cannot be created or put in place;

@@ -40,6 +40,13 @@ VX_V3D_VECTOR3_TYPE P_GetVector(const uint8_t* p) { return {P_GetF32(p), P_GetF3
 // An index that may be -1 for "none".
 bool P_OptionalIndex(int32_t n, int32_t nCount) { return n >= -1 && n < nCount; }
 
+// An object always has a name and a mesh (the model and the game read both without a check); its
+// material may be -1.
+bool P_ObjectIndicesValid(const VX_V3D_OBJECT_TYPE& o, int32_t nStrings, int32_t nMaterials, int32_t nMeshes) {
+    return o.nName >= 0 && o.nName < nStrings && P_OptionalIndex(o.nMaterial, nMaterials) && o.nMesh >= 0 &&
+           o.nMesh < nMeshes;
+}
+
 // Allocates an array of nCount elements, after checking that the file can hold nCount records of nFileBytes.
 // 1, 25 when the file is too short, 17 when out of memory.
 template <typename T>
@@ -156,8 +163,7 @@ int P_ReadObjects(CBinReader& in, int32_t nCount, VX_V3D_SCENE_TYPE* pScene) {
         o.nPosKeyCount = P_GetI32(b + 24);
         o.nRotKeyCount = P_GetI32(b + 28);
         o.nScaleKeyCount = P_GetI32(b + 32);
-        if (!P_OptionalIndex(o.nName, pScene->nStringCount) || !P_OptionalIndex(o.nMaterial, pScene->nMaterialCount) ||
-            o.nMesh < 0 || o.nMesh >= pScene->nMeshCount)
+        if (!P_ObjectIndicesValid(o, pScene->nStringCount, pScene->nMaterialCount, pScene->nMeshCount))
             return VXC_RESULT_BAD_DATA;
         nResult = P_ReadWords(in, o.nPosKeyCount, &o.pPosKeys);
         if (nResult == VXC_RESULT_OK) nResult = P_ReadWords(in, o.nRotKeyCount, &o.pRotKeys);
@@ -221,12 +227,6 @@ int P_ReadCameras(CBinReader& in, int32_t nCount, VX_V3D_SCENE_TYPE* pScene) {
     return nResult;
 }
 
-// Count of an array as it is written: a missing array is written as empty.
-template <typename T>
-int32_t P_Usable(int32_t nCount, const T* pArray) {
-    return (nCount > 0 && pArray) ? nCount : 0;
-}
-
 // What one mesh writes: usable counts and the normals to write (its own or generated ones).
 struct MESH_OUT_TYPE {
     int32_t nVertexCount = 0;
@@ -251,10 +251,7 @@ bool P_SceneIsConsistent(const VX_V3D_SCENE_TYPE& s, const std::vector<MESH_OUT_
             if (m.pIndices[k] < 0 || m.pIndices[k] >= aMeshes[i].nVertexCount) return false;
     }
     for (int32_t i = 0; i < P_Usable(s.nObjectCount, s.pObjects); ++i) {
-        const VX_V3D_OBJECT_TYPE& o = s.pObjects[i];
-        if (!P_OptionalIndex(o.nName, nStrings) || !P_OptionalIndex(o.nMaterial, nMaterials) || o.nMesh < 0 ||
-            o.nMesh >= nMeshes)
-            return false;
+        if (!P_ObjectIndicesValid(s.pObjects[i], nStrings, nMaterials, nMeshes)) return false;
     }
     for (int32_t i = 0; i < P_Usable(s.nLightCount, s.pLights); ++i)
         if (!P_OptionalIndex(s.pLights[i].nName, nStrings)) return false;

@@ -138,13 +138,14 @@ struct VX_V3D_SCENE_TYPE {
 };
 
 // Loads a version 1.0 or 1.1 file into a zeroed record: 1; 3 null argument; 23 the file cannot be
-// opened; 25 short or damaged file (a negative count, an index out of range, more data announced than
-// the file holds); 26 unknown magic; 17 out of memory. After a failure the record holds what was read
+// opened; 25 short or damaged file (a negative count, an index out of range, an object without a name
+// or mesh, more data announced than the file holds); 26 unknown magic; 17 out of memory. After a failure the record holds what was read
 // and must still be freed.
 VX_API int G_V3DLoadScene(const char* szFileName, VX_V3D_SCENE_TYPE* pScene);
 // Writes version 1.1 through a temporary file that then replaces the old one: 1; 3 null argument;
 // 24 the file cannot be created or put in place; 25 a write fell short, or the scene refers to
-// strings, materials, meshes or vertices it does not hold (nothing is written then). Arrays that are
+// strings, materials, meshes or vertices it does not hold or has an object without a name (nothing is
+// written then). Arrays that are
 // null are written as empty; triangle meshes without normals get generated ones. The scene is not
 // changed.
 VX_API int G_V3DSaveScene(const char* szFileName, const VX_V3D_SCENE_TYPE* pScene);

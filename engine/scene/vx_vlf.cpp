@@ -76,7 +76,7 @@ int G_SaveVLF(const char* szFileName, VX_VLF_FILE_TYPE* pRecord) {
     if (!szFileName || !pRecord) return VXC_RESULT_BAD_PARAMS;
     VX_VLF_FILE_TYPE& r = *pRecord;
     std::memcpy(r.szMagic, MAGIC, sizeof(MAGIC));
-    const int32_t nLights = (r.nLightCount > 0 && r.pLights) ? r.nLightCount : 0;
+    const int32_t nLights = P_Usable(r.nLightCount, r.pLights);
 
     CBinWriter out;
     out.Bytes(r.szMagic, 8);

@@ -206,8 +206,8 @@ int G_LoadVXM(const char* szFileName, VX_VXM_FILE_TYPE* pRecord) {
 int G_SaveVXM(const char* szFileName, VX_VXM_FILE_TYPE* pRecord) {
     if (!szFileName || !pRecord) return VXC_RESULT_BAD_PARAMS;
     std::memcpy(pRecord->szMagic, MAGIC_V13, sizeof(MAGIC_V13));
-    const int32_t nMaterials = (pRecord->nMaterialCount > 0 && pRecord->pMaterials) ? pRecord->nMaterialCount : 0;
-    const int32_t nObjects = (pRecord->nObjectCount > 0 && pRecord->pObjects) ? pRecord->nObjectCount : 0;
+    const int32_t nMaterials = P_Usable(pRecord->nMaterialCount, pRecord->pMaterials);
+    const int32_t nObjects = P_Usable(pRecord->nObjectCount, pRecord->pObjects);
 
     CBinWriter out;
     out.Bytes(pRecord->szMagic, 8);

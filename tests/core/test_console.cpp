@@ -143,6 +143,26 @@ TEST_F(ConsoleTest, HistoryKeepsTheLastTenLines) {
     EXPECT_STREQ(m_console.GetTypedCommandCStr(0), sLong.c_str());
 }
 
+TEST_F(ConsoleTest, RunsItsOwnLogTextAndRememberedLines) {
+    // A remembered line run again while the ring reuses its slot for it.
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(m_console.RunCommand(("cmd " + std::to_string(i)).c_str()), 1);
+    ASSERT_EQ(m_console.RunCommand(m_console.GetTypedCommandCStr(9)), 1);
+    EXPECT_STREQ(m_console.GetTypedCommandCStr(0), "cmd 0");
+    EXPECT_STREQ(m_console.GetTypedCommandCStr(9), "cmd 1");
+
+    // A line inside the log itself, whose echo makes the log grow into a new buffer.
+    CLog* pLog = m_console.GetLog();
+    const int nAlloc = pLog->GetText()->GetAlloc();
+    const int nLine = nAlloc - 10;  // the log then fills its buffer up to two bytes
+    pLog->SetText((std::string(static_cast<size_t>(nLine - 2), '.') + "\r\ncmd tail").c_str());
+    ASSERT_EQ(pLog->GetText()->GetAlloc(), nAlloc);
+    ASSERT_EQ(m_console.RunCommand(pLog->GetTextCStr() + nLine), 1);
+    EXPECT_GT(pLog->GetText()->GetAlloc(), nAlloc);
+    const std::string sLog = pLog->GetTextCStr();
+    EXPECT_EQ(sLog.substr(static_cast<size_t>(nLine)), "cmd tail\\> cmd tail\r\necho: [tail]\r\n");
+    EXPECT_STREQ(m_console.GetTypedCommandCStr(0), "cmd tail");
+}
+
 TEST_F(ConsoleTest, LinesThatCannotRun) {
     EXPECT_EQ(m_console.RunCommand(nullptr), 3);
     EXPECT_EQ(m_console.RunCommand(""), 1);

@@ -281,6 +281,9 @@ TEST(CVar, InfoLines) {
     const char szNoDevice[] = "";
     bool bDraw = true;
     const bool bDrawDefault = false;
+    uint8_t aShade[2] = {200, 0x5a};  // a 1-byte value with another byte after it
+    const uint8_t nShadeDefault = 255;
+    int32_t nOffset = -5;
     CVarManager manager;
     CLog log;
     manager.PrintVarInfo(&log, "desired_fps");
@@ -293,6 +296,8 @@ TEST(CVar, InfoLines) {
         FloatVar("video_gamma", &fGamma, &fGammaDefault, 0.0f, 2.0f),
         StringVar("audio_device", szDevice, szNoDevice, 0, 254),
         BoolVar("draw_text", &bDraw, &bDrawDefault),
+        IntVar("shade", &aShade[0], &nShadeDefault, 1, 0, 1000),
+        IntVar("offset", &nOffset, &nOffset, 4, -10, 10),
     };
     for (const CVAR_TYPE& var : aVars) ASSERT_EQ(manager.RegisterVar(&var), 1);
 
@@ -305,8 +310,10 @@ TEST(CVar, InfoLines) {
               "video_gamma = 1.5\tDefault: 1.0\tRange: (0.0-2.0)\tType: Floating Point Integer\tSize: 4\r\n"
               "audio_device = Null Output\tDefault: \tMax Length: (254)\tType: String\r\n"
               "draw_text = true\t\tDefault: false\tValues: (false, true)\tType: Boolean\r\n"
+              "shade = 200\tDefault: 255\tRange: (0-1000)\tType: Integer\tSize: 1\r\n"
+              "offset = -5\tDefault: -5\tRange: (-10-10)\tType: Integer\tSize: 4\r\n"
               "Unknown variable: nothing\r\n"
-              "- desired_fps\r\n- video_gamma\r\n- audio_device\r\n- draw_text\r\n");
+              "- desired_fps\r\n- video_gamma\r\n- audio_device\r\n- draw_text\r\n- shade\r\n- offset\r\n");
 }
 
 TEST(CVar, CopiesHaveTheirOwnTable) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -175,6 +180,77 @@ TEST(DialogFilter, WindowsFilterStringSplits) {
     EXPECT_EQ(G_PlatParseFilter("Name without patterns\0\0", a, 4), 0);
     EXPECT_EQ(G_PlatParseFilter("A\0*.a\0B\0*.b\0\0", a, 1), 1);
     EXPECT_EQ(G_PlatParseFilter(nullptr, a, 4), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct SHOWN_CASE {
+    const char* szName;
+    int (*pfnRun)();
+    int nExpected;
+};
+
+// Shows each dialog for real with a quit message waiting: the quit ends it as a cancel and stays for the
+// outer loop.
+template <size_t N>
+void RunShown(const SHOWN_CASE (&aCases)[N]) {
+    G_PlatSetDialogHook(nullptr);
+    for (const SHOWN_CASE& c : aCases) {
+        G_PlatPostQuitMessage(9);
+        EXPECT_EQ(c.pfnRun(), c.nExpected) << c.szName;
+        PLAT_MSG_TYPE msg;
+        ASSERT_TRUE(G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << c.szName;
+        EXPECT_EQ(msg.nMessage, WM_QUIT) << c.szName;
+        EXPECT_EQ(msg.wParam, 9u);
+    }
+}
+
+TEST(DialogShown, QuitEndsARealMessageBoxOrColourDialogAndIsKept) {
+    const SHOWN_CASE aCases[] = {
+        {"message box", [] { return G_PlatMessageBox(nullptr, "Text", "Caption", MB_YESNOCANCEL | MB_ICONWARNING); }, IDCANCEL},
+        {"message box without cancel", [] { return G_PlatMessageBox(nullptr, "Text", "Caption", MB_YESNO); }, IDNO},
+        {"colour", [] {
+             COLORREF_TYPE aCustom[16] = {}, nColor = 0;
+             return ColorDialog(G_PlatGetDesktopWindow(), 0x123456, aCustom, &nColor);
+         }, 0},
+    };
+    RunShown(aCases);
+}
+
+// The file choosers run in a second process: the file system layer under them keeps process-wide caches
+// that are never freed, which the leak check of a test process would report.
+const char* const kFileChooserChild = "VX_TEST_FILE_CHOOSER_CHILD";
+
+TEST(DialogShownChild, FileChoosers) {
+    if (!getenv(kFileChooserChild)) GTEST_SKIP() << "started only by DialogShown.QuitEndsRealFileChoosersAndIsKept";
+    const SHOWN_CASE aCases[] = {
+        {"open", [] {
+             char sz[260];
+             return OpenDialog(G_PlatGetDesktopWindow(), "Open", "Z:\\tmp", "All\0*.*\0\0", sz, sizeof(sz));
+         }, 0},
+        {"save", [] {
+             char sz[260];
+             return SaveDialog(G_PlatGetDesktopWindow(), "Save", "Z:\\tmp", "Maps\0*.vmp\0\0", ".vmp", sz, sizeof(sz));
+         }, 0},
+        {"folder", [] {
+             char sz[260];
+             return BrowseDialog(G_PlatGetDesktopWindow(), "Folder", sz, sizeof(sz));
+         }, 0},
+    };
+    RunShown(aCases);
+    fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(DialogShown, QuitEndsRealFileChoosersAndIsKept) {
+    char szSelf[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1), 0);
+    std::string sCommand = std::string(kFileChooserChild) + "=1 GSETTINGS_BACKEND=memory '" + szSelf + "' --gtest_filter=DialogShownChild.FileChoosers";
+    int nStatus = system(sCommand.c_str());
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
 }
 
 }  // namespace

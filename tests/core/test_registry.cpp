@@ -109,7 +109,7 @@ TEST_F(RegistryTest, ValuesPersistAcrossProcessesWithTypesAndSizes) {
     EXPECT_NE(sFile.find("\n\"name\"=\"hello\"\n"), std::string::npos) << sFile;
     EXPECT_NE(sFile.find("\n\"count\"=dword:0000002a\n"), std::string::npos) << sFile;
     EXPECT_NE(sFile.find("\n\"blob\"=hex:00,07,0e,15,"), std::string::npos) << sFile;
-    EXPECT_NE(sFile.find("\n\"map_dir\"=hex(1):5a,3a,5c,"), std::string::npos) << sFile;
+    EXPECT_NE(sFile.find("\n\"map_dir\"=text(260):\"Z:\\\\opt\\\\somnara\\\\maps\\\\\"\n"), std::string::npos) << sFile;
     EXPECT_TRUE(g_notices.empty());
 }
 
@@ -247,25 +247,37 @@ TEST_F(RegistryTest, ValuesKeepTheirBytesAndNames) {
         const char* szName;
         uint32_t nType;
         std::string sData;
+        const char* szLine;  // how the file shows it, where that matters to a reader
     };
     const CASE aCases[] = {
-        {"quote\"and\\slash", REG_SZ, std::string("a \"quoted\" C:\\path\0", 20)},
-        {"", REG_SZ, std::string("default value\0", 14)},
-        {"empty text", REG_SZ, std::string()},
-        {"no terminator", REG_SZ, std::string("abc")},
-        {"line break", REG_SZ, std::string("two\r\nlines\0", 11)},
-        {"high bytes", REG_SZ, std::string("caf\xC3\xA9\0", 6)},
-        {"empty blob", REG_BINARY, std::string()},
-        {"long blob", REG_BINARY, std::string(1000, '\x5A')},
-        {"short dword", REG_DWORD, std::string("\x01\x02", 2)},
-        {"other type", 7, std::string("a\0b\0\0", 5)},
-        {"big type", 0xDEADBEEF, std::string("\xFF", 1)},
+        {"quote\"and\\slash", REG_SZ, std::string("a \"quoted\" C:\\path\0", 20),
+         "\"quote\\\"and\\\\slash\"=text(20):\"a \\\"quoted\\\" C:\\\\path\""},
+        {"", REG_SZ, std::string("default value\0", 14), "@=\"default value\""},
+        {"empty text", REG_SZ, std::string(), "\"empty text\"=hex(1):"},
+        {"no terminator", REG_SZ, std::string("abc"), "\"no terminator\"=hex(1):61,62,63"},
+        {"line break", REG_SZ, std::string("two\r\nlines\0", 11), nullptr},
+        {"high bytes", REG_SZ, std::string("caf\xC3\xA9\0", 6), "\"high bytes\"=\"caf\xC3\xA9\""},
+        // Texts written with their whole buffer stay readable; bytes after the terminator do not.
+        {"padded", REG_SZ, std::string("C:\\dir\0\0\0\0", 10), "\"padded\"=text(10):\"C:\\\\dir\""},
+        {"empty padded", REG_SZ, std::string(254, '\0'), "\"empty padded\"=text(254):\"\""},
+        {"stale tail", REG_SZ, std::string("ab\0cd\0", 6), "\"stale tail\"=hex(1):61,62,00,63,64,00"},
+        {"empty blob", REG_BINARY, std::string(), "\"empty blob\"=hex:"},
+        {"long blob", REG_BINARY, std::string(1000, '\x5A'), nullptr},
+        {"short dword", REG_DWORD, std::string("\x01\x02", 2), "\"short dword\"=hex(4):01,02"},
+        {"other type", 7, std::string("a\0b\0\0", 5), "\"other type\"=hex(7):61,00,62,00,00"},
+        {"big type", 0xDEADBEEF, std::string("\xFF", 1), "\"big type\"=hex(deadbeef):ff"},
     };
     for (const CASE& c : aCases) {
         ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, szKey, c.szName, c.nType, c.sData.data(),
                                 static_cast<uint32_t>(c.sData.size())),
                   1)
             << c.szName;
+    }
+    const std::string sFile = vxtest::ReadFileBytes(StoreFile());
+    for (const CASE& c : aCases) {
+        if (c.szLine) {
+            EXPECT_NE(sFile.find(std::string("\n") + c.szLine + "\n"), std::string::npos) << c.szLine << "\n" << sFile;
+        }
     }
     // Read back in another process, so everything went through the file.
     const int nChild = RunInChild([&] {
@@ -299,6 +311,34 @@ TEST_F(RegistryTest, ValuesKeepTheirBytesAndNames) {
     EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, szKey, "null data", REG_BINARY, nullptr, 4), 0);
 }
 
+TEST_F(RegistryTest, WritingTheValueAlreadyThereSavesNothing) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY), 1);
+    const uint32_t nOne = 1;
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_DWORD, &nOne, 4), 1);
+    struct stat before {};
+    ASSERT_EQ(stat(StoreFile().c_str(), &before), 0);
+
+    // The same type and bytes: the file is not replaced (a save puts a new file in its place).
+    EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "AUDIO_ENABLE", REG_DWORD, &nOne, 4), 1);
+    struct stat after {};
+    ASSERT_EQ(stat(StoreFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // Another type with the same bytes, or other bytes, is a change that is saved.
+    EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_BINARY, &nOne, 4), 1);
+    uint32_t nType = 0, nValue = 0, nSize = 4;
+    ASSERT_EQ(RunInChild([&] {
+                  return G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", &nType, &nValue, &nSize) == 1 &&
+                         nType == REG_BINARY && nValue == 1;
+              }),
+              0);
+    const uint32_t nZero = 0;
+    EXPECT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_BINARY, &nZero, 4), 1);
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", &nType, &nValue, &nSize), 1);
+    EXPECT_EQ(nValue, 0u);
+    EXPECT_NE(vxtest::ReadFileBytes(StoreFile()).find("\"audio_enable\"=hex:00,00,00,00\n"), std::string::npos);
+}
+
 TEST_F(RegistryTest, HandEditedFilesAreRead) {
     ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
     const std::string sText =
@@ -312,6 +352,7 @@ TEST_F(RegistryTest, HandEditedFilesAreRead) {
         "    03,FF\r\n"
         "\"blob\"=hex:04\r\n"
         "\"multi\"=hex(7):61,00,00\r\n"
+        "\"dir\"=text(6):\"C:\\\\\"\r\n"
         "[hkey_local_machine\\software\\t\\Empty]\r\n";
     ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), sText));
 
@@ -330,6 +371,10 @@ TEST_F(RegistryTest, HandEditedFilesAreRead) {
     ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "multi", &nType, aBuf, &nSize), 1);
     EXPECT_EQ(nType, 7u);
     EXPECT_EQ(nSize, 3u);
+    nSize = sizeof(aBuf);
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "dir", &nType, aBuf, &nSize), 1);
+    EXPECT_EQ(nType, REG_SZ);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(aBuf), nSize), std::string("C:\\\0\0\0", 6));
     EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\Empty"));
     EXPECT_TRUE(g_notices.empty());
 }
@@ -351,6 +396,10 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=\"a\\n\"\n",    // unknown escape
         sHeader + "[HKEY_LOCAL_MACHINE\\A]\nv=1\n",               // neither key nor value
         sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=hex(zz):01\n",  // bad type
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=text(3):\"abc\"\n",        // no room for the terminator
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=text(99999999):\"a\"\n",   // beyond any text buffer
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=text(x):\"a\"\n",          // size not a number
+        sHeader + "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=text(4):61,00\n",            // not a quoted text
     };
     ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
     for (const std::string& sBytes : aDamaged) {

@@ -193,6 +193,14 @@ TEST(String, CompareAndSearch) {
     s.FindRev("a", &nPos, 4);
     EXPECT_EQ(nPos, 3);
     EXPECT_EQ(s.Find(nullptr, 0, &nPos), 3);
+
+    // A length given beyond a text's terminator stops at the terminator.
+    EXPECT_EQ(s.Find("na", 0, &nPos, 40), 1);
+    EXPECT_EQ(nPos, 2);
+    EXPECT_EQ(s.FindRev("an", &nPos, -1, 40), 1);
+    EXPECT_EQ(nPos, 3);
+    EXPECT_EQ(s.FindRev("ban", &nPos, -1, 2), 1);  // a shorter length is kept
+    EXPECT_EQ(nPos, 0);
 }
 
 TEST(String, CopyToAndCopyFrom) {
@@ -243,6 +251,11 @@ TEST(String, EditingOperations) {
     EXPECT_EQ(s.Trim(" \t"), 1);
     EXPECT_EQ(Text(s), "ab");
     EXPECT_EQ(s.Trim(nullptr), 3);
+    s = "..ab- ";
+    EXPECT_EQ(s.Trim(". ", 40), 1);  // the set ends at its terminator
+    EXPECT_EQ(Text(s), "ab-");
+    EXPECT_EQ(s.Trim("-x", 1), 1);
+    EXPECT_EQ(Text(s), "ab");
 
     s = "aaa";
     EXPECT_EQ(s.Replace("aa", "b"), 1);

@@ -321,6 +321,12 @@ TEST_F(WindowTest, ControlsFromATableNotifyUserActionsOnly) {
     EXPECT_STREQ(sz, "Caf");
     EXPECT_EQ(G_PlatGetWindowText(G_PlatGetDlgItem(hDlg, ID_BUTTON), sz, sizeof(sz)), 5);
     EXPECT_STREQ(sz, "&Send");
+    PLAT_HWND hButton = G_PlatGetDlgItem(hDlg, ID_BUTTON);
+    for (const char* szLabel : {"Fish && Chips", "&Save_As", "A&&&B"}) {
+        G_PlatSetWindowText(hButton, szLabel);
+        G_PlatGetWindowText(hButton, sz, sizeof(sz));
+        EXPECT_STREQ(sz, szLabel);
+    }
 
     PLAT_HWND hMemo = G_PlatGetDlgItem(hDlg, ID_MEMO);
     G_PlatSetWindowText(hMemo, "line 1\r\nline 2");
@@ -614,6 +620,35 @@ TEST_F(WindowTest, ControlsTakeTheColoursAndFontsTheirParentGives) {
     G_PlatDestroyWindow(hWnd);
     m_aWindows.clear();
     EXPECT_TRUE(G_PlatDeleteObject(g_hPaneBrush));
+}
+
+}  // namespace
+
+TEST(WindowUnits, DialogUnitsToPixels) {
+    PLAT_RECT_TYPE r = {6, 43, 252, 90};  // a bug-report control: x 6, y 43, to 252, 90
+    G_PlatMapDialogRect(&r);
+    EXPECT_EQ(r.left, 9);
+    EXPECT_EQ(r.top, 70);
+    EXPECT_EQ(r.right, 378);
+    EXPECT_EQ(r.bottom, 146);
+}
+
+namespace {
+
+TEST_F(WindowTest, DisplayChangesOfTheProgramAreNoUserSizing) {
+    PLAT_HWND h = Make(kDisplayClass, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 320, 240);
+    ASSERT_NE(h, nullptr);
+    g_Log.clear();
+    ASSERT_TRUE(G_PlatNoteDisplayChange(h, 640, 480));
+    ASSERT_EQ(Count(h, WM_SIZE), 1);
+    EXPECT_EQ(g_Log.back().lParam, PLAT_MAKELONG(640, 480));
+    G_WinSleep(400);  // whatever the window system reports meanwhile
+    EXPECT_EQ(Count(h, WM_ENTERSIZEMOVE), 0);
+    EXPECT_EQ(Count(h, WM_EXITSIZEMOVE), 0);
+    PLAT_RECT_TYPE r = {};
+    G_PlatGetClientRect(h, &r);
+    EXPECT_EQ(r.right, 640);
+    EXPECT_FALSE(G_PlatNoteDisplayChange(nullptr, 1, 1));
 }
 
 }  // namespace

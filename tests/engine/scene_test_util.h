@@ -59,6 +59,8 @@ inline int32_t GetI32(const std::string& s, size_t nOffset) {
     return static_cast<int32_t>(u);
 }
 
+inline float GetF32(const std::string& s, size_t nOffset) { return std::bit_cast<float>(GetI32(s, nOffset)); }
+
 inline int64_t GetI64(const std::string& s, size_t nOffset) {
     return static_cast<int64_t>(static_cast<uint32_t>(GetI32(s, nOffset))) |
            (static_cast<int64_t>(GetI32(s, nOffset + 4)) << 32);

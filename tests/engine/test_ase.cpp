@@ -425,6 +425,9 @@ std::string Object(const std::string& sName, const std::string& sBody) {
 
 std::string Mesh(const std::string& sBody) { return "\t*MESH {\n" + sBody + "\t}\n"; }
 
+// The line padded with spaces to the length.
+std::string Padded(const std::string& sLine, size_t nLength) { return sLine + std::string(nLength - sLine.size(), ' '); }
+
 const char* const s_szFace18 =
     "*MESH_FACE 0:    A:    0 B:    1 C:    2 AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1,2 \t*MESH_MTLID 3\n";
 const char* const s_szFace17 =
@@ -659,6 +662,19 @@ std::vector<Case> Cases() {
                          EXPECT_STREQ(r.pObjects[0].szParent, "");
                          EXPECT_TRUE(r.pObjects[0].bCastShadow);
                      }});
+    cases.push_back({"overlong lines go whole, lines of 1022 and 1023 characters stay",
+                     Object("v", Mesh("*MESH_NUMVERTEX 4\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 1 2 3" +
+                                      std::string(1100, ' ') + "9\n*MESH_VERTEX 1 4 5 6\n" +
+                                      Padded("*MESH_VERTEX 2 7 8 9", 1022) + "\n" +
+                                      Padded("*MESH_VERTEX 3 1 1 1", 1023) + "\n}\n")),
+                     1, [](const VX_ASE_FILE_TYPE& r) {
+                         const VX_ASE_MESH_TYPE& m = r.pObjects[0].Mesh;
+                         ASSERT_EQ(m.nVertexCount, 4);
+                         ExpectVec(m.pVertices[0], 4, 5, 6);
+                         ExpectVec(m.pVertices[1], 7, 8, 9);
+                         ExpectVec(m.pVertices[2], 1, 1, 1);
+                         ExpectVec(m.pVertices[3], 0, 0, 0);
+                     }});
     cases.push_back({"negative material count", "*MATERIAL_COUNT -1\n*MATERIAL 0 {\n}\n", 0, nullptr});
     cases.push_back({"absurd material count", "*MATERIAL_COUNT 2000000000\n*MATERIAL 0 {\n}\n", 0, nullptr});
     cases.push_back({"negative vertex count",
@@ -683,15 +699,12 @@ std::vector<Case> Cases() {
 TEST(AseReader, UnusualAndDamagedExports) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.szName);
-        for (bool bCrLf : {false, true}) {
-            std::string sText = c.sText;
-            if (bCrLf) {
-                std::string sCrLf;
-                for (char ch : sText) sCrLf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-                sText = sCrLf;
-            }
+        // Lines ending in a line feed, in carriage return and line feed, or in a carriage return alone.
+        for (const char* szEnd : {"\n", "\r\n", "\r"}) {
+            std::string sText;
+            for (char ch : c.sText) sText += ch == '\n' ? std::string(szEnd) : std::string(1, ch);
             AseFile ase;
-            ASSERT_EQ(ase.Load(sText), c.nResult) << (bCrLf ? "CR LF" : "LF");
+            ASSERT_EQ(ase.Load(sText), c.nResult) << (szEnd[0] == '\n' ? "LF" : szEnd[1] ? "CR LF" : "CR");
             if (c.fnCheck) c.fnCheck(ase.R());
         }
     }

@@ -373,8 +373,17 @@ TEST_F(AseConvert, ArgumentsAndUnreadableFiles) {
     EXPECT_EQ(m_Scene.nLastFrame, 77);
     m_Scene.nLastFrame = 0;
 
-    // A V3D file that cannot be written.
     ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("ok.ase"), vxtest::WriteAse(scene)));
+    // A path without a drive cannot name the folder of the textures: the conversion stops after the cameras.
+    m_Log.ClearText();
+    EXPECT_EQ(G_ASEToV3DMem(m_Dir.File("ok.ase").c_str(), &m_Scene, &m_Log), 0);
+    const std::string sCameras = "Building cameras...\r\n";
+    const std::string sStopped = Log();
+    ASSERT_GT(sStopped.size(), sCameras.size());
+    EXPECT_EQ(sStopped.substr(sStopped.size() - sCameras.size()), sCameras);
+    G_V3DFreeScene(&m_Scene);
+
+    // A V3D file that cannot be written.
     m_Log.ClearText();
     EXPECT_EQ(G_ASEToV3D(WinPath(m_Dir.File("ok.ase")).c_str(), WinPath(m_Dir.File("no/such/dir/x.v3d")).c_str(),
                          &m_Log),

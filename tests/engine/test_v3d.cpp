@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/math/vx_matrix.h"
 #include "engine/scene/vx_v3d.h"
@@ -12,6 +13,7 @@
 using scenetest::AllocArray;
 using scenetest::AllocText;
 using scenetest::ByteBuilder;
+using scenetest::GetF32;
 using scenetest::GetI32;
 using scenetest::GetI64;
 
@@ -107,14 +109,14 @@ void BuildScene(VX_V3D_SCENE_TYPE& s) {
 
     s.nLightCount = 1;
     s.pLights = AllocArray<VX_V3D_LIGHT_TYPE>(1);
-    s.pLights[0] = {5, 1, {10, 20, 30}, {1, 0.9f, 0.8f, 0}, 2.5f, 1, {0, 0, 0}, 22.5f, 3, 1, 0.01f, 0.02f};
+    s.pLights[0] = {5, 1, {10, 20, 30}, {1, 0.9f, 0.8f, 0}, 2.5f, 1, {7, 8, 9}, 22.5f, 3, 1, 0.01f, 0.02f};
 
     s.nCameraCount = 1;
     s.pCameras = AllocArray<VX_V3D_CAMERA_TYPE>(1);
     VX_V3D_CAMERA_TYPE& c = s.pCameras[0];
     c.nName = 6;
     c.vPosition = {0, 5, 10};
-    c.vTarget = {0, 0, 0};
+    c.vTarget = {1, 2, 3};
     c.fFOV = 60;
     c.fNear = 1;
     c.fFar = 500;
@@ -323,6 +325,99 @@ TEST_F(V3DFile, SavedSceneLoadsBackFieldByField) {
     EXPECT_EQ(vxtest::ReadFileBytes(sAgain), sFile);
 }
 
+// The records of the saved file, field by field at their offsets (a reader and writer that agreed on
+// a wrong layout would still load their own files back).
+TEST_F(V3DFile, SavedFileHasTheRecordLayout) {
+    BuildScene(m_scene);
+    const std::string sPath = m_dir.File("layout.v3d");
+    ASSERT_EQ(G_V3DSaveScene(sPath.c_str(), &m_scene), VXC_RESULT_OK);
+    const std::string f = vxtest::ReadFileBytes(sPath);
+    auto section = [&f](int i) { return static_cast<size_t>(GetI64(f, 112 + 16 * i)); };
+    struct Field {
+        const char* szName;
+        size_t nAt;
+        float fValue;  // compared as a float, or as an integer when bInt
+        bool bInt;
+    };
+    const size_t m = section(1), me = section(2), o = section(3), l = section(4), c = section(5);
+    const size_t nMeshData = me + 124;
+    const Field aFields[] = {
+        {"root matrix element 13", 16 + 13 * 4, 0.25f, false},
+        {"background blue", 88, 0.3f, false},
+        {"ambient red", 92, 0.4f, false},
+        {"material name", m + 0, 0, true},
+        {"material opacity", m + 4, 0.75f, false},
+        {"material colour green", m + 16, 0.5f, false},
+        {"material specular red", m + 28, 0.9f, false},
+        {"material shininess", m + 44, 8, false},
+        {"material texture", m + 48, 1, true},
+        {"material texture blur", m + 52, 0.1f, false},
+        {"material texture angle", m + 60, 0.3f, false},
+        {"material offset v", m + 68, 0.5f, false},
+        {"material tiling u", m + 72, 2, false},
+        {"material tiling v", m + 76, 3, false},
+        {"second material name", m + 80, 2, true},
+        {"mesh matrix element 13", me + 52, 1, false},
+        {"mesh box max x", me + 76, 1, false},
+        {"mesh box max z", me + 84, 1, false},
+        {"mesh kind", me + 88, 2, true},
+        {"mesh triangles", me + 92, 2, true},
+        {"mesh vertices", me + 96, 6, true},
+        {"mesh texture coordinates", me + 108, 6, true},
+        {"mesh indices", me + 116, 6, true},
+        {"vertex 1 z", nMeshData + 12 + 8, 1, false},
+        {"normal 0 y", nMeshData + 72 + 4, 1, false},
+        {"texture coordinate 2 v", nMeshData + 144 + 2 * 8 + 4, 0.5f, false},
+        {"index 5", nMeshData + 192 + 5 * 4, 5, true},
+        {"object name", o + 0, 3, true},
+        {"object material", o + 4, 0, true},
+        {"object mesh", o + 8, 0, true},
+        {"object pivot z", o + 20, 0.5f, false},
+        {"object position keys", o + 24, 2, true},
+        {"object rotation keys", o + 28, 1, true},
+        {"object scale keys", o + 32, 1, true},
+        {"position key 1 frame", o + 48 + 16, 10, true},
+        {"position key 1 z", o + 48 + 16 + 12, 6, false},
+        {"rotation key y", o + 80 + 8, 0.6f, false},
+        {"rotation key w", o + 80 + 16, 0.8f, false},
+        {"scale key frame", o + 100, 5, true},
+        {"second object mesh", o + 116 + 8, 1, true},
+        {"light name", l + 0, 5, true},
+        {"light position z", l + 16, 30, false},
+        {"light colour blue", l + 28, 0.8f, false},
+        {"light intensity", l + 36, 2.5f, false},
+        {"light target x", l + 44, 7, false},
+        {"light cut-off", l + 56, 22.5f, false},
+        {"light exponent", l + 60, 3, false},
+        {"light quadratic", l + 68, 0.01f, false},
+        {"light linear", l + 72, 0.02f, false},
+        {"camera name", c + 0, 6, true},
+        {"camera position y", c + 8, 5, false},
+        {"camera target z", c + 24, 3, false},
+        {"camera field of view", c + 28, 60, false},
+        {"camera near", c + 32, 1, false},
+        {"camera far", c + 36, 500, false},
+        {"camera position keys", c + 40, 2, true},
+        {"camera field-of-view keys", c + 44, 1, true},
+        {"camera roll keys", c + 48, 1, true},
+        {"camera target keys", c + 52, 2, true},
+        {"camera position key 1 frame", c + 72 + 16, 40, true},
+        {"field-of-view key value", c + 104 + 4, 60, false},
+        {"roll key frame", c + 112, 20, true},
+        {"roll key value", c + 116, 0.1f, false},
+        {"target key 1 x", c + 120 + 16 + 4, 1, false},
+    };
+    for (const Field& x : aFields) {
+        if (x.bInt)
+            EXPECT_EQ(GetI32(f, x.nAt), static_cast<int32_t>(x.fValue)) << x.szName;
+        else
+            EXPECT_EQ(GetF32(f, x.nAt), x.fValue) << x.szName;
+    }
+    const std::pair<const char*, size_t> aBytes[] = {
+        {"material two-sided", m + 8}, {"light type", l + 4}, {"light spot", l + 40}, {"light attenuation", l + 64}};
+    for (const auto& b : aBytes) EXPECT_EQ(f[b.second], 1) << b.first;
+}
+
 TEST_F(V3DFile, SectionOffsetsFollowTheStringLengths) {
     SetStrings(m_scene, {"ab", "c"});
     SetIdentity(m_scene.fRootMatrix);
@@ -432,10 +527,12 @@ TEST_F(V3DFile, BadFilesGiveTheirCodes) {
     PutHeader(badName, "V3D11", {1, 0, 0, 0, 1, 0});
     badName.U8(1).Text("x").I32(3).Zeros(72);
     ByteBuilder badMesh;  // an object whose mesh does not exist
-    PutHeader(badMesh, "V3D11", {0, 0, 0, 1, 0, 0});
-    badMesh.I32(-1).I32(-1).I32(0).Zeros(36);
+    PutHeader(badMesh, "V3D11", {1, 0, 0, 1, 0, 0});
+    badMesh.U8(1).Text("o").I32(0).I32(-1).I32(0).Zeros(36);
     std::string sBadIndex = Version10File(3);  // a vertex index past the three vertices
     std::string sShortMesh = Version10File().substr(0, 300);
+    std::string sNoName = Version10File();  // the object's name index set to -1
+    sNoName.replace(sNoName.size() - 48, 4, std::string(4, '\xFF'));
     const Case aCases[] = {
         {"unknown version", v12.Str(), VXC_RESULT_VERSION_MISMATCH},
         {"magic without terminator", noNul.Str(), VXC_RESULT_VERSION_MISMATCH},
@@ -445,6 +542,7 @@ TEST_F(V3DFile, BadFilesGiveTheirCodes) {
         {"count beyond the file", huge.Str(), VXC_RESULT_BAD_DATA},
         {"string index out of range", badName.Str(), VXC_RESULT_BAD_DATA},
         {"mesh index out of range", badMesh.Str(), VXC_RESULT_BAD_DATA},
+        {"object without a name", sNoName, VXC_RESULT_BAD_DATA},
         {"vertex index out of range", sBadIndex, VXC_RESULT_BAD_DATA},
         {"mesh cut short", sShortMesh, VXC_RESULT_BAD_DATA},
     };
@@ -520,6 +618,8 @@ TEST_F(V3DFile, InconsistentSceneIsNotWritten) {
          [](VX_V3D_SCENE_TYPE& s) { s.pMaterials[0].nTexture = 1; }},
         {"index past the vertices", [](VX_V3D_SCENE_TYPE& s) { s.pMeshes[1].pIndices[0] = 3; },
          [](VX_V3D_SCENE_TYPE& s) { s.pMeshes[1].pIndices[0] = 2; }},
+        {"object without a name", [](VX_V3D_SCENE_TYPE& s) { s.pObjects[0].nName = -1; },
+         [](VX_V3D_SCENE_TYPE& s) { s.pObjects[0].nName = 3; }},
         {"camera name below -1", [](VX_V3D_SCENE_TYPE& s) { s.pCameras[0].nName = -2; },
          [](VX_V3D_SCENE_TYPE& s) { s.pCameras[0].nName = 6; }},
     };

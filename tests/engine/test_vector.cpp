@@ -145,9 +145,21 @@ TEST(Vector, NormalizeAndMagnitude) {
     CVector3 z(0, 0, 0);
     z.Normalize();
     EXPECT_EQ(z, CVector3(0, 0, 0));
-    CVector3 big(3e37f, 0, 4e37f);  // its squared length overflows a float
-    big.Normalize();
-    ExpectNear(big, 0.6f, 0.0f, 0.8f);
+    struct Case {
+        CVector3 v, unit;
+    };
+    const Case aCases[] = {
+        {{3e37f, 0, 4e37f}, {0.6f, 0, 0.8f}},    // the squared length overflows a float
+        {{3e-30f, 0, 4e-30f}, {0.6f, 0, 0.8f}},  // the squared length underflows to 0
+        {{0, -1e-40f, 0}, {0, -1, 0}},           // a denormal component
+        {{-3e-20f, 4e-20f, 0}, {-0.6f, 0.8f, 0}},
+    };
+    for (const Case& c : aCases) {
+        CVector3 u = c.v;
+        u.Normalize();
+        ExpectNear(u, c.unit.x, c.unit.y, c.unit.z);
+    }
+    ExpectNear(G_GetLookVector(CVector3(1, 1, 1e-25f), CVector3(1, 1, 0)), 0, 0, 1);
     EXPECT_EQ(G_GetLookVector(CVector3(1, 2, 3), CVector3(1, 2, 3)), CVector3(0, 0, 0));
     ExpectNear(G_GetLookVector(CVector3(1, 2, 3), CVector3(1, 2, 1)), 0, 0, 1);
     EXPECT_FLOAT_EQ(G_PointDistance(CVector3(1, 1, 1), CVector3(4, 5, 1)), 5.0f);
@@ -167,6 +179,8 @@ TEST(Vector, ParallelAndPerpendicularParts) {
         {{3, 1, 0}, {1, 1, 0}, {2, 2, 0}},
         {{0, 0, 5}, {1, 0, 0}, {0, 0, 0}},
         {{1, 5, 0}, {1e37f, 0, 0}, {1, 0, 0}},  // |b|^2 beyond float range
+        {{1, 5, 0}, {1e-30f, 0, 0}, {1, 0, 0}}, // |b|^2 below it: b still has a direction
+        {{2, 3, 4}, {0, 0, -1e-40f}, {0, 0, 4}},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(testing::Message() << "a (" << c.a.x << ", " << c.a.y << ", " << c.a.z << ") b ("
@@ -192,6 +206,9 @@ TEST(Vector, AngleBetweenVectors) {
         {{1, 0, 0}, {1, 1, 0}, VX_PI / 4},
         {{0, 0, 0}, {5, 0, 0}, 0.0f},                 // no direction: 0, not NaN
         {{1e37f, 0, 0}, {0, 1e37f, 0}, VX_PI / 2},    // lengths beyond float range
+        {{1e-30f, 0, 0}, {0, 1, 0}, VX_PI / 2},       // a length whose square underflows
+        {{1e-30f, 0, 0}, {-5, 0, 0}, VX_PI},
+        {{1e-30f, 1e-30f, 0}, {0, 3, 0}, VX_PI / 4},
     };
     for (const Case& c : aCases) {
         const float f = G_VectorAngle(c.a, c.b);

@@ -114,6 +114,38 @@ TEST_F(VLFFile, SavedRecordLoadsBackEqual) {
     EXPECT_EQ(m_loaded.pLights[1].szName, nullptr);
 }
 
+// A light record written by hand from the layout: its fields land where they belong, and the file is
+// saved back byte for byte.
+TEST_F(VLFFile, LightRecordLayout) {
+    ByteBuilder b;
+    b.Text(Header("VLF10", 1));
+    b.U8(3).Zeros(7).U8(1).Zeros(3);
+    for (int i = 0; i < 12; ++i) b.F32(100.0f + i);  // ambient, diffuse, specular
+    b.F32s({20, 30, 40}).U8(1).Zeros(3).F32s({0.5f, 0.25f, 0.125f}).Text("sun");
+    ASSERT_EQ(LoadBytes(b.Str()), VXC_RESULT_OK);
+    ASSERT_EQ(m_loaded.nLightCount, 1);
+    const VX_VLF_LIGHT_TYPE& l = m_loaded.pLights[0];
+    EXPECT_EQ(l.nNameLength, 3);
+    EXPECT_STREQ(l.szName, "sun");
+    EXPECT_EQ(l.bPointLight, 1);
+    EXPECT_EQ(l.fAmbient[0], 100.0f);
+    EXPECT_EQ(l.fDiffuse[1], 105.0f);
+    EXPECT_EQ(l.fSpecular[3], 111.0f);
+    EXPECT_EQ(l.fIntensity, 20.0f);
+    EXPECT_EQ(l.fSpotCutoff, 30.0f);
+    EXPECT_EQ(l.fSpotExponent, 40.0f);
+    EXPECT_EQ(l.bAttenuation, 1);
+    EXPECT_EQ(l.fAttenConstant, 0.5f);
+    EXPECT_EQ(l.fAttenLinear, 0.25f);
+    EXPECT_EQ(l.fAttenQuadratic, 0.125f);
+    EXPECT_EQ(m_loaded.fFogColor[0], 9.0f);
+    EXPECT_EQ(m_loaded.fFogStart, 13.0f);
+
+    const std::string sSaved = m_dir.File("saved.vlf");
+    ASSERT_EQ(G_SaveVLF(sSaved.c_str(), &m_loaded), VXC_RESULT_OK);
+    EXPECT_EQ(vxtest::ReadFileBytes(sSaved), b.Str());
+}
+
 TEST_F(VLFFile, NegativeCountLoadsAsNoLights) {
     ASSERT_EQ(LoadBytes(Header("VLF10", -4)), VXC_RESULT_OK);
     EXPECT_EQ(m_loaded.nLightCount, 0);

@@ -191,6 +191,11 @@ TEST_F(VXMFile, SaveWritesTheNewestVersionAndLoadsBackEqual) {
         // The texts follow their record, in slot order, without terminators.
         EXPECT_EQ(sFile.substr(24 + 372, 14), "box01stone.tga");
 
+        // A file of the newest version, whose reserved words are zero, is written back byte for byte.
+        if (v.nRecordBytes == 372) {
+            EXPECT_EQ(sFile, VxmFile(v));
+        }
+
         G_FreeVXM(&m_again);
         ASSERT_EQ(G_LoadVXM(sSaved.c_str(), &m_again), VXC_RESULT_OK);
         ExpectSameRecords(m_record, m_again);

@@ -1,0 +1,91 @@
+// Settings store: the cost of a settings save as the game makes it at shut-down (about ninety values:
+// texts written with their whole 260-byte buffer, double words and the 128-byte key table), once with
+// values the store already holds and once with every value changed, and of reading them all back.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/vxc_registry.h"
+
+namespace {
+
+const char* const SETTINGS_KEY = "SOFTWARE\\Bench\\Settings";
+constexpr int TEXT_VALUES = 10;
+constexpr int DWORD_VALUES = 79;
+
+// A store in a folder of its own for the life of the program.
+class CBenchStore {
+public:
+    CBenchStore() {
+        std::string sTemplate = (std::filesystem::temp_directory_path() / "vxc_bench_XXXXXX").string();
+        m_sDir = mkdtemp(sTemplate.data()) ? sTemplate : std::string();
+        setenv("XDG_CONFIG_HOME", m_sDir.c_str(), 1);
+        G_RegCreateKey(HKEY_CURRENT_USER, SETTINGS_KEY);
+    }
+    ~CBenchStore() {
+        std::error_code error;
+        if (!m_sDir.empty()) std::filesystem::remove_all(m_sDir, error);
+    }
+
+private:
+    std::string m_sDir;
+};
+
+CBenchStore& Store() {
+    static CBenchStore s_store;
+    return s_store;
+}
+
+// Writes the whole settings set, each value derived from nRound; false when a write fails.
+bool SaveSettings(uint32_t nRound) {
+    bool bOK = true;
+    for (int i = 0; i < TEXT_VALUES; ++i) {
+        char szText[260] = {};
+        const std::string sText = "Z:\\opt\\somnara\\data" + std::to_string(i) + "_" + std::to_string(nRound) + "\\";
+        sText.copy(szText, sizeof(szText) - 1);
+        const std::string sName = "text_" + std::to_string(i);
+        bOK &= G_RegWriteVal(HKEY_CURRENT_USER, SETTINGS_KEY, sName.c_str(), REG_SZ, szText, sizeof(szText)) == 1;
+    }
+    for (int i = 0; i < DWORD_VALUES; ++i) {
+        const uint32_t nValue = nRound * 1000u + static_cast<uint32_t>(i);
+        const std::string sName = "dword_" + std::to_string(i);
+        bOK &= G_RegWriteVal(HKEY_CURRENT_USER, SETTINGS_KEY, sName.c_str(), REG_DWORD, &nValue, 4) == 1;
+    }
+    std::vector<uint8_t> keys(128, static_cast<uint8_t>(nRound));
+    bOK &= G_RegWriteVal(HKEY_CURRENT_USER, SETTINGS_KEY, "input_keys", REG_BINARY, keys.data(), 128) == 1;
+    return bOK;
+}
+
+void BM_SaveSettingsUnchanged(benchmark::State& state) {
+    Store();
+    if (!SaveSettings(0)) state.SkipWithError("the settings could not be written");
+    for (auto _ : state) benchmark::DoNotOptimize(SaveSettings(0));
+}
+BENCHMARK(BM_SaveSettingsUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_SaveSettingsChanged(benchmark::State& state) {
+    Store();
+    uint32_t nRound = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(SaveSettings(++nRound));
+}
+BENCHMARK(BM_SaveSettingsChanged)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSettings(benchmark::State& state) {
+    Store();
+    if (!SaveSettings(0)) state.SkipWithError("the settings could not be written");
+    for (auto _ : state) {
+        uint8_t aBuf[260];
+        for (int i = 0; i < DWORD_VALUES; ++i) {
+            const std::string sName = "dword_" + std::to_string(i);
+            uint32_t nSize = sizeof(aBuf);
+            benchmark::DoNotOptimize(G_RegReadVal(HKEY_CURRENT_USER, SETTINGS_KEY, sName.c_str(), nullptr, aBuf, &nSize));
+        }
+    }
+}
+BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
+
+}  // namespace
