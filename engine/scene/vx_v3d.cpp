@@ -40,6 +40,15 @@ VX_V3D_VECTOR3_TYPE P_GetVector(const uint8_t* p) { return {P_GetF32(p), P_GetF3
 // An index that may be -1 for "none".
 bool P_OptionalIndex(int32_t n, int32_t nCount) { return n >= -1 && n < nCount; }
 
+// Each index reaches a vertex and, when the mesh has texture coordinates, a texture coordinate: drawing
+// reads both arrays at every index.
+bool P_IndicesValid(const int32_t* pIndices, int32_t nIndexCount, int32_t nVertexCount, int32_t nTexCoordCount) {
+    const int32_t nLimit = nTexCoordCount > 0 ? std::min(nVertexCount, nTexCoordCount) : nVertexCount;
+    for (int32_t k = 0; k < nIndexCount; ++k)
+        if (pIndices[k] < 0 || pIndices[k] >= nLimit) return false;
+    return true;
+}
+
 // An object always has a name and a mesh (the model and the game read both without a check); its
 // material may be -1.
 bool P_ObjectIndicesValid(const VX_V3D_OBJECT_TYPE& o, int32_t nStrings, int32_t nMaterials, int32_t nMeshes) {
@@ -132,9 +141,8 @@ int P_ReadMesh(CBinReader& in, bool bVersion11, VX_V3D_MESH11& m) {
     if (nResult == VXC_RESULT_OK) nResult = P_ReadWords(in, m.nTexCoordCount, &m.pTexCoords);
     if (nResult == VXC_RESULT_OK) nResult = P_ReadWords(in, m.nIndexCount, &m.pIndices);
     if (nResult != VXC_RESULT_OK) return nResult;
-    for (int32_t i = 0; i < m.nIndexCount; ++i)
-        if (m.pIndices[i] < 0 || m.pIndices[i] >= m.nVertexCount) return VXC_RESULT_BAD_DATA;
-    return VXC_RESULT_OK;
+    return P_IndicesValid(m.pIndices, m.nIndexCount, m.nVertexCount, m.nTexCoordCount) ? VXC_RESULT_OK
+                                                                                         : VXC_RESULT_BAD_DATA;
 }
 
 int P_ReadMeshes(CBinReader& in, int32_t nCount, bool bVersion11, VX_V3D_SCENE_TYPE* pScene) {
@@ -246,9 +254,8 @@ bool P_SceneIsConsistent(const VX_V3D_SCENE_TYPE& s, const std::vector<MESH_OUT_
         if (!P_OptionalIndex(s.pMaterials[i].nName, nStrings) || !P_OptionalIndex(s.pMaterials[i].nTexture, nStrings))
             return false;
     for (int32_t i = 0; i < nMeshes; ++i) {
-        const VX_V3D_MESH11& m = s.pMeshes[i];
-        for (int32_t k = 0; k < aMeshes[i].nIndexCount; ++k)
-            if (m.pIndices[k] < 0 || m.pIndices[k] >= aMeshes[i].nVertexCount) return false;
+        const MESH_OUT_TYPE& o = aMeshes[i];
+        if (!P_IndicesValid(s.pMeshes[i].pIndices, o.nIndexCount, o.nVertexCount, o.nTexCoordCount)) return false;
     }
     for (int32_t i = 0; i < P_Usable(s.nObjectCount, s.pObjects); ++i) {
         if (!P_ObjectIndicesValid(s.pObjects[i], nStrings, nMaterials, nMeshes)) return false;

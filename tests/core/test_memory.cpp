@@ -188,6 +188,26 @@ TEST(MemoryManager, PartitionsLieBackToBackAndClearAlone) {
     EXPECT_EQ(mgr.SetActivePartition(0), 15);
 }
 
+TEST(MemoryManager, ASecondInitReplacesThePartitions) {
+    // The old region and tables are freed (the leak checker of the test build would report them) and
+    // the active index is kept while it still names a partition.
+    CMemoryManager mgr;
+    PARTITION_TYPE first[2] = {{64, 4}, {64, 4}};
+    ASSERT_EQ(mgr.Init(0, 2, first), 1);
+    ASSERT_EQ(mgr.SetActivePartition(1), 1);
+    ASSERT_NE(mgr.Alloc(10), nullptr);
+    PARTITION_TYPE second[3] = {{32, 2}, {48, 3}, {16, 1}};
+    ASSERT_EQ(mgr.Init(0, 3, second), 1);
+    EXPECT_EQ(mgr.GetPartitionCount(), 3);
+    EXPECT_EQ(mgr.GetAllocSize(), 96u);
+    EXPECT_EQ(mgr.GetActivePartition(), 1);
+    EXPECT_EQ(mgr.GetBytesLeft(), 48u);
+    EXPECT_EQ(mgr.GetBlocksLeft(), 3u);
+    PARTITION_TYPE one = {8, 1};
+    ASSERT_EQ(mgr.Init(0, 1, &one), 1);
+    EXPECT_EQ(mgr.GetActivePartition(), 0);  // index 1 no longer exists
+}
+
 TEST(MemoryManager, CopiesAreEmpty) {
     CMemoryManager mgr;
     PARTITION_TYPE part = {64, 4};

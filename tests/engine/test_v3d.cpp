@@ -259,15 +259,15 @@ void PutHeader(ByteBuilder& b, const char* szMagic, std::initializer_list<int32_
 }
 
 // A version 1.0 file: one string, one kind-2 mesh of one triangle without normals, one object.
-std::string Version10File(int32_t nIndex2 = 2) {
+std::string Version10File(int32_t nIndex2 = 2, int32_t nTexCoords = 3) {
     ByteBuilder b;
     PutHeader(b, "V3D10", {1, 0, 1, 1, 0, 0});
     b.U8(3).Text("tri");
     for (int i = 0; i < 16; ++i) b.F32(i % 5 == 0 ? 1.0f : 0.0f);
     b.F32s({0, 0, 0, 0, 1, 2});
-    b.I32(2).I32(1).I32(3).Zeros(4).I32(3).Zeros(4).I32(3).Zeros(4);  // 120-byte record
-    b.F32s({0, 0, 0, 0, 0, 2, 1, 0, 0});                                // vertices
-    b.F32s({0, 0, 0, 1, 1, 1});                                         // texture coordinates
+    b.I32(2).I32(1).I32(3).Zeros(4).I32(nTexCoords).Zeros(4).I32(3).Zeros(4);  // 120-byte record
+    b.F32s({0, 0, 0, 0, 0, 2, 1, 0, 0});                                         // vertices
+    for (int i = 0; i < nTexCoords; ++i) b.F32s({i == 2 ? 1.0f : 0.0f, i == 0 ? 0.0f : 1.0f});  // texture coordinates
     b.I32(0).I32(1).I32(nIndex2);                                       // indices
     b.I32(0).I32(-1).I32(0).F32s({0, 0, 0}).I32(0).I32(0).I32(0).Zeros(12);
     return b.Str();
@@ -531,6 +531,7 @@ TEST_F(V3DFile, BadFilesGiveTheirCodes) {
     badMesh.U8(1).Text("o").I32(0).I32(-1).I32(0).Zeros(36);
     std::string sBadIndex = Version10File(3);  // a vertex index past the three vertices
     std::string sShortMesh = Version10File().substr(0, 300);
+    std::string sFewTexCoords = Version10File(2, 2);  // index 2 has a vertex but no texture coordinate
     std::string sNoName = Version10File();  // the object's name index set to -1
     sNoName.replace(sNoName.size() - 48, 4, std::string(4, '\xFF'));
     const Case aCases[] = {
@@ -544,6 +545,7 @@ TEST_F(V3DFile, BadFilesGiveTheirCodes) {
         {"mesh index out of range", badMesh.Str(), VXC_RESULT_BAD_DATA},
         {"object without a name", sNoName, VXC_RESULT_BAD_DATA},
         {"vertex index out of range", sBadIndex, VXC_RESULT_BAD_DATA},
+        {"index past the texture coordinates", sFewTexCoords, VXC_RESULT_BAD_DATA},
         {"mesh cut short", sShortMesh, VXC_RESULT_BAD_DATA},
     };
     const std::string sPath = m_dir.File("bad.v3d");
@@ -618,6 +620,8 @@ TEST_F(V3DFile, InconsistentSceneIsNotWritten) {
          [](VX_V3D_SCENE_TYPE& s) { s.pMaterials[0].nTexture = 1; }},
         {"index past the vertices", [](VX_V3D_SCENE_TYPE& s) { s.pMeshes[1].pIndices[0] = 3; },
          [](VX_V3D_SCENE_TYPE& s) { s.pMeshes[1].pIndices[0] = 2; }},
+        {"index past the texture coordinates", [](VX_V3D_SCENE_TYPE& s) { s.pMeshes[0].nTexCoordCount = 5; },
+         [](VX_V3D_SCENE_TYPE& s) { s.pMeshes[0].nTexCoordCount = 6; }},
         {"object without a name", [](VX_V3D_SCENE_TYPE& s) { s.pObjects[0].nName = -1; },
          [](VX_V3D_SCENE_TYPE& s) { s.pObjects[0].nName = 3; }},
         {"camera name below -1", [](VX_V3D_SCENE_TYPE& s) { s.pCameras[0].nName = -2; },
