@@ -6,21 +6,11 @@
 #ifndef VX_IMAGE_H
 #define VX_IMAGE_H
 
+#include "engine/render/vx_rect.h"
 #include "engine/vx_api.h"
 
-// A point: mouse positions, the viewport size.
-struct POINT_TYPE {
-    int32_t x;
-    int32_t y;
-};
-
-// A rectangle; right and bottom are exclusive, and for pictures top and bottom count rows from the top.
-struct RECT_TYPE {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-};
+// Rectangles of pictures (RECT_TYPE): right and bottom are exclusive, and top and bottom count rows from
+// the top of the picture.
 
 // Pixel layout of an image.
 enum VX_IMAGE_FMT_ENUM : uint32_t {
