@@ -535,3 +535,37 @@ TEST_F(TextureTest, IsTextureLoadedMatchesPathsAndBareNames) {
     pool.Delete(0);
     EXPECT_FALSE(pool.IsTextureLoaded("wall.tga", nullptr));
 }
+
+// Damaged files end in a result code and leave no texture and no video memory behind.
+TEST_F(TextureTest, DamagedFilesGiveResultCodes) {
+    vxtest::TempDir dir;
+    const CImage img = Counting(4, 4, 32, VX_IMAGE_FMT_RGBA);
+    ASSERT_EQ(G_SaveTGA(dir.File("good.tga").c_str(), &img), 1);
+    const std::string sGood = vxtest::ReadFileBytes(dir.File("good.tga"));
+    ASSERT_EQ(sGood.size(), 18u + 64u);
+    uint32_t nState = 777;
+    auto Next = [&nState]() {
+        nState = nState * 1664525u + 1013904223u;
+        return nState >> 8;
+    };
+    std::vector<std::string> aDamaged;
+    for (size_t n = 0; n < sGood.size(); n += 3) aDamaged.push_back(sGood.substr(0, n));
+    for (int i = 0; i < 150; ++i) {
+        std::string s = sGood;
+        const size_t nPos = Next() % 18;  // the header decides what the pixels become
+        s[nPos] = static_cast<char>(s[nPos] ^ (1 + Next() % 255));
+        aDamaged.push_back(s);
+    }
+    const std::string sPath = dir.File("bad.tga");
+    for (const std::string& s : aDamaged) {
+        ASSERT_TRUE(vxtest::WriteFileBytes(sPath, s));
+        CTexture t;
+        const int nResult =
+            t.CreateFromFile(m_pRenderer, sPath.c_str(), VX_TEXTURE_LOAD_DEPTH_DEFAULT, 1, VX_TEXTURE_LOAD_SOURCE_ALPHA);
+        ASSERT_TRUE(nResult == 0 || nResult == 1 || nResult == 3 || nResult == 25 || nResult == 27 || nResult == 29)
+            << nResult;
+        EXPECT_EQ(t.IsCreated(), nResult == 1);
+        t.Delete();
+        ASSERT_EQ(G_GetVRAMTotal(), m_nVRAMAtStart);
+    }
+}
