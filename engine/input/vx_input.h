@@ -6,24 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/render/vx_rect.h"
 #include "engine/vx_api.h"
 #include "platform/plat_joypad.h"
 #include "platform/plat_message.h"
-
-#ifndef VX_POINT_RECT_TYPES_DEFINED
-#define VX_POINT_RECT_TYPES_DEFINED
-// A point (mouse positions, sizes) and a rectangle of signed 32-bit integers.
-struct POINT_TYPE {
-    int32_t x;
-    int32_t y;
-};
-struct RECT_TYPE {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-};
-#endif
 
 enum VX_INPUT_EVENT_ENUM : int32_t {
     VX_INPUT_EVENT_KEYDOWN = 1,
