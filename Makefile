@@ -1,4 +1,4 @@
-# make run  : install what is missing, build, generate the demo data and start the game
+# make run  : install what is missing, build and start the game
 # make test : install what is missing, build with sanitizers and run the whole test suite
 .PHONY: all setup build run test clean
 

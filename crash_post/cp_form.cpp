@@ -272,23 +272,26 @@ public:
     CFormPage(const std::string& sHtml, GumboNode* pRoot) : m_elements(ElementsInTreeOrder(pRoot)) {
         for (GumboNode* pNode : m_elements) {
             if (const char* szId = Attr(pNode, "id")) m_idMap.emplace(szId, pNode);
-            if (IsHtmlElement(pNode, GUMBO_TAG_FORM)) m_forms.push_back(pNode);
+            if (IsHtmlElement(pNode, GUMBO_TAG_FORM)) {
+                m_forms.push_back(pNode);
+                if (pNode->v.element.original_tag.length != 0)
+                    m_formSpans.push_back({pNode->v.element.start_pos.offset, FormEndInSource(sHtml, pNode), pNode});
+            }
         }
-        for (const GumboNode* pForm : m_forms) m_formEnds.push_back(FormEndInSource(sHtml, pForm));
+        std::sort(m_formSpans.begin(), m_formSpans.end(),
+                  [](const FORM_SPAN_TYPE& a, const FORM_SPAN_TYPE& b) { return a.nStart < b.nStart; });
         for (GumboNode* pNode : m_elements)
-            if (IsListedElement(pNode)) m_owner[pNode] = M_FindOwner(pNode);
+            if (IsListedElement(pNode))
+                if (const GumboNode* pOwner = M_FindOwner(pNode)) m_controls[pOwner].push_back(pNode);
     }
 
     const std::vector<GumboNode*>& Forms() const { return m_forms; }
 
     // The owned listed elements of a form, in tree order.
-    std::vector<GumboNode*> Controls(const GumboNode* pForm) const {
-        std::vector<GumboNode*> controls;
-        for (GumboNode* pNode : m_elements) {
-            auto it = m_owner.find(pNode);
-            if (it != m_owner.end() && it->second == pForm) controls.push_back(pNode);
-        }
-        return controls;
+    const std::vector<GumboNode*>& Controls(const GumboNode* pForm) const {
+        static const std::vector<GumboNode*> kNone;
+        const auto it = m_controls.find(pForm);
+        return it != m_controls.end() ? it->second : kNone;
     }
 
     // The document's base address: the first base element with an href, else the page's own address.
@@ -302,6 +305,13 @@ public:
     }
 
 private:
+    // Where a form stands in the source: from its start tag to the "</form" that ends it.
+    struct FORM_SPAN_TYPE {
+        size_t nStart;
+        size_t nEnd;
+        const GumboNode* pForm;
+    };
+
     const GumboNode* M_FindOwner(const GumboNode* pNode) const {
         if (const char* szFormId = Attr(pNode, "form")) {
             auto it = m_idMap.find(szFormId);
@@ -310,26 +320,23 @@ private:
         for (const GumboNode* p = pNode->parent; p; p = p->parent)
             if (IsHtmlElement(p, GUMBO_TAG_FORM)) return p;
         // Outside the form in the tree but between its tags in the source (a form around table rows, a form
-        // closed by an enclosing element): the parser still hands the control to that form.
+        // closed by an enclosing element): the parser still hands the control to that form. Each span ends at
+        // the first "</form" after its start, so spans never overlap in part: the last form that starts
+        // before the control is the only one that can hold it.
         if (pNode->v.element.original_tag.length == 0) return nullptr;
         const size_t nOffset = pNode->v.element.start_pos.offset;
-        const GumboNode* pOwner = nullptr;
-        for (size_t i = 0; i < m_forms.size(); ++i) {
-            const GumboNode* pForm = m_forms[i];
-            if (pForm->v.element.original_tag.length == 0) continue;
-            const size_t nStart = pForm->v.element.start_pos.offset;
-            if (nStart < nOffset && nOffset < m_formEnds[i] &&
-                (!pOwner || pOwner->v.element.start_pos.offset < nStart))
-                pOwner = pForm;
-        }
-        return pOwner;
+        auto it = std::partition_point(m_formSpans.begin(), m_formSpans.end(),
+                                       [nOffset](const FORM_SPAN_TYPE& span) { return span.nStart < nOffset; });
+        if (it == m_formSpans.begin()) return nullptr;
+        --it;
+        return nOffset < it->nEnd ? it->pForm : nullptr;
     }
 
     std::vector<GumboNode*> m_elements;
     std::vector<GumboNode*> m_forms;
-    std::vector<size_t> m_formEnds;  // FormEndInSource of each form
+    std::vector<FORM_SPAN_TYPE> m_formSpans;  // forms written in the source, by start
     std::unordered_map<std::string, GumboNode*> m_idMap;
-    std::unordered_map<const GumboNode*, const GumboNode*> m_owner;
+    std::unordered_map<const GumboNode*, std::vector<GumboNode*>> m_controls;  // each form's controls
 };
 
 // The first control of the list with the tag whose name matches the pattern.
@@ -342,6 +349,14 @@ const GumboNode* FindNamed(const std::vector<GumboNode*>& controls, GumboTag eTa
 // The entries a form sends when pSubmitter submits it; filled values replace the page's own.
 std::vector<CP_FORM_ENTRY_TYPE> BuildEntries(const std::vector<GumboNode*>& controls, const GumboNode* pSubmitter,
                                              const std::map<const GumboNode*, std::string>& filled) {
+    // Of the checked radio buttons that share a name, the last one stays checked: each one checked while the
+    // page loads unchecks the others of its group.
+    std::unordered_map<std::string, const GumboNode*> checkedRadios;
+    for (const GumboNode* pNode : controls)
+        if (IsHtmlElement(pNode, GUMBO_TAG_INPUT) && InputType(pNode) == "radio" && HasAttr(pNode, "checked") &&
+            !AttrText(pNode, "name").empty())
+            checkedRadios[AttrText(pNode, "name")] = pNode;
+
     std::vector<CP_FORM_ENTRY_TYPE> entries;
     for (GumboNode* pNode : controls) {
         if (HasAncestor(pNode, GUMBO_TAG_DATALIST) || IsDisabled(pNode)) continue;
@@ -369,6 +384,7 @@ std::vector<CP_FORM_ENTRY_TYPE> BuildEntries(const std::vector<GumboNode*>& cont
             if (sName.empty() || sType == "reset" || sType == "button") continue;
             if (sType == "submit" && pNode != pSubmitter) continue;
             if ((sType == "checkbox" || sType == "radio") && !HasAttr(pNode, "checked")) continue;
+            if (sType == "radio" && checkedRadios[sName] != pNode) continue;
             std::string sValue = itFilled != filled.end() ? itFilled->second : AttrText(pNode, "value");
             if (sType == "checkbox" || sType == "radio") {
                 if (!HasAttr(pNode, "value")) sValue = "on";
@@ -402,17 +418,18 @@ bool G_BuildSubmission(const std::string& sHtml, const std::string& sPageUrl, co
     const CFormPage page(sHtml, pOutput->root);
 
     const GumboNode* pForm = nullptr;
-    std::vector<GumboNode*> controls;
+    const std::vector<GumboNode*>* pControls = nullptr;
     const GumboNode* pNameInput = nullptr;
     const GumboNode* pEmailInput = nullptr;
     const GumboNode* pMessageArea = nullptr;
     for (const GumboNode* pCandidate : page.Forms()) {
-        controls = page.Controls(pCandidate);
+        const std::vector<GumboNode*>& controls = page.Controls(pCandidate);
         pNameInput = FindNamed(controls, GUMBO_TAG_INPUT, "name");
         pEmailInput = FindNamed(controls, GUMBO_TAG_INPUT, "email");
         pMessageArea = FindNamed(controls, GUMBO_TAG_TEXTAREA, "message");
         if (pNameInput && pEmailInput && pMessageArea) {
             pForm = pCandidate;
+            pControls = &controls;
             break;
         }
     }
@@ -421,6 +438,7 @@ bool G_BuildSubmission(const std::string& sHtml, const std::string& sPageUrl, co
         return false;
     }
 
+    const std::vector<GumboNode*>& controls = *pControls;
     const GumboNode* pSubmitter = nullptr;
     for (const GumboNode* pNode : controls)
         if (!pSubmitter && IsSubmitButton(pNode) && G_WildcardMatch("submit", AttrText(pNode, "name")))
@@ -447,8 +465,11 @@ bool G_BuildSubmission(const std::string& sHtml, const std::string& sPageUrl, co
         *pReason = "the form only closes a dialog";
         return false;
     }
+    // An empty action is the page's own address, whatever base address the page names.
+    const std::string sActionAttr = Setting("formaction", "action");
     std::string sAction;
-    if (!G_ResolveUrl(page.BaseUrl(sPageUrl), Setting("formaction", "action"), &sAction) || !G_IsWebUrl(sAction)) {
+    if (!G_ResolveUrl(sActionAttr.empty() ? sPageUrl : page.BaseUrl(sPageUrl), sActionAttr, &sAction) ||
+        !G_IsWebUrl(sAction)) {
         *pReason = "the form's action is not an http or https address";
         return false;
     }

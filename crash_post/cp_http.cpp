@@ -31,8 +31,13 @@ struct HeaderListFree {
 CHttpClient::CHttpClient() : m_pCurl(curl_easy_init()) {
     CURL* pCurl = static_cast<CURL*>(m_pCurl);
     if (!pCurl) return;
-    curl_easy_setopt(pCurl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(pCurl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Without the limit to http and https a redirect could lead anywhere: no session then.
+    if (curl_easy_setopt(pCurl, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
+        curl_easy_setopt(pCurl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK) {
+        curl_easy_cleanup(pCurl);
+        m_pCurl = nullptr;
+        return;
+    }
     curl_easy_setopt(pCurl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(pCurl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(pCurl, CURLOPT_AUTOREFERER, 1L);

@@ -151,6 +151,32 @@ TEST(CrashPostForm, OwnershipOutsideTheFormElement) {
                               {"message", "Line 1\nLine 2\r\nLine 3"},
                               {"submit", ""}};
     EXPECT_EQ(Pairs(submission), expected);
+
+    // Two forms around rows of one table: each keeps its own fields.
+    const std::string sTwoInTable =
+        "<table><form action=/one><tr><td><input name=name value=1><input name=email></td></tr></form>"
+        "<form action=/two method=post><tr><td><input name=name><input name=email><textarea name=message>"
+        "</textarea><input type=submit name=submit></td></tr></form></table>";
+    ASSERT_TRUE(G_BuildSubmission(sTwoInTable, kPage, kFields, &submission, &sReason)) << sReason;
+    EXPECT_EQ(submission.sUrl, "http://bugs.example/two");
+    EXPECT_EQ(submission.entries.size(), 4u);
+}
+
+TEST(CrashPostForm, FindsTheReportFormAmongManyForms) {
+    // Thousands of small forms, each with a field beside it, before the report form: only its own fields go.
+    std::string sHtml;
+    for (int i = 0; i < 20000; ++i)
+        sHtml += "<form action=/f" + std::to_string(i) + "><input name=name><input name=email></form><input name=x>";
+    sHtml += ReportForm("action=/report method=post") + "<input name=after>";
+    CP_SUBMISSION_TYPE submission;
+    std::string sReason;
+    ASSERT_TRUE(G_BuildSubmission(sHtml, kPage, kFields, &submission, &sReason)) << sReason;
+    EXPECT_EQ(submission.sUrl, "http://bugs.example/report");
+    const ENTRIES expected = {{"name", "Somnara Demo"},
+                              {"email", "crash@somnara.example"},
+                              {"message", "Line 1\nLine 2\r\nLine 3"},
+                              {"submit", "Send"}};
+    EXPECT_EQ(Pairs(submission), expected);
 }
 
 TEST(CrashPostForm, ActionMethodAndEncodingSources) {
@@ -160,6 +186,10 @@ TEST(CrashPostForm, ActionMethodAndEncodingSources) {
     ASSERT_TRUE(G_BuildSubmission("<base href='https://forms.example/v2/'>" + ReportForm("action=send method=post"),
                                   kPage, kFields, &submission, &sReason));
     EXPECT_EQ(submission.sUrl, "https://forms.example/v2/send");
+    // ... but an empty action is the page's own address.
+    ASSERT_TRUE(G_BuildSubmission("<base href='https://forms.example/v2/'>" + ReportForm("action='' method=post"),
+                                  kPage, kFields, &submission, &sReason));
+    EXPECT_EQ(submission.sUrl, kPage);
 
     // The button's own settings win over the form's.
     const std::string sButton =
@@ -188,14 +218,16 @@ TEST(CrashPostForm, SkipsDisabledAndUnselectedControls) {
         "<select name=many multiple><option selected>a<option>b<option selected disabled>c</select>"
         "<select name=none size=3><option>a</select><select name=first><option disabled>a<option>b</select>"
         "<input type=checkbox name=plain checked><input name=''><datalist><input name=inlist value=5></datalist>"
-        "<input type=hidden name=_charset_><input type=email name=mail2 value=' a@b '>");
+        "<input type=hidden name=_charset_><input type=email name=mail2 value=' a@b '>"
+        "<input type=radio name=r value=1 checked><input type=radio name=R value=3 checked>"
+        "<input type=radio name=r value=2 checked><input type=radio name=r value=4>");
     CP_SUBMISSION_TYPE submission;
     std::string sReason;
     ASSERT_TRUE(G_BuildSubmission(sHtml, kPage, kFields, &submission, &sReason)) << sReason;
     const ENTRIES expected = {{"name", "Somnara Demo"}, {"email", "crash@somnara.example"},
                               {"message", "Line 1\nLine 2\r\nLine 3"}, {"legend", "3"}, {"firstlegend", "4"},
                               {"many", "a"}, {"first", "b"}, {"plain", "on"}, {"_charset_", "UTF-8"},
-                              {"mail2", "a@b"}, {"submit", "Send"}};
+                              {"mail2", "a@b"}, {"R", "3"}, {"r", "2"}, {"submit", "Send"}};
     EXPECT_EQ(Pairs(submission), expected);
 }
 

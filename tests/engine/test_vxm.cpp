@@ -270,13 +270,17 @@ TEST_F(VXMFile, BadFilesGiveTheirCodes) {
 }
 
 TEST_F(VXMFile, DamagedCopiesFailCleanly) {
-    scenetest::LoadDamagedCopies(
-        VxmFile(kVersions[5]),
-        [](const std::string& sFile) {
-            VX_VXM_FILE_TYPE r = {};
-            const int nResult = G_LoadVXM(sFile.c_str(), &r);
-            G_FreeVXM(&r);
-            return nResult;
-        },
-        {VXC_RESULT_OK, VXC_RESULT_BAD_DATA, VXC_RESULT_VERSION_MISMATCH, VXC_RESULT_OUT_OF_MEMORY});
+    // The newest layout, and the oldest with its shorter header and no objects.
+    for (const VERSION_TYPE* pVersion : {&kVersions[5], &kVersions[0]}) {
+        SCOPED_TRACE(pVersion->szName);
+        scenetest::LoadDamagedCopies(
+            VxmFile(*pVersion),
+            [](const std::string& sFile) {
+                VX_VXM_FILE_TYPE r = {};
+                const int nResult = G_LoadVXM(sFile.c_str(), &r);
+                G_FreeVXM(&r);
+                return nResult;
+            },
+            {VXC_RESULT_OK, VXC_RESULT_BAD_DATA, VXC_RESULT_VERSION_MISMATCH, VXC_RESULT_OUT_OF_MEMORY});
+    }
 }
