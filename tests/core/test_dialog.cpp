@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/vxc_window.h"
 #include "platform/plat_dialog.h"
+#include "tests/common/test_util.h"
 
 namespace {
 
@@ -219,12 +215,9 @@ TEST(DialogShown, QuitEndsARealMessageBoxOrColourDialogAndIsKept) {
     RunShown(aCases);
 }
 
-// The file choosers run in a second process: the file system layer under them keeps process-wide caches
-// that are never freed, which the leak check of a test process would report.
-const char* const kFileChooserChild = "VX_TEST_FILE_CHOOSER_CHILD";
-
-TEST(DialogShownChild, FileChoosers) {
-    if (!getenv(kFileChooserChild)) GTEST_SKIP() << "started only by DialogShown.QuitEndsRealFileChoosersAndIsKept";
+TEST(DialogShown, QuitEndsRealFileChoosersAndIsKept) {
+    // The choosers' settings stay in memory, out of any settings store of the machine.
+    vxtest::ScopedEnv settings("GSETTINGS_BACKEND", "memory");
     const SHOWN_CASE aCases[] = {
         {"open", [] {
              char sz[260];
@@ -240,17 +233,6 @@ TEST(DialogShownChild, FileChoosers) {
          }, 0},
     };
     RunShown(aCases);
-    fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-}
-
-TEST(DialogShown, QuitEndsRealFileChoosersAndIsKept) {
-    char szSelf[PATH_MAX] = {};
-    ASSERT_GT(readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1), 0);
-    std::string sCommand = std::string(kFileChooserChild) + "=1 GSETTINGS_BACKEND=memory '" + szSelf + "' --gtest_filter=DialogShownChild.FileChoosers";
-    int nStatus = system(sCommand.c_str());
-    ASSERT_TRUE(WIFEXITED(nStatus));
-    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
 }
 
 }  // namespace
