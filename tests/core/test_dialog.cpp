@@ -141,6 +141,12 @@ TEST_F(DialogTest, BrowseAndColourDialogsAnswered) {
     EXPECT_EQ(g_Hook.last.nKind, PLAT_DIALOG_FOLDER);
     g_Hook.nResult = 0;
     EXPECT_EQ(BrowseDialog(Owner(), "Pick a folder", sz, sizeof(sz)), 0);
+    // A choice without a file-system path, or with one too long for the room, is no folder.
+    g_Hook.nResult = 1;
+    for (const std::string& sPath : {std::string(), "Z:\\" + std::string(257, 'f')}) {
+        g_Hook.sPath = sPath;
+        EXPECT_EQ(BrowseDialog(Owner(), "Pick a folder", sz, sizeof(sz)), 0) << sPath.size();
+    }
 
     COLORREF_TYPE aCustom[16];
     for (int i = 0; i < 16; ++i) aCustom[i] = 0x010101u * static_cast<uint32_t>(i);
