@@ -47,7 +47,10 @@ struct DUMP_REQUEST {
 };
 
 pthread_mutex_t s_StartLock = PTHREAD_MUTEX_INITIALIZER;
-bool s_bWriterStarted = false;
+// Read without the lock once set, so that a request from the signal handler never locks.
+std::atomic<bool> s_bWriterStarted{false};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<PLAT_CRASH_FILTER>::is_always_lock_free,
+              "the signal handler reads these");
 int s_aRequestPipe[2] = {-1, -1};
 int s_aDonePipe[2] = {-1, -1};
 DUMP_REQUEST s_Request;
@@ -113,11 +116,13 @@ size_t P_ReadMaps() {
     return nTotal;
 }
 
-// Splits the maps into modules (file-backed mappings grouped by path) and finds the mapping holding the
-// stack pointer.
-uint32_t P_ParseMaps(size_t nLength, uint64_t nStackPointer, uint64_t* pStackEnd) {
+// Splits the maps into modules (file-backed mappings grouped by path) and finds the stack's mapping (its
+// start and end): the one holding the stack pointer or, when the stack ran out and the pointer stands
+// below it, the one starting just above the pointer.
+uint32_t P_ParseMaps(size_t nLength, uint64_t nStackPointer, uint64_t* pStackBegin, uint64_t* pStackEnd) {
     uint32_t nModules = 0;
-    *pStackEnd = 0;
+    *pStackBegin = *pStackEnd = 0;
+    bool bHolds = false;
     char* p = s_aMaps;
     char* pEnd = s_aMaps + nLength;
     while (p < pEnd && *p) {
@@ -131,7 +136,13 @@ uint32_t P_ParseMaps(size_t nLength, uint64_t nStackPointer, uint64_t* pStackEnd
         if (*q != '-') continue;
         ++q;
         uint64_t nStop = P_Hex(&q);
-        if (nStackPointer >= nStart && nStackPointer < nStop) *pStackEnd = nStop;
+        if (nStackPointer >= nStart && nStackPointer < nStop) {
+            *pStackBegin = nStart, *pStackEnd = nStop;
+            bHolds = true;
+        } else if (!bHolds && nStart > nStackPointer && nStart - nStackPointer <= kMaxStack &&
+                   (!*pStackEnd || nStart < *pStackBegin)) {
+            *pStackBegin = nStart, *pStackEnd = nStop;
+        }
         // Fields: perms offset dev inode path.
         int nField = 0;
         while (*q && nField < 4) {
@@ -298,8 +309,8 @@ uint32_t P_BuildDump() {
 
     // Modules, as many as leave room for some stack.
     uint64_t nSp = P_StackPointer(r.context);
-    uint64_t nStackEnd = 0;
-    uint32_t nModules = P_ParseMaps(P_ReadMaps(), nSp, &nStackEnd);
+    uint64_t nStackBegin = 0, nStackEnd = 0;
+    uint32_t nModules = P_ParseMaps(P_ReadMaps(), nSp, &nStackBegin, &nStackEnd);
     uint32_t nModuleList = nAt;
     uint32_t nUsed = 0, nNameBytes = 0;
     for (uint32_t i = 0; i < nModules; ++i) {
@@ -322,8 +333,10 @@ uint32_t P_BuildDump() {
     addStream(kStreamModuleList, 4 + kModuleSize * nUsed, nModuleList);
     nAt = (nNames + 15) & ~15u;
 
-    // The thread with its stack from just below the stack pointer (the red zone) upwards.
+    // The thread with its stack from just below the stack pointer (the red zone) upwards; a stack that ran
+    // out has nothing below its mapping.
     uint64_t nStackStart = (nSp - 128) & ~static_cast<uint64_t>(15);
+    if (nStackStart < nStackBegin) nStackStart = nStackBegin;
     uint32_t nStackSize = 0;
     if (nSp && nStackEnd > nStackStart && nAt < PLAT_MINIDUMP_MAX_SIZE) {
         uint64_t nWant = nStackEnd - nStackStart;
@@ -382,9 +395,27 @@ void* P_WriterMain(void*) {
     }
 }
 
+void P_ClosePipe(int* aPipe) {
+    for (int i = 0; i < 2; ++i) {
+        if (aPipe[i] >= 0) close(aPipe[i]);
+        aPipe[i] = -1;
+    }
+}
+
+// A forked child has no writer thread (threads do not survive the fork), and the pipes it inherited lead
+// to its parent's writer: it starts its own when it needs one.
+void P_ForgetWriterInChild() {
+    P_ClosePipe(s_aRequestPipe);
+    P_ClosePipe(s_aDonePipe);
+    s_bWriterStarted.store(false);
+}
+
 bool P_StartWriter() {
+    if (s_bWriterStarted.load()) return true;
     pthread_mutex_lock(&s_StartLock);
-    bool bOk = s_bWriterStarted;
+    static bool s_bForkHook = false;
+    if (!s_bForkHook) s_bForkHook = pthread_atfork(nullptr, nullptr, P_ForgetWriterInChild) == 0;
+    bool bOk = s_bWriterStarted.load();
     if (!bOk && pipe2(s_aRequestPipe, O_CLOEXEC) == 0) {
         if (pipe2(s_aDonePipe, O_CLOEXEC) == 0) {
             // The writer takes no signals: they belong to the threads that fault.
@@ -398,17 +429,13 @@ bool P_StartWriter() {
             bOk = pthread_create(&thread, &attr, P_WriterMain, nullptr) == 0;
             pthread_attr_destroy(&attr);
             pthread_sigmask(SIG_SETMASK, &old, nullptr);
-            if (!bOk) {
-                close(s_aDonePipe[0]), close(s_aDonePipe[1]);
-                s_aDonePipe[0] = s_aDonePipe[1] = -1;
-            }
         }
         if (!bOk) {
-            close(s_aRequestPipe[0]), close(s_aRequestPipe[1]);
-            s_aRequestPipe[0] = s_aRequestPipe[1] = -1;
+            P_ClosePipe(s_aDonePipe);
+            P_ClosePipe(s_aRequestPipe);
         }
     }
-    s_bWriterStarted = bOk;
+    s_bWriterStarted.store(bOk);
     pthread_mutex_unlock(&s_StartLock);
     return bOk;
 }
@@ -442,8 +469,11 @@ void P_Handler(int nSignal, siginfo_t* pInfo, void* pContext) {
         s_Record.nAddress = static_cast<uint64_t>(pUc->uc_mcontext.gregs[REG_RIP]);
         if (nSignal == SIGSEGV) {
             uint64_t nSp = static_cast<uint64_t>(pUc->uc_mcontext.gregs[REG_RSP]);
-            // A fault just below the stack pointer is the stack running out.
-            if (nFault < nSp && nSp - nFault <= 64 * 1024) s_Record.nCode = 0xC00000FDu;
+            // A fault next to the stack pointer is the stack running out: the memory there is the stack's
+            // own unless it has no room left. The faulting access may lie below the pointer (a push) or
+            // just above it (a store into a frame the function has only reserved).
+            uint64_t nDistance = nFault < nSp ? nSp - nFault : nFault - nSp;
+            if (nDistance <= 64 * 1024) s_Record.nCode = 0xC00000FDu;
             uint64_t nError = static_cast<uint64_t>(pUc->uc_mcontext.gregs[REG_ERR]);
             s_Record.aInformation[0] = (nError & 0x10) ? 8 : (nError & 0x2) ? 1 : 0;
         }

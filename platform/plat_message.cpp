@@ -16,6 +16,10 @@ std::mutex s_Lock;
 std::deque<PLAT_MSG_TYPE> s_Queue;
 bool s_bQuit = false;
 int s_nQuitCode = 0;
+// Messages queued so far, and how many of them the last look at the queue saw: a wait returns at once
+// only for arrivals since then, so messages a filtered look left behind do not keep waking it.
+uint64_t s_nArrivals = 0;
+uint64_t s_nSeenArrivals = 0;
 int s_nWakeFd = -1;
 guint s_nWakeSource = 0;
 int s_nSdlFd = -1;
@@ -82,6 +86,7 @@ PLAT_MSG_TYPE P_Make(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT
 
 bool P_Take(PLAT_MSG_TYPE* pMsg, PLAT_HWND hWnd, uint32_t nMin, uint32_t nMax, bool bRemove) {
     std::lock_guard<std::mutex> guard(s_Lock);
+    s_nSeenArrivals = s_nArrivals;
     for (auto it = s_Queue.begin(); it != s_Queue.end(); ++it) {
         if (!P_Matches(*it, hWnd, nMin, nMax)) continue;
         *pMsg = *it;
@@ -98,6 +103,18 @@ bool P_Take(PLAT_MSG_TYPE* pMsg, PLAT_HWND hWnd, uint32_t nMin, uint32_t nMax, b
     return false;
 }
 
+// Queues a message; the caller holds the lock.
+void P_Push(const PLAT_MSG_TYPE& m) {
+    s_Queue.push_back(m);
+    ++s_nArrivals;
+}
+
+// True when something arrived since the queue was last looked at.
+bool P_NewArrivals() {
+    std::lock_guard<std::mutex> guard(s_Lock);
+    return s_nArrivals != s_nSeenArrivals;
+}
+
 }  // namespace
 
 void P_PlatQueuePost(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
@@ -108,7 +125,7 @@ void P_PlatQueuePost(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT
         m.pt = {x, y};
     }
     std::lock_guard<std::mutex> guard(s_Lock);
-    s_Queue.push_back(m);
+    P_Push(m);
 }
 
 void P_PlatQueueDropWindow(PLAT_HWND hWnd) {
@@ -143,10 +160,7 @@ bool G_PlatPeekMessage(PLAT_MSG_TYPE* pMsg, PLAT_HWND hWnd, uint32_t nMin, uint3
 
 bool G_PlatWaitMessage(uint64_t nTimeoutMs) {
     G_PlatPumpEvents();
-    {
-        std::lock_guard<std::mutex> guard(s_Lock);
-        if (!s_Queue.empty() || s_bQuit) return true;
-    }
+    if (P_NewArrivals()) return true;
     if (nTimeoutMs == 0) return false;
     // SDL may hold events that did not come through its X connection (joysticks, pushed events): never
     // sleep longer than a short slice at a time.
@@ -161,8 +175,7 @@ bool G_PlatWaitMessage(uint64_t nTimeoutMs) {
         g_main_context_iteration(nullptr, TRUE);
         if (!bFired) g_source_remove(nTimer);
         G_PlatPumpEvents();
-        std::lock_guard<std::mutex> guard(s_Lock);
-        if (!s_Queue.empty() || s_bQuit) return true;
+        if (P_NewArrivals()) return true;
         if (!bFired) return false;  // something happened without a message: let the caller look again
     }
 }
@@ -207,7 +220,7 @@ bool G_PlatPostMessage(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PL
     P_EnsureWake();
     {
         std::lock_guard<std::mutex> guard(s_Lock);
-        s_Queue.push_back(P_Make(hWnd, nMessage, wParam, lParam));
+        P_Push(P_Make(hWnd, nMessage, wParam, lParam));
     }
     if (s_nWakeFd >= 0) {
         uint64_t n = 1;
@@ -229,6 +242,7 @@ void G_PlatPostQuitMessage(int nExitCode) {
         std::lock_guard<std::mutex> guard(s_Lock);
         s_bQuit = true;
         s_nQuitCode = nExitCode;
+        ++s_nArrivals;
     }
     if (s_nWakeFd >= 0) {
         uint64_t n = 1;

@@ -269,7 +269,8 @@ VXC_API bool G_PlatPeekMessage(PLAT_MSG_TYPE* pMsg, PLAT_HWND hWnd, uint32_t nMi
 // window handle or a null record, else 1.
 VXC_API int G_PlatGetMessage(PLAT_MSG_TYPE* pMsg, PLAT_HWND hWnd, uint32_t nMin, uint32_t nMax);
 // Waits at most nTimeoutMs milliseconds for anything to arrive (a message, an SDL or GTK event); true
-// when a message waits now. Sleeps; never spins.
+// when a message arrived since the queue was last looked at (messages a filtered look left waiting do not
+// count, as with the system's own wait). Sleeps; never spins.
 VXC_API bool G_PlatWaitMessage(uint64_t nTimeoutMs);
 // Posts WM_CHAR for key presses that carry a character the window system did not report as text.
 VXC_API bool G_PlatTranslateMessage(const PLAT_MSG_TYPE* pMsg);

@@ -307,6 +307,19 @@ gboolean P_OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer p) {
     return FALSE;
 }
 
+// Records a key's state for G_PlatGetKeyState. Shift, Ctrl and Alt are kept under their left and right
+// codes; the common code is down while either side is.
+void P_NoteKey(uint32_t nVk, uint32_t nScan, bool bExt, bool bDown) {
+    s_aKeyDown[nVk & 0xFF] = bDown ? 1 : 0;
+    uint32_t nLeft = 0;
+    if (nVk == VK_SHIFT) nLeft = VK_LSHIFT, bExt = nScan == 0x36;
+    if (nVk == VK_CONTROL) nLeft = VK_LCONTROL;
+    if (nVk == VK_MENU) nLeft = VK_LMENU;
+    if (!nLeft) return;
+    s_aKeyDown[nLeft + (bExt ? 1 : 0)] = bDown ? 1 : 0;
+    s_aKeyDown[nVk] = s_aKeyDown[nLeft] || s_aKeyDown[nLeft + 1];
+}
+
 // The key message and its lParam: repeat count 1, scan code, extended bit, Alt held (context), the key's
 // previous state and the transition.
 uint32_t P_KeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bDown, bool bWasDown, PLAT_LPARAM* pLParam) {
@@ -329,7 +342,7 @@ gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
         return FALSE;
     bool bDown = ev->type == GDK_KEY_PRESS;
     bool bWasDown = s_aKeyDown[nVk] != 0;
-    s_aKeyDown[nVk] = bDown ? 1 : 0;
+    P_NoteKey(nVk, nScan, bExt, bDown);
     PLAT_LPARAM l = 0;
     uint32_t nMsg = P_KeyMessage(nVk, nScan, bExt, (ev->state & GDK_MOD1_MASK) != 0, bDown, bWasDown, &l);
     h->bNativePass = false;
@@ -1110,6 +1123,7 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
     PLAT_HWND hTop = P_Top(hWnd);
     if (!P_PlatIsLive(hTop)) return;
     uint64_t nNow = P_PlatNow();
+    if (!P_PlatIsLive(s_hActivateTarget)) s_hActivateTarget = nullptr;  // destroyed before its echo came
     if (s_hActivateTarget && nNow < s_nActivatePendingUntil) {
         // Echoes of an activation made by code: only the arrival at its target counts.
         if (bActive && hTop == s_hActivateTarget) s_hActivateTarget = nullptr;
@@ -1202,18 +1216,7 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
             bool bExt = false;
             if (!h || !P_PlatKeyFromSdl(e.key.keysym, &nVk, &nScan, &bExt)) return;
             bool bDown = e.type == SDL_KEYDOWN;
-            s_aKeyDown[nVk] = bDown ? 1 : 0;
-            uint32_t nSide = 0;
-            switch (e.key.keysym.scancode) {
-                case SDL_SCANCODE_LSHIFT: nSide = VK_LSHIFT; break;
-                case SDL_SCANCODE_RSHIFT: nSide = VK_RSHIFT; break;
-                case SDL_SCANCODE_LCTRL: nSide = VK_LCONTROL; break;
-                case SDL_SCANCODE_RCTRL: nSide = VK_RCONTROL; break;
-                case SDL_SCANCODE_LALT: nSide = VK_LMENU; break;
-                case SDL_SCANCODE_RALT: nSide = VK_RMENU; break;
-                default: break;
-            }
-            if (nSide) s_aKeyDown[nSide] = bDown ? 1 : 0;
+            P_NoteKey(nVk, nScan, bExt, bDown);
             PLAT_LPARAM l = 0;
             uint32_t nMsg = P_KeyMessage(nVk, nScan, bExt, (e.key.keysym.mod & KMOD_ALT) != 0, bDown, e.key.repeat != 0, &l);
             P_PlatQueuePost(h, nMsg, nVk, l);
@@ -1958,6 +1961,26 @@ bool G_PlatSendMouseInput(PLAT_HWND h, int nButton, bool bUp, int x, int y, int 
         e.button.y = y;
     }
     return SDL_PushEvent(&e) == 1;
+}
+
+bool G_PlatSendFocusInput(PLAT_HWND h, bool bIn) {
+    if (!P_PlatIsLive(h) || h->nHost == PLAT_HOST_GTK_CHILD || !h->bVisible) return false;
+    if (h->pSdl) {
+        SDL_Event e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = bIn ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        e.window.windowID = h->nSdlId;
+        return SDL_PushEvent(&e) == 1;
+    }
+    GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
+    if (!pGdk) return false;
+    GdkEvent* ev = gdk_event_new(GDK_FOCUS_CHANGE);
+    ev->focus_change.window = GDK_WINDOW(g_object_ref(pGdk));
+    ev->focus_change.send_event = TRUE;
+    ev->focus_change.in = bIn ? TRUE : FALSE;
+    gtk_widget_event(h->pGtkWindow, ev);
+    gdk_event_free(ev);
+    return true;
 }
 
 // ----- Drawing resources -----

@@ -1,12 +1,60 @@
 #include "engine/render/vx_tga.h"
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "core/vxc_memory.h"
 
 #include "platform/plat_file.h"
 
 namespace {
 
 uint16_t P_TGAWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+void P_PutTGAWord(uint8_t* p, uint16_t n) {
+    p[0] = static_cast<uint8_t>(n & 0xFF);
+    p[1] = static_cast<uint8_t>(n >> 8);
+}
+
+bool P_IsKnownImageType(uint8_t nType) {
+    return nType == VX_TGA_TRUE_COLOR || nType == VX_TGA_GREY || nType == VX_TGA_RLE_TRUE_COLOR ||
+           nType == VX_TGA_RLE_GREY;
+}
+
+// Reads the header and checks it as G_LoadTGAHeader does; the file stays open.
+int P_ReadTGAHeader(FILE* pFile, VX_TGA_HEADER_TYPE* pHeader) {
+    uint8_t aBytes[VX_TGA_HEADER_SIZE] = {};
+    const size_t nRead = fread(aBytes, 1, sizeof(aBytes), pFile);
+    G_ParseTGAHeader(aBytes, pHeader);
+    if (nRead != sizeof(aBytes)) return VXC_RESULT_BAD_DATA;
+    if (!P_IsKnownImageType(pHeader->nImageType) || pHeader->nColorMapType != 0) return VXC_RESULT_BAD_DATA;
+    return VXC_RESULT_OK;
+}
+
+// Run-length pixel data: packets of a count byte and one pixel (a run) or count pixels (raw). Bytes past
+// the end of the file read as 0xFF; nothing is written past the buffer.
+void P_DecodeRLE(FILE* pFile, uint8_t* pBuffer, uint32_t nSize, uint32_t nPixelBytes) {
+    auto NextByte = [pFile]() { return static_cast<uint8_t>(getc(pFile)); };  // EOF (-1) reads as 0xFF
+    uint32_t nWritten = 0;
+    uint8_t aPixel[4];
+    while (nWritten < nSize) {
+        const uint8_t c = NextByte();
+        if (c >= 128) {
+            for (uint32_t b = 0; b < nPixelBytes; ++b) aPixel[b] = NextByte();
+            for (int n = c - 127; n > 0 && nWritten < nSize; --n)
+                for (uint32_t b = 0; b < nPixelBytes && nWritten < nSize; ++b) pBuffer[nWritten++] = aPixel[b];
+        } else {
+            for (int n = c + 1; n > 0 && nWritten < nSize; --n)
+                for (uint32_t b = 0; b < nPixelBytes; ++b) {
+                    const uint8_t v = NextByte();
+                    if (nWritten < nSize) pBuffer[nWritten++] = v;
+                }
+        }
+        if (nPixelBytes == 0) break;  // pixels of no bytes fill nothing
+    }
+}
 
 }  // namespace
 
@@ -25,24 +73,106 @@ void G_ParseTGAHeader(const uint8_t* pBytes, VX_TGA_HEADER_TYPE* pHeader) {
     pHeader->nDescriptor = pBytes[17];
 }
 
+void G_StoreTGAHeader(const VX_TGA_HEADER_TYPE* pHeader, uint8_t* pBytes) {
+    pBytes[0] = pHeader->nIdLength;
+    pBytes[1] = pHeader->nColorMapType;
+    pBytes[2] = pHeader->nImageType;
+    P_PutTGAWord(pBytes + 3, pHeader->nColorMapFirst);
+    P_PutTGAWord(pBytes + 5, pHeader->nColorMapLength);
+    pBytes[7] = pHeader->nColorMapBits;
+    P_PutTGAWord(pBytes + 8, pHeader->nXOrigin);
+    P_PutTGAWord(pBytes + 10, pHeader->nYOrigin);
+    P_PutTGAWord(pBytes + 12, pHeader->nWidth);
+    P_PutTGAWord(pBytes + 14, pHeader->nHeight);
+    pBytes[16] = pHeader->nBitsPerPixel;
+    pBytes[17] = pHeader->nDescriptor;
+}
+
 int G_LoadTGAHeader(const char* szPath, VX_TGA_HEADER_TYPE* pHeader) {
     if (!szPath || !pHeader) return VXC_RESULT_BAD_PARAMS;
     FILE* pFile = G_PlatOpenFile(szPath, "rb");
     if (!pFile) return VXC_RESULT_LOAD_FAILED;
-    uint8_t aBytes[VX_TGA_HEADER_SIZE] = {};
-    size_t nRead = fread(aBytes, 1, sizeof(aBytes), pFile);
+    const int nResult = P_ReadTGAHeader(pFile, pHeader);
     fclose(pFile);
-    G_ParseTGAHeader(aBytes, pHeader);
-    if (nRead != sizeof(aBytes)) return VXC_RESULT_BAD_DATA;
-    switch (pHeader->nImageType) {
-        case VX_TGA_TRUE_COLOR:
-        case VX_TGA_GREY:
-        case VX_TGA_RLE_TRUE_COLOR:
-        case VX_TGA_RLE_GREY:
-            break;
-        default:
-            return VXC_RESULT_BAD_DATA;
+    return nResult;
+}
+
+int G_LoadTGA(const char* szPath, CImage* pImage) {
+    if (!szPath || !pImage) return VXC_RESULT_BAD_PARAMS;
+    FILE* pFile = G_PlatOpenFile(szPath, "rb");
+    if (!pFile) return VXC_RESULT_LOAD_FAILED;
+    VX_TGA_HEADER_TYPE h{};
+    int nResult = P_ReadTGAHeader(pFile, &h);
+    const uint32_t nBytesPerPixel = h.nBitsPerPixel / 8u;
+    const uint64_t nSize = static_cast<uint64_t>(h.nWidth) * h.nHeight * nBytesPerPixel;
+    if (nResult == VXC_RESULT_OK && nSize > VX_TGA_MAX_PIXEL_BYTES) nResult = VXC_RESULT_BAD_DATA;
+    if (nResult != VXC_RESULT_OK) {
+        fclose(pFile);
+        return nResult;
     }
-    if (pHeader->nColorMapType != 0) return VXC_RESULT_BAD_DATA;
+    const bool bColor = h.nImageType == VX_TGA_TRUE_COLOR || h.nImageType == VX_TGA_RLE_TRUE_COLOR;
+    const VX_IMAGE_FMT_ENUM eFormat =
+        !bColor ? VX_IMAGE_FMT_GRAY : (h.nBitsPerPixel == 32 ? VX_IMAGE_FMT_RGBA : VX_IMAGE_FMT_RGB);
+    const uint32_t nBufferSize = static_cast<uint32_t>(nSize);
+    uint8_t* pBuffer = static_cast<uint8_t*>(G_GetMemoryManager()->Alloc(nBufferSize));
+    if (!pBuffer) {
+        fclose(pFile);
+        return VXC_RESULT_OUT_OF_MEMORY;
+    }
+    // The id field; a seek past the end only leaves nothing more to read.
+    fseek(pFile, h.nIdLength, SEEK_CUR);
+    if (h.nImageType == VX_TGA_TRUE_COLOR || h.nImageType == VX_TGA_GREY) {
+        if (nBufferSize > 0) (void)fread(pBuffer, 1, nBufferSize, pFile);  // a short file leaves zeros
+    } else {
+        P_DecodeRLE(pFile, pBuffer, nBufferSize, nBytesPerPixel < 4 ? nBytesPerPixel : 4);
+    }
+    fclose(pFile);
+
+    nResult = pImage->Create(h.nWidth, h.nHeight, h.nBitsPerPixel, eFormat, pBuffer);
+    G_GetMemoryManager()->Free(pBuffer);
+    if (nResult != VXC_RESULT_OK) return nResult;
+
+    if (h.nDescriptor & 0x20) nResult = pImage->FlipVertical();
+    else if (h.nDescriptor & 0x10) nResult = pImage->FlipHorizontal();
+    if (nResult != VXC_RESULT_OK) return nResult;
+
+    if (pImage->GetDepth() == 16) pImage->Swap16Modes();  // only colour formats are changed
+    else if (pImage->GetDepth() > 16) pImage->SwapRedBlue();
     return VXC_RESULT_OK;
+}
+
+int G_SaveTGA(const char* szPath, const CImage* pImage) {
+    if (!szPath || !pImage || !pImage->GetPixels() || pImage->GetBufferSize() == 0) return VXC_RESULT_BAD_PARAMS;
+    const uint8_t nDepth = pImage->GetDepth();
+    const VX_IMAGE_FMT_ENUM eFormat = pImage->GetFormat();
+    VX_TGA_HEADER_TYPE h{};
+    if ((eFormat == VX_IMAGE_FMT_GRAY && (nDepth == 8 || nDepth == 16)) ||
+        (eFormat == VX_IMAGE_FMT_GRAY_ALPHA && nDepth == 16))
+        h.nImageType = VX_TGA_GREY;
+    else if ((eFormat == VX_IMAGE_FMT_RGB && (nDepth == 16 || nDepth == 24)) ||
+             (eFormat == VX_IMAGE_FMT_RGBA && nDepth == 32))
+        h.nImageType = VX_TGA_TRUE_COLOR;
+    else
+        return VXC_RESULT_BAD_FORMAT;
+    h.nWidth = pImage->GetWidth();
+    h.nHeight = pImage->GetHeight();
+    h.nBitsPerPixel = nDepth;
+    h.nDescriptor = nDepth == 32 ? 8 : 0;  // alpha bits; rows bottom first, left to right
+
+    std::vector<uint8_t> aFile(VX_TGA_HEADER_SIZE + static_cast<size_t>(pImage->GetBufferSize()));
+    G_StoreTGAHeader(&h, aFile.data());
+    uint8_t* pOut = aFile.data() + VX_TGA_HEADER_SIZE;
+    memcpy(pOut, pImage->GetPixels(), pImage->GetBufferSize());
+    const uint32_t nPixels = static_cast<uint32_t>(h.nWidth) * h.nHeight;
+    if (h.nImageType == VX_TGA_TRUE_COLOR && nDepth == 16) {
+        for (uint32_t i = 0; i < nPixels; ++i) {
+            const uint32_t w = P_TGAWord(pOut + 2 * i);
+            const uint32_t r = (w >> 11) & 0x1F, g = (w >> 6) & 0x1F, b = (w >> 1) & 0x1F;
+            P_PutTGAWord(pOut + 2 * i, static_cast<uint16_t>((r << 10) | (g << 5) | b));
+        }
+    } else if (h.nImageType == VX_TGA_TRUE_COLOR) {
+        const uint32_t nBpp = nDepth / 8u;
+        for (uint32_t i = 0; i < nPixels; ++i) std::swap(pOut[i * nBpp], pOut[i * nBpp + 2]);
+    }
+    return G_PlatWriteFileAtomic(szPath, aFile.data(), aFile.size());
 }

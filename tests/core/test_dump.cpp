@@ -68,6 +68,18 @@ int RecoverFilter(PLAT_EXCEPTION_POINTERS_TYPE*) { return PLAT_EXCEPTION_EXECUTE
 
 void Fault(void*) { *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(kFaultAddress)) = 1; }
 
+volatile int g_nDepthLimit = 0;  // 0: no limit, the recursion runs the stack out
+
+int Recurse(int nDepth) {
+    volatile char aFrame[64];
+    aFrame[0] = static_cast<char>(nDepth);
+    if (g_nDepthLimit && nDepth >= g_nDepthLimit) return aFrame[0];
+    return Recurse(nDepth + 1) + aFrame[0];
+}
+
+void Overflow(void*) { Recurse(0); }
+void Abort(void*) { abort(); }
+
 std::string SelfPath() {
     char sz[PATH_MAX] = {};
     ssize_t n = readlink("/proc/self/exe", sz, sizeof(sz) - 1);
@@ -114,6 +126,10 @@ TEST(Dump, FaultingChildLeavesReadableDump) {
     uint64_t nRip = dump.U64(nEx + 24);
     EXPECT_NE(nRip, 0u);
 
+    uint32_t nSys = dump.Rva(kSystemInfo);
+    EXPECT_EQ(dump.U32(nSys) & 0xFFFF, 9u);  // x86-64
+    EXPECT_GE((dump.U32(nSys + 4) >> 16) & 0xFF, 1u);  // processors
+
     uint32_t nThreads = dump.Rva(kThreadList);
     ASSERT_EQ(dump.U32(nThreads), 1u);
     uint32_t nThread = nThreads + 4;
@@ -121,8 +137,11 @@ TEST(Dump, FaultingChildLeavesReadableDump) {
     uint64_t nStackStart = dump.U64(nThread + 24);
     uint32_t nStackSize = dump.U32(nThread + 32);
     EXPECT_GT(nStackSize, 256u);
+    uint32_t nStackRva = dump.U32(nThread + 36);
+    EXPECT_LE(static_cast<uint64_t>(nStackRva) + nStackSize, dump.Size());
     uint32_t nContext = dump.U32(nThread + 44);
     EXPECT_EQ(dump.U32(nThread + 40), 1232u);
+    ASSERT_LE(nContext + 1232ull, dump.Size());
     EXPECT_EQ(dump.U32(nEx + 164), nContext);  // the exception names the same context
     uint64_t nSp = dump.U64(nContext + 0x98);
     EXPECT_EQ(dump.U64(nContext + 0xF8), nRip);
@@ -133,16 +152,27 @@ TEST(Dump, FaultingChildLeavesReadableDump) {
     uint32_t nCount = dump.U32(nModules);
     ASSERT_GT(nCount, 0u);
     bool bProgram = false;
+    uint64_t nBase = 0, nEnd = 0;
     for (uint32_t i = 0; i < nCount; ++i) {
         uint32_t nEntry = nModules + 4 + 108 * i;
         if (dump.Text(dump.U32(nEntry + 20)) == SelfPath()) {
             bProgram = true;
-            uint64_t nBase = dump.U64(nEntry);
-            EXPECT_GT(dump.U32(nEntry + 8), 0u);
+            nBase = dump.U64(nEntry);
+            nEnd = nBase + dump.U32(nEntry + 8);
             EXPECT_NE(nBase, 0u);
         }
     }
-    EXPECT_TRUE(bProgram) << SelfPath();
+    ASSERT_TRUE(bProgram) << SelfPath();
+    EXPECT_GE(nRip, nBase);  // the fault lies in the test program's code
+    EXPECT_LT(nRip, nEnd);
+    // The stack memory is the thread's own: the faulting function's return address into the test program
+    // lies on the stack just above the stack pointer.
+    bool bReturnAddress = false;
+    for (uint64_t nAt = nSp; nAt + 8 <= nStackStart + nStackSize && nAt < nSp + 256; nAt += 8) {
+        uint64_t nValue = dump.U64(nStackRva + static_cast<uint32_t>(nAt - nStackStart));
+        if (nValue >= nBase && nValue < nEnd) bReturnAddress = true;
+    }
+    EXPECT_TRUE(bReturnAddress);
 }
 
 TEST(Dump, CallOutsideACrashDescribesTheCallingThread) {
@@ -193,4 +223,56 @@ TEST(Dump, SignalsMapToExceptionCodes) {
     };
     for (const CASE& c : aCases)
         EXPECT_EQ(G_PlatSignalToExceptionCode(c.nSignal, c.nCode), c.nException) << c.nSignal << " " << c.nCode;
+}
+
+namespace {
+
+// Runs pfn guarded in a child with a filter that hands the exception back; the code it was given, or 0.
+uint32_t GuardedCodeInChild(void (*pfn)(void*)) {
+    int aPipe[2];
+    if (pipe(aPipe) != 0) return 0;
+    int nStatus = InChild([&] {
+        close(aPipe[0]);
+        if (!G_PlatInstallCrashHandler(RecoverFilter)) _exit(3);
+        PLAT_EXCEPTION_RECORD_TYPE record = {};
+        if (G_PlatRunGuarded(pfn, nullptr, &record)) _exit(4);
+        if (write(aPipe[1], &record.nCode, sizeof(record.nCode)) != sizeof(record.nCode)) _exit(5);
+        _exit(0);
+    });
+    close(aPipe[1]);
+    uint32_t nCode = 0;
+    if (read(aPipe[0], &nCode, sizeof(nCode)) != sizeof(nCode)) nCode = 0;
+    close(aPipe[0]);
+    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 ? nCode : 0;
+}
+
+}  // namespace
+
+TEST(Dump, FaultsOfTheRunningProgramAreTold) {
+    // The stack running out is caught on the alternate stack and told apart from other access faults.
+    EXPECT_EQ(GuardedCodeInChild(Overflow), 0xC00000FDu);
+    EXPECT_EQ(GuardedCodeInChild(Abort), 0xC0000025u);
+    EXPECT_EQ(GuardedCodeInChild(Fault), 0xC0000005u);
+}
+
+TEST(Dump, StackOverflowDumpHoldsTheStackThatRanOut) {
+    vxtest::TempDir dir;
+    g_sChildDumpPath = dir.File("overflow.dmp");
+    int nStatus = InChild([] {
+        if (!G_PlatInstallCrashHandler(WriteDumpFilter)) _exit(3);
+        Overflow(nullptr);
+    });
+    ASSERT_TRUE(WIFSIGNALED(nStatus)) << "exit status " << nStatus;
+    CDumpReader dump(vxtest::ReadFileBytes(g_sChildDumpPath));
+    ASSERT_TRUE(dump.ReadDirectory());
+    ASSERT_TRUE(dump.Has(kException) && dump.Has(kThreadList));
+    EXPECT_EQ(dump.U32(dump.Rva(kException) + 8), 0xC00000FDu);
+    uint32_t nThread = dump.Rva(kThreadList) + 4;
+    uint64_t nStackStart = dump.U64(nThread + 24);
+    uint32_t nStackSize = dump.U32(nThread + 32);
+    EXPECT_GT(nStackSize, 256u);
+    // The stack pointer may stand below the last page the stack got; what is kept starts next to it.
+    uint64_t nSp = dump.U64(dump.U32(nThread + 44) + 0x98);
+    EXPECT_LE(nStackStart, nSp + 4096);
+    EXPECT_GE(nStackStart + 128, nSp);
 }

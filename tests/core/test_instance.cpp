@@ -22,10 +22,12 @@ const char* const kChildVariable = "VX_TEST_INSTANCE_CHILD";
 constexpr int kExitTrue = 10, kExitFalse = 11;
 
 const char* const kClass = "OV_TestInstanceWnd";
+PLAT_HWND g_hCounted = nullptr;
 int g_nActivations = 0;
 
+// Counts the activations of the first instance's window only (other windows on the display come and go).
 PLAT_LRESULT CountingProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
-    if (n == WM_ACTIVATE && PLAT_LOWORD(w) != WA_INACTIVE) ++g_nActivations;
+    if (h == g_hCounted && n == WM_ACTIVATE && PLAT_LOWORD(w) != WA_INACTIVE) ++g_nActivations;
     return G_PlatDefWindowProc(h, n, w, l);
 }
 
@@ -87,11 +89,13 @@ TEST(Instance, SecondInstanceIsRefusedAndRaisesTheFirstWindow) {
     ASSERT_TRUE(hMain && hOther);
     G_ActivateWindow(hOther, true);
     G_WinSleep(100);
+    g_hCounted = hMain;
     g_nActivations = 0;
 
     EXPECT_EQ(RunSecondInstance(sName, "Somnara (Test)"), 0);
     EXPECT_EQ(G_PlatGetRaiseRequestCount(), 1);
     EXPECT_GE(g_nActivations, 1);
+    g_hCounted = nullptr;
 
     // Another title is another program window: it may start.
     EXPECT_EQ(RunSecondInstance(sName, "Somnara (Other)"), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -114,16 +115,31 @@ TEST_P(WindowKindTest, CentreAndCursorPlacement) {
     EXPECT_EQ(r.top, (nScreenH - 200) / 2);
     EXPECT_EQ(r.right - r.left, 300);
 
-    ASSERT_TRUE(G_PlatSetCursorPos(0, 0));
-    ASSERT_TRUE(G_CenterWindowToCursor(h));
+    // The pointer is shared with every other program on the display: a placement counts only when the
+    // pointer stood where it was put before and after it.
+    auto centreToCursorAt = [&](int x, int y) {
+        for (int nTry = 0; nTry < 20; ++nTry) {
+            PLAT_POINT_TYPE before = {}, after = {};
+            if (!G_PlatSetCursorPos(x, y) || !G_PlatGetCursorPos(&before) || !G_CenterWindowToCursor(h) ||
+                !G_PlatGetCursorPos(&after))
+                return false;
+            if (before.x == x && before.y == y && after.x == x && after.y == y) return true;
+            G_WinSleep(20);
+        }
+        return false;
+    };
+    ASSERT_TRUE(centreToCursorAt(0, 0));
     r = Rect(h);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
-    ASSERT_TRUE(G_PlatSetCursorPos(nScreenW - 1, nScreenH - 1));
-    ASSERT_TRUE(G_CenterWindowToCursor(h));
+    ASSERT_TRUE(centreToCursorAt(nScreenW - 1, nScreenH - 1));
     r = Rect(h);
     EXPECT_EQ(r.right, nScreenW);
     EXPECT_EQ(r.bottom, nScreenH);
+    ASSERT_TRUE(centreToCursorAt(nScreenW / 2, 10));  // clamped at the top only
+    r = Rect(h);
+    EXPECT_EQ(r.left, (2 * (nScreenW / 2) - 300) / 2);
+    EXPECT_EQ(r.top, 0);
 }
 
 TEST_P(WindowKindTest, UpdateWithoutMoveNeverMoves) {
@@ -159,6 +175,30 @@ TEST_P(WindowKindTest, CloseFromTheWindowSystemArrivesAsWmClose) {
     EXPECT_EQ(Count(h, WM_DESTROY), 1);
     EXPECT_FALSE(G_PlatIsWindow(h));
     m_aWindows.clear();
+}
+
+TEST_P(WindowKindTest, ActivationFromTheWindowSystemArrivesAsWmActivate) {
+    PLAT_HWND a = Make(GetParam(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 200, 100, "A");
+    PLAT_HWND b = Make(GetParam(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 300, 10, 200, 100, "B");
+    ASSERT_TRUE(a && b);
+    G_WinSleep(100);  // shown
+    // Other programs on the display move the real focus too: only whether the fed changes arrived is
+    // looked at, never that nothing else did.
+    auto arrived = [&](PLAT_HWND h, bool bActive) {
+        for (const LOGGED& l : g_Log)
+            if (l.hWnd == h && l.nMessage == WM_ACTIVATE && (PLAT_LOWORD(l.wParam) != WA_INACTIVE) == bActive) return true;
+        return false;
+    };
+    g_Log.clear();
+    ASSERT_TRUE(G_PlatSendFocusInput(a, false));  // so that the focus coming is a change, whatever came before
+    ASSERT_TRUE(G_PlatSendFocusInput(a, true));
+    EXPECT_TRUE(PumpUntil([&] { return arrived(a, true); }));
+    g_Log.clear();
+    ASSERT_TRUE(G_PlatSendFocusInput(b, true));
+    EXPECT_TRUE(PumpUntil([&] { return arrived(b, true); }));
+    ASSERT_TRUE(G_PlatSendFocusInput(b, false));
+    EXPECT_TRUE(PumpUntil([&] { return arrived(b, false); }));
+    EXPECT_FALSE(G_PlatSendFocusInput(nullptr, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WindowKindTest, ::testing::Values(kGtkClass, kDisplayClass));
@@ -231,11 +271,21 @@ TEST_F(WindowTest, WaitMsg) {
     EXPECT_EQ(g_Log[0].nMessage, WM_USER);
     EXPECT_EQ(g_Log[1].nMessage, WM_USER + 1);
 
-    // A wait for a message that never comes ends at its time-out.
+    // A wait for a message that never comes ends at its time-out, sleeping meanwhile even while another
+    // window's message waits in the queue; that message stays there.
+    PLAT_HWND hOther = Make(kOtherClass, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+    ASSERT_NE(hOther, nullptr);
+    G_PlatPostMessage(hOther, WM_USER + 5, 0, 0);
     CTimer timer;
     timer.Reset();
-    G_WaitMsg(h, WM_USER + 2, 100);
-    EXPECT_GE(timer.GetElapsedTime(), 100u);
+    std::clock_t nCpuStart = std::clock();
+    G_WaitMsg(h, WM_USER + 2, 300);
+    double fCpuMs = 1000.0 * static_cast<double>(std::clock() - nCpuStart) / CLOCKS_PER_SEC;
+    uint64_t nWallMs = timer.GetElapsedTime();
+    EXPECT_GE(nWallMs, 300u);
+    EXPECT_LT(fCpuMs, static_cast<double>(nWallMs) / 3) << "the wait kept a processor busy";
+    ASSERT_TRUE(G_PlatPeekMessage(&msg, hOther, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.nMessage, WM_USER + 5);
 }
 
 TEST_F(WindowTest, QuitDuringWinSleepIsKept) {
@@ -443,11 +493,14 @@ TEST_F(WindowTest, KeysOfTheDisplayWindowArriveWithVirtualKeyScanCodeAndExtended
         uint32_t nScan;
         bool bExt;
         uint32_t nVk;
+        uint32_t nSideVk;  // the left or right code the key state keeps as well (0: none)
     };
     const CASE aCases[] = {
-        {0x1D, false, VK_CONTROL}, {0x1D, true, VK_CONTROL}, {0x2A, false, VK_SHIFT}, {0x36, false, VK_SHIFT},
-        {0x48, true, VK_UP},       {0x48, false, VK_UP},     {0x1C, true, VK_RETURN}, {0x29, false, VK_OEM_3},
-        {0x1E, false, 'A'},        {0x4F, true, VK_END},     {0x53, true, VK_DELETE},
+        {0x1D, false, VK_CONTROL, VK_LCONTROL}, {0x1D, true, VK_CONTROL, VK_RCONTROL}, {0x2A, false, VK_SHIFT, VK_LSHIFT},
+        {0x36, false, VK_SHIFT, VK_RSHIFT},     {0x48, true, VK_UP, 0},                {0x48, false, VK_UP, 0},
+        {0x1C, true, VK_RETURN, 0},             {0x29, false, VK_OEM_3, 0},            {0x1E, false, 'A', 0},
+        {0x4F, true, VK_END, 0},                {0x53, true, VK_DELETE, 0},            {0x35, true, VK_DIVIDE, 0},
+        {0x35, false, VK_OEM_2, 0},             {0x4C, false, VK_CLEAR, 0},
     };
     for (const CASE& c : aCases) {
         for (bool bUp : {false, true}) {
@@ -461,6 +514,12 @@ TEST_F(WindowTest, KeysOfTheDisplayWindowArriveWithVirtualKeyScanCodeAndExtended
                 EXPECT_EQ((l.lParam >> 16) & 0xFF, static_cast<PLAT_LPARAM>(c.nScan));
                 EXPECT_EQ((l.lParam & PLAT_KEY_EXTENDED) != 0, c.bExt) << std::hex << c.nScan;
                 EXPECT_EQ((static_cast<uint32_t>(l.lParam) >> 31) != 0, bUp);
+            }
+            if (c.nSideVk) {
+                uint32_t nOtherSide = (c.nSideVk & 1) ? c.nSideVk - 1 : c.nSideVk + 1;
+                EXPECT_EQ((G_PlatGetKeyState(static_cast<int>(c.nSideVk)) & 0x8000) != 0, !bUp) << std::hex << c.nScan;
+                EXPECT_EQ(G_PlatGetKeyState(static_cast<int>(nOtherSide)) & 0x8000, 0) << std::hex << c.nScan;
+                EXPECT_EQ((G_PlatGetKeyState(static_cast<int>(c.nVk)) & 0x8000) != 0, !bUp) << std::hex << c.nScan;
             }
         }
     }
@@ -553,6 +612,19 @@ TEST_F(WindowTest, KeysOfASubclassedGtkEditReachItsProcedureFirst) {
     char sz[16];
     EXPECT_EQ(G_PlatGetWindowText(hEdit, sz, sizeof(sz)), 1);
     EXPECT_STREQ(sz, "a");
+
+    // The right Ctrl key of a GTK window is told apart from the left one.
+    g_EditKeys.clear();
+    ASSERT_TRUE(G_PlatSendKeyInput(hEdit, 0x1D, true, false, nullptr));
+    ASSERT_EQ(g_EditKeys.size(), 1u);
+    EXPECT_EQ(g_EditKeys[0].wParam, VK_CONTROL);
+    EXPECT_NE(g_EditKeys[0].lParam & PLAT_KEY_EXTENDED, 0);
+    EXPECT_NE(G_PlatGetKeyState(VK_RCONTROL) & 0x8000, 0);
+    EXPECT_EQ(G_PlatGetKeyState(VK_LCONTROL) & 0x8000, 0);
+    EXPECT_NE(G_PlatGetKeyState(VK_CONTROL) & 0x8000, 0);
+    ASSERT_TRUE(G_PlatSendKeyInput(hEdit, 0x1D, true, true, nullptr));
+    EXPECT_EQ(G_PlatGetKeyState(VK_RCONTROL) & 0x8000, 0);
+    EXPECT_EQ(G_PlatGetKeyState(VK_CONTROL) & 0x8000, 0);
 }
 
 }  // namespace
