@@ -28,12 +28,11 @@ int P_FileDialog(int nKind, PLAT_HWND hOwner, const char* szTitle, const char* s
     request.szFilter = szFilter;
     request.nFlags = nKind == PLAT_DIALOG_OPEN ? (OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)
                                                : (OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST);
-    PLAT_DIALOG_ANSWER_TYPE answer;
-    PLAT_DIALOG_ANSWER_TYPE* pAnswer = &answer;
-    int nResult = G_PlatRunDialog(&request, pAnswer) == 1 ? VXC_RESULT_OK : VXC_RESULT_FAILED;
+    PLAT_DIALOG_ANSWER_TYPE answer = {};
+    int nResult = G_PlatRunDialog(&request, &answer) == 1 ? VXC_RESULT_OK : VXC_RESULT_FAILED;
     // A path that does not fit the dialog's room is a failed dialog, as the system's would be.
-    if (nResult == VXC_RESULT_OK && G_StrLen(pAnswer->szPath) >= kDialogPathRoom) nResult = VXC_RESULT_FAILED;
-    if (nResult == VXC_RESULT_OK) G_StrCopy(pAnswer->szPath, szBuffer, kDialogPathRoom - 1);
+    if (nResult == VXC_RESULT_OK && G_StrLen(answer.szPath) >= kDialogPathRoom) nResult = VXC_RESULT_FAILED;
+    if (nResult == VXC_RESULT_OK) G_StrCopy(answer.szPath, szBuffer, kDialogPathRoom - 1);
     return nResult;
 }
 
@@ -104,11 +103,10 @@ int BrowseDialog(PLAT_HWND hOwner, const char* szTitle, char* szBuffer, int nSiz
     request.nKind = PLAT_DIALOG_FOLDER;
     request.hOwner = hOwner;
     request.szTitle = szTitle;
-    PLAT_DIALOG_ANSWER_TYPE answer;
-    PLAT_DIALOG_ANSWER_TYPE* pAnswer = &answer;
+    PLAT_DIALOG_ANSWER_TYPE answer = {};
     int nResult = VXC_RESULT_FAILED;
-    if (G_PlatRunDialog(&request, pAnswer) == 1 && pAnswer->szPath[0] && G_StrLen(pAnswer->szPath) < kDialogPathRoom) {
-        G_StrCopy(pAnswer->szPath, szBuffer, kDialogPathRoom - 1);
+    if (G_PlatRunDialog(&request, &answer) == 1 && answer.szPath[0] && G_StrLen(answer.szPath) < kDialogPathRoom) {
+        G_StrCopy(answer.szPath, szBuffer, kDialogPathRoom - 1);
         nResult = VXC_RESULT_OK;
     }
     return nResult;
@@ -121,11 +119,10 @@ int ColorDialog(PLAT_HWND hOwner, COLORREF_TYPE nInitial, COLORREF_TYPE* pCustom
     request.hOwner = hOwner;
     request.nColor = nInitial;
     request.pCustomColors = pCustomColors;
-    PLAT_DIALOG_ANSWER_TYPE answer;
-    PLAT_DIALOG_ANSWER_TYPE* pAnswer = &answer;
+    PLAT_DIALOG_ANSWER_TYPE answer = {};
     int nResult = VXC_RESULT_FAILED;
-    if (G_PlatRunDialog(&request, pAnswer) == 1) {
-        *pColor = pAnswer->nColor & 0xFFFFFF;
+    if (G_PlatRunDialog(&request, &answer) == 1) {
+        *pColor = answer.nColor & 0xFFFFFF;
         nResult = VXC_RESULT_OK;
     }
     return nResult;

@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -209,63 +210,198 @@ size_t FormEndInSource(const std::string& sHtml, const GumboNode* pForm) {
     return std::string::npos;
 }
 
-// How deep the page's elements nest, estimated from its tags: elements that the parser closes by itself
-// (void elements, those with optional end tags) do not count, comments and raw text are skipped. The parser
-// slows down with the square of the depth, so a page nested deeper than any real form page is refused.
+// How deep the page's elements nest, estimated from its tags by following the parser's main rules: void
+// elements, comments and raw text hold nothing; start tags close what the parser closes for them (list items,
+// paragraphs, options, table cells, ruby parts); end tags close only what the parser closes for them; a
+// self-closing tag closes only inside SVG and MathML. Where the rules are followed only in part, the estimate
+// stays on the deep side. The parser slows down with the square of the depth, so a page nested deeper than any
+// real form page is refused.
 constexpr size_t kMaxNestingDepth = 4096;
 
-size_t EstimateNestingDepth(const std::string& sHtml) {
-    static const char* const szUncounted[] = {
-        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr",
-        "param", "keygen", "basefont", "bgsound", "frame", "p", "li", "dt", "dd", "option", "optgroup", "tr", "td",
-        "th", "tbody", "thead", "tfoot", "colgroup", "caption", "rb", "rt", "rtc", "rp", "html", "head", "body"};
-    static const char* const szRawText[] = {"script", "style", "textarea", "title", "xmp", "iframe", "noembed",
-                                            "noframes", "noscript"};
-    const auto IsOneOf = [](const std::string& sName, const auto& names) {
-        for (const char* szName : names)
-            if (sName == szName) return true;
-        return false;
-    };
-    const auto IsNameChar = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    };
-    size_t nDepth = 0;
-    size_t nMaxDepth = 0;
-    size_t i = 0;
-    while ((i = sHtml.find('<', i)) != std::string::npos) {
-        if (sHtml.compare(i, 4, "<!--") == 0) {
-            const size_t nEnd = sHtml.find("-->", i + 4);
-            if (nEnd == std::string::npos) break;
-            i = nEnd + 3;
-            continue;
-        }
-        const bool bEndTag = i + 1 < sHtml.size() && sHtml[i + 1] == '/';
-        size_t nName = i + 1 + (bEndTag ? 1 : 0);
-        std::string sName;
-        while (nName < sHtml.size() && IsNameChar(sHtml[nName])) sName += sHtml[nName++];
-        if (sName.empty() || !((sName[0] >= 'a' && sName[0] <= 'z') || (sName[0] >= 'A' && sName[0] <= 'Z'))) {
-            ++i;
-            continue;
-        }
-        sName = Lower(sName);
-        const size_t nClose = sHtml.find('>', nName);
-        if (nClose == std::string::npos) break;
-        i = nClose + 1;
-        if (IsOneOf(sName, szUncounted)) continue;
-        if (bEndTag) {
-            if (nDepth > 0) --nDepth;
-        } else if (IsOneOf(sName, szRawText)) {
+// How far down an end tag looks for the element it closes; an end tag that would close something deeper is
+// taken as closing nothing.
+constexpr size_t kMaxEndTagSearch = 512;
+
+class CNestingEstimate {
+public:
+    // The deepest nesting seen; stops counting once it exceeds nLimit.
+    size_t Measure(const std::string& sHtml, size_t nLimit) {
+        size_t i = 0;
+        while ((i = sHtml.find('<', i)) != std::string::npos && m_nMaxDepth <= nLimit) {
+            if (sHtml.compare(i, 4, "<!--") == 0) {
+                // "<!-->", "<!--->" and "--!>" end a comment too.
+                size_t nEnd = sHtml.find("--", i + 2);
+                while (nEnd != std::string::npos && sHtml.compare(nEnd + 2, 1, ">") != 0 &&
+                       sHtml.compare(nEnd + 2, 2, "!>") != 0)
+                    nEnd = sHtml.find("--", nEnd + 1);
+                if (nEnd == std::string::npos) break;
+                i = sHtml.find('>', nEnd) + 1;
+                continue;
+            }
+            const bool bEndTag = i + 1 < sHtml.size() && sHtml[i + 1] == '/';
+            size_t nName = i + 1 + (bEndTag ? 1 : 0);
+            std::string sName;
+            while (nName < sHtml.size() && IsNameChar(sHtml[nName])) sName += LowerChar(sHtml[nName++]);
+            if (sName.empty() || !(sName[0] >= 'a' && sName[0] <= 'z')) {
+                ++i;
+                continue;
+            }
+            const size_t nClose = sHtml.find('>', nName);
+            if (nClose == std::string::npos) break;
+            i = nClose + 1;
+            if (bEndTag) {
+                M_EndTag(sName);
+                continue;
+            }
+            const bool bSelfClosing = sHtml[nClose - 1] == '/';
+            if (!M_StartTag(sName, bSelfClosing)) continue;
+            // Raw text: the parser reads everything up to the matching end tag as text.
             const std::string sEndTag = "</" + sName;
             const auto itEnd = std::search(sHtml.begin() + static_cast<std::ptrdiff_t>(i), sHtml.end(), sEndTag.begin(),
                                            sEndTag.end(), [](char a, char b) { return LowerChar(a) == b; });
             if (itEnd == sHtml.end()) break;
             i = static_cast<size_t>(itEnd - sHtml.begin());
-        } else if (sHtml[nClose - 1] != '/') {
-            nMaxDepth = std::max(nMaxDepth, ++nDepth);
+        }
+        return m_nMaxDepth;
+    }
+
+private:
+    struct OPEN_TYPE {
+        std::string sName;
+        bool bForeign;  // an SVG or MathML element
+    };
+
+    template <size_t N>
+    static bool IsOneOf(const std::string& sName, const char* const (&names)[N]) {
+        for (const char* szName : names)
+            if (sName == szName) return true;
+        return false;
+    }
+    static bool IsNameChar(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    }
+    static bool IsVoid(const std::string& sName) {
+        static const char* const szVoid[] = {"area",  "base",  "br",     "col",   "embed",    "hr",      "img",
+                                             "image", "input", "link",   "meta",  "source",   "track",   "wbr",
+                                             "param", "keygen", "basefont", "bgsound", "frame", "html", "head", "body"};
+        return IsOneOf(sName, szVoid);
+    }
+    // Foreign elements whose content the parser reads as HTML again.
+    static bool IsIntegrationPoint(const std::string& sName) {
+        static const char* const szPoints[] = {"mi", "mo", "mn", "ms", "mtext", "annotation-xml", "foreignobject",
+                                               "desc", "title"};
+        return IsOneOf(sName, szPoints);
+    }
+    // HTML start tags that leave SVG and MathML.
+    static bool IsBreakout(const std::string& sName) {
+        static const char* const szBreakout[] = {
+            "b",  "big", "blockquote", "body", "br",  "center", "code",  "dd",     "div",    "dl",     "dt",
+            "em", "embed", "h1",       "h2",   "h3",  "h4",     "h5",    "h6",     "head",   "hr",     "i",
+            "img", "li",  "listing",   "menu", "meta", "nobr",  "ol",    "p",      "pre",    "ruby",   "s",
+            "small", "span", "strong", "strike", "sub", "sup",  "table", "tt",     "u",      "ul",     "var", "font"};
+        return IsOneOf(sName, szBreakout);
+    }
+    static bool IsSpecial(const OPEN_TYPE& open) {
+        if (open.bForeign) return IsIntegrationPoint(open.sName);
+        static const char* const szSpecial[] = {
+            "address", "applet", "article", "aside", "blockquote", "button", "caption", "center", "colgroup", "dd",
+            "details", "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "frameset",
+            "h1", "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "iframe", "li", "listing", "main", "marquee",
+            "menu", "nav", "noembed", "noframes", "noscript", "object", "ol", "p", "plaintext", "pre", "script",
+            "search", "section", "select", "style", "summary", "table", "tbody", "td", "template", "textarea",
+            "tfoot", "th", "thead", "title", "tr", "ul", "xmp"};
+        return IsOneOf(open.sName, szSpecial);
+    }
+    // Where the search of the end tag sName for its element stops (the scope that end tag looks in).
+    static bool IsScopeBoundary(const std::string& sName, const OPEN_TYPE& open) {
+        if (open.bForeign) return IsIntegrationPoint(open.sName);
+        static const char* const szTableParts[] = {"table", "tbody", "tfoot", "thead", "tr",
+                                                   "td",    "th",    "caption", "colgroup"};
+        if (IsOneOf(sName, szTableParts)) return open.sName == "table" || open.sName == "template";
+        static const char* const szBoundary[] = {"applet", "caption", "table", "td", "th", "marquee", "object",
+                                                 "template"};
+        return IsOneOf(open.sName, szBoundary) || (sName == "li" && (open.sName == "ol" || open.sName == "ul")) ||
+               (sName == "p" && open.sName == "button");
+    }
+
+    bool M_TopIs(std::initializer_list<const char*> names) const {
+        if (m_open.empty() || m_open.back().bForeign) return false;
+        for (const char* szName : names)
+            if (m_open.back().sName == szName) return true;
+        return false;
+    }
+    void M_Push(const std::string& sName, bool bForeign) {
+        m_open.push_back({sName, bForeign});
+        ++m_count[sName];
+        m_nMaxDepth = std::max(m_nMaxDepth, m_open.size());
+    }
+    void M_Pop() {
+        --m_count[m_open.back().sName];
+        m_open.pop_back();
+    }
+
+    // Returns true when the element holds raw text that must be skipped.
+    bool M_StartTag(const std::string& sName, bool bSelfClosing) {
+        if (IsVoid(sName)) return false;
+        bool bForeign = !m_open.empty() && m_open.back().bForeign && !IsIntegrationPoint(m_open.back().sName);
+        if (bForeign && IsBreakout(sName)) {
+            while (!m_open.empty() && m_open.back().bForeign) M_Pop();
+            bForeign = false;
+        }
+        if (bForeign || sName == "svg" || sName == "math") {
+            if (!bSelfClosing) M_Push(sName, true);
+            return false;
+        }
+        static const char* const szRawText[] = {"script",  "style",   "textarea",  "title",
+                                                "xmp",     "iframe",  "noembed",   "noframes", "noscript", "plaintext"};
+        if (IsOneOf(sName, szRawText)) return true;
+
+        // What the parser closes before it opens the element.
+        static const char* const szClosesParagraph[] = {
+            "address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+            "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
+            "search", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "form",
+            "table", "li", "dd", "dt"};
+        if (IsOneOf(sName, szClosesParagraph) && M_TopIs({"p"})) M_Pop();
+        if (sName == "li" && M_TopIs({"li"})) M_Pop();
+        if ((sName == "dd" || sName == "dt") && M_TopIs({"dd", "dt"})) M_Pop();
+        if ((sName == "option" || sName == "optgroup") && M_TopIs({"option"})) M_Pop();
+        if ((sName == "td" || sName == "th" || sName == "tr" || sName == "tbody" || sName == "thead" ||
+             sName == "tfoot") &&
+            M_TopIs({"td", "th"}))
+            M_Pop();
+        if ((sName == "tr" || sName == "tbody" || sName == "thead" || sName == "tfoot") && M_TopIs({"tr"})) M_Pop();
+        if ((sName == "tbody" || sName == "thead" || sName == "tfoot") && M_TopIs({"tbody", "thead", "tfoot"}))
+            M_Pop();
+        if ((sName == "rb" || sName == "rtc" || sName == "rt" || sName == "rp") && m_count["ruby"] > 0 &&
+            M_TopIs({"rb", "rp", "rt", "rtc"}))
+            M_Pop();
+        M_Push(sName, false);
+        return false;
+    }
+
+    void M_EndTag(const std::string& sName) {
+        if (IsVoid(sName) || m_count[sName] <= 0) return;
+        const bool bSpecialName = IsSpecial({sName, false});
+        for (size_t nDown = 0; nDown < m_open.size() && nDown < kMaxEndTagSearch; ++nDown) {
+            const OPEN_TYPE& open = m_open[m_open.size() - 1 - nDown];
+            if (open.sName == sName) {
+                if (sName == "form") {  // the parser takes only the form itself off its stack
+                    --m_count[sName];
+                    m_open.erase(m_open.end() - 1 - static_cast<std::ptrdiff_t>(nDown));
+                } else {
+                    for (size_t k = 0; k <= nDown; ++k) M_Pop();
+                }
+                return;
+            }
+            if (bSpecialName ? IsScopeBoundary(sName, open) : IsSpecial(open)) return;
         }
     }
-    return nMaxDepth;
-}
+
+    std::vector<OPEN_TYPE> m_open;
+    std::unordered_map<std::string, int> m_count;  // open elements by name
+    size_t m_nMaxDepth = 0;
+};
 
 class CFormPage {
 public:
@@ -405,7 +541,7 @@ std::vector<CP_FORM_ENTRY_TYPE> BuildEntries(const std::vector<GumboNode*>& cont
 bool G_BuildSubmission(const std::string& sHtml, const std::string& sPageUrl, const CP_FORM_FIELDS_TYPE& fields,
                        CP_SUBMISSION_TYPE* pOut, std::string* pReason) {
     *pOut = CP_SUBMISSION_TYPE();
-    if (EstimateNestingDepth(sHtml) > kMaxNestingDepth) {
+    if (CNestingEstimate().Measure(sHtml, kMaxNestingDepth) > kMaxNestingDepth) {
         *pReason = "the page nests its elements too deeply to be read";
         return false;
     }

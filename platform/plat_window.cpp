@@ -1123,6 +1123,7 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
     PLAT_HWND hTop = P_Top(hWnd);
     if (!P_PlatIsLive(hTop)) return;
     uint64_t nNow = P_PlatNow();
+    if (!P_PlatIsLive(s_hActivateTarget)) s_hActivateTarget = nullptr;  // destroyed before its echo came
     if (s_hActivateTarget && nNow < s_nActivatePendingUntil) {
         // Echoes of an activation made by code: only the arrival at its target counts.
         if (bActive && hTop == s_hActivateTarget) s_hActivateTarget = nullptr;
@@ -1960,6 +1961,26 @@ bool G_PlatSendMouseInput(PLAT_HWND h, int nButton, bool bUp, int x, int y, int 
         e.button.y = y;
     }
     return SDL_PushEvent(&e) == 1;
+}
+
+bool G_PlatSendFocusInput(PLAT_HWND h, bool bIn) {
+    if (!P_PlatIsLive(h) || h->nHost == PLAT_HOST_GTK_CHILD || !h->bVisible) return false;
+    if (h->pSdl) {
+        SDL_Event e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = bIn ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        e.window.windowID = h->nSdlId;
+        return SDL_PushEvent(&e) == 1;
+    }
+    GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
+    if (!pGdk) return false;
+    GdkEvent* ev = gdk_event_new(GDK_FOCUS_CHANGE);
+    ev->focus_change.window = GDK_WINDOW(g_object_ref(pGdk));
+    ev->focus_change.send_event = TRUE;
+    ev->focus_change.in = bIn ? TRUE : FALSE;
+    gtk_widget_event(h->pGtkWindow, ev);
+    gdk_event_free(ev);
+    return true;
 }
 
 // ----- Drawing resources -----

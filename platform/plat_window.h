@@ -219,6 +219,9 @@ VXC_API bool G_PlatRequestClose(PLAT_HWND hWnd);
 // The window must be a display window or a control of a GTK window.
 VXC_API bool G_PlatSendKeyInput(PLAT_HWND hWnd, uint32_t nScan, bool bExtended, bool bUp, const char* szText);
 VXC_API bool G_PlatSendMouseInput(PLAT_HWND hWnd, int nButton, bool bUp, int x, int y, int nWheelSteps);
+// The keyboard focus coming to (bIn) or leaving a visible top-level window, as the window system reports
+// it: WM_ACTIVATE follows (at once for GTK windows, through the queue for display windows).
+VXC_API bool G_PlatSendFocusInput(PLAT_HWND hWnd, bool bIn);
 
 // Drawing resources of the controls: solid brushes and fonts (the stand-ins of GDI objects), and the
 // colour context a window procedure fills when its controls ask for their colours. A control asks its

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/vxc_window.h"
 #include "platform/plat_dialog.h"
+#include "tests/common/test_util.h"
 
 namespace {
 
@@ -145,6 +141,12 @@ TEST_F(DialogTest, BrowseAndColourDialogsAnswered) {
     EXPECT_EQ(g_Hook.last.nKind, PLAT_DIALOG_FOLDER);
     g_Hook.nResult = 0;
     EXPECT_EQ(BrowseDialog(Owner(), "Pick a folder", sz, sizeof(sz)), 0);
+    // A choice without a file-system path, or with one too long for the room, is no folder.
+    g_Hook.nResult = 1;
+    for (const std::string& sPath : {std::string(), "Z:\\" + std::string(257, 'f')}) {
+        g_Hook.sPath = sPath;
+        EXPECT_EQ(BrowseDialog(Owner(), "Pick a folder", sz, sizeof(sz)), 0) << sPath.size();
+    }
 
     COLORREF_TYPE aCustom[16];
     for (int i = 0; i < 16; ++i) aCustom[i] = 0x010101u * static_cast<uint32_t>(i);
@@ -219,12 +221,9 @@ TEST(DialogShown, QuitEndsARealMessageBoxOrColourDialogAndIsKept) {
     RunShown(aCases);
 }
 
-// The file choosers run in a second process: the file system layer under them keeps process-wide caches
-// that are never freed, which the leak check of a test process would report.
-const char* const kFileChooserChild = "VX_TEST_FILE_CHOOSER_CHILD";
-
-TEST(DialogShownChild, FileChoosers) {
-    if (!getenv(kFileChooserChild)) GTEST_SKIP() << "started only by DialogShown.QuitEndsRealFileChoosersAndIsKept";
+TEST(DialogShown, QuitEndsRealFileChoosersAndIsKept) {
+    // The choosers' settings stay in memory, out of any settings store of the machine.
+    vxtest::ScopedEnv settings("GSETTINGS_BACKEND", "memory");
     const SHOWN_CASE aCases[] = {
         {"open", [] {
              char sz[260];
@@ -240,17 +239,6 @@ TEST(DialogShownChild, FileChoosers) {
          }, 0},
     };
     RunShown(aCases);
-    fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-}
-
-TEST(DialogShown, QuitEndsRealFileChoosersAndIsKept) {
-    char szSelf[PATH_MAX] = {};
-    ASSERT_GT(readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1), 0);
-    std::string sCommand = std::string(kFileChooserChild) + "=1 GSETTINGS_BACKEND=memory '" + szSelf + "' --gtest_filter=DialogShownChild.FileChoosers";
-    int nStatus = system(sCommand.c_str());
-    ASSERT_TRUE(WIFEXITED(nStatus));
-    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
 }
 
 }  // namespace

@@ -177,6 +177,30 @@ TEST_P(WindowKindTest, CloseFromTheWindowSystemArrivesAsWmClose) {
     m_aWindows.clear();
 }
 
+TEST_P(WindowKindTest, ActivationFromTheWindowSystemArrivesAsWmActivate) {
+    PLAT_HWND a = Make(GetParam(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 200, 100, "A");
+    PLAT_HWND b = Make(GetParam(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 300, 10, 200, 100, "B");
+    ASSERT_TRUE(a && b);
+    G_WinSleep(100);  // shown
+    // Other programs on the display move the real focus too: only whether the fed changes arrived is
+    // looked at, never that nothing else did.
+    auto arrived = [&](PLAT_HWND h, bool bActive) {
+        for (const LOGGED& l : g_Log)
+            if (l.hWnd == h && l.nMessage == WM_ACTIVATE && (PLAT_LOWORD(l.wParam) != WA_INACTIVE) == bActive) return true;
+        return false;
+    };
+    g_Log.clear();
+    ASSERT_TRUE(G_PlatSendFocusInput(a, false));  // so that the focus coming is a change, whatever came before
+    ASSERT_TRUE(G_PlatSendFocusInput(a, true));
+    EXPECT_TRUE(PumpUntil([&] { return arrived(a, true); }));
+    g_Log.clear();
+    ASSERT_TRUE(G_PlatSendFocusInput(b, true));
+    EXPECT_TRUE(PumpUntil([&] { return arrived(b, true); }));
+    ASSERT_TRUE(G_PlatSendFocusInput(b, false));
+    EXPECT_TRUE(PumpUntil([&] { return arrived(b, false); }));
+    EXPECT_FALSE(G_PlatSendFocusInput(nullptr, true));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, WindowKindTest, ::testing::Values(kGtkClass, kDisplayClass));
 
 TEST_F(WindowTest, ActivationArrivesAsWmActivate) {

@@ -266,17 +266,42 @@ TEST(CrashPostForm, PagesThatCannotBeSent) {
 }
 
 TEST(CrashPostForm, RefusesPagesNestedTooDeeply) {
-    std::string sDeep;
-    for (int i = 0; i < 100000; ++i) sDeep += "<div>";
+    // Each page nests at least 6000 elements deep in the parser, in its own way.
+    struct CASE {
+        const char* szBefore;
+        const char* szRepeated;
+    };
+    const CASE cases[] = {
+        {"", "<div>"},
+        {"", "<div/>"},                     // a self-closing tag closes nothing in HTML
+        {"", "<optgroup>"},                 // outside a list box
+        {"", "<rt>"},                       // outside ruby text
+        {"", "<li><dd>"},                   // each stops the other's search for an open one
+        {"", "<div></span>"},               // end tags of elements that are not open
+        {"", "<span><div></span></div>"},  // an end tag that stops at the block above it
+        {"", "<li><ul></li>"},              // an end tag that stops at the list above it
+        {"<!-->", "<div>"},                 // comments that end early
+        {"<!-- --!>", "<div>"},
+        {"<svg><title>", "<section/>"},     // HTML again inside SVG
+        {"<svg><script>", "<div>"},         // an SVG script is no raw text, and a div leaves SVG
+    };
     CP_SUBMISSION_TYPE submission;
     std::string sReason;
-    EXPECT_FALSE(G_BuildSubmission(sDeep + ReportForm("method=post"), kPage, kFields, &submission, &sReason));
-    EXPECT_NE(sReason.find("too deeply"), std::string::npos) << sReason;
+    for (const CASE& c : cases) {
+        std::string sDeep = c.szBefore;
+        for (int i = 0; i < 6000; ++i) sDeep += c.szRepeated;
+        EXPECT_FALSE(G_BuildSubmission(ReportForm("method=post") + sDeep, kPage, kFields, &submission, &sReason))
+            << c.szBefore << c.szRepeated;
+        EXPECT_NE(sReason.find("too deeply"), std::string::npos) << c.szBefore << c.szRepeated << ": " << sReason;
+    }
 
-    // Many elements whose end tags the parser supplies, closed elements, comments and scripts do not count.
+    // Many elements whose end tags the parser supplies, closed elements, comments, scripts, SVG pictures with
+    // self-closing parts and tables written without their end tags do not add up.
     std::string sWide = "<ul>";
-    for (int i = 0; i < 20000; ++i)
-        sWide += "<li><p>item<br><img src=x.png><span>s</span><!-- <div> --><script>'<div>'</script>";
+    for (int i = 0; i < 5000; ++i)
+        sWide += "<li><p>item<br><img src=x.png><span>s</span><!-- <div> --><script>'<div>'</script>"
+                 "<svg><title>icon</title><path d=M0/><g/></svg><table><tr><td>a<td>b<tr><td>c</table>"
+                 "<noscript><div></noscript><select><option>a<option>b</select><p>text<div>block</div>";
     sWide += "</ul>";
     EXPECT_TRUE(G_BuildSubmission(sWide + ReportForm("method=post"), kPage, kFields, &submission, &sReason)) << sReason;
     EXPECT_EQ(submission.entries.size(), 4u);
