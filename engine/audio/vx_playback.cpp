@@ -22,6 +22,21 @@ void P_CopyName(char* szDest, const char* szSource, int nMax) {
     G_StrCopy(szSource != nullptr ? szSource : "", szDest, nMax);
 }
 
+// One new OpenAL name from the generator (alGenBuffers or alGenSources): 1; 0 with name 0 when OpenAL
+// reports an error; 31 while OpenAL is not bound.
+int P_GenerateName(uint32_t* pName, decltype(&::alGenBuffers) pGenerate) {
+    if (!G_IsOpenALBound()) {
+        return VXC_RESULT_NO_SUBSYSTEM;
+    }
+    AL.alGetError();
+    pGenerate(1, pName);
+    if (AL.alGetError() != AL_NO_ERROR) {
+        *pName = 0;
+        return VXC_RESULT_FAILED;
+    }
+    return VXC_RESULT_OK;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -119,33 +134,9 @@ bool CAudioSource::IsPlaying() const {
 // ---------------------------------------------------------------------------------------------------------
 // CPlayback
 
-CPlayback::CPlayback()
-    : m_bOwner(true),
-      m_pDevice(nullptr),
-      m_pContext(nullptr),
-      m_pDevices(nullptr),
-      m_nDeviceCount(0),
-      m_szDefaultDevice{},
-      m_szActiveDevice{},
-      m_nDefaultDevice(0),
-      m_nActiveDevice(0),
-      m_bInit(false) {
-    M_BuildDeviceList();
-}
+CPlayback::CPlayback() { M_BuildDeviceList(); }
 
-CPlayback::CPlayback(CPlayback& other)
-    : m_bOwner(true),
-      m_pDevice(nullptr),
-      m_pContext(nullptr),
-      m_pDevices(nullptr),
-      m_nDeviceCount(0),
-      m_szDefaultDevice{},
-      m_szActiveDevice{},
-      m_nDefaultDevice(0),
-      m_nActiveDevice(0),
-      m_bInit(false) {
-    M_TakeFrom(other);
-}
+CPlayback::CPlayback(CPlayback& other) { M_TakeFrom(other); }
 
 CPlayback::CPlayback(CPlayback&& other) : CPlayback(other) {}
 
@@ -339,16 +330,7 @@ int CPlayback::CreateBuffer(CAudioBuffer* pBuffer) {
         return VXC_RESULT_BAD_PARAMS;
     }
     pBuffer->Destroy();
-    if (!G_IsOpenALBound()) {
-        return VXC_RESULT_NO_SUBSYSTEM;
-    }
-    AL.alGetError();
-    AL.alGenBuffers(1, &pBuffer->m_nName);
-    if (AL.alGetError() != AL_NO_ERROR) {
-        pBuffer->m_nName = 0;
-        return VXC_RESULT_FAILED;
-    }
-    return VXC_RESULT_OK;
+    return P_GenerateName(&pBuffer->m_nName, AL.alGenBuffers);
 }
 
 int CPlayback::CreateBufferFromWAVFile(CAudioBuffer* pBuffer, const char* szFileName) {
@@ -369,16 +351,7 @@ int CPlayback::CreateSource(CAudioSource* pSource) {
         return VXC_RESULT_BAD_PARAMS;
     }
     pSource->Destroy();
-    if (!G_IsOpenALBound()) {
-        return VXC_RESULT_NO_SUBSYSTEM;
-    }
-    AL.alGetError();
-    AL.alGenSources(1, &pSource->m_nName);
-    if (AL.alGetError() != AL_NO_ERROR) {
-        pSource->m_nName = 0;
-        return VXC_RESULT_FAILED;
-    }
-    return VXC_RESULT_OK;
+    return P_GenerateName(&pSource->m_nName, AL.alGenSources);
 }
 
 void CPlayback::SetListenerGain(float fGain) {

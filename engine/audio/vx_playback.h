@@ -152,16 +152,16 @@ private:
     void M_FreeDeviceList();
     void M_TakeFrom(CPlayback& other);
 
-    bool m_bOwner;
-    void* m_pDevice;
-    void* m_pContext;
-    VX_PLAYBACK_DEVICE_TYPE* m_pDevices;
-    int m_nDeviceCount;
-    char m_szDefaultDevice[255];
-    char m_szActiveDevice[255];
-    int m_nDefaultDevice;
-    int m_nActiveDevice;
-    bool m_bInit;
+    bool m_bOwner = true;
+    void* m_pDevice = nullptr;
+    void* m_pContext = nullptr;
+    VX_PLAYBACK_DEVICE_TYPE* m_pDevices = nullptr;
+    int m_nDeviceCount = 0;
+    char m_szDefaultDevice[255] = {};
+    char m_szActiveDevice[255] = {};
+    int m_nDefaultDevice = 0;
+    int m_nActiveDevice = 0;
+    bool m_bInit = false;
 };
 
 #endif
