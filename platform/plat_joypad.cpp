@@ -46,7 +46,11 @@ bool P_StartJoysticks() {
     // Joypads are read while the window is in the background too (the cooperative level decides nothing here).
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    // Devices are read by polling: no joystick events pile up in the window system's queue, which the
+    // message pump would only throw away.
+    SDL_JoystickEventState(SDL_IGNORE);
+    return true;
 }
 
 void P_StopJoysticks() { SDL_QuitSubSystem(SDL_INIT_JOYSTICK); }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/vxc_strfunc.h"
 #include "engine/audio/vx_openal.h"
 #include "platform/plat_file.h"
 
@@ -39,19 +40,18 @@ void COggVorbisStream::M_TakeFrom(COggVorbisStream& other) {
     m_pComments = nullptr;
 }
 
-int COggVorbisStream::CreateStream(CPlayback* pPlayback, const char* szFileName, int nBufferCount,
-                                   int nBufferSize, int nPollInterval) {
+int COggVorbisStream::CreateStream(CPlayback* pPlayback, const char* szFileName, int nBufferCount, int nBufferSize,
+                                   int nPollInterval) {
     if (pPlayback == nullptr || szFileName == nullptr) {
         return VXC_RESULT_BAD_PARAMS;
     }
     DestroyStream();
-    const int nResult = pPlayback->CreateStream(&m_Stream, nBufferCount, nBufferSize, nPollInterval,
-                                                M_OVStreamCallback, this);
+    const int nResult =
+        pPlayback->CreateStream(&m_Stream, nBufferCount, nBufferSize, nPollInterval, M_OVStreamCallback, this);
     if (nResult != VXC_RESULT_OK) {
         return nResult;
     }
-    std::strncpy(m_szFileName, szFileName, sizeof(m_szFileName) - 1);
-    m_szFileName[sizeof(m_szFileName) - 1] = '\0';
+    G_StrCopy(szFileName, m_szFileName, static_cast<int>(sizeof(m_szFileName)) - 1);
     return VXC_RESULT_OK;
 }
 
@@ -94,8 +94,8 @@ const char* COggVorbisStream::GetComment(int nIndex) const {
     return m_pComments->user_comments[nIndex];
 }
 
-int COggVorbisStream::M_OVStreamCallback(unsigned char nCommand, char* pBuffer, int nBufferBytes,
-                                         int* pBytesRead, void* pUser) {
+int COggVorbisStream::M_OVStreamCallback(unsigned char nCommand, char* pBuffer, int nBufferBytes, int* pBytesRead,
+                                         void* pUser) {
     auto* pThis = static_cast<COggVorbisStream*>(pUser);
     if (pThis == nullptr) {
         return VXC_RESULT_FAILED;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/vxc_memory.h"
+#include "core/vxc_strfunc.h"
 #include "engine/audio/vx_openal.h"
 #include "platform/plat_file.h"
 
@@ -17,72 +18,56 @@ const VX_OPENAL_ENTRY_POINTS_TYPE& AL = g_OpenALEntryPoints;
 const VX_ALUT_ENTRY_POINTS_TYPE& ALUT = g_ALUTEntryPoints;
 
 // Copies at most nMax characters and ends the text; a null text gives an empty one.
-void P_CopyName(char* szDest, const char* szSource, size_t nMax) {
-    size_t nLength = 0;
-    if (szSource != nullptr) {
-        while (nLength < nMax && szSource[nLength] != '\0') {
-            szDest[nLength] = szSource[nLength];
-            ++nLength;
-        }
+void P_CopyName(char* szDest, const char* szSource, int nMax) {
+    G_StrCopy(szSource != nullptr ? szSource : "", szDest, nMax);
+}
+
+// One new OpenAL name from the generator (alGenBuffers or alGenSources): 1; 0 with name 0 when OpenAL
+// reports an error; 31 while OpenAL is not bound.
+int P_GenerateName(uint32_t* pName, decltype(&::alGenBuffers) pGenerate) {
+    if (!G_IsOpenALBound()) {
+        return VXC_RESULT_NO_SUBSYSTEM;
     }
-    szDest[nLength] = '\0';
+    AL.alGetError();
+    pGenerate(1, pName);
+    if (AL.alGetError() != AL_NO_ERROR) {
+        *pName = 0;
+        return VXC_RESULT_FAILED;
+    }
+    return VXC_RESULT_OK;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
-// CAudioBuffer
+// CAudioBuffer and CAudioSource
 
-CAudioBuffer::CAudioBuffer() : m_nBuffer(0), m_bOwner(true) {}
-
-CAudioBuffer::CAudioBuffer(CAudioBuffer& other) : CAudioBuffer() { M_TakeFrom(other); }
-
-CAudioBuffer::CAudioBuffer(CAudioBuffer&& other) : CAudioBuffer() { M_TakeFrom(other); }
-
-CAudioBuffer& CAudioBuffer::operator=(CAudioBuffer& other) {
-    if (this != &other) {
-        Destroy();
-        M_TakeFrom(other);
-    }
-    return *this;
+void P_DeleteALBuffer(uint32_t nName) {
+    if (G_IsOpenALBound()) AL.alDeleteBuffers(1, &nName);
 }
 
-CAudioBuffer& CAudioBuffer::operator=(CAudioBuffer&& other) { return *this = other; }
-
-CAudioBuffer::~CAudioBuffer() { Destroy(); }
-
-void CAudioBuffer::M_TakeFrom(CAudioBuffer& other) {
-    m_nBuffer = other.m_nBuffer;
-    m_bOwner = true;
-    other.m_bOwner = false;
-}
-
-void CAudioBuffer::Destroy() {
-    if (m_bOwner && m_nBuffer != 0 && G_IsOpenALBound()) {
-        AL.alDeleteBuffers(1, &m_nBuffer);
-    }
-    m_nBuffer = 0;
-    m_bOwner = true;
+void P_DeleteALSource(uint32_t nName) {
+    if (G_IsOpenALBound()) AL.alDeleteSources(1, &nName);
 }
 
 int CAudioBuffer::WriteToBuffer(const void* pData, int nFormat, int nSize, int nFrequency) {
     if (pData == nullptr) {
         return VXC_RESULT_BAD_PARAMS;
     }
-    if (m_nBuffer == 0 || !G_IsOpenALBound()) {
+    if (m_nName == 0 || !G_IsOpenALBound()) {
         return VXC_RESULT_FAILED;
     }
     AL.alGetError();
-    AL.alBufferData(m_nBuffer, nFormat, pData, nSize, nFrequency);
+    AL.alBufferData(m_nName, nFormat, pData, nSize, nFrequency);
     return AL.alGetError() == AL_NO_ERROR ? VXC_RESULT_OK : VXC_RESULT_FAILED;
 }
 
 int CAudioBuffer::M_GetInt(int nParam) const {
-    if (m_nBuffer == 0 || !G_IsOpenALBound()) {
+    if (m_nName == 0 || !G_IsOpenALBound()) {
         return 0;
     }
     ALint nValue = 0;
-    AL.alGetBufferi(m_nBuffer, nParam, &nValue);
+    AL.alGetBufferi(m_nName, nParam, &nValue);
     return nValue;
 }
 
@@ -94,125 +79,64 @@ int CAudioBuffer::GetChannels() const { return M_GetInt(AL_CHANNELS); }
 
 int CAudioBuffer::GetSize() const { return M_GetInt(AL_SIZE); }
 
-// ---------------------------------------------------------------------------------------------------------
-// CAudioSource
-
-CAudioSource::CAudioSource() : m_nSource(0), m_bOwner(true) {}
-
-CAudioSource::CAudioSource(CAudioSource& other) : CAudioSource() { M_TakeFrom(other); }
-
-CAudioSource::CAudioSource(CAudioSource&& other) : CAudioSource() { M_TakeFrom(other); }
-
-CAudioSource& CAudioSource::operator=(CAudioSource& other) {
-    if (this != &other) {
-        Destroy();
-        M_TakeFrom(other);
-    }
-    return *this;
-}
-
-CAudioSource& CAudioSource::operator=(CAudioSource&& other) { return *this = other; }
-
-CAudioSource::~CAudioSource() { Destroy(); }
-
-void CAudioSource::M_TakeFrom(CAudioSource& other) {
-    m_nSource = other.m_nSource;
-    m_bOwner = true;
-    other.m_bOwner = false;
-}
-
-void CAudioSource::Destroy() {
-    if (m_bOwner && m_nSource != 0 && G_IsOpenALBound()) {
-        AL.alDeleteSources(1, &m_nSource);
-    }
-    m_nSource = 0;
-    m_bOwner = true;
-}
-
-#define VX_SOURCE_CALL(call)                        \
-    do {                                            \
-        if (m_nSource != 0 && G_IsOpenALBound()) {  \
-            call;                                   \
-        }                                           \
+#define VX_SOURCE_CALL(call)                     \
+    do {                                         \
+        if (m_nName != 0 && G_IsOpenALBound()) { \
+            call;                                \
+        }                                        \
     } while (false)
 
 void CAudioSource::SetBuffer(const CAudioBuffer& buffer) {
-    VX_SOURCE_CALL(AL.alSourcei(m_nSource, AL_BUFFER, static_cast<ALint>(buffer.GetHandle())));
+    VX_SOURCE_CALL(AL.alSourcei(m_nName, AL_BUFFER, static_cast<ALint>(buffer.GetHandle())));
 }
 
-void CAudioSource::SetPitch(float fPitch) { VX_SOURCE_CALL(AL.alSourcef(m_nSource, AL_PITCH, fPitch)); }
+void CAudioSource::SetPitch(float fPitch) { VX_SOURCE_CALL(AL.alSourcef(m_nName, AL_PITCH, fPitch)); }
 
-void CAudioSource::SetGain(float fGain) { VX_SOURCE_CALL(AL.alSourcef(m_nSource, AL_GAIN, fGain)); }
+void CAudioSource::SetGain(float fGain) { VX_SOURCE_CALL(AL.alSourcef(m_nName, AL_GAIN, fGain)); }
 
 void CAudioSource::SetPosition(const CVector3& vPosition) {
-    VX_SOURCE_CALL(AL.alSourcefv(m_nSource, AL_POSITION, &vPosition.x));
+    VX_SOURCE_CALL(AL.alSourcefv(m_nName, AL_POSITION, &vPosition.x));
 }
 
 void CAudioSource::SetVelocity(const CVector3& vVelocity) {
-    VX_SOURCE_CALL(AL.alSourcefv(m_nSource, AL_VELOCITY, &vVelocity.x));
+    VX_SOURCE_CALL(AL.alSourcefv(m_nName, AL_VELOCITY, &vVelocity.x));
 }
 
 void CAudioSource::SetDirection(const CVector3& vDirection) {
-    VX_SOURCE_CALL(AL.alSourcefv(m_nSource, AL_DIRECTION, &vDirection.x));
+    VX_SOURCE_CALL(AL.alSourcefv(m_nName, AL_DIRECTION, &vDirection.x));
 }
 
 void CAudioSource::SetPositionCoordType(bool bRelative) {
-    VX_SOURCE_CALL(AL.alSourcei(m_nSource, AL_SOURCE_RELATIVE, bRelative ? 1 : 0));
+    VX_SOURCE_CALL(AL.alSourcei(m_nName, AL_SOURCE_RELATIVE, bRelative ? 1 : 0));
 }
 
-void CAudioSource::SetLooping(bool bLooping) {
-    VX_SOURCE_CALL(AL.alSourcei(m_nSource, AL_LOOPING, bLooping ? 1 : 0));
-}
+void CAudioSource::SetLooping(bool bLooping) { VX_SOURCE_CALL(AL.alSourcei(m_nName, AL_LOOPING, bLooping ? 1 : 0)); }
 
-void CAudioSource::Play() { VX_SOURCE_CALL(AL.alSourcePlay(m_nSource)); }
+void CAudioSource::Play() { VX_SOURCE_CALL(AL.alSourcePlay(m_nName)); }
 
-void CAudioSource::Pause() { VX_SOURCE_CALL(AL.alSourcePause(m_nSource)); }
+void CAudioSource::Pause() { VX_SOURCE_CALL(AL.alSourcePause(m_nName)); }
 
-void CAudioSource::Rewind() { VX_SOURCE_CALL(AL.alSourceRewind(m_nSource)); }
+void CAudioSource::Rewind() { VX_SOURCE_CALL(AL.alSourceRewind(m_nName)); }
 
-void CAudioSource::Stop() { VX_SOURCE_CALL(AL.alSourceStop(m_nSource)); }
+void CAudioSource::Stop() { VX_SOURCE_CALL(AL.alSourceStop(m_nName)); }
 
 #undef VX_SOURCE_CALL
 
 bool CAudioSource::IsPlaying() const {
-    if (m_nSource == 0 || !G_IsOpenALBound()) {
+    if (m_nName == 0 || !G_IsOpenALBound()) {
         return false;
     }
     ALint nState = AL_INITIAL;
-    AL.alGetSourcei(m_nSource, AL_SOURCE_STATE, &nState);
+    AL.alGetSourcei(m_nName, AL_SOURCE_STATE, &nState);
     return nState == AL_PLAYING;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // CPlayback
 
-CPlayback::CPlayback()
-    : m_bOwner(true),
-      m_pDevice(nullptr),
-      m_pContext(nullptr),
-      m_pDevices(nullptr),
-      m_nDeviceCount(0),
-      m_szDefaultDevice{},
-      m_szActiveDevice{},
-      m_nDefaultDevice(0),
-      m_nActiveDevice(0),
-      m_bInit(false) {
-    M_BuildDeviceList();
-}
+CPlayback::CPlayback() { M_BuildDeviceList(); }
 
-CPlayback::CPlayback(CPlayback& other)
-    : m_bOwner(true),
-      m_pDevice(nullptr),
-      m_pContext(nullptr),
-      m_pDevices(nullptr),
-      m_nDeviceCount(0),
-      m_szDefaultDevice{},
-      m_szActiveDevice{},
-      m_nDefaultDevice(0),
-      m_nActiveDevice(0),
-      m_bInit(false) {
-    M_TakeFrom(other);
-}
+CPlayback::CPlayback(CPlayback& other) { M_TakeFrom(other); }
 
 CPlayback::CPlayback(CPlayback&& other) : CPlayback(other) {}
 
@@ -281,7 +205,7 @@ int CPlayback::Init(const char* szDeviceName) {
     AL.alcMakeContextCurrent(pContext);
     m_pDevice = pDevice;
     m_pContext = pContext;
-    P_CopyName(m_szActiveDevice, szDeviceName, sizeof(m_szActiveDevice) - 1);
+    P_CopyName(m_szActiveDevice, szDeviceName, static_cast<int>(sizeof(m_szActiveDevice)) - 1);
     m_nActiveDevice = 0;
     for (int i = 0; i < m_nDeviceCount; ++i) {
         if (std::strcmp(m_pDevices[i].szName, m_szActiveDevice) == 0) {
@@ -333,7 +257,7 @@ void CPlayback::M_BuildDeviceList() {
         return;
     }
     P_CopyName(m_szDefaultDevice, AL.alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER),
-               sizeof(m_szDefaultDevice) - 1);
+               static_cast<int>(sizeof(m_szDefaultDevice)) - 1);
     m_nDefaultDevice = 0;
     m_nActiveDevice = 0;
     int nCount = 0;
@@ -364,7 +288,8 @@ void CPlayback::M_BuildDeviceList() {
             continue;
         }
         AL.alcMakeContextCurrent(pContext);
-        P_CopyName(device.szName, AL.alcGetString(pDevice, ALC_DEVICE_SPECIFIER), sizeof(device.szName) - 1);
+        P_CopyName(device.szName, AL.alcGetString(pDevice, ALC_DEVICE_SPECIFIER),
+                   static_cast<int>(sizeof(device.szName)) - 1);
         bool bDuplicate = false;
         for (int j = 0; j < i; ++j) {
             bDuplicate = bDuplicate || std::strcmp(pDevices[j].szName, device.szName) == 0;
@@ -405,16 +330,7 @@ int CPlayback::CreateBuffer(CAudioBuffer* pBuffer) {
         return VXC_RESULT_BAD_PARAMS;
     }
     pBuffer->Destroy();
-    if (!G_IsOpenALBound()) {
-        return VXC_RESULT_NO_SUBSYSTEM;
-    }
-    AL.alGetError();
-    AL.alGenBuffers(1, &pBuffer->m_nBuffer);
-    if (AL.alGetError() != AL_NO_ERROR) {
-        pBuffer->m_nBuffer = 0;
-        return VXC_RESULT_FAILED;
-    }
-    return VXC_RESULT_OK;
+    return P_GenerateName(&pBuffer->m_nName, AL.alGenBuffers);
 }
 
 int CPlayback::CreateBufferFromWAVFile(CAudioBuffer* pBuffer, const char* szFileName) {
@@ -426,8 +342,8 @@ int CPlayback::CreateBufferFromWAVFile(CAudioBuffer* pBuffer, const char* szFile
         return VXC_RESULT_NO_SUBSYSTEM;
     }
     const std::string sPath = G_PlatResolvePath(szFileName);
-    pBuffer->m_nBuffer = ALUT.alutCreateBufferFromFile(sPath.c_str());
-    return pBuffer->m_nBuffer != 0 ? VXC_RESULT_OK : VXC_RESULT_FAILED;
+    pBuffer->m_nName = ALUT.alutCreateBufferFromFile(sPath.c_str());
+    return pBuffer->m_nName != 0 ? VXC_RESULT_OK : VXC_RESULT_FAILED;
 }
 
 int CPlayback::CreateSource(CAudioSource* pSource) {
@@ -435,16 +351,7 @@ int CPlayback::CreateSource(CAudioSource* pSource) {
         return VXC_RESULT_BAD_PARAMS;
     }
     pSource->Destroy();
-    if (!G_IsOpenALBound()) {
-        return VXC_RESULT_NO_SUBSYSTEM;
-    }
-    AL.alGetError();
-    AL.alGenSources(1, &pSource->m_nSource);
-    if (AL.alGetError() != AL_NO_ERROR) {
-        pSource->m_nSource = 0;
-        return VXC_RESULT_FAILED;
-    }
-    return VXC_RESULT_OK;
+    return P_GenerateName(&pSource->m_nName, AL.alGenSources);
 }
 
 void CPlayback::SetListenerGain(float fGain) {

@@ -15,30 +15,54 @@
 
 // One playback device as probed when the device list was built.
 struct VX_PLAYBACK_DEVICE_TYPE {
-    char szName[256];     // the device's own name, at most 255 characters
-    int32_t nALCMajor;    // ALC version
+    char szName[256];   // the device's own name, at most 255 characters
+    int32_t nALCMajor;  // ALC version
     int32_t nALCMinor;
-    int32_t nSourceCount; // sources the device could create when probed, 0..256
-    bool bValid;          // device and context could be opened and probed
+    int32_t nSourceCount;  // sources the device could create when probed, 0..256
+    bool bValid;           // device and context could be opened and probed
+};
+
+// Delete one OpenAL buffer or source name; nothing while OpenAL is not bound.
+VX_API void P_DeleteALBuffer(uint32_t nName);
+VX_API void P_DeleteALSource(uint32_t nName);
+
+// One OpenAL name and whether this object deletes it. A new object has name 0 and is owner. A copy takes
+// the name and deletes it later; the object copied from keeps the value but no longer deletes it.
+template <void (*DELETE_NAME)(uint32_t)>
+class CAudioName {
+public:
+    CAudioName() : m_nName(0), m_bOwner(true) {}
+    CAudioName(CAudioName& other) : m_nName(other.m_nName), m_bOwner(true) { other.m_bOwner = false; }
+    CAudioName(CAudioName&& other) : CAudioName(other) {}
+    // Destroys this object's name, then takes the other's.
+    CAudioName& operator=(CAudioName& other) {
+        if (this != &other) {
+            Destroy();
+            m_nName = other.m_nName;
+            other.m_bOwner = false;
+        }
+        return *this;
+    }
+    CAudioName& operator=(CAudioName&& other) { return *this = other; }
+    ~CAudioName() { Destroy(); }
+
+    // Deletes the OpenAL name when this object owns it; afterwards empty and owner.
+    void Destroy() {
+        if (m_bOwner && m_nName != 0) DELETE_NAME(m_nName);
+        m_nName = 0;
+        m_bOwner = true;
+    }
+    bool IsValid() const { return m_nName != 0; }
+    uint32_t GetHandle() const { return m_nName; }
+
+protected:
+    uint32_t m_nName;
+    bool m_bOwner;
 };
 
 // One OpenAL buffer name.
-class VX_API CAudioBuffer {
+class VX_API CAudioBuffer : public CAudioName<P_DeleteALBuffer> {
 public:
-    CAudioBuffer();
-    // Takes the other's buffer; the other no longer deletes it.
-    CAudioBuffer(CAudioBuffer& other);
-    CAudioBuffer(CAudioBuffer&& other);
-    // Destroys this buffer, then takes the other's.
-    CAudioBuffer& operator=(CAudioBuffer& other);
-    CAudioBuffer& operator=(CAudioBuffer&& other);
-    ~CAudioBuffer();
-
-    // Deletes the OpenAL buffer when this object owns it; afterwards empty and owner.
-    void Destroy();
-    bool IsValid() const { return m_nBuffer != 0; }
-    uint32_t GetHandle() const { return m_nBuffer; }
-
     // Fills the buffer with PCM data of an OpenAL format (0x1100..0x1103). 1; 3 for null data; 0 without
     // a buffer or when OpenAL refuses the data.
     int WriteToBuffer(const void* pData, int nFormat, int nSize, int nFrequency);
@@ -50,28 +74,12 @@ public:
 
 private:
     friend class CPlayback;
-    void M_TakeFrom(CAudioBuffer& other);
     int M_GetInt(int nParam) const;
-
-    uint32_t m_nBuffer;
-    bool m_bOwner;
 };
 
 // One OpenAL source name.
-class VX_API CAudioSource {
+class VX_API CAudioSource : public CAudioName<P_DeleteALSource> {
 public:
-    CAudioSource();
-    CAudioSource(CAudioSource& other);
-    CAudioSource(CAudioSource&& other);
-    CAudioSource& operator=(CAudioSource& other);
-    CAudioSource& operator=(CAudioSource&& other);
-    ~CAudioSource();
-
-    // Deletes the OpenAL source when this object owns it; afterwards empty and owner.
-    void Destroy();
-    bool IsValid() const { return m_nSource != 0; }
-    uint32_t GetHandle() const { return m_nSource; }
-
     // Each one OpenAL call on the source; nothing without a source.
     void SetBuffer(const CAudioBuffer& buffer);
     void SetPitch(float fPitch);
@@ -91,10 +99,6 @@ public:
 
 private:
     friend class CPlayback;
-    void M_TakeFrom(CAudioSource& other);
-
-    uint32_t m_nSource;
-    bool m_bOwner;
 };
 
 // The playback device manager: lists the devices, opens one with a context, creates buffers, sources and
@@ -148,16 +152,16 @@ private:
     void M_FreeDeviceList();
     void M_TakeFrom(CPlayback& other);
 
-    bool m_bOwner;
-    void* m_pDevice;
-    void* m_pContext;
-    VX_PLAYBACK_DEVICE_TYPE* m_pDevices;
-    int m_nDeviceCount;
-    char m_szDefaultDevice[255];
-    char m_szActiveDevice[255];
-    int m_nDefaultDevice;
-    int m_nActiveDevice;
-    bool m_bInit;
+    bool m_bOwner = true;
+    void* m_pDevice = nullptr;
+    void* m_pContext = nullptr;
+    VX_PLAYBACK_DEVICE_TYPE* m_pDevices = nullptr;
+    int m_nDeviceCount = 0;
+    char m_szDefaultDevice[255] = {};
+    char m_szActiveDevice[255] = {};
+    int m_nDefaultDevice = 0;
+    int m_nActiveDevice = 0;
+    bool m_bInit = false;
 };
 
 #endif

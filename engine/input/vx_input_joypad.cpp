@@ -272,10 +272,13 @@ int CInput::Joypad_Poll() {
 
     int32_t nResult = G_PlatJoypadPoll(hDevice);
     if (nResult != PLAT_JOY_OK && nResult != PLAT_JOY_NOEFFECT) {
-        if (P_Reacquire(hDevice, nResult) == PLAT_JOY_UNPLUGGED) {
+        const int32_t nAcquire = P_Reacquire(hDevice, nResult);
+        if (nAcquire == PLAT_JOY_UNPLUGGED) {
             M_ReleaseJoypadCodes();
             return VX_RESULT_JOYPAD_UNPLUGGED;
         }
+        // A controller plugged in again may differ from the one that was lost: its capabilities are read anew.
+        if (nResult == PLAT_JOY_INPUTLOST && PLAT_JOY_SUCCEEDED(nAcquire)) s_nCapsDevice = -1;
         nResult = G_PlatJoypadPoll(hDevice);
         if (nResult != PLAT_JOY_OK && nResult != PLAT_JOY_NOEFFECT) return VXC_RESULT_FAILED;
     }

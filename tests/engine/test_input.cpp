@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,11 @@ protected:
         G_PlatDestroyWindow(m_hWnd);
         Pump(20);
     }
-    static void Pump(uint64_t nMs) {
+    // Handles messages until the condition holds or the time is up.
+    template <class F>
+    static bool PumpUntil(F fDone, uint64_t nMs) {
         CTimer timer(nMs);
-        while (!timer.Expired()) {
+        while (!fDone() && !timer.Expired()) {
             PLAT_MSG_TYPE msg;
             if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 G_PlatTranslateMessage(&msg);
@@ -67,21 +70,23 @@ protected:
                 G_PlatWaitMessage(5);
             }
         }
+        return fDone();
+    }
+    static void Pump(uint64_t nMs) {
+        PumpUntil([] { return false; }, nMs);
     }
     // Handles messages until the input holds n events (of the type, when given) or the time is up.
-    bool PumpUntilEvents(int n, int nType = 0, uint64_t nMs = 3000) {
-        auto fCount = [&] { return nType ? static_cast<int>(Events({nType}).size()) : m_Input.GetEventsCount(); };
-        CTimer timer(nMs);
-        while (fCount() < n && !timer.Expired()) {
-            PLAT_MSG_TYPE msg;
-            if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                G_PlatTranslateMessage(&msg);
-                G_PlatDispatchMessage(&msg);
-            } else {
-                G_PlatWaitMessage(5);
-            }
-        }
-        return fCount() >= n;
+    bool PumpUntilEvents(int n, int nType = 0) {
+        return PumpUntil(
+            [&] { return (nType ? static_cast<int>(Events({nType}).size()) : m_Input.GetEventsCount()) >= n; }, 3000);
+    }
+    // Empties the queue, sends input and returns the events of the type it brings.
+    template <class F>
+    std::vector<VX_INPUT_EVENT_TYPE> Await(F fSend, int nType) {
+        m_Input.ClearEvents();
+        EXPECT_TRUE(fSend());
+        EXPECT_TRUE(PumpUntilEvents(1, nType));
+        return Events({nType});
     }
     // The queued events of the given types, in order.
     std::vector<VX_INPUT_EVENT_TYPE> Events(std::initializer_list<int> aTypes = {}) {
@@ -132,20 +137,13 @@ TEST_F(InputTest, KeysOfTheWindowBecomeKeyEventsWithSideAndPadCodes) {
     };
     for (const KEY_CASE& c : aCases) {
         SCOPED_TRACE(c.szName);
-        m_Input.ClearEvents();
-        ASSERT_TRUE(Key(c.nScan, c.bExt, false));
-        ASSERT_TRUE(PumpUntilEvents(1, VX_INPUT_EVENT_KEYDOWN));
-        Pump(20);  // a character the key types follows
-        auto aDown = Events({VX_INPUT_EVENT_KEYDOWN, VX_INPUT_EVENT_KEYUP});
+        auto aDown = Await([&] { return Key(c.nScan, c.bExt, false); }, VX_INPUT_EVENT_KEYDOWN);
         ASSERT_EQ(aDown.size(), 1u);
         ExpectEvent(aDown[0], VX_INPUT_EVENT_KEYDOWN, c.nCode, 0, 0);
         EXPECT_TRUE(m_Input.GetKeyboardState(c.nCode));
         EXPECT_STREQ(m_Input.GetKeyboardString(c.nCode), c.szName);
-
-        m_Input.ClearEvents();
-        ASSERT_TRUE(Key(c.nScan, c.bExt, true));
-        ASSERT_TRUE(PumpUntilEvents(1, VX_INPUT_EVENT_KEYUP));
-        auto aUp = Events({VX_INPUT_EVENT_KEYDOWN, VX_INPUT_EVENT_KEYUP});
+        Pump(20);  // a character the key types follows
+        auto aUp = Await([&] { return Key(c.nScan, c.bExt, true); }, VX_INPUT_EVENT_KEYUP);
         ASSERT_EQ(aUp.size(), 1u);
         ExpectEvent(aUp[0], VX_INPUT_EVENT_KEYUP, c.nCode, 0, 0);
         EXPECT_FALSE(m_Input.GetKeyboardState(c.nCode));
@@ -272,18 +270,14 @@ TEST_F(InputTest, MouseMovesButtonsAndWheelOfTheWindow) {
     };
     for (const BUTTON_CASE& c : aButtons) {
         SCOPED_TRACE(c.szName);
-        m_Input.ClearEvents();
-        ASSERT_TRUE(G_PlatSendMouseInput(m_hWnd, c.nButton, false, 12, 22, 0));
-        ASSERT_TRUE(PumpUntilEvents(1, VX_INPUT_EVENT_MOUSEDOWN));
-        auto aDown = Events({VX_INPUT_EVENT_MOUSEDOWN});
+        auto aDown = Await([&] { return G_PlatSendMouseInput(m_hWnd, c.nButton, false, 12, 22, 0); },
+                           VX_INPUT_EVENT_MOUSEDOWN);
         ASSERT_EQ(aDown.size(), 1u);
         ExpectEvent(aDown[0], VX_INPUT_EVENT_MOUSEDOWN, c.nCode, 12, 22);
         EXPECT_TRUE(m_Input.GetMouseState(c.nCode));
         EXPECT_STREQ(m_Input.GetMouseString(c.nCode | VX_MOUSE_CODE_FLAG), c.szName);
-        m_Input.ClearEvents();
-        ASSERT_TRUE(G_PlatSendMouseInput(m_hWnd, c.nButton, true, 13, 23, 0));
-        ASSERT_TRUE(PumpUntilEvents(1, VX_INPUT_EVENT_MOUSEUP));
-        auto aUp = Events({VX_INPUT_EVENT_MOUSEUP});
+        auto aUp = Await([&] { return G_PlatSendMouseInput(m_hWnd, c.nButton, true, 13, 23, 0); },
+                         VX_INPUT_EVENT_MOUSEUP);
         ASSERT_EQ(aUp.size(), 1u);
         ExpectEvent(aUp[0], VX_INPUT_EVENT_MOUSEUP, c.nCode, 13, 23);
         EXPECT_FALSE(m_Input.GetMouseState(c.nCode));
@@ -553,31 +547,29 @@ TEST(InputNames, KeyboardMouseAndJoypadNames) {
         {253, "Pal"},         {254, "Clear"},     {255, nullptr},       {256, "(None)"},       {300, "(None)"},
         {-1, "(None)"},
     };
-    for (const NAME_CASE& c : aKeys) {
-        SCOPED_TRACE(c.nCode);
-        const char* sz = input.GetKeyboardString(c.nCode);
-        if (c.szName) EXPECT_STREQ(sz, c.szName);
-        else EXPECT_EQ(sz, nullptr);
-    }
     const NAME_CASE aMouse[] = {
         {0, "Left Click"},           {0x4002, "Right Click"}, {5, "Mouse Scroll Up"}, {6 | VX_MOUSE_CODE_FLAG, "Mouse Scroll Down"},
         {7, nullptr},                {8, "(None)"},           {-1, "(None)"},
     };
-    for (const NAME_CASE& c : aMouse) {
-        SCOPED_TRACE(c.nCode);
-        const char* sz = input.GetMouseString(c.nCode);
-        if (c.szName) EXPECT_STREQ(sz, c.szName);
-        else EXPECT_EQ(sz, nullptr);
-    }
     const NAME_CASE aJoypad[] = {
         {0, "X Axis"},        {7, "Slider 2"},        {11, "POV4"},           {12, "X+ Axis"},
         {19, "X Rotation-"},  {27, "Slider 2-"},      {28, "POV1 Left"},      {33, "POV2 Up"},
         {43, "POV4 Down"},    {VX_JOYPAD_CODE_FLAG | 44, "Joy 1"}, {75, "Joy 32"}, {76, "(None)"},
         {-1, "(None)"},
     };
-    for (const NAME_CASE& c : aJoypad) {
-        SCOPED_TRACE(c.nCode);
-        EXPECT_STREQ(input.GetJoypadString(c.nCode), c.szName);
+    using GETTER = const char* (CInput::*)(int) const;
+    const struct {
+        GETTER pfnName;
+        const NAME_CASE* pCases;
+        size_t nCases;
+    } aTables[] = {{&CInput::GetKeyboardString, aKeys, std::size(aKeys)},
+                   {&CInput::GetMouseString, aMouse, std::size(aMouse)},
+                   {&CInput::GetJoypadString, aJoypad, std::size(aJoypad)}};
+    for (const auto& t : aTables) {
+        for (size_t i = 0; i < t.nCases; ++i) {
+            SCOPED_TRACE(t.pCases[i].nCode);
+            EXPECT_STREQ((input.*t.pfnName)(t.pCases[i].nCode), t.pCases[i].szName);  // both null for no name
+        }
     }
     input.Shutdown();
     G_PlatDestroyWindow(h);

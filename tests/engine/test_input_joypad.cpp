@@ -45,6 +45,14 @@ protected:
         G_EnumJoypad_SetAPI(&m_Input);
         ASSERT_TRUE(m_Input.Init(m_hWnd));
     }
+    // One pad attached, the input started on it and polled once at rest; the pad's number, -1 on failure.
+    int StartWithPad(int nAxes = kAxes, int nButtons = kButtons, int nHats = kHats) {
+        const int v = Attach("Pad", nAxes, nButtons, nHats);
+        G_EnumJoypad_SetAPI(&m_Input);
+        if (v < 0 || !m_Input.Init(m_hWnd) || m_Input.Joypad_GetCount() != 1) return -1;
+        Poll();
+        return v;
+    }
     // Polls and returns the joypad events it queued.
     std::vector<VX_INPUT_EVENT_TYPE> Poll(int nExpect = VXC_RESULT_OK) {
         m_Input.ClearEvents();
@@ -137,11 +145,8 @@ struct AXIS_CASE {
 };
 
 TEST_F(JoypadTest, AxesPushedPastHalfTheirRestValuePressTheirCodes) {
-    const int v = Attach("Pad");
+    const int v = StartWithPad();
     ASSERT_GE(v, 0);
-    Start();
-    ASSERT_EQ(m_Input.Joypad_GetCount(), 1);
-    Poll();
     const AXIS_CASE aCases[] = {
         {0, 32767, 65535, 12},  {0, 16384, 49152, 12}, {0, 16383, 49151, -1}, {0, -16384, 16384, 13},
         {0, -16383, 16385, -1}, {1, -32768, 0, 15},    {2, 20000, 52768, 16}, {3, -30000, 2768, 19},
@@ -199,11 +204,8 @@ struct HAT_CASE {
 };
 
 TEST_F(JoypadTest, HatsPressTheirDirectionsAndDiagonalsPressTwo) {
-    const int v = Attach("Pad");
+    const int v = StartWithPad();
     ASSERT_GE(v, 0);
-    Start();
-    ASSERT_EQ(m_Input.Joypad_GetCount(), 1);
-    Poll();
     const HAT_CASE aCases[] = {
         {PLAT_JOY_HAT_CENTERED, -1, {}},
         {PLAT_JOY_HAT_UP, 0, {8, 29}},
@@ -240,11 +242,8 @@ TEST_F(JoypadTest, HatsPressTheirDirectionsAndDiagonalsPressTwo) {
 }
 
 TEST_F(JoypadTest, ButtonsPressAndReleaseTheirCodes) {
-    const int v = Attach("Pad", 2, 32, 0);
+    const int v = StartWithPad(2, 32, 0);
     ASSERT_GE(v, 0);
-    Start();
-    ASSERT_EQ(m_Input.Joypad_GetCount(), 1);
-    Poll();
     ASSERT_TRUE(G_PlatJoypadSetVirtualButton(v, 0, true));
     ASSERT_TRUE(G_PlatJoypadSetVirtualButton(v, 31, true));
     auto a = Poll();
@@ -311,11 +310,8 @@ TEST_F(JoypadTest, TwoJoypadsOpenAndTheActiveOneIsRead) {
 }
 
 TEST_F(JoypadTest, UnpluggingReleasesTheCodesAndPluggingInAgainResumes) {
-    const int v = Attach("Pad");
+    const int v = StartWithPad();
     ASSERT_GE(v, 0);
-    Start();
-    ASSERT_EQ(m_Input.Joypad_GetCount(), 1);
-    Poll();
     ASSERT_TRUE(G_PlatJoypadSetVirtualButton(v, 2, true));
     Poll();
     ASSERT_TRUE(m_Input.GetJoypadState(46));
