@@ -41,6 +41,8 @@ VXC_API void G_PlatRemoveCrashHandler();
 VXC_API bool G_PlatRunGuarded(void (*pfn)(void*), void* pData, PLAT_EXCEPTION_RECORD_TYPE* pRecord);
 
 // Exception code of a signal and its si_code (SIGSEGV: 0xC0000005, integer division by zero: 0xC0000094, ...).
+// The handler itself also tells a SIGSEGV within 64 KiB of the stack pointer as the stack running out
+// (0xC00000FD).
 VXC_API uint32_t G_PlatSignalToExceptionCode(int nSignal, int nSignalCode);
 
 // Most bytes a minidump of ours takes.

@@ -10,9 +10,14 @@ constexpr float P_MILLI = 0.001f;
 constexpr float P_BYTE_TO_UNIT = 0.0039215f;
 static_assert(std::bit_cast<uint32_t>(P_BYTE_TO_UNIT) == 0x3B807FEDu);
 
-bool P_IsType(const char* szText, VALUE_TYPE_ENUM eType) {
+// The converted text when it classes as the type, else the default.
+template <typename T>
+T P_Extract(const char* szText, T def, VALUE_TYPE_ENUM eType, int (*pfnConvert)(const char*, T*)) {
     VALUE_TYPE_ENUM eFound = VALUE_TYPE_NONE;
-    return szText && G_StrValueType(szText, &eFound) == VXC_RESULT_OK && eFound == eType;
+    if (!szText || G_StrValueType(szText, &eFound) != VXC_RESULT_OK || eFound != eType) return def;
+    T value = def;
+    pfnConvert(szText, &value);
+    return value;
 }
 
 // The draw bound for a maximum: maximum x 1000 truncated to a 32-bit integer, taken as unsigned (a
@@ -49,31 +54,17 @@ float P_Clamp(float v, float fLow, float fHigh) {
 }  // namespace
 
 float G_ExtractFloat(const char* szText, float fDefault) {
-    if (!P_IsType(szText, VALUE_TYPE_FLOAT)) return fDefault;
-    float f = fDefault;
-    G_StrToFloat(szText, &f);
-    return f;
+    return P_Extract(szText, fDefault, VALUE_TYPE_FLOAT, G_StrToFloat);
 }
 
-bool G_ExtractBool(const char* szText, bool bDefault) {
-    if (!P_IsType(szText, VALUE_TYPE_BOOL)) return bDefault;
-    bool b = bDefault;
-    G_StrToBool(szText, &b);
-    return b;
-}
+bool G_ExtractBool(const char* szText, bool bDefault) { return P_Extract(szText, bDefault, VALUE_TYPE_BOOL, G_StrToBool); }
 
 int G_ExtractInt(const char* szText, int nDefault) {
-    if (!P_IsType(szText, VALUE_TYPE_INT)) return nDefault;
-    int32_t n = nDefault;
-    G_StrToSInt(szText, &n);
-    return n;
+    return P_Extract<int32_t>(szText, nDefault, VALUE_TYPE_INT, G_StrToSInt);
 }
 
 uint64_t G_ExtractUInt64(const char* szText, uint64_t nDefault) {
-    if (!P_IsType(szText, VALUE_TYPE_INT)) return nDefault;
-    uint64_t n = nDefault;
-    G_StrToUInt64(szText, &n);
-    return n;
+    return P_Extract(szText, nDefault, VALUE_TYPE_INT, G_StrToUInt64);
 }
 
 float G_GenRandomVal(CRandom* pRandom, VX_CLAMP_TYPE<float> range) {

@@ -475,6 +475,7 @@ private:
     void M_ApplyWindowedStyle(int nWidth, int nHeight, bool bCentreAndMove);
     void M_ApplyFullscreenStyle(int nWidth, int nHeight);
     void M_ViewportFromClient();
+    void M_CopyFields(const CRenderer& other);
 
     VX_PIXEL_FORMAT_TYPE M_PixelFormat;
     VX_VIDEO_MODE_TYPE M_VideoMode;

@@ -294,7 +294,7 @@ enum VX_ATTRIB_ENUM : uint32_t {
     VX_ATTRIB_LIST = 0x00020000,
     VX_ATTRIB_TEXTURE = 0x00040000,
     VX_ATTRIB_SCISSOR = 0x00080000,
-    VX_ATTRIB_ALL = 0x000FFFFF,
+    VX_ATTRIB_ALL = 0xFFFFFFFF,
 };
 inline constexpr VX_ATTRIB_ENUM operator|(VX_ATTRIB_ENUM a, VX_ATTRIB_ENUM b) {
     return static_cast<VX_ATTRIB_ENUM>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));

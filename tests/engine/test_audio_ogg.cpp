@@ -1,0 +1,251 @@
+// Ogg Vorbis files streamed through the play thread.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/vx_oggstream.h"
+#include "engine/audio/vx_openal.h"
+#include "platform/plat_file.h"
+#include "tests/common/test_util.h"
+#include "tests/engine/test_audio_util.h"
+
+namespace {
+
+class AudioOgg : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(vxtest::BindAudioLibraries());
+        ASSERT_EQ(m_Playback.Init(nullptr), 1);
+    }
+    // Writes an Ogg file into the test folder; its POSIX path.
+    std::string Write(const std::string& sName, const std::string& sBytes) {
+        EXPECT_TRUE(vxtest::WriteFileBytes(m_Dir.File(sName), sBytes));
+        return m_Dir.File(sName);
+    }
+    vxtest::TempDir m_Dir;
+    CPlayback m_Playback;
+};
+
+}  // namespace
+
+TEST_F(AudioOgg, OpenFileReportsItsStreamInformation) {
+    struct {
+        int nChannels;
+        int nRate;
+    } const aCases[] = {{1, 22050}, {2, 44100}};
+    for (const auto& c : aCases) {
+        const std::string sPath =
+            Write("tone.ogg", vxtest::MakeOgg(c.nChannels, c.nRate, c.nRate / 5, {"TITLE=Theme", "ARTIST=Nobody"}));
+        COggVorbisStream music;
+        ASSERT_EQ(music.CreateStream(&m_Playback, G_PlatFromPosixPath(sPath.c_str()).c_str(), 4, 4096, 10), 1);
+        EXPECT_EQ(music.GetChannels(), 0);  // the file opens when streaming starts
+        EXPECT_EQ(music.GetVendor(), nullptr);
+        ASSERT_EQ(music.GetStream()->StartStreaming(), 1);
+        EXPECT_EQ(music.GetChannels(), c.nChannels);
+        EXPECT_EQ(music.GetFrequency(), c.nRate);
+        EXPECT_EQ(music.GetVersion(), 0);
+        EXPECT_GT(music.GetPossibleBitRate(), 0);
+        EXPECT_NE(music.GetVendor(), nullptr);
+        ASSERT_EQ(music.GetCommentCount(), 2);
+        EXPECT_STREQ(music.GetComment(0), "TITLE=Theme");
+        EXPECT_STREQ(music.GetComment(1), "ARTIST=Nobody");
+        EXPECT_EQ(music.GetComment(2), nullptr);
+        EXPECT_EQ(music.GetComment(-1), nullptr);
+        music.GetStream()->StopStreaming();
+        EXPECT_EQ(music.GetChannels(), 0);
+        EXPECT_EQ(music.GetCommentCount(), 0);
+    }
+}
+
+TEST_F(AudioOgg, FilePlaysToItsEndThroughThePlayThread) {
+    const std::string sPath = Write("tune.ogg", vxtest::MakeOgg(2, 22050, 6615));  // 0.3 s
+    COggVorbisStream music;
+    ASSERT_EQ(music.CreateStream(&m_Playback, sPath.c_str(), 4, 4096, 10), 1);
+    EXPECT_STREQ(music.GetStreamingFile(), sPath.c_str());
+    CAudioStream* pStream = music.GetStream();
+    ASSERT_EQ(pStream->StartStreaming(), 1);
+    pStream->Play();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !pStream->IsPlayThreadRunning(); }));
+    EXPECT_EQ(pStream->GetPlayState(), CAudioStream::PLAYSTATE_STOPPED);
+    // Played again from the start after a new start.
+    pStream->StopStreaming();
+    ASSERT_EQ(pStream->StartStreaming(), 1);
+    pStream->Play();
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return !pStream->IsPlayThreadRunning(); }));
+}
+
+TEST_F(AudioOgg, LoopingFileGoesOnPastItsEnd) {
+    const std::string sPath = Write("loop.ogg", vxtest::MakeOgg(1, 22050, 2205));  // 0.1 s
+    COggVorbisStream music;
+    ASSERT_EQ(music.CreateStream(&m_Playback, sPath.c_str(), 4, 2048, 10), 1);
+    CAudioStream* pStream = music.GetStream();
+    pStream->SetLooping(true);
+    pStream->SetGain(0.5f);
+    ASSERT_EQ(pStream->StartStreaming(), 1);
+    pStream->Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // six times the file's length
+    EXPECT_TRUE(pStream->IsPlayThreadRunning());
+    EXPECT_TRUE(pStream->IsPlaying());
+    music.DestroyStream();
+    EXPECT_FALSE(pStream->IsPlayThreadRunning());
+    EXPECT_STREQ(music.GetStreamingFile(), "");
+    EXPECT_EQ(music.GetChannels(), 0);
+}
+
+TEST_F(AudioOgg, MissingOrDamagedFilesDoNotStart) {
+    const std::string sGood = vxtest::MakeOgg(1, 22050, 4410);
+    ASSERT_GT(sGood.size(), 200u);
+    std::string sNotOgg(sGood.size(), '\0');
+    for (size_t i = 0; i < sNotOgg.size(); ++i) sNotOgg[i] = static_cast<char>(i * 31 + 7);
+    std::string sBadHeader = sGood;
+    sBadHeader[40] = static_cast<char>(sBadHeader[40] ^ 0x5A);  // inside the identification packet
+    const std::vector<std::string> aFiles = {
+        Write("empty.ogg", ""),
+        Write("noise.ogg", sNotOgg),
+        Write("cut.ogg", sGood.substr(0, 60)),
+        Write("badheader.ogg", sBadHeader),
+        m_Dir.File("missing.ogg"),
+    };
+    for (const std::string& sPath : aFiles) {
+        COggVorbisStream music;
+        ASSERT_EQ(music.CreateStream(&m_Playback, sPath.c_str(), 4, 4096, 10), 1);
+        EXPECT_EQ(music.GetStream()->StartStreaming(), VXC_RESULT_BAD_FILE_NAME) << sPath;
+        EXPECT_FALSE(music.GetStream()->IsPlayThreadRunning());
+        EXPECT_EQ(music.GetChannels(), 0);
+    }
+}
+
+TEST_F(AudioOgg, DamagedAudioDataEndsPlayWithoutHarm) {
+    const std::string sGood = vxtest::MakeOgg(1, 22050, 88200);  // 4 s: several audio pages
+    std::string sScrambled = sGood;
+    for (size_t i = sScrambled.size() / 3; i < sScrambled.size() * 2 / 3; i += 3) {
+        sScrambled[i] = static_cast<char>(sScrambled[i] ^ 0xA5);
+    }
+    struct {
+        std::string sName;
+        std::string sBytes;
+        bool bMustStart;  // the headers are whole: the decoder opens it
+    } const aCases[] = {
+        {"short.ogg", sGood.substr(0, sGood.size() * 2 / 3), true},
+        {"scrambled.ogg", sScrambled, false},
+    };
+    for (const auto& c : aCases) {
+        COggVorbisStream music;
+        ASSERT_EQ(music.CreateStream(&m_Playback, Write(c.sName, c.sBytes).c_str(), 4, 4096, 10), 1);
+        CAudioStream* pStream = music.GetStream();
+        const int nResult = pStream->StartStreaming();
+        if (c.bMustStart) {
+            ASSERT_EQ(nResult, 1) << c.sName;
+        } else if (nResult != 1) {
+            EXPECT_EQ(nResult, VXC_RESULT_BAD_FILE_NAME) << c.sName;
+            continue;
+        }
+        pStream->Play();
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return !pStream->IsPlayThreadRunning(); })) << c.sName;
+        pStream->StopStreaming();
+        EXPECT_EQ(music.GetChannels(), 0);
+    }
+}
+
+TEST_F(AudioOgg, NullArgumentsKeepThePreviousStream) {
+    const std::string sPath = Write("keep.ogg", vxtest::MakeOgg(1, 22050, 2205));
+    COggVorbisStream music;
+    EXPECT_EQ(music.CreateStream(nullptr, sPath.c_str(), 4, 4096, 10), 3);
+    ASSERT_EQ(music.CreateStream(&m_Playback, sPath.c_str(), 4, 4096, 10), 1);
+    EXPECT_EQ(music.CreateStream(&m_Playback, nullptr, 4, 4096, 10), 3);
+    EXPECT_EQ(music.CreateStream(nullptr, sPath.c_str(), 4, 4096, 10), 3);
+    EXPECT_STREQ(music.GetStreamingFile(), sPath.c_str());
+    EXPECT_EQ(music.GetStream()->StartStreaming(), 1);
+    EXPECT_EQ(music.CreateStream(&m_Playback, sPath.c_str(), 0, 4096, 10), 3);
+    EXPECT_STREQ(music.GetStreamingFile(), "");
+}
+
+TEST_F(AudioOgg, CopyStreamsThroughTheNewObject) {
+    const std::string sPath = Write("copy.ogg", vxtest::MakeOgg(2, 44100, 44100));
+    COggVorbisStream* pFirst = new COggVorbisStream;
+    ASSERT_EQ(pFirst->CreateStream(&m_Playback, sPath.c_str(), 4, 4096, 10), 1);
+    ASSERT_EQ(pFirst->GetStream()->StartStreaming(), 1);
+    pFirst->GetStream()->Play();
+    COggVorbisStream second(*pFirst);
+    EXPECT_FALSE(pFirst->GetStream()->IsPlayThreadRunning());
+    EXPECT_EQ(pFirst->GetChannels(), 0);
+    delete pFirst;  // the data now comes through the copy
+    EXPECT_STREQ(second.GetStreamingFile(), sPath.c_str());
+    ASSERT_EQ(second.GetStream()->StartStreaming(), 1);
+    EXPECT_EQ(second.GetChannels(), 2);
+    second.GetStream()->Play();
+    EXPECT_TRUE(second.GetStream()->IsPlaying());
+    COggVorbisStream third;
+    third = second;
+    EXPECT_EQ(third.GetStream()->StartStreaming(), 1);
+    EXPECT_EQ(third.GetFrequency(), 44100);
+}
+
+// Run only as a child of the test below, in a fresh process whose OpenAL writes its output to a WAV file.
+TEST(AudioWaveChild, DISABLED_PlayOggToTheEnd) {
+    const char* szOgg = std::getenv("VX_TEST_OGG_FILE");
+    ASSERT_NE(szOgg, nullptr);
+    ASSERT_TRUE(vxtest::BindAudioLibraries());
+    CPlayback playback;
+    ASSERT_EQ(playback.Init(nullptr), 1);
+    playback.SetListenerGain(1.0f);
+    COggVorbisStream music;
+    ASSERT_EQ(music.CreateStream(&playback, szOgg, 4, 8192, 10), 1);
+    ASSERT_EQ(music.GetStream()->StartStreaming(), 1);
+    music.GetStream()->Play();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !music.GetStream()->IsPlayThreadRunning(); }));
+    music.DestroyStream();
+    playback.Destroy();
+}
+
+TEST(AudioWaveOutput, OggStreamIsHeardToItsEnd) {
+    vxtest::TempDir dir;
+    const int nFrames = 22050;  // 0.5 s at 44100 Hz
+    ASSERT_TRUE(vxtest::WriteFileBytes(dir.File("song.ogg"), vxtest::MakeOgg(2, 44100, nFrames)));
+    ASSERT_TRUE(vxtest::WriteFileBytes(dir.File("alsoft.conf"),
+                                       "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\n"
+                                       "frequency=44100\n[wave]\nfile=" + dir.File("out.wav") + "\n"));
+    // The child is a fresh run of this program, so OpenAL reads this set-up when it is first loaded.
+    std::vector<std::string> env;
+    for (char** pp = environ; *pp != nullptr; ++pp) {
+        const std::string s = *pp;
+        if (s.rfind("ALSOFT_", 0) != 0 && s.rfind("VX_TEST_OGG_FILE=", 0) != 0) env.push_back(s);
+    }
+    env.push_back("ALSOFT_CONF=" + dir.File("alsoft.conf"));
+    env.push_back("ALSOFT_DRIVERS=wave");
+    env.push_back("VX_TEST_OGG_FILE=" + dir.File("song.ogg"));
+    std::vector<char*> envp;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string sFilter = "--gtest_filter=AudioWaveChild.DISABLED_PlayOggToTheEnd";
+    std::string sDisabled = "--gtest_also_run_disabled_tests";
+    std::string sSelf = "/proc/self/exe";
+    char* argv[] = {sSelf.data(), sFilter.data(), sDisabled.data(), nullptr};
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        execve(sSelf.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    ASSERT_EQ(WEXITSTATUS(nStatus), 0);
+
+    const std::vector<int16_t> samples = vxtest::ReadWavSamples(vxtest::ReadFileBytes(dir.File("out.wav")));
+    ASSERT_FALSE(samples.empty());
+    size_t nLoud = 0;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        if (std::abs(samples[i]) > 500 || std::abs(samples[i + 1]) > 500) ++nLoud;
+    }
+    // Nearly every frame of the file was heard, its end included (the tone crosses zero now and then).
+    EXPECT_GE(nLoud, static_cast<size_t>(nFrames * 0.85));
+    EXPECT_LE(nLoud, static_cast<size_t>(nFrames * 1.05));
+}

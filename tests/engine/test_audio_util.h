@@ -1,0 +1,34 @@
+// Helpers of the audio tests: sound fixtures written by the test itself and an OpenAL set-up.
+#ifndef TEST_AUDIO_UTIL_H
+#define TEST_AUDIO_UTIL_H
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+// Interleaved 16-bit samples of a sine tone (amplitude 12000) with the given frames and channels.
+std::vector<int16_t> SineSamples(int nChannels, int nRate, int nFrames, float fHz = 440.0f);
+
+// A PCM WAV file (RIFF header, "fmt " and "data" chunks) of 16-bit samples.
+std::string MakeWav(int nChannels, int nRate, const std::vector<int16_t>& samples);
+
+// An Ogg Vorbis file of a sine tone, encoded with libvorbisenc, with the given user comments
+// ("NAME=value").
+std::string MakeOgg(int nChannels, int nRate, int nFrames, const std::vector<std::string>& comments = {});
+
+// The 16-bit samples of a PCM WAV file (empty when it is not one); the data runs to the end of the file
+// when the data chunk's size is not filled in.
+std::vector<int16_t> ReadWavSamples(const std::string& sBytes);
+
+// Polls the condition every few milliseconds until it holds or the limit passes; its last value.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Loads OpenAL and ALUT by their usual names; true when both bind.
+bool BindAudioLibraries();
+
+}  // namespace vxtest
+
+#endif
