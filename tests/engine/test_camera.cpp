@@ -4,10 +4,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "engine/math/vx_matrix.h"
 #include "engine/render/vx_camera.h"
+#include "engine/render/vx_renderer.h"
+
+namespace vxgltest {
+// The shared test display (test_light.cpp); null when there is none.
+CRenderer* DisplayRenderer();
+}  // namespace vxgltest
 
 namespace {
 
@@ -266,6 +273,60 @@ TEST(Camera, MatLoadWithoutRendererFails) {
     EXPECT_FALSE(cam.MatLoad(nullptr));
 }
 
+struct MatLoadCase {
+    CVector3 vPos;
+    float fHeading;
+    CVector3 vWorld;  // a point in the world
+    CVector3 vEye;    // where the view puts it
+};
+
+class CameraMatLoad : public testing::TestWithParam<MatLoadCase> {};
+
+// Projection from the clip distances and field of view; model-view = rotation, then the view translation.
+TEST_P(CameraMatLoad, ProjectionAndModelview) {
+    const MatLoadCase& c = GetParam();
+    CRenderer* pRenderer = vxgltest::DisplayRenderer();
+    ASSERT_NE(pRenderer, nullptr) << "no OpenGL display";
+    CCamera cam;
+    cam.SetPos(c.vPos);
+    cam.SetHeading(c.fHeading);
+    cam.SetNearFar(1.0f, 101.0f);
+    cam.SetFOV(90.0f);
+    pRenderer->MatMode(VX_MATRIX_PROJECTION);  // MatLoad selects the model-view matrix itself
+    ASSERT_TRUE(cam.MatLoad(pRenderer));
+
+    float fNear = 0, fFar = 0;
+    pRenderer->ProjGetNearFar(&fNear, &fFar);
+    EXPECT_EQ(fNear, 1.0f);
+    EXPECT_EQ(fFar, 101.0f);
+    EXPECT_EQ(pRenderer->ProjGetFOV(), 90.0f);
+    CMatrix proj;
+    pRenderer->MatSave(VX_MATRIX_PROJECTION, proj);
+    // 90 degrees on a square viewport: x and y scaled by 1; depth maps -1..-101 onto -1..1.
+    EXPECT_NEAR(proj[0], 1.0f, kEps);
+    EXPECT_NEAR(proj[5], 1.0f, kEps);
+    EXPECT_NEAR(proj[10], -1.02f, kEps);
+    EXPECT_NEAR(proj[11], -1.0f, kEps);
+    EXPECT_NEAR(proj[14], -2.02f, kEps);
+
+    CMatrix view;
+    pRenderer->MatGetModelview(view);
+    CVector3 p = c.vWorld;
+    G_VectorTransform(p, view);
+    ExpectVec(p, c.vEye.x, c.vEye.y, c.vEye.z);
+    // The model-view stack is the one left selected.
+    pRenderer->MatIdentity();
+    pRenderer->MatGetModelview(view);
+    EXPECT_EQ(view[12], 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CameraMatLoad,
+                         testing::Values(MatLoadCase{{0, 0, 0}, 0, {0, 0, -5}, {0, 0, -5}},
+                                         MatLoadCase{{1, 2, 3}, 0, {1, 2, -2}, {0, 0, -5}},
+                                         MatLoadCase{{1, 2, 3}, 0, {2, 3, 3}, {1, 1, 0}},
+                                         MatLoadCase{{1, 2, 3}, VX_HALF_PI, {6, 2, 3}, {0, 0, -5}},
+                                         MatLoadCase{{0, 0, 0}, VX_HALF_PI, {0, 0, -5}, {-5, 0, 0}}));
+
 // ----- Tracks -----
 
 TEST(CameraTrack, CreateFromSceneCopiesNameClipAndKeys) {
@@ -286,10 +347,12 @@ TEST(CameraTrack, CreateFromSceneCopiesNameClipAndKeys) {
 
 struct BadSceneCase {
     const char* szWhat;
-    int nCameraCount;  // -1: leave the scene's count
+    bool bSetCount;
+    int nCameraCount;
     bool bNullCameras;
     int nIndex;
 };
+void PrintTo(const BadSceneCase& c, std::ostream* os) { *os << c.szWhat; }
 
 class CameraTrackBadScene : public testing::TestWithParam<BadSceneCase> {};
 
@@ -297,7 +360,7 @@ TEST_P(CameraTrackBadScene, RefusedWithNoChange) {
     const BadSceneCase& c = GetParam();
     TrackScene ts;
     VX_V3D_SCENE_TYPE scene = *ts.Scene();
-    if (c.nCameraCount >= 0) scene.nCameraCount = c.nCameraCount;
+    if (c.bSetCount) scene.nCameraCount = c.nCameraCount;
     if (c.bNullCameras) scene.pCameras = nullptr;
     CCamera cam;
     EXPECT_EQ(cam.CreateTrackFromV3D(&scene, c.nIndex), 3) << c.szWhat;
@@ -306,11 +369,11 @@ TEST_P(CameraTrackBadScene, RefusedWithNoChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CameraTrackBadScene,
-                         testing::Values(BadSceneCase{"index equal to the count", -1, false, 1},
-                                         BadSceneCase{"negative index", -1, false, -1},
-                                         BadSceneCase{"no cameras", 0, false, 0},
-                                         BadSceneCase{"negative count", -3, false, 0},
-                                         BadSceneCase{"null camera array", -1, true, 0}));
+                         testing::Values(BadSceneCase{"index equal to the count", false, 0, false, 1},
+                                         BadSceneCase{"negative index", false, 0, false, -1},
+                                         BadSceneCase{"no cameras", true, 0, false, 0},
+                                         BadSceneCase{"negative count", true, -3, false, 0},
+                                         BadSceneCase{"null camera array", false, 0, true, 0}));
 
 TEST(CameraTrack, NullSceneIsRefused) {
     CCamera cam;
@@ -390,6 +453,7 @@ struct InterpCase {
     int nFrame;
     CVector3 vPos;
 };
+void PrintTo(const InterpCase& c, std::ostream* os) { *os << c.szWhat; }
 
 class CameraTrackInterpolation : public testing::TestWithParam<InterpCase> {};
 
