@@ -196,103 +196,77 @@ bool CImage::IsGrayscale() const {
     }
 }
 
+template <typename F>
+bool CImage::M_Convert(uint8_t nNewDepth, VX_IMAGE_FMT_ENUM eNewFormat, F fnPixel) {
+    const uint32_t nPixels = M_PixelCount();
+    const uint32_t nOldBpp = M_nDepth / 8, nNewBpp = nNewDepth / 8u;
+    uint8_t* pNew = P_AllocPixels(static_cast<uint64_t>(nPixels) * nNewBpp);
+    if (!pNew) return false;
+    for (uint32_t i = 0; i < nPixels; ++i) fnPixel(M_pPixels + i * nOldBpp, pNew + i * nNewBpp);
+    M_Replace(pNew, nNewDepth, eNewFormat, nPixels * nNewBpp);
+    return true;
+}
+
 bool CImage::ConvertToGrayscale(VX_IMAGE_CHANNEL_ENUM eChannel) {
     if (!M_pPixels) return false;
     if (M_nDepth == 8) return true;
-    if (M_nDepth != 16 && M_nDepth != 24 && M_nDepth != 32) return false;
-    const uint32_t nPixels = M_PixelCount();
-    uint8_t* pNew = P_AllocPixels(nPixels);
-    if (!pNew) return false;
-    const uint32_t nBpp = M_nDepth / 8;
-    for (uint32_t i = 0; i < nPixels; ++i) {
-        const uint8_t* p = M_pPixels + i * nBpp;
-        uint32_t v = 0;
-        if (M_nDepth == 16) {
-            const uint32_t w = P_Word(p);
-            if (eChannel == VX_IMAGE_CHANNEL_RED) v = (w & 0x7C00) >> 11;
-            else if (eChannel == VX_IMAGE_CHANNEL_GREEN) v = (w & 0x3E0) >> 6;
-            else if (eChannel == VX_IMAGE_CHANNEL_BLUE) v = (w & 0x1F) >> 1;
-        } else {
-            if (eChannel == VX_IMAGE_CHANNEL_RED) v = p[0];
-            else if (eChannel == VX_IMAGE_CHANNEL_GREEN) v = p[1];
-            else if (eChannel == VX_IMAGE_CHANNEL_BLUE) v = p[2];
-            else if (eChannel == VX_IMAGE_CHANNEL_ALPHA && M_nDepth == 32) v = p[3];
-        }
-        pNew[i] = static_cast<uint8_t>(v);
+    if (M_nDepth == 16) {
+        return M_Convert(8, VX_IMAGE_FMT_GRAY, [eChannel](const uint8_t* s, uint8_t* d) {
+            const uint32_t w = P_Word(s);
+            *d = static_cast<uint8_t>(eChannel == VX_IMAGE_CHANNEL_RED     ? (w & 0x7C00) >> 11
+                                      : eChannel == VX_IMAGE_CHANNEL_GREEN ? (w & 0x3E0) >> 6
+                                      : eChannel == VX_IMAGE_CHANNEL_BLUE  ? (w & 0x1F) >> 1
+                                                                           : 0);
+        });
     }
-    M_Replace(pNew, 8, VX_IMAGE_FMT_GRAY, nPixels);
-    return true;
+    if (M_nDepth != 24 && M_nDepth != 32) return false;
+    const bool bAlpha = M_nDepth == 32;
+    return M_Convert(8, VX_IMAGE_FMT_GRAY, [eChannel, bAlpha](const uint8_t* s, uint8_t* d) {
+        *d = eChannel == VX_IMAGE_CHANNEL_RED               ? s[0]
+             : eChannel == VX_IMAGE_CHANNEL_GREEN           ? s[1]
+             : eChannel == VX_IMAGE_CHANNEL_BLUE            ? s[2]
+             : (eChannel == VX_IMAGE_CHANNEL_ALPHA && bAlpha) ? s[3]
+                                                             : 0;
+    });
 }
 
 bool CImage::ConvertGrayToGrayAlpha() {
     if (!M_pPixels || M_nDepth != 8) return false;
-    const uint32_t nPixels = M_PixelCount();
-    uint8_t* pNew = P_AllocPixels(2ull * nPixels);
-    if (!pNew) return false;
-    for (uint32_t i = 0; i < nPixels; ++i) pNew[2 * i] = pNew[2 * i + 1] = M_pPixels[i];
-    M_Replace(pNew, 16, VX_IMAGE_FMT_GRAY_ALPHA, 2 * nPixels);
-    return true;
+    return M_Convert(16, VX_IMAGE_FMT_GRAY_ALPHA, [](const uint8_t* s, uint8_t* d) { d[0] = d[1] = s[0]; });
 }
 
 bool CImage::ConvertRGB24ToRGBA(VX_IMAGE_CHANNEL_ENUM eChannel) {
     if (!M_pPixels || M_nDepth != 24 || M_eFormat != VX_IMAGE_FMT_RGB) return false;
-    const uint32_t nPixels = M_PixelCount();
-    uint8_t* pNew = P_AllocPixels(4ull * nPixels);
-    if (!pNew) return false;
-    for (uint32_t i = 0; i < nPixels; ++i) {
-        const uint8_t* s = M_pPixels + 3 * i;
-        uint8_t* d = pNew + 4 * i;
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
+    return M_Convert(32, VX_IMAGE_FMT_RGBA, [eChannel](const uint8_t* s, uint8_t* d) {
+        memcpy(d, s, 3);
         d[3] = eChannel == VX_IMAGE_CHANNEL_RED     ? s[0]
                : eChannel == VX_IMAGE_CHANNEL_GREEN ? s[1]
                : eChannel == VX_IMAGE_CHANNEL_BLUE  ? s[2]
                                                     : 0;
-    }
-    M_Replace(pNew, 32, VX_IMAGE_FMT_RGBA, 4 * nPixels);
-    return true;
+    });
 }
 
 bool CImage::ConvertRGBAToRGB24() {
     if (!M_pPixels || M_nDepth != 32 || M_eFormat != VX_IMAGE_FMT_RGBA) return false;
-    const uint32_t nPixels = M_PixelCount();
-    uint8_t* pNew = P_AllocPixels(3ull * nPixels);
-    if (!pNew) return false;
-    for (uint32_t i = 0; i < nPixels; ++i) memcpy(pNew + 3 * i, M_pPixels + 4 * i, 3);
-    M_Replace(pNew, 24, VX_IMAGE_FMT_RGB, 3 * nPixels);
-    return true;
+    return M_Convert(24, VX_IMAGE_FMT_RGB, [](const uint8_t* s, uint8_t* d) { memcpy(d, s, 3); });
 }
 
 bool CImage::ConvertRGB16ToRGB24() {
     if (!M_pPixels || M_nDepth != 16 || M_eFormat != VX_IMAGE_FMT_RGB) return false;
-    const uint32_t nPixels = M_PixelCount();
-    uint8_t* pNew = P_AllocPixels(3ull * nPixels);
-    if (!pNew) return false;
-    for (uint32_t i = 0; i < nPixels; ++i) {
-        const uint32_t w = P_Word(M_pPixels + 2 * i);
-        const uint32_t aChannels[3] = {(w & 0xF800) >> 11, (w & 0x7C0) >> 6, (w & 0x3E) >> 1};
-        for (int c = 0; c < 3; ++c)
-            pNew[3 * i + c] = static_cast<uint8_t>(P_Scale(aChannels[c], P_FIVE_TO_EIGHT_BITS));
-    }
-    M_Replace(pNew, 24, M_eFormat, 3 * nPixels);
-    return true;
+    return M_Convert(24, M_eFormat, [](const uint8_t* s, uint8_t* d) {
+        const uint32_t w = P_Word(s);
+        d[0] = static_cast<uint8_t>(P_Scale((w & 0xF800) >> 11, P_FIVE_TO_EIGHT_BITS));
+        d[1] = static_cast<uint8_t>(P_Scale((w & 0x7C0) >> 6, P_FIVE_TO_EIGHT_BITS));
+        d[2] = static_cast<uint8_t>(P_Scale((w & 0x3E) >> 1, P_FIVE_TO_EIGHT_BITS));
+    });
 }
 
 bool CImage::ConvertRGB24ToRGB16() {
     if (!M_pPixels || M_nDepth != 24 || M_eFormat != VX_IMAGE_FMT_RGB) return false;
-    const uint32_t nPixels = M_PixelCount();
-    uint8_t* pNew = P_AllocPixels(2ull * nPixels);
-    if (!pNew) return false;
-    for (uint32_t i = 0; i < nPixels; ++i) {
-        const uint8_t* s = M_pPixels + 3 * i;
-        uint32_t aChannels[3];
-        for (int c = 0; c < 3; ++c)
-            aChannels[c] = P_Scale(s[c], P_EIGHT_TO_FIVE_BITS);
-        P_PutWord(pNew + 2 * i, (aChannels[0] << 11) | (aChannels[1] << 6) | (aChannels[2] << 1));
-    }
-    M_Replace(pNew, 16, M_eFormat, 2 * nPixels);
-    return true;
+    return M_Convert(16, M_eFormat, [](const uint8_t* s, uint8_t* d) {
+        P_PutWord(d, (P_Scale(s[0], P_EIGHT_TO_FIVE_BITS) << 11) | (P_Scale(s[1], P_EIGHT_TO_FIVE_BITS) << 6) |
+                         (P_Scale(s[2], P_EIGHT_TO_FIVE_BITS) << 1));
+    });
 }
 
 void CImage::Swap16Modes() {

@@ -81,6 +81,10 @@ public:
 
 private:
     uint32_t M_PixelCount() const { return static_cast<uint32_t>(M_nWidth) * M_nHeight; }
+    // Makes a new buffer of the new depth, fills it pixel by pixel (fnPixel(source pixel, new pixel)) and
+    // puts it in place of the old one; false when the buffer cannot be had.
+    template <typename F>
+    bool M_Convert(uint8_t nNewDepth, VX_IMAGE_FMT_ENUM eNewFormat, F fnPixel);
     // Puts a new buffer in place of the old one.
     void M_Replace(uint8_t* pPixels, uint8_t nDepth, VX_IMAGE_FMT_ENUM eFormat, uint32_t nBufferSize);
 

@@ -10,6 +10,8 @@
 #include "core/vxc_strfunc.h"
 #include "engine/render/vx_tga.h"
 
+static_assert(VX_TEXTURE_TARGET_1D == GL_TEXTURE_1D && VX_TEXTURE_TARGET_2D == GL_TEXTURE_2D);
+
 namespace {
 
 constexpr int P_SIZE_COUNT = 12;
