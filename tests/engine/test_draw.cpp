@@ -51,17 +51,6 @@ VX_DRAW_OPTIONS_TYPE Options(uint32_t nFlags, uint32_t nFlags2 = 0, VX_COLOR_RGB
     return o;
 }
 
-// Red, green and blue within a few steps of the expected 0-255 values (the stored alpha depends on the
-// draw and is not compared).
-::testing::AssertionResult Near(const Rgba& got, const Rgba& want, int nTolerance = 2) {
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(got[i] - want[i]) > nTolerance)
-            return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << ", "
-                                                 << got[3] << "), want (" << want[0] << ", " << want[1] << ", "
-                                                 << want[2] << ", " << want[3] << ")";
-    return ::testing::AssertionSuccess();
-}
-
 const Rgba kBlack = {0, 0, 0, 255};
 const Rgba kWhite = {255, 255, 255, 255};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +75,17 @@ constexpr uint32_t ONE = 1;
 }  // namespace gl
 
 using Rgba = std::array<int, 4>;
+
+// Red, green and blue within a few steps of the expected 0-255 values (the stored alpha depends on the
+// draw and is not compared).
+inline ::testing::AssertionResult Near(const Rgba& got, const Rgba& want, int nTolerance = 2) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(got[i] - want[i]) > nTolerance)
+            return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << ", "
+                                                 << got[3] << "), want (" << want[0] << ", " << want[1] << ", "
+                                                 << want[2] << ", " << want[3] << ")";
+    return ::testing::AssertionSuccess();
+}
 
 // One display window and renderer for every draw test of the program.
 class DrawDisplay {
