@@ -206,17 +206,9 @@ TEST_F(RenderTest, ClearedBackBufferReadsBackBeforePresent) {
 TEST_F(RenderTest, RestoreSetsViewportAndScissorToTheMode) {
     ASSERT_EQ(Create(300, 200), VXC_RESULT_OK);
     m_pRenderer->DispRestore();
-    int32_t aViewport[4] = {};
-    P_GLGetIntegers(gl::VIEWPORT, aViewport, 4);
-    EXPECT_EQ(aViewport[2], 300);
-    EXPECT_EQ(aViewport[3], 200);
+    EXPECT_EQ(GLInts4(gl::VIEWPORT), (std::array<int32_t, 4>{0, 0, 300, 200}));
     EXPECT_TRUE(P_GLIsEnabled(gl::SCISSOR_TEST));
-    int32_t aBox[4] = {};
-    P_GLGetIntegers(gl::SCISSOR_BOX, aBox, 4);
-    EXPECT_EQ(aBox[0], 0);
-    EXPECT_EQ(aBox[1], 0);
-    EXPECT_EQ(aBox[2], 300);
-    EXPECT_EQ(aBox[3], 200);
+    EXPECT_EQ(GLInts4(gl::SCISSOR_BOX), (std::array<int32_t, 4>{0, 0, 300, 200}));
 }
 
 TEST_F(RenderTest, CopyTakesOverTheDisplay) {
