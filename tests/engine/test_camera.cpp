@@ -9,12 +9,7 @@
 
 #include "engine/math/vx_matrix.h"
 #include "engine/render/vx_camera.h"
-#include "engine/render/vx_renderer.h"
-
-namespace vxgltest {
-// The shared test display (test_light.cpp); null when there is none.
-CRenderer* DisplayRenderer();
-}  // namespace vxgltest
+#include "tests/engine/test_render_fixture.h"
 
 namespace {
 
@@ -280,13 +275,13 @@ struct MatLoadCase {
     CVector3 vEye;    // where the view puts it
 };
 
-class CameraMatLoad : public testing::TestWithParam<MatLoadCase> {};
+class CameraMatLoad : public RenderTest, public testing::WithParamInterface<MatLoadCase> {};
 
 // Projection from the clip distances and field of view; model-view = rotation, then the view translation.
 TEST_P(CameraMatLoad, ProjectionAndModelview) {
     const MatLoadCase& c = GetParam();
-    CRenderer* pRenderer = vxgltest::DisplayRenderer();
-    ASSERT_NE(pRenderer, nullptr) << "no OpenGL display";
+    ASSERT_EQ(Create(64, 64), 1) << "no OpenGL display";
+    CRenderer* pRenderer = m_pRenderer.get();
     CCamera cam;
     cam.SetPos(c.vPos);
     cam.SetHeading(c.fHeading);

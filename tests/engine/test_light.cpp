@@ -6,37 +6,7 @@
 #include <vector>
 
 #include "engine/render/vx_light.h"
-#include "engine/render/vx_renderer.h"
-#include "platform/plat_window.h"
-
-// The display the rendering tests of the camera and the lights share: one window and renderer for the
-// program, its context made current again for every use.
-namespace vxgltest {
-
-CRenderer* DisplayRenderer() {
-    struct Display {
-        PLAT_HWND hWnd = nullptr;
-        CRenderer renderer;
-        int nResult = 0;
-        Display() {
-            PLAT_WNDCLASS_TYPE wc = {0, G_PlatDefWindowProc, "LightCameraTestDisplay", PLAT_WINDOW_KIND_DISPLAY,
-                                     PLAT_NO_COLOR};
-            G_PlatRegisterClass(&wc);
-            PLAT_GL_FORMAT_TYPE request = {32, 8, 24, 8, true};
-            G_PlatGLSetFormatRequest(&request);
-            hWnd = G_PlatCreateWindow(0, "LightCameraTestDisplay", "Lights", WS_OVERLAPPED, 0, 0, 64, 64, nullptr, 0,
-                                      nullptr);
-            VX_PIXEL_FORMAT_TYPE format = {32, 24, 8, 0, 0};
-            VX_VIDEO_MODE_TYPE mode = {64, 64, 32, 60, 0, 0};
-            if (hWnd) nResult = renderer.DispCreate(hWnd, hWnd, &format, &mode, nullptr);
-        }
-    };
-    static Display s;
-    if (s.nResult != 1 || !G_PlatGLMakeCurrent(s.hWnd, s.renderer.DispGetRC())) return nullptr;
-    return &s.renderer;
-}
-
-}  // namespace vxgltest
+#include "tests/engine/test_render_fixture.h"
 
 namespace {
 
@@ -214,47 +184,29 @@ constexpr uint32_t kAmbient = 0x1200, kDiffuse = 0x1201, kSpecular = 0x1202, kPo
                    kSpotDirection = 0x1204, kSpotExponent = 0x1205, kSpotCutoff = 0x1206, kConstant = 0x1207,
                    kLinear = 0x1208, kQuadratic = 0x1209;
 
-struct GlLightQueries {
-    void (*GetLightfv)(uint32_t light, uint32_t name, float* values) = nullptr;
-    uint8_t (*IsEnabled)(uint32_t cap) = nullptr;
-};
-
-class LightGl : public ::testing::Test {
+class LightGl : public RenderTest {
 protected:
     void SetUp() override {
-        m_pRenderer = vxgltest::DisplayRenderer();
-        ASSERT_NE(m_pRenderer, nullptr) << "no OpenGL display";
-        m_Gl.GetLightfv = reinterpret_cast<decltype(m_Gl.GetLightfv)>(G_PlatGLGetProcAddress("glGetLightfv"));
-        m_Gl.IsEnabled = reinterpret_cast<decltype(m_Gl.IsEnabled)>(G_PlatGLGetProcAddress("glIsEnabled"));
-        ASSERT_NE(m_Gl.GetLightfv, nullptr);
-        ASSERT_NE(m_Gl.IsEnabled, nullptr);
+        RenderTest::SetUp();
+        ASSERT_EQ(Create(64, 64), 1) << "no OpenGL display";
         // Positions and directions are stored in eye space: keep the model-view matrix out of the way.
         m_pRenderer->MatMode(VX_MATRIX_MODELVIEW);
         m_pRenderer->MatIdentity();
-        for (uint32_t n = VX_LIGHT_0; n <= VX_LIGHT_7; ++n) {
-            const auto nLight = static_cast<VX_LIGHT_ENUM>(n);
-            m_pRenderer->LightEnable(nLight, false);
-            m_pRenderer->LightResetAttenuation(nLight);
-            m_pRenderer->LightResetSpotParams(nLight);
-        }
     }
     std::vector<float> Get(VX_LIGHT_ENUM nLight, uint32_t nName, int nCount) {
-        std::vector<float> a(4, -99.0f);
-        m_Gl.GetLightfv(nLight, nName, a.data());
-        a.resize(static_cast<size_t>(nCount));
+        std::vector<float> a(static_cast<size_t>(nCount), -99.0f);
+        P_GLGetLightFloats(nLight, nName, a.data(), nCount);
         return a;
     }
-    bool Enabled(VX_LIGHT_ENUM nLight) { return m_Gl.IsEnabled(nLight) != 0; }
-
-    CRenderer* m_pRenderer = nullptr;
-    GlLightQueries m_Gl;
+    static bool Enabled(VX_LIGHT_ENUM nLight) { return P_GLIsEnabled(nLight); }
+    CRenderer* Renderer() { return m_pRenderer.get(); }
 };
 
 using F = std::vector<float>;
 
 TEST_F(LightGl, DefaultLightApplied) {
     CLight light;
-    ASSERT_EQ(light.Apply(m_pRenderer, VX_LIGHT_0), 1);
+    ASSERT_EQ(light.Apply(Renderer(), VX_LIGHT_0), 1);
     EXPECT_EQ(Get(VX_LIGHT_0, kAmbient, 4), (F{0.75f, 0.75f, 0.75f, 1}));
     EXPECT_EQ(Get(VX_LIGHT_0, kDiffuse, 4), (F{0.75f, 0.75f, 0.75f, 1}));
     EXPECT_EQ(Get(VX_LIGHT_0, kSpecular, 4), (F{1, 1, 1, 1}));
@@ -270,7 +222,7 @@ TEST_F(LightGl, IntensityScalesColoursButNotAlpha) {
     ls.lights[0].fIntensity = 0.5f;
     CLight light;
     ASSERT_EQ(light.CreateFromV3D(&ls.scene, 0), 1);
-    ASSERT_EQ(light.Apply(m_pRenderer, VX_LIGHT_2), 1);
+    ASSERT_EQ(light.Apply(Renderer(), VX_LIGHT_2), 1);
     EXPECT_EQ(Get(VX_LIGHT_2, kAmbient, 4), (F{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_EQ(Get(VX_LIGHT_2, kDiffuse, 4), (F{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_EQ(Get(VX_LIGHT_2, kSpecular, 4), (F{0, 0, 0, 1}));
@@ -304,8 +256,8 @@ TEST_P(LightGlApply, SpotAndAttenuation) {
     CLight light;
     ASSERT_EQ(light.CreateFromV3D(&ls.scene, 0), 1);
     // What the renderer held before: kept unless a spot light sets or resets it.
-    m_pRenderer->LightSetAttenuation(VX_LIGHT_5, 2.0f, 0.25f, 0.75f);
-    ASSERT_EQ(light.Apply(m_pRenderer, VX_LIGHT_5), 1);
+    Renderer()->LightSetAttenuation(VX_LIGHT_5, 2.0f, 0.25f, 0.75f);
+    ASSERT_EQ(light.Apply(Renderer(), VX_LIGHT_5), 1);
 
     EXPECT_EQ(Get(VX_LIGHT_5, kPosition, 4), (F{1, 2, 3, 0})) << c.szWhat;
     EXPECT_EQ(Get(VX_LIGHT_5, kSpotCutoff, 1), c.cutoff) << c.szWhat;
@@ -333,7 +285,7 @@ TEST_F(LightGl, SpotDirectionIsNormalisedTowardsTheTarget) {
     ls.lights[1].vTarget = {3, 0, 4};
     CLight light;
     ASSERT_EQ(light.CreateFromV3D(&ls.scene, 1), 1);
-    ASSERT_EQ(light.Apply(m_pRenderer, VX_LIGHT_7), 1);
+    ASSERT_EQ(light.Apply(Renderer(), VX_LIGHT_7), 1);
     const F dir = Get(VX_LIGHT_7, kSpotDirection, 3);
     EXPECT_FLOAT_EQ(dir[0], 0.6f);
     EXPECT_FLOAT_EQ(dir[1], 0.0f);
@@ -342,8 +294,8 @@ TEST_F(LightGl, SpotDirectionIsNormalisedTowardsTheTarget) {
 
 TEST_F(LightGl, LightOutsideTheEightIsRefused) {
     CLight light;
-    EXPECT_EQ(light.Apply(m_pRenderer, static_cast<VX_LIGHT_ENUM>(0x4008)), 3);
-    EXPECT_EQ(light.Apply(m_pRenderer, static_cast<VX_LIGHT_ENUM>(0x3FFF)), 3);
+    EXPECT_EQ(light.Apply(Renderer(), static_cast<VX_LIGHT_ENUM>(0x4008)), 3);
+    EXPECT_EQ(light.Apply(Renderer(), static_cast<VX_LIGHT_ENUM>(0x3FFF)), 3);
 }
 
 }  // namespace
