@@ -125,14 +125,6 @@ CCamera::CCamera()
     : M_bHasTrack(false),
       M_fTrackNear(kDefaultNear),
       M_fTrackFar(kDefaultFar),
-      M_nPosKeyCount(0),
-      M_nFOVKeyCount(0),
-      M_nRollKeyCount(0),
-      M_nTargetKeyCount(0),
-      M_pPosKeys(nullptr),
-      M_pFOVKeys(nullptr),
-      M_pRollKeys(nullptr),
-      M_pTargetKeys(nullptr),
       M_fNear(kDefaultNear),
       M_fFar(kDefaultFar),
       M_fFOV(kDefaultFOV),
@@ -149,17 +141,7 @@ CCamera::CCamera()
     M_mRotation.Identity();
 }
 
-CCamera::CCamera(const CCamera& other)
-    : M_nPosKeyCount(0),
-      M_nFOVKeyCount(0),
-      M_nRollKeyCount(0),
-      M_nTargetKeyCount(0),
-      M_pPosKeys(nullptr),
-      M_pFOVKeys(nullptr),
-      M_pRollKeys(nullptr),
-      M_pTargetKeys(nullptr) {
-    M_CopyFrom(other);
-}
+CCamera::CCamera(const CCamera& other) { M_CopyFrom(other); }
 
 CCamera& CCamera::operator=(const CCamera& other) {
     if (this != &other) {

@@ -103,14 +103,14 @@ private:
     bool M_bHasTrack;
     float M_fTrackNear;
     float M_fTrackFar;
-    int32_t M_nPosKeyCount;
-    int32_t M_nFOVKeyCount;
-    int32_t M_nRollKeyCount;
-    int32_t M_nTargetKeyCount;
-    VX_VECTOR_KEY_TYPE* M_pPosKeys;
-    VX_FLOAT_KEY_TYPE* M_pFOVKeys;
-    VX_FLOAT_KEY_TYPE* M_pRollKeys;
-    VX_VECTOR_KEY_TYPE* M_pTargetKeys;
+    int32_t M_nPosKeyCount = 0;
+    int32_t M_nFOVKeyCount = 0;
+    int32_t M_nRollKeyCount = 0;
+    int32_t M_nTargetKeyCount = 0;
+    VX_VECTOR_KEY_TYPE* M_pPosKeys = nullptr;
+    VX_FLOAT_KEY_TYPE* M_pFOVKeys = nullptr;
+    VX_FLOAT_KEY_TYPE* M_pRollKeys = nullptr;
+    VX_VECTOR_KEY_TYPE* M_pTargetKeys = nullptr;
     float M_fNear;
     float M_fFar;
     float M_fFOV;  // degrees
