@@ -84,7 +84,7 @@ TEST_F(DrawHelperTest, WithoutRendererNothingIsTouched) {
     VX_PARTICLE_TYPE particle = {};
     VX_DRAW_PARAMETERS_PARTICLE_TYPE particles = {origin, 1.0f, 1, &particle, nullptr, 1, 0};
     EXPECT_EQ(G_DrawParticles(&particles), VXC_RESULT_BAD_PARAMS);
-    G_SetDrawRenderer(m_pRenderer);
+    G_SetDrawRenderer(m_pRenderer.get());
     EXPECT_TRUE(Near(Pixel(0, 0), {0, 0, 0}));
 }
 
@@ -173,7 +173,7 @@ TEST_F(DrawHelperTest, ScreenFadeCoversByOneMinusTheFade) {
     const Case aCases[] = {{0.0f, 255}, {1.0f, 255}, {1.5f, 255}, {-1.0f, 255}, {0.5f, 255}};
     const int anGreen[] = {0, 255, 255, 0, 128};  // green left of the white: the fade's coverage
     for (size_t i = 0; i < std::size(aCases); ++i) {
-        SetUp();
+        Reset();
         m_pRenderer->ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         m_pRenderer->Clear(VX_BUFFER_BIT_COLOR);
         ASSERT_EQ(G_DrawScreenFade(aCases[i].fFade, kRed, nullptr), VXC_RESULT_OK);
@@ -222,7 +222,7 @@ TEST_F(DrawHelperTest, ScreenQuadOpacityWithAndWithoutTextureAlpha) {
     const Case aCases[] = {{nPlain, 0.5f, 128}, {nOpaqueAlpha, 0.5f, 128}, {nHalfAlpha, 1.0f, 128},
                            {nHalfAlpha, 0.5f, 0}};
     for (const Case& c : aCases) {
-        SetUp();
+        Reset();
         ASSERT_EQ(G_DrawTexturedQuad2D(8.0f, 8.0f, 16.0f, 16.0f, m_Pool.GetTexture(c.nTexture), aUV, c.fOpacity),
                   VXC_RESULT_OK);
         EXPECT_NEAR(Pixel(16, H - 16)[0], c.nRed, 3) << c.nTexture << " " << c.fOpacity;
@@ -254,7 +254,7 @@ TEST_F(DrawHelperTest, WorldQuadIsHalfTheGivenSize) {
     EXPECT_EQ(Int(gl::MODELVIEW_STACK_DEPTH), 1);
 
     // Billboarded towards a camera on the x axis the quad turns edge-on to this view.
-    SetUp();
+    Reset();
     CCamera camera;
     camera.SetPos(CVector3(500.0f, 32.0f, 0.0f));
     ASSERT_EQ(G_DrawTexturedQuad3D(CVector3(32.0f, 32.0f, 0.0f), 40.0f, 40.0f, m_Pool.GetTexture(nRed), aUV, 1.0f,
@@ -390,8 +390,7 @@ TEST_F(DrawHelperTest, ParticlesArePointsWithSpritesAndQuadsOfTheAliveOnesWithou
 
     // The same driver without the point-sprite extension: camera-facing quads of the ten alive ones.
     const std::string extensions = m_pRenderer->APIGetExtentionString();
-    std::string without = extensions;
-    without.replace(without.find("GL_ARB_point_sprite"), 19, "GL_ARB_point_spritX");
+    const std::string without = WithoutExtension(extensions, "GL_ARB_point_sprite");
     ASSERT_TRUE(P_GLLoadExtensions(without.c_str(), G_PlatGLGetProcAddress, nullptr));
     G_SetDrawCameraPos(CVector3(0.0f, 0.0f, 1000.0f));
     Feedback quads = Capture([&] { EXPECT_EQ(G_DrawParticles(&params), VXC_RESULT_OK); });
