@@ -87,10 +87,13 @@ CRenderer::CRenderer(CRenderer& other) {
 
 CRenderer& CRenderer::operator=(CRenderer& other) {
     if (&other == this) return *this;
-    DispDestroy();
-    MonitorRevertMode();
-    // Only an owner's mode list is its own to free.
-    if (M_bOwner) M_FreeModeList();
+    // Only an owner's display, monitor switch and mode list are its own to release: a renderer that was
+    // copied from still holds the handles its copy now owns.
+    if (M_bOwner) {
+        DispDestroy();
+        MonitorRevertMode();
+        M_FreeModeList();
+    }
     M_CopyFields(other);
     M_bOwner = true;
     other.M_bOwner = false;
@@ -214,6 +217,7 @@ int CRenderer::DispCreate(PLAT_HWND hWnd, PLAT_HWND hDC, const VX_PIXEL_FORMAT_T
     if (nResult != VXC_RESULT_OK) {
         // No display: the context made on the way is not left behind.
         M_GLShutdown();
+        M_hDC = nullptr;
         M_VideoMode = {};
         M_PixelFormat = {};
         return nResult;

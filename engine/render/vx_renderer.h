@@ -109,7 +109,7 @@ public:
     // Takes over the whole object: the copy owns the display, the monitor switch and the mode list, and
     // the source stops owning (its destructor then releases nothing).
     CRenderer(CRenderer& other);
-    // Destroys this renderer's display and reverts its monitor switch, then takes over the source.
+    // When owning, destroys this renderer's display and reverts its monitor switch; then takes over the source.
     CRenderer& operator=(CRenderer& other);
     // When owning: destroys the display, reverts the monitor switch, frees the mode list.
     ~CRenderer();

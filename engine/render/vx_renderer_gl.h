@@ -59,6 +59,21 @@ struct VX_GL_EXTENSIONS_TYPE {
 
 extern VX_GL_EXTENSIONS_TYPE g_GLExt;
 
+// Switches an OpenGL capability on or off.
+inline void P_GLSwitch(GLenum nCapability, bool bOn) {
+    if (bOn)
+        glEnable(nCapability);
+    else
+        glDisable(nCapability);
+}
+
+// One integer of an OpenGL query.
+inline int P_GLGetInt(GLenum nName) {
+    GLint n = 0;
+    glGetIntegerv(nName, &n);
+    return n;
+}
+
 // The names of the extensions, in VX_GL_EXTENSION_ENUM order.
 extern const char* const g_aszGLExtensionNames[VX_GL_EXTENSION_COUNT];
 

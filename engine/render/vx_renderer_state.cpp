@@ -7,13 +7,6 @@
 
 namespace {
 
-void P_Switch(GLenum nCap, bool bOn) {
-    if (bOn)
-        glEnable(nCap);
-    else
-        glDisable(nCap);
-}
-
 bool P_IsOn(GLenum nCap) { return glIsEnabled(nCap) != GL_FALSE; }
 
 // Index of a cached client array, -1 for the others.
@@ -130,7 +123,7 @@ void CRenderer::M_GLSyncSettings() {
 
 void CRenderer::DepthEnable(bool bOn) {
     M_bDepth = bOn;
-    P_Switch(GL_DEPTH_TEST, bOn);
+    P_GLSwitch(GL_DEPTH_TEST, bOn);
 }
 
 void CRenderer::DepthMask(bool bOn) {
@@ -140,53 +133,53 @@ void CRenderer::DepthMask(bool bOn) {
 
 void CRenderer::StencilEnable(bool bOn) {
     M_bStencil = bOn;
-    P_Switch(GL_STENCIL_TEST, bOn);
+    P_GLSwitch(GL_STENCIL_TEST, bOn);
 }
 
 void CRenderer::AlphaEnable(bool bOn) {
     M_bAlpha = bOn;
-    P_Switch(GL_ALPHA_TEST, bOn);
+    P_GLSwitch(GL_ALPHA_TEST, bOn);
 }
 
 void CRenderer::BlendEnable(bool bOn) {
     M_bBlend = bOn;
-    P_Switch(GL_BLEND, bOn);
+    P_GLSwitch(GL_BLEND, bOn);
 }
 
 void CRenderer::ColorOpEnable(bool bOn) {
     M_bColorOp = bOn;
-    P_Switch(GL_COLOR_LOGIC_OP, bOn);
+    P_GLSwitch(GL_COLOR_LOGIC_OP, bOn);
 }
 
 void CRenderer::LightingEnable(bool bOn) {
     M_bLighting = bOn;
-    P_Switch(GL_LIGHTING, bOn);
+    P_GLSwitch(GL_LIGHTING, bOn);
 }
 
 void CRenderer::FogEnable(bool bOn) {
     M_bFog = bOn;
-    P_Switch(GL_FOG, bOn);
+    P_GLSwitch(GL_FOG, bOn);
 }
 
 void CRenderer::SetPolyAA(bool bOn) {
     M_bPolyAA = bOn;
-    P_Switch(GL_POLYGON_SMOOTH, bOn);
+    P_GLSwitch(GL_POLYGON_SMOOTH, bOn);
 }
 
 void CRenderer::SetPolyCullMode(bool bOn) {
     M_bPolyCull = bOn;
-    P_Switch(GL_CULL_FACE, bOn);
+    P_GLSwitch(GL_CULL_FACE, bOn);
 }
 
 void CRenderer::SetPointAA(bool bOn) {
     M_bPointAA = bOn;
-    P_Switch(GL_POINT_SMOOTH, bOn);
+    P_GLSwitch(GL_POINT_SMOOTH, bOn);
 }
 
 void CRenderer::SetPointSpriteMode(bool bOn) {
     if (!g_GLExt.abAvailable[VX_GL_ARB_POINT_SPRITE]) return;
     M_bPointSprite = bOn;
-    P_Switch(GL_POINT_SPRITE_ARB, bOn);
+    P_GLSwitch(GL_POINT_SPRITE_ARB, bOn);
 }
 
 // ----- Cached values -----
@@ -338,7 +331,7 @@ void CRenderer::Present() { G_PlatGLSwapBuffers(M_hDC); }
 
 void CRenderer::AlphaFunc(VX_ALPHA_FUNCTION_ENUM nFunc, float fRef) { glAlphaFunc(nFunc, fRef); }
 
-void CRenderer::ScissorEnable(bool bOn) { P_Switch(GL_SCISSOR_TEST, bOn); }
+void CRenderer::ScissorEnable(bool bOn) { P_GLSwitch(GL_SCISSOR_TEST, bOn); }
 
 void CRenderer::Scissor(int x, int y, int nWidth, int nHeight) { glScissor(x, y, nWidth, nHeight); }
 
@@ -451,27 +444,15 @@ int CRenderer::AttrPop() {
     return P_StackResult(GL_STACK_UNDERFLOW, VXC_RESULT_UNDERFLOW);
 }
 
-int CRenderer::MatGetTextureDepth() const {
-    GLint n = 0;
-    glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &n);
-    return n;
-}
+int CRenderer::MatGetTextureDepth() const { return P_GLGetInt(GL_TEXTURE_STACK_DEPTH); }
 
-int CRenderer::MatGetProjectionDepth() const {
-    GLint n = 0;
-    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &n);
-    return n;
-}
+int CRenderer::MatGetProjectionDepth() const { return P_GLGetInt(GL_PROJECTION_STACK_DEPTH); }
 
-int CRenderer::MatGetModelviewDepth() const {
-    GLint n = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &n);
-    return n;
-}
+int CRenderer::MatGetModelviewDepth() const { return P_GLGetInt(GL_MODELVIEW_STACK_DEPTH); }
 
 // ----- Lighting and fog -----
 
-void CRenderer::LightEnable(VX_LIGHT_ENUM nLight, bool bOn) { P_Switch(nLight, bOn); }
+void CRenderer::LightEnable(VX_LIGHT_ENUM nLight, bool bOn) { P_GLSwitch(nLight, bOn); }
 
 void CRenderer::LightSetAmbient(VX_LIGHT_ENUM nLight, const VX_COLOR_RGBA_TYPE& color) {
     glLightfv(nLight, GL_AMBIENT, &color.r);
@@ -510,10 +491,10 @@ void CRenderer::LightResetSpotParams(VX_LIGHT_ENUM nLight) {
     LightSetSpotParams(nLight, 180.0f, 0.0f, CVector3(0.0f, 0.0f, -1.0f));
 }
 
-void CRenderer::LightNormalNormalize(bool bOn) { P_Switch(GL_NORMALIZE, bOn); }
+void CRenderer::LightNormalNormalize(bool bOn) { P_GLSwitch(GL_NORMALIZE, bOn); }
 
 void CRenderer::LightNormalRescale(bool bOn) {
-    if (g_GLExt.abAvailable[VX_GL_EXT_RESCALE_NORMAL]) P_Switch(GL_RESCALE_NORMAL_EXT, bOn);
+    if (g_GLExt.abAvailable[VX_GL_EXT_RESCALE_NORMAL]) P_GLSwitch(GL_RESCALE_NORMAL_EXT, bOn);
 }
 
 void CRenderer::LightAmbient(const VX_COLOR_RGBA_TYPE& color) { glLightModelfv(GL_LIGHT_MODEL_AMBIENT, &color.r); }
@@ -526,7 +507,7 @@ void CRenderer::LightSeparateSpecular(bool bOn) {
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, bOn ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
 }
 
-void CRenderer::LightMaterialByColorEnable(bool bOn) { P_Switch(GL_COLOR_MATERIAL, bOn); }
+void CRenderer::LightMaterialByColorEnable(bool bOn) { P_GLSwitch(GL_COLOR_MATERIAL, bOn); }
 
 void CRenderer::LightMaterialByColor(VX_POLYFACE_ENUM nFace, VX_MATERIAL_PROPERTY_ENUM nMode) {
     glColorMaterial(nFace, nMode);
@@ -538,11 +519,7 @@ void CRenderer::LightMaterialSet(VX_POLYFACE_ENUM nFace, const VX_LIGHTMATERIAL_
     glMaterialf(nFace, GL_SHININESS, material.fShininess);
 }
 
-int CRenderer::LightGetMaxLights() const {
-    GLint n = 0;
-    glGetIntegerv(GL_MAX_LIGHTS, &n);
-    return n;
-}
+int CRenderer::LightGetMaxLights() const { return P_GLGetInt(GL_MAX_LIGHTS); }
 
 void CRenderer::FogSet(const VX_FOG_TYPE& fog) {
     glFogi(GL_FOG_MODE, static_cast<GLint>(fog.nMode));

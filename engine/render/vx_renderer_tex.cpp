@@ -8,13 +8,6 @@ uint32_t g_nVRAMTotal = 0;
 
 constexpr int kUploadAttempts = 3;
 
-void P_Switch(GLenum nCap, bool bOn) {
-    if (bOn)
-        glEnable(nCap);
-    else
-        glDisable(nCap);
-}
-
 void P_ClearGLError() { glGetError(); }
 
 // Uploads (or builds mipmaps) until OpenGL reports no error, at most three times.
@@ -51,10 +44,10 @@ void CRenderer::TexEnvSet(VX_TEXTURE_UNIT_ENUM nUnit) {
 
 void CRenderer::TexEnable(bool bOn) {
     M_abTex2D[M_nTexUnitIndex] = bOn;
-    P_Switch(GL_TEXTURE_2D, bOn);
+    P_GLSwitch(GL_TEXTURE_2D, bOn);
 }
 
-void CRenderer::TexEnable1D(bool bOn) { P_Switch(GL_TEXTURE_1D, bOn); }
+void CRenderer::TexEnable1D(bool bOn) { P_GLSwitch(GL_TEXTURE_1D, bOn); }
 
 void CRenderer::TexBind(uint32_t nName) {
     M_anBoundTex[M_nTexUnitIndex] = nName;
@@ -89,17 +82,9 @@ void CRenderer::TexDisableAll() {
     if (g_GLExt.glActiveTextureARB) g_GLExt.glActiveTextureARB(M_nTexUnit);
 }
 
-int CRenderer::TexUnitCount() const {
-    GLint n = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &n);
-    return n;
-}
+int CRenderer::TexUnitCount() const { return P_GLGetInt(GL_MAX_TEXTURE_UNITS_ARB); }
 
-int CRenderer::TexMaxTextureSize() const {
-    GLint n = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
-    return n;
-}
+int CRenderer::TexMaxTextureSize() const { return P_GLGetInt(GL_MAX_TEXTURE_SIZE); }
 
 uint32_t CRenderer::TexCreate() {
     GLuint n = 0;

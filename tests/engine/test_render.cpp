@@ -1,7 +1,9 @@
 // The renderer's display: creation on a display window, the granted format, destruction, ownership,
 // projection and viewport, and drawing into the back buffer.
 #include <cmath>
+#include <cstdlib>
 
+#include "tests/common/test_util.h"
 #include "tests/engine/test_render_fixture.h"
 
 TEST_F(RenderTest, CreateGrantsTheRequestedBitsAndLogsEachStep) {
@@ -204,17 +206,9 @@ TEST_F(RenderTest, ClearedBackBufferReadsBackBeforePresent) {
 TEST_F(RenderTest, RestoreSetsViewportAndScissorToTheMode) {
     ASSERT_EQ(Create(300, 200), VXC_RESULT_OK);
     m_pRenderer->DispRestore();
-    int32_t aViewport[4] = {};
-    P_GLGetIntegers(gl::VIEWPORT, aViewport, 4);
-    EXPECT_EQ(aViewport[2], 300);
-    EXPECT_EQ(aViewport[3], 200);
+    EXPECT_EQ(GLInts4(gl::VIEWPORT), (std::array<int32_t, 4>{0, 0, 300, 200}));
     EXPECT_TRUE(P_GLIsEnabled(gl::SCISSOR_TEST));
-    int32_t aBox[4] = {};
-    P_GLGetIntegers(gl::SCISSOR_BOX, aBox, 4);
-    EXPECT_EQ(aBox[0], 0);
-    EXPECT_EQ(aBox[1], 0);
-    EXPECT_EQ(aBox[2], 300);
-    EXPECT_EQ(aBox[3], 200);
+    EXPECT_EQ(GLInts4(gl::SCISSOR_BOX), (std::array<int32_t, 4>{0, 0, 300, 200}));
 }
 
 TEST_F(RenderTest, CopyTakesOverTheDisplay) {
@@ -251,6 +245,21 @@ TEST_F(RenderTest, AssignmentReleasesTheTargetsDisplayAndTakesOverTheSource) {
     EXPECT_FALSE(target.IsDisplayCreated());
     target = target;  // to itself: nothing happens
     EXPECT_FALSE(target.IsDisplayCreated());
+}
+
+TEST_F(RenderTest, AssigningOverACopiedFromRendererLeavesTheCopysDisplay) {
+    ASSERT_EQ(Create(64, 48), VXC_RESULT_OK);
+    CRenderer copy(*m_pRenderer);
+    CRenderer fresh;
+    *m_pRenderer = fresh;  // the source of the copy still holds the handles, but they are the copy's now
+    EXPECT_FALSE(m_pRenderer->IsDisplayCreated());
+    copy.ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    copy.Clear(VX_BUFFER_BIT_COLOR);
+    uint8_t rgba[4] = {};
+    copy.ScreenRead(5, 5, 1, 1, VX_RASTER_FORMAT_RGBA, VX_RASTER_PIXEL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0], 255);
+    EXPECT_EQ(rgba[2], 255);
+    EXPECT_TRUE(copy.IsDisplayCreated());
 }
 
 TEST_F(RenderTest, FieldOfViewFromZoom) {
@@ -313,4 +322,37 @@ TEST_F(RenderTest, WithoutDisplayNothingTouchesOpenGL) {
     EXPECT_EQ(renderer.DispChange(&mode), VXC_RESULT_BAD_PARAMS);
     VX_VERTEX_BUFFER_OBJECT_TYPE vbo = {};
     EXPECT_NE(renderer.VBOAlloc(64, 0, VX_VERTEX_BUFFER_USAGE_STATIC_DRAW, &vbo), VXC_RESULT_OK);
+}
+
+namespace {
+
+// In a process that finds no display at all: counts what does not come out as a plain result.
+int NoDisplayFailures() {
+    vxtest::ScopedEnv display("DISPLAY", "");
+    vxtest::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+    vxtest::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    int nFailures = 0;
+    CRenderer renderer;
+    if (renderer.DispGetModeCount() != 0) ++nFailures;
+    VX_VIDEO_MODE_TYPE mode = {640, 480, 32, 60, 1, 0};
+    if (renderer.MonitorGetMode(&mode) != VXC_RESULT_FAILED) ++nFailures;
+    if (renderer.MonitorIsModeValid(&mode)) ++nFailures;
+    if (renderer.MonitorChangeMode(&mode) != VXC_RESULT_FAILED) ++nFailures;
+    if (renderer.DispGetAdapterString() != nullptr) ++nFailures;
+    PLAT_WNDCLASS_TYPE cls = {0, G_PlatDefWindowProc, "VXRenderNoDisplay", PLAT_WINDOW_KIND_DISPLAY, PLAT_NO_COLOR};
+    G_PlatRegisterClass(&cls);
+    PLAT_HWND hWnd = G_PlatCreateWindow(0, "VXRenderNoDisplay", "None", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, 0, nullptr);
+    if (hWnd) ++nFailures;
+    VX_PIXEL_FORMAT_TYPE format = {32, 24, 8, 0, 0};
+    if (renderer.DispCreate(hWnd, hWnd, &format, &mode, nullptr) != VXC_RESULT_BAD_PARAMS) ++nFailures;
+    if (renderer.SetDispGammaRampByVal(1.0f)) ++nFailures;
+    if (renderer.DispChange(&mode) != VXC_RESULT_BAD_PARAMS) ++nFailures;
+    return nFailures;
+}
+
+}  // namespace
+
+TEST(RenderNoDisplayTest, EverythingAnswersWithResultCodes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process that has not met a display yet
+    EXPECT_EXIT(std::exit(NoDisplayFailures()), ::testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,4 @@
 // The extension loader, driven by made-up extension strings and entry-point lookups.
-#include <cstring>
 #include <string>
 
 #include "core/vxc_memory.h"
@@ -93,9 +92,13 @@ TEST_F(RenderExtensionTest, EntryPointsCountOnlyForNamedExtensions) {
 }
 
 TEST_F(RenderExtensionTest, MissingRequiredExtensionsAreListed) {
-    std::string s = kAllExtensions;
-    for (const char* szDrop : {"GL_EXT_blend_subtract", "GL_EXT_fog_coord"}) s.replace(s.find(szDrop), std::strlen(szDrop), "x");
-    EXPECT_FALSE(P_GLLoadExtensions(s.c_str(), LookupAll, &m_Log));
+    // Everything but GL_EXT_blend_subtract and GL_EXT_fog_coord.
+    const char* szString =
+        "GL_ARB_multitexture GL_ARB_point_parameters GL_ARB_texture_env_add GL_ARB_texture_env_combine "
+        "GL_EXT_blend_color GL_EXT_blend_func_separate GL_EXT_blend_minmax GL_EXT_draw_range_elements "
+        "GL_EXT_rescale_normal GL_EXT_secondary_color GL_ARB_point_sprite GL_ARB_vertex_buffer_object "
+        "GL_EXT_texture_lod_bias";
+    EXPECT_FALSE(P_GLLoadExtensions(szString, LookupAll, &m_Log));
     EXPECT_EQ(MissingList(), "GL_EXT_blend_subtract, GL_EXT_fog_coord");
     std::string sLog = LogText();
     EXPECT_NE(sLog.find("FATAL: Missing extension: GL_EXT_blend_subtract\r\n"), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,19 @@ inline constexpr const char* kAllExtensions =
     "GL_EXT_blend_color GL_EXT_blend_func_separate GL_EXT_blend_minmax GL_EXT_blend_subtract "
     "GL_EXT_draw_range_elements GL_EXT_fog_coord GL_EXT_rescale_normal GL_EXT_secondary_color "
     "GL_ARB_point_sprite GL_ARB_vertex_buffer_object GL_EXT_texture_lod_bias";
+
+// Four integers of an OpenGL query (viewport, scissor box).
+inline std::array<int32_t, 4> GLInts4(uint32_t nName) {
+    std::array<int32_t, 4> a = {};
+    P_GLGetIntegers(nName, a.data(), 4);
+    return a;
+}
+
+// An extension string in which one extension's name no longer occurs.
+inline std::string WithoutExtension(std::string s, const std::string& sName) {
+    for (size_t n = s.find(sName); n != std::string::npos; n = s.find(sName)) s[n + 3] = 'x';  // "GL_xRB_..."
+    return s;
+}
 
 class RenderTest : public ::testing::Test {
 protected:

@@ -159,10 +159,7 @@ TEST_F(RenderTest, ChangeToAnotherWindowedSizeResizesWindowAndViewport) {
     EXPECT_EQ(client.bottom, 384);
     EXPECT_EQ(m_pRenderer->DispGetSize().x, 512);
     EXPECT_EQ(m_pRenderer->DispGetSize().y, 384);
-    int32_t anViewport[4] = {};
-    P_GLGetIntegers(gl::VIEWPORT, anViewport, 4);
-    EXPECT_EQ(anViewport[2], 512);
-    EXPECT_EQ(anViewport[3], 384);
+    EXPECT_EQ(GLInts4(gl::VIEWPORT), (std::array<int32_t, 4>{0, 0, 512, 384}));
     EXPECT_EQ(m_pRenderer->DispGetVideoMode()->nWidth, 512);
 }
 

@@ -160,8 +160,7 @@ TEST_F(RenderStateTest, PointSpritesNeedTheirExtension) {
 
     // The same driver without the point-sprite extension in its string.
     std::string sExtensions = r.APIGetExtentionString();
-    std::string sWithout = sExtensions;
-    for (size_t n; (n = sWithout.find("GL_ARB_point_sprite")) != std::string::npos;) sWithout.replace(n, 19, "GL_ARB_xxxxx_sprite");
+    std::string sWithout = WithoutExtension(sExtensions, "GL_ARB_point_sprite");
     ASSERT_TRUE(P_GLLoadExtensions(sWithout.c_str(), G_PlatGLGetProcAddress, nullptr));
     EXPECT_FALSE(G_IsGLExtensionAvailable(VX_GL_ARB_POINT_SPRITE));
     r.SetPointSpriteMode(true);
@@ -275,16 +274,10 @@ TEST_F(RenderStateTest, ScissorAABBKeepsANonNegativeSize) {
     // The maximum corner lies left of and below the minimum corner on the screen.
     CAABB box(CVector3(0.5f, 0.5f, 0.0f), CVector3(-0.5f, -0.5f, 0.0f));
     m_pRenderer->ScissorAABB(box, adIdentity, adIdentity, anViewport);
-    int32_t anBox[4] = {};
-    P_GLGetIntegers(gl::SCISSOR_BOX, anBox, 4);
-    EXPECT_EQ(anBox[0], 25);
-    EXPECT_EQ(anBox[1], 25);
-    EXPECT_EQ(anBox[2], 50);
-    EXPECT_EQ(anBox[3], 50);
+    EXPECT_EQ(GLInts4(gl::SCISSOR_BOX), (std::array<int32_t, 4>{25, 25, 50, 50}));
     // Missing matrices leave the box alone.
     m_pRenderer->ScissorAABB(box, nullptr, adIdentity, anViewport);
-    P_GLGetIntegers(gl::SCISSOR_BOX, anBox, 4);
-    EXPECT_EQ(anBox[2], 50);
+    EXPECT_EQ(GLInts4(gl::SCISSOR_BOX), (std::array<int32_t, 4>{25, 25, 50, 50}));
 }
 
 TEST_F(RenderStateTest, BlendQualityAndFogPassThrough) {

@@ -250,9 +250,7 @@ TEST_F(RenderTextureTest, MeshDrawsFromVertexBuffers) {
 TEST_F(RenderTextureTest, WithoutVertexBuffersAllocationIsRefused) {
     CRenderer& r = *m_pRenderer;
     std::string sExtensions = r.APIGetExtentionString();
-    std::string sWithout = sExtensions;
-    for (size_t n; (n = sWithout.find("GL_ARB_vertex_buffer_object")) != std::string::npos;)
-        sWithout.replace(n, 27, "GL_ARB_xxxxxx_buffer_object");
+    std::string sWithout = WithoutExtension(sExtensions, "GL_ARB_vertex_buffer_object");
     // Vertex buffers are optional: the extensions still load.
     ASSERT_TRUE(P_GLLoadExtensions(sWithout.c_str(), G_PlatGLGetProcAddress, nullptr));
     uint32_t nStart = G_GetVRAMTotal();
