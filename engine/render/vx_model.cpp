@@ -65,9 +65,8 @@ void P_FillMaterial(VX_MATERIAL_TYPE& m, const VX_V3D_MATERIAL_TYPE& from) {
     m.bTwoSided = from.bTwoSided;
     m.fTerrainOffset = 0.0f;
     m.fTerrainScale = 1.0f;
-    m.lightMaterial.ambientDiffuse = VX_COLOR_RGBA_TYPE{from.fColor[0], from.fColor[1], from.fColor[2], from.fColor[3]};
-    m.lightMaterial.specular =
-        VX_COLOR_RGBA_TYPE{from.fSpecular[0], from.fSpecular[1], from.fSpecular[2], from.fSpecular[3]};
+    m.lightMaterial.ambientDiffuse = P_ModelRgba(from.fColor);
+    m.lightMaterial.specular = P_ModelRgba(from.fSpecular);
     m.lightMaterial.fShininess = from.fShininess;
     m.layer0.nTexture = from.nTexture;
     m.layer0.fBlur = from.fTexBlur;
@@ -218,16 +217,6 @@ void P_FreeObject(VX_MODEL_OBJECT_TYPE& object) {
     P_ModelFree(object.pScaleKeys);
 }
 
-template <typename T>
-bool P_Dup(const T* pFrom, int32_t nCount, T** ppTo) {
-    *ppTo = nullptr;
-    if (!pFrom || nCount <= 0) return true;
-    *ppTo = P_ModelAlloc<T>(nCount);
-    if (!*ppTo) return false;
-    for (int32_t i = 0; i < nCount; ++i) (*ppTo)[i] = pFrom[i];
-    return true;
-}
-
 // Lower-cased file name and extension of a path that holds a backslash; the whole text otherwise.
 void P_ReducedLowerName(const char* szPath, CString& out) {
     FILE_STRING_PARSE_TYPE parse;
@@ -340,42 +329,33 @@ bool CModel::M_CopyFrom(CModel& other) {
         bOk = P_Dup(other.M_aMaterials, other.M_nMaterialCount, &M_aMaterials);
         if (bOk) M_nMaterialCount = other.M_nMaterialCount;
     }
-    if (bOk && other.M_aMeshes && other.M_nMeshCount > 0) {
-        M_aMeshes = P_ModelAlloc<VX_MODEL_MESH_TYPE>(other.M_nMeshCount);
-        bOk = M_aMeshes != nullptr;
-        if (bOk) M_nMeshCount = other.M_nMeshCount;
-        for (int32_t i = 0; bOk && i < M_nMeshCount; ++i) {
-            const VX_MODEL_MESH_TYPE& from = other.M_aMeshes[i];
-            VX_MODEL_MESH_TYPE& to = M_aMeshes[i];
-            to = from;
-            to.pVertices = to.pShadowVertices = to.pNormals = to.pNormalLines = nullptr;
-            to.pTexCoords = nullptr;
-            to.pIndices = nullptr;
-            bOk = P_Dup(from.pVertices, from.nVertexCount, &to.pVertices) &&
-                  P_Dup(from.pShadowVertices, from.nVertexCount, &to.pShadowVertices) &&
-                  P_Dup(from.pNormals, from.nVertexCount, &to.pNormals) &&
-                  P_Dup(from.pNormalLines, from.nNormalLineCount, &to.pNormalLines) &&
-                  P_Dup(from.pTexCoords, from.nTexCoordCount, &to.pTexCoords) &&
-                  P_Dup(from.pIndices, from.nIndexCount, &to.pIndices);
-        }
-    }
-    if (bOk && other.M_aObjects && other.M_nObjectCount > 0) {
-        M_aObjects = P_ModelAlloc<VX_MODEL_OBJECT_TYPE>(other.M_nObjectCount);
-        bOk = M_aObjects != nullptr;
-        if (bOk) M_nObjectCount = other.M_nObjectCount;
-        for (int32_t i = 0; bOk && i < M_nObjectCount; ++i) {
-            const VX_MODEL_OBJECT_TYPE& from = other.M_aObjects[i];
-            VX_MODEL_OBJECT_TYPE& to = M_aObjects[i];
-            to = from;
-            to.pName = nullptr;
-            to.pPosKeys = to.pScaleKeys = nullptr;
-            to.pRotKeys = nullptr;
-            bOk = (!from.pName || (to.pName = P_NewName(from.pName->CStr(), from.pName->GetLength())) != nullptr) &&
-                  P_CopyKeys(from.pPosKeys, from.nPosKeyCount, &to.pPosKeys, &to.nPosKeyCount) &&
-                  P_CopyKeys(from.pRotKeys, from.nRotKeyCount, &to.pRotKeys, &to.nRotKeyCount) &&
-                  P_CopyKeys(from.pScaleKeys, from.nScaleKeyCount, &to.pScaleKeys, &to.nScaleKeyCount);
-        }
-    }
+    bOk = bOk && P_MakeRecords(&M_aMeshes, &M_nMeshCount, other.M_aMeshes ? other.M_nMeshCount : 0, [&](int32_t i) {
+        const VX_MODEL_MESH_TYPE& from = other.M_aMeshes[i];
+        VX_MODEL_MESH_TYPE& to = M_aMeshes[i];
+        to = from;  // the arrays are the source's until duplicated: none of them may be freed with the copy
+        to.pVertices = to.pShadowVertices = to.pNormals = to.pNormalLines = nullptr;
+        to.pTexCoords = nullptr;
+        to.pIndices = nullptr;
+        return P_Dup(from.pVertices, from.nVertexCount, &to.pVertices) &&
+               P_Dup(from.pShadowVertices, from.nVertexCount, &to.pShadowVertices) &&
+               P_Dup(from.pNormals, from.nVertexCount, &to.pNormals) &&
+               P_Dup(from.pNormalLines, from.nNormalLineCount, &to.pNormalLines) &&
+               P_Dup(from.pTexCoords, from.nTexCoordCount, &to.pTexCoords) &&
+               P_Dup(from.pIndices, from.nIndexCount, &to.pIndices);
+    });
+    const int32_t nObjects = other.M_aObjects ? other.M_nObjectCount : 0;
+    bOk = bOk && P_MakeRecords(&M_aObjects, &M_nObjectCount, nObjects, [&](int32_t i) {
+        const VX_MODEL_OBJECT_TYPE& from = other.M_aObjects[i];
+        VX_MODEL_OBJECT_TYPE& to = M_aObjects[i];
+        to = from;
+        to.pPosKeys = to.pScaleKeys = nullptr;
+        to.pRotKeys = nullptr;
+        to.pName = from.pName ? P_NewName(from.pName->CStr(), from.pName->GetLength()) : nullptr;
+        return (!from.pName || to.pName) &&
+               P_CopyKeys(from.pPosKeys, from.nPosKeyCount, &to.pPosKeys, &to.nPosKeyCount) &&
+               P_CopyKeys(from.pRotKeys, from.nRotKeyCount, &to.pRotKeys, &to.nRotKeyCount) &&
+               P_CopyKeys(from.pScaleKeys, from.nScaleKeyCount, &to.pScaleKeys, &to.nScaleKeyCount);
+    });
     if (!bOk) {
         M_Release();
         M_Clear();
@@ -399,28 +379,16 @@ int CModel::CreateFromV3D(const VX_V3D_SCENE_TYPE* pScene, CTexturePool* pPool, 
     M_nTriangleCount = pScene->nTriangleCount;
     M_RootMatrix = CMatrix(pScene->fRootMatrix);
 
-    bool bOk = true;
-    if (pScene->nMaterialCount > 0) {
-        M_aMaterials = P_ModelAlloc<VX_MATERIAL_TYPE>(pScene->nMaterialCount);
-        bOk = M_aMaterials != nullptr;
-        if (bOk) M_nMaterialCount = pScene->nMaterialCount;
-        for (int32_t i = 0; bOk && i < M_nMaterialCount; ++i) P_FillMaterial(M_aMaterials[i], pScene->pMaterials[i]);
-    }
-    if (bOk && pScene->nMeshCount > 0) {
-        M_aMeshes = P_ModelAlloc<VX_MODEL_MESH_TYPE>(pScene->nMeshCount);
-        bOk = M_aMeshes != nullptr;
-        if (bOk) M_nMeshCount = pScene->nMeshCount;
-        for (int32_t i = 0; bOk && i < M_nMeshCount; ++i) bOk = P_CopyMesh(M_aMeshes[i], pScene->pMeshes[i]);
-    }
-    if (bOk && pScene->nObjectCount > 0) {
-        M_aObjects = P_ModelAlloc<VX_MODEL_OBJECT_TYPE>(pScene->nObjectCount);
-        bOk = M_aObjects != nullptr;
-        if (bOk) M_nObjectCount = pScene->nObjectCount;
-        for (int32_t i = 0; bOk && i < M_nObjectCount; ++i) {
-            const VX_V3D_OBJECT_TYPE& from = pScene->pObjects[i];
-            bOk = P_CopyObject(M_aObjects[i], from, pScene->pStrings[from.nName]);
-        }
-    }
+    bool bOk = P_MakeRecords(&M_aMaterials, &M_nMaterialCount, pScene->nMaterialCount, [&](int32_t i) {
+        P_FillMaterial(M_aMaterials[i], pScene->pMaterials[i]);
+        return true;
+    });
+    bOk = bOk && P_MakeRecords(&M_aMeshes, &M_nMeshCount, pScene->nMeshCount,
+                               [&](int32_t i) { return P_CopyMesh(M_aMeshes[i], pScene->pMeshes[i]); });
+    bOk = bOk && P_MakeRecords(&M_aObjects, &M_nObjectCount, pScene->nObjectCount, [&](int32_t i) {
+        const VX_V3D_OBJECT_TYPE& from = pScene->pObjects[i];
+        return P_CopyObject(M_aObjects[i], from, pScene->pStrings[from.nName]);
+    });
     for (int32_t i = 0; bOk && i < M_nMeshCount; ++i)
         if (!pScene->pMeshes[i].pNormals) bOk = P_GenerateNormals(M_aMeshes[i], pScene->pMeshes[i]);
     if (!bOk) {
@@ -464,7 +432,8 @@ int CModel::M_MakeVertexBuffers() {
             pRenderer->VBOWrite(VX_VERTEX_BUFFER_TARGET_ARRAY, 0, nVertexBytes, mesh.pVertices);
             pRenderer->VBOWrite(VX_VERTEX_BUFFER_TARGET_ARRAY, nVertexBytes, nVertexBytes, mesh.pShadowVertices);
         }
-        if (nNormalBytes) pRenderer->VBOWrite(VX_VERTEX_BUFFER_TARGET_ARRAY, 2u * nVertexBytes, nNormalBytes, mesh.pNormals);
+        if (nNormalBytes)
+            pRenderer->VBOWrite(VX_VERTEX_BUFFER_TARGET_ARRAY, 2u * nVertexBytes, nNormalBytes, mesh.pNormals);
         if (nTexBytes)
             pRenderer->VBOWrite(VX_VERTEX_BUFFER_TARGET_ARRAY, mesh.anOffsets[VX_MODEL_OFFSET_TEXCOORDS], nTexBytes,
                                 mesh.pTexCoords);

@@ -123,7 +123,8 @@ void P_LayerFromVXM(VX_TEXTURE_LAYER_TYPE& layer, const VX_VXM_LAYER_TYPE& from,
     layer.fScaleV = from.fTilingV;
     layer.nTexture = -1;
     int nIndex = -1;
-    if (pPool && from.texture.nLength > 0 && from.texture.szText && pPool->IsTextureLoaded(from.texture.szText, &nIndex))
+    if (pPool && from.texture.nLength > 0 && from.texture.szText &&
+        pPool->IsTextureLoaded(from.texture.szText, &nIndex))
         layer.nTexture = nIndex;
 }
 
@@ -197,9 +198,8 @@ int CModel::ApplyVXM(const VX_VXM_FILE_TYPE* pRecord) {
         m.bTerrain = from.nTerrainStyle;
         m.fTerrainOffset = from.fTerrainOffset;
         m.fTerrainScale = from.fTerrainScale;
-        m.lightMaterial.ambientDiffuse = VX_COLOR_RGBA_TYPE{from.fColor[0], from.fColor[1], from.fColor[2], from.fColor[3]};
-        m.lightMaterial.specular =
-            VX_COLOR_RGBA_TYPE{from.fSpecular[0], from.fSpecular[1], from.fSpecular[2], from.fSpecular[3]};
+        m.lightMaterial.ambientDiffuse = P_ModelRgba(from.fColor);
+        m.lightMaterial.specular = P_ModelRgba(from.fSpecular);
         m.lightMaterial.fShininess = from.fShininess;
         m.nEnvMode = P_ModeFromCode(from.nTexEnvMode);
         P_LayerFromVXM(m.layer0, from.aLayers[0], M_pTexturePool);
@@ -214,7 +214,7 @@ int CModel::ApplyVXM(const VX_VXM_FILE_TYPE* pRecord) {
         const int nObject = FindObjectByName(from.name.szText);
         if (nObject < 0) continue;
         M_aObjects[nObject].nShadowMode = from.nShadowMode;
-        M_aObjects[nObject].shadowAdjust = CVector3(from.fShadowAdjust[0], from.fShadowAdjust[1], from.fShadowAdjust[2]);
+        M_aObjects[nObject].shadowAdjust = CVector3(from.fShadowAdjust);
     }
     return VXC_RESULT_OK;
 }
