@@ -316,6 +316,11 @@ int G_GenerateHeightmapFromObject(const char* szFileName, uint16_t nWidth, uint1
     if (!pMesh || pMesh->nKind != VX_MODEL_MESH_TRIANGLES || !pMesh->pIndices || !pMesh->pVertices ||
         pMesh->nVertexCount <= 0)
         return VXC_RESULT_FAILED;
+    // A model whose frame count is below 0 (a damaged scene) has no frame 0 to sample.
+    const CMatrix* pMatrix = pModel->GetObjectMatrix(nObject, 0);
+    if (!pMatrix) return VXC_RESULT_BAD_PARAMS;
+    const CMatrix matrix = *pMatrix;
+    const CAABB box = pModel->GetObjectAABB(nObject, 0);
 
     const int32_t nCells = static_cast<int32_t>(nWidth) * nHeight;
     uint8_t* pHeights = static_cast<uint8_t*>(G_GetMemoryManager()->Alloc(static_cast<uint32_t>(nCells)));
@@ -328,8 +333,6 @@ int G_GenerateHeightmapFromObject(const char* szFileName, uint16_t nWidth, uint1
         return VXC_RESULT_OUT_OF_MEMORY;
     }
 
-    const CMatrix matrix = *pModel->GetObjectMatrix(nObject, 0);
-    const CAABB box = pModel->GetObjectAABB(nObject, 0);
     for (int32_t i = 0; i < pMesh->nVertexCount; ++i) {
         pPoints[i] = pMesh->pVertices[i];
         G_VectorTransform(pPoints[i], matrix);

@@ -396,6 +396,11 @@ TEST(ModelHeightmap, SamplesTheNearestVertexHeight) {
     EXPECT_EQ(G_GenerateHeightmapFromObject(sPath.c_str(), 2, 2, &model, 3), VXC_RESULT_BAD_PARAMS);
     EXPECT_EQ(G_GenerateHeightmapFromObject(dir.File("no/such/dir.raw").c_str(), 2, 2, &model, 0),
               VXC_RESULT_SAVE_FAILED);
+
+    // A scene whose last frame is below 0 has no frame 0 to sample.
+    scene.Get()->nLastFrame = -1;
+    ASSERT_EQ(model.CreateFromV3D(scene.Get(), &pool, false), VXC_RESULT_OK);
+    EXPECT_EQ(G_GenerateHeightmapFromObject(sPath.c_str(), 2, 2, &model, 0), VXC_RESULT_BAD_PARAMS);
 }
 
 // ----- Materials -----
