@@ -61,8 +61,9 @@ bool P_IsDevice(PLAT_HJOYPAD h) { return h && s_Devices.count(h) && h->nMagic ==
 void P_CopyName(char* szDest, const char* szSource) {
     szDest[0] = 0;
     if (!szSource) return;
-    strncpy(szDest, szSource, 259);
-    szDest[259] = 0;
+    const size_t nLength = strnlen(szSource, 259);
+    memcpy(szDest, szSource, nLength);
+    szDest[nLength] = 0;
 }
 
 void P_FillInstance(int nIndex, PLAT_JOYPAD_INSTANCE_TYPE* pInstance) {

@@ -51,24 +51,13 @@ VX_DRAW_OPTIONS_TYPE Options(uint32_t nFlags, uint32_t nFlags2 = 0, VX_COLOR_RGB
     return o;
 }
 
-// Red, green and blue within a few steps of the expected 0-255 values (the stored alpha depends on the
-// draw and is not compared).
-::testing::AssertionResult Near(const Rgba& got, const Rgba& want, int nTolerance = 2) {
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(got[i] - want[i]) > nTolerance)
-            return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << ", "
-                                                 << got[3] << "), want (" << want[0] << ", " << want[1] << ", "
-                                                 << want[2] << ", " << want[3] << ")";
-    return ::testing::AssertionSuccess();
-}
-
 const Rgba kBlack = {0, 0, 0, 255};
 const Rgba kWhite = {255, 255, 255, 255};
 
 }  // namespace
 
 TEST_F(DrawTest, ContextStoresWhatItIsGiven) {
-    EXPECT_EQ(G_GetDrawRenderer(), m_pRenderer);
+    EXPECT_EQ(G_GetDrawRenderer(), m_pRenderer.get());
     EXPECT_EQ(G_GetDrawTexturePool(), &m_Pool);
     EXPECT_EQ(G_GetDefaultDrawOps(), &m_DefaultOptions);
     EXPECT_EQ(G_GetDefaultDrawMaterial(), &m_DefaultMaterial);
@@ -91,7 +80,7 @@ TEST_F(DrawTest, RefusesWithoutRendererRecordOrOptions) {
     G_SetDrawRenderer(nullptr);
     EXPECT_EQ(G_Draw(&p), VXC_RESULT_BAD_PARAMS);
     G_DefRendererParams();  // nothing without a renderer
-    G_SetDrawRenderer(m_pRenderer);
+    G_SetDrawRenderer(m_pRenderer.get());
 
     // None of the refusals drew or left the context busy.
     EXPECT_TRUE(Near(Pixel(16, 16), kBlack));
@@ -172,7 +161,7 @@ TEST_F(DrawTest, FillModeBits) {
     // Corners on pixel centres, so that points and lines light the corner pixel (8, 8).
     Square sq(8.5f, 8.5f, 24.5f, 24.5f);
     for (const Case& c : aCases) {
-        SetUp();
+        Reset();
         m_pRenderer->SetPolyMode(VX_POLYFACE_FRONT_AND_BACK, VX_POLYMODE_FILL);
         VX_DRAW_OPTIONS_TYPE o = Options(c.nFlags);
         o.fPointSize = 3.0f;
@@ -311,7 +300,7 @@ TEST_F(DrawTest, OpacityPaths) {
     };
     Square sq(8, 8, 24, 24);
     for (const Case& c : aCases) {
-        SetUp();
+        Reset();
         VX_MATERIAL_TYPE m = DefaultMaterial();
         m.fOpacity = c.fMaterialOpacity;
         VX_DRAW_OPTIONS_TYPE o = Options(VX_DRAW_FLAG_SOLID | c.nExtraFlags, 0, {1.0f, 0.0f, 0.0f, 1.0f});
@@ -461,7 +450,7 @@ TEST_F(DrawTest, TextureAlphaMakesTheDrawTranslucent) {
     EXPECT_TRUE(Near(Pixel(16, 16), {128, 128, 128, 255}, 3));
 
     // With two textures the first one's alpha does not make the draw translucent.
-    SetUp();
+    Reset();
     m.layer1.nTexture = AddTexture(0, 0, 0);
     ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
     EXPECT_FALSE(P_GLIsEnabled(gl::BLEND));
@@ -481,7 +470,7 @@ TEST_F(DrawTest, AlphaOnlyTexturesNeedTheAlphaBit) {
     EXPECT_TRUE(Near(Pixel(16, 16), {0, 255, 0, 255}));
 
     // An alpha texture used for alpha only keeps the vertex colour and cuts its alpha.
-    SetUp();
+    Reset();
     m.layer0.nTexture = AddTexture(0, 0, 255, 0);
     ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
     EXPECT_TRUE(Near(Pixel(16, 16), kBlack));

@@ -1,4 +1,4 @@
-// A display window and renderer for the draw tests: an orthographic projection of one unit per pixel
+// The renderer test display set up for the draw tests: an orthographic projection of one unit per pixel
 // (origin bottom left), a draw context that uses the renderer, and reads of the back buffer and of the
 // stencil buffer before anything is presented.
 #ifndef TEST_DRAW_FIXTURE_H
@@ -7,114 +7,67 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
 #include "engine/render/vx_draw.h"
-#include "engine/render/vx_renderer.h"
-#include "engine/render/vx_renderer_diag.h"
 #include "engine/render/vx_texture.h"
-#include "platform/plat_window.h"
+#include "tests/common/test_util.h"
+#include "tests/engine/test_render_fixture.h"
 
-// OpenGL names the tests query (their OpenGL values: the engine library owns OpenGL).
+// OpenGL names the draw tests query besides the renderer tests' own.
 namespace gl {
-constexpr uint32_t DEPTH_TEST = 0x0B71;
-constexpr uint32_t DEPTH_WRITEMASK = 0x0B72;
-constexpr uint32_t STENCIL_TEST = 0x0B90;
-constexpr uint32_t ALPHA_TEST = 0x0BC0;
 constexpr uint32_t ALPHA_TEST_FUNC = 0x0BC1;
-constexpr uint32_t ALPHA_TEST_REF = 0x0BC2;
-constexpr uint32_t BLEND = 0x0BE2;
-constexpr uint32_t BLEND_DST = 0x0BE0;
-constexpr uint32_t BLEND_SRC = 0x0BE1;
-constexpr uint32_t LIGHTING = 0x0B50;
-constexpr uint32_t CULL_FACE = 0x0B44;
-constexpr uint32_t CULL_FACE_MODE = 0x0B45;
-constexpr uint32_t POLYGON_MODE = 0x0B40;
-constexpr uint32_t SHADE_MODEL = 0x0B54;
-constexpr uint32_t POINT_SMOOTH = 0x0B10;
-constexpr uint32_t POINT_SIZE = 0x0B11;
-constexpr uint32_t LINE_WIDTH = 0x0B21;
-constexpr uint32_t CURRENT_COLOR = 0x0B00;
-constexpr uint32_t TEXTURE_1D = 0x0DE0;
-constexpr uint32_t TEXTURE_2D = 0x0DE1;
-constexpr uint32_t TEXTURE_GEN_S = 0x0C60;
-constexpr uint32_t TEXTURE_ENV_MODE = 0x2200;
-constexpr uint32_t ACTIVE_TEXTURE = 0x84E0;
-constexpr uint32_t TEXTURE_BINDING_2D = 0x8069;
-constexpr uint32_t VERTEX_ARRAY = 0x8074;
 constexpr uint32_t NORMAL_ARRAY = 0x8075;
-constexpr uint32_t COLOR_ARRAY = 0x8076;
-constexpr uint32_t TEXTURE_COORD_ARRAY = 0x8078;
-constexpr uint32_t COLOR_WRITEMASK = 0x0C23;
-constexpr uint32_t STENCIL_FUNC = 0x0B92;
-constexpr uint32_t STENCIL_REF = 0x0B97;
-constexpr uint32_t STENCIL_PASS_DEPTH_PASS = 0x0B96;
-constexpr uint32_t MODELVIEW_STACK_DEPTH = 0x0BA3;
 constexpr uint32_t PROJECTION_STACK_DEPTH = 0x0BA4;
-constexpr uint32_t FILL = 0x1B02;
-constexpr uint32_t LINE = 0x1B01;
 constexpr uint32_t POINT = 0x1B00;
+constexpr uint32_t LINE = 0x1B01;
+constexpr uint32_t FILL = 0x1B02;
 constexpr uint32_t FLAT = 0x1D00;
 constexpr uint32_t SMOOTH = 0x1D01;
-constexpr uint32_t FRONT = 0x0404;
 constexpr uint32_t BACK = 0x0405;
-constexpr uint32_t GEQUAL = 0x0206;
 constexpr uint32_t GREATER = 0x0204;
-constexpr uint32_t EQUAL = 0x0202;
-constexpr uint32_t ALWAYS = 0x0207;
-constexpr uint32_t INCR = 0x1E02;
-constexpr uint32_t REPLACE = 0x1E01;
-constexpr uint32_t MODULATE = 0x2100;
-constexpr uint32_t COMBINE = 0x8570;
-constexpr uint32_t BLEND_MODE = 0x0BE2;
+constexpr uint32_t GEQUAL = 0x0206;
+constexpr uint32_t ONE = 1;
 constexpr uint32_t SRC_ALPHA = 0x0302;
 constexpr uint32_t ONE_MINUS_SRC_ALPHA = 0x0303;
-constexpr uint32_t ONE = 1;
 }  // namespace gl
 
 using Rgba = std::array<int, 4>;
 
-// One display window and renderer for every draw test of the program.
-class DrawDisplay {
-public:
-    static DrawDisplay& Get() {
-        static DrawDisplay s;
-        return s;
-    }
-    CRenderer* Renderer() { return m_nResult == 1 ? &m_Renderer : nullptr; }
+// Red, green and blue within a few steps of the expected 0-255 values (the stored alpha depends on the
+// draw and is not compared).
+inline ::testing::AssertionResult Near(const Rgba& got, const Rgba& want, int nTolerance = 2) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(got[i] - want[i]) > nTolerance)
+            return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << ", "
+                                                 << got[3] << "), want (" << want[0] << ", " << want[1] << ", "
+                                                 << want[2] << ", " << want[3] << ")";
+    return ::testing::AssertionSuccess();
+}
 
-    static constexpr int kWidth = 64;
-    static constexpr int kHeight = 64;
-
-private:
-    DrawDisplay() {
-        PLAT_WNDCLASS_TYPE wc = {0, G_PlatDefWindowProc, "DrawTestDisplay", PLAT_WINDOW_KIND_DISPLAY, PLAT_NO_COLOR};
-        G_PlatRegisterClass(&wc);
-        PLAT_GL_FORMAT_TYPE request = {32, 8, 24, 8, true};
-        G_PlatGLSetFormatRequest(&request);
-        m_hWnd = G_PlatCreateWindow(0, "DrawTestDisplay", "Draw", WS_OVERLAPPED, 0, 0, kWidth, kHeight, nullptr, 0,
-                                    nullptr);
-        VX_PIXEL_FORMAT_TYPE format = {32, 24, 8, 0, 0};
-        VX_VIDEO_MODE_TYPE mode = {kWidth, kHeight, 32, 60, 0, 0};
-        if (m_hWnd) m_nResult = m_Renderer.DispCreate(m_hWnd, m_hWnd, &format, &mode, nullptr);
-    }
-
-    PLAT_HWND m_hWnd = nullptr;
-    CRenderer m_Renderer;
-    int m_nResult = 0;
-};
-
-class DrawTest : public ::testing::Test {
+class DrawTest : public RenderTest {
 protected:
-    static constexpr int W = DrawDisplay::kWidth;
-    static constexpr int H = DrawDisplay::kHeight;
+    static constexpr int W = 64;
+    static constexpr int H = 64;
 
     void SetUp() override {
-        m_pRenderer = DrawDisplay::Get().Renderer();
-        ASSERT_NE(m_pRenderer, nullptr) << "no OpenGL display";
+        if (!m_pRenderer) {
+            // The shadow tests need a stencil buffer.
+            PLAT_GL_FORMAT_TYPE request = {32, 8, 24, 8, true};
+            G_PlatGLSetFormatRequest(&request);
+            RenderTest::SetUp();
+            ASSERT_EQ(Create(W, H), VXC_RESULT_OK) << "no OpenGL display";
+        }
+        Reset();
+    }
+
+    // The draw context on this renderer, the engine's default state, cleared buffers and a projection of
+    // one unit per pixel.
+    void Reset() {
         CRenderer& r = *m_pRenderer;
-        G_SetDrawRenderer(m_pRenderer);
+        G_SetDrawRenderer(m_pRenderer.get());
         G_SetDrawTexturePool(&m_Pool);
         G_SetDefaultDrawOps(&m_DefaultOptions);
         G_SetDefaultDrawMaterial(&m_DefaultMaterial);
@@ -138,6 +91,7 @@ protected:
         G_SetDrawTexturePool(nullptr);
         G_SetDefaultDrawOps(nullptr);
         G_SetDefaultDrawMaterial(nullptr);
+        RenderTest::TearDown();
     }
 
     Rgba Pixel(int x, int y) {
@@ -181,14 +135,16 @@ protected:
         if (!pTexture) return -1;
         const int nIndex = m_Pool.GetPrevIndex();
         pTexture->SetMipmapGen(false);
-        EXPECT_EQ(pTexture->CreateFromImage(m_pRenderer, &img, nullptr, nullptr, VX_TEXTURE_LOAD_DEPTH_32, 0,
+        EXPECT_EQ(pTexture->CreateFromImage(m_pRenderer.get(), &img, nullptr, nullptr, VX_TEXTURE_LOAD_DEPTH_32, 0,
                                             bAlpha ? VX_TEXTURE_LOAD_SOURCE_ALPHA : VX_TEXTURE_LOAD_SOURCE_COLOR),
                   1);
         m_pRenderer->TexFilter(VX_TEXTURE_FILTER_NEAREST);
         return nIndex;
     }
 
-    CRenderer* m_pRenderer = nullptr;
+    // The software renderer draws on the calling thread: its worker threads, still parked when the test
+    // program exits, make the leak checker's thread walk crash now and then.
+    vxtest::ScopedEnv m_SingleThreadedGL{"LP_NUM_THREADS", "0"};
     CTexturePool m_Pool{16};
     VX_DRAW_OPTIONS_TYPE m_DefaultOptions = {{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 0.0f, 0.0f, VX_DRAW_FLAG_SOLID, 0, 0, nullptr};
     VX_MATERIAL_TYPE m_DefaultMaterial = DefaultMaterial();
