@@ -67,7 +67,7 @@ TEST(TextLayout, Table) {
         {"one row", "abw", 1, 0, box, none, true, "a(0,0)b(8,0)w(16,0)"},
         {"line feeds start rows of frame height", "ab\ncd", 1, 0, box, none, true, "a(0,0)b(8,0)c(0,-16)d(8,-16)"},
         {"row spacing 1", "a\nb", 1, 1, box, none, true, "a(0,0)b(0,-1)"},
-        {"scale 2 doubles advance and row", "ab\nc", 2, 0, box, none, true, "a(0,0)b(16,0)c(0,-32)"},
+        {"scale 2 doubles advance and row", "ab\nc", 2, 0, {64, 96}, none, true, "a(0,0)b(16,0)c(0,-32)"},
         {"code above 127 has its own width", "\xc8" "a", 1, 0, box, none, true, "\xc8(0,0)a(20,0)"},
         {"the glyph crossing the edge is on no row", "abcd", 1, 0, {24, 64}, none, true, "a(0,0)b(8,0)d(0,-16)"},
         {"without wrapping the row is cut", "abcd\nef", 1, 0, {24, 64}, none, false, "a(0,0)b(8,0)e(0,-16)f(8,-16)"},
