@@ -497,6 +497,7 @@ void G_DefRendererParams() {
                                             VX_VERTEX_ARRAY_FOG_COORD,       VX_VERTEX_ARRAY_EDGE_FLAG};
     for (VX_VERTEX_ARRAY_ENUM nArray : aArrays) r.ArrayEnable(nArray, false);
     for (VX_TEXTURE_UNIT_ENUM nUnit : kUnits) r.ArrayTexEnv(nUnit, false);
+    r.ArrayTexEnv(VX_TEXTURE_UNIT_0, false);  // unit 0 client-active again
 }
 
 // ----- G_Draw -----

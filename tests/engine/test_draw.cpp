@@ -615,3 +615,63 @@ TEST_F(DrawTest, TexturedShadowsKeepTheTexturesHoles) {
     EXPECT_TRUE(Near(Pixel(12, 12), {128, 128, 128, 255}, 3));
     EXPECT_TRUE(Near(Pixel(38, 38), kWhite));
 }
+
+TEST_F(DrawTest, TerrainMaterialLayersTheHeightMapAlongY) {
+    VX_MATERIAL_TYPE m = DefaultMaterial();
+    m.bTerrain = 1;
+    m.layer0.nTexture = AddTexture(255, 255, 255);  // blot map
+    // Height map: a one-row image, red below and green above half its length.
+    const std::vector<uint8_t> aRow = {255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0};
+    m.layer3.nTexture = AddImage(4, 1, false, aRow);
+    ASSERT_EQ(m_Pool.GetTexture(m.layer3.nTexture)->GetTarget(), VX_TEXTURE_TARGET_1D);
+    m.fTerrainOffset = 8.0f;
+    m.fTerrainScale = 1.0f / 16.0f;  // s runs 0..1 from y = 8 to y = 24
+    Square sq(8, 8, 24, 24);
+    VX_DRAW_OPTIONS_TYPE o = Options(VX_DRAW_FLAG_SOLID | VX_DRAW_FLAG_TEXTURED, VX_DRAW_FLAG2_TEXTURE_COLOR);
+    VX_DRAW_PARAMETERS_TYPE p = sq.Params(&o, &m);
+    ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
+    EXPECT_TRUE(Near(Pixel(16, 12), {255, 0, 0, 255}, 3));
+    EXPECT_TRUE(Near(Pixel(16, 20), {0, 255, 0, 255}, 3));
+    // Textures are switched off after a terrain draw.
+    EXPECT_FALSE(m_pRenderer->IsTexturingEnabled());
+    EXPECT_FALSE(P_GLIsEnabled(gl::TEXTURE_2D));
+
+    // Without its height map the terrain draws untextured.
+    Reset();
+    m.layer3.nTexture = -1;
+    ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
+    EXPECT_TRUE(Near(Pixel(16, 12), kWhite));
+    EXPECT_TRUE(Near(Pixel(16, 20), kWhite));
+}
+
+TEST_F(DrawTest, TexturedPointSprites) {
+    if (!G_IsGLExtensionAvailable(VX_GL_ARB_POINT_SPRITE)) GTEST_SKIP() << "no point sprites in this OpenGL";
+    VX_MATERIAL_TYPE m = DefaultMaterial();
+    AddTexture(0, 0, 0);  // slot 0: never a sprite texture
+    m.layer0.nTexture = AddTexture(0, 0, 255);
+    VX_DRAW_OPTIONS_TYPE o = Options(VX_DRAW_FLAG_POINT_SPRITES | VX_DRAW_FLAG_TEXTURED, VX_DRAW_FLAG2_TEXTURE_COLOR);
+    o.fPointSize = 8.0f;
+    const float afPoint[3] = {32.0f, 32.0f, 0.0f};
+    const float afUV[2] = {0.5f, 0.5f};
+    VX_DRAW_PARAMETERS_TYPE p = {};
+    p.pVertices = afPoint;
+    p.pTexCoords = afUV;
+    p.pMaterial = &m;
+    p.pOptions = &o;
+    p.nCount = 1;
+    p.nPrimitive = VX_PRIMITIVE_TRIANGLES;
+    ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
+    EXPECT_TRUE(m_pRenderer->GetPointSpriteMode());
+    EXPECT_FALSE(P_GLIsEnabled(gl::POINT_SMOOTH));
+    EXPECT_EQ(Float(gl::POINT_SIZE), 8.0f);
+    EXPECT_FALSE(P_GLIsEnabled(gl::TEXTURE_COORD_ARRAY));  // sprites make their own coordinates
+    EXPECT_TRUE(Near(Pixel(30, 30), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(Pixel(40, 40), kBlack));
+
+    // Slot 0 is not taken as a sprite texture: plain points, sprites left as they were.
+    m.layer0.nTexture = 0;
+    o.nFlags |= VX_DRAW_FLAG_POINTS;
+    ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
+    EXPECT_FALSE(m_pRenderer->GetPointSpriteMode());
+    EXPECT_TRUE(P_GLIsEnabled(gl::POINT_SMOOTH));
+}

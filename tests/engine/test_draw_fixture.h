@@ -116,29 +116,39 @@ protected:
     }
 
     // A texture of one colour in the draw pool; its slot index.
-    int AddTexture(uint8_t r, uint8_t g, uint8_t b, int nAlpha = -1, int nSide = 4) {
+    int AddTexture(uint8_t r, uint8_t g, uint8_t b, int nAlpha = -1) {
         const bool bAlpha = nAlpha >= 0;
         const int nBytes = bAlpha ? 4 : 3;
-        std::vector<uint8_t> a(static_cast<size_t>(nSide) * nSide * nBytes);
+        std::vector<uint8_t> a(4 * 4 * nBytes);
         for (size_t i = 0; i < a.size(); i += nBytes) {
             a[i] = r;
             a[i + 1] = g;
             a[i + 2] = b;
             if (bAlpha) a[i + 3] = static_cast<uint8_t>(nAlpha);
         }
+        return AddImage(4, 4, bAlpha, a);
+    }
+
+    // A texture of the pixels (red, green, blue and, with bAlpha, alpha) in the draw pool; a one-row image
+    // becomes a one-dimensional texture. Its slot index.
+    int AddImage(int nWidth, int nHeight, bool bAlpha, const std::vector<uint8_t>& a) {
+        const int nBytes = bAlpha ? 4 : 3;
         CImage img;
-        EXPECT_EQ(img.Create(static_cast<uint16_t>(nSide), static_cast<uint16_t>(nSide), static_cast<uint8_t>(nBytes * 8),
+        EXPECT_EQ(img.Create(static_cast<uint16_t>(nWidth), static_cast<uint16_t>(nHeight), static_cast<uint8_t>(nBytes * 8),
                              bAlpha ? VX_IMAGE_FMT_RGBA : VX_IMAGE_FMT_RGB, a.data()),
                   1);
         CTexture* pTexture = m_Pool.GetNextTexture();
         EXPECT_NE(pTexture, nullptr);
         if (!pTexture) return -1;
         const int nIndex = m_Pool.GetPrevIndex();
-        pTexture->SetMipmapGen(false);
+        // Square textures without mipmaps, filtered nearest; a one-dimensional texture keeps its mipmaps,
+        // as the renderer's filter setting reaches two-dimensional textures only.
+        const bool b1D = nHeight == 1;
+        pTexture->SetMipmapGen(b1D);
         EXPECT_EQ(pTexture->CreateFromImage(m_pRenderer.get(), &img, nullptr, nullptr, VX_TEXTURE_LOAD_DEPTH_32, 0,
                                             bAlpha ? VX_TEXTURE_LOAD_SOURCE_ALPHA : VX_TEXTURE_LOAD_SOURCE_COLOR),
                   1);
-        m_pRenderer->TexFilter(VX_TEXTURE_FILTER_NEAREST);
+        if (!b1D) m_pRenderer->TexFilter(VX_TEXTURE_FILTER_NEAREST);
         return nIndex;
     }
 
