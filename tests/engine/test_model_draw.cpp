@@ -158,6 +158,20 @@ TEST_F(ModelDrawTest, LinesAndShadowsDraw) {
     G_EndShadowing();
     EXPECT_EQ(m_model.DrawObjectShadow(g_vZero_Vector, 5, 0, nullptr, nullptr), VXC_RESULT_BAD_PARAMS);
 
+    const VX_COLOR_RGB_TYPE green = {0, 1, 0};
+    EXPECT_EQ(m_model.DrawModelAABB(g_vZero_Vector, 0, green, nullptr), VXC_RESULT_OK);
+    EXPECT_EQ(m_model.DrawModelAABB(g_vZero_Vector, 21, green, nullptr), VXC_RESULT_FAILED);
+    // The quad's box through an extra matrix: its left edge at x -0.55, pixel column 14.
+    Clear();
+    CMatrix smaller;
+    smaller.Identity();
+    smaller.Scale(0.55f, 0.55f, 1.0f);
+    EXPECT_EQ(m_model.DrawObjectAABB(g_vZero_Vector, 0, 0, green, &smaller), VXC_RESULT_OK);
+    EXPECT_EQ(Pixel(14, 32), "0,255,0");
+    EXPECT_EQ(Pixel(20, 32), "0,0,0");
+    EXPECT_EQ(m_model.DrawObjectAABB(g_vZero_Vector, 2, 0, green, nullptr), VXC_RESULT_BAD_PARAMS);
+    EXPECT_EQ(m_model.DrawObjectNormals(g_vZero_Vector, 0, 0, green, 1.0f, nullptr), VXC_RESULT_OK);
+    EXPECT_EQ(m_model.DrawObjectNormals(g_vZero_Vector, 1, 0, green, 1.0f, nullptr), VXC_RESULT_FAILED);
 }
 
 TEST_F(ModelDrawTest, TexturesAreMatchedByFileName) {
