@@ -255,22 +255,13 @@ void P_SetupTextureUnits(VX_MATERIAL_TYPE* pMaterial) {
         r.TexEnvCombineBlend(bColor && (bLighting || bTint) ? VX_TEXTURE_COMBINE_BLEND_MODULATE
                                                             : VX_TEXTURE_COMBINE_BLEND_REPLACE,
                              VX_TEXTURE_COMBINE_BLEND_SUBTRACT);
-        if (bTint) {
-            r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_0,
-                                  bColor ? VX_TEXTURE_COMBINE_SOURCES_PREVIOUS : VX_TEXTURE_COMBINE_SOURCES_CONSTANT,
-                                  VX_TEXTURE_COMBINE_SOURCES_TEXTURE0);
-            r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_1, VX_TEXTURE_COMBINE_SOURCES_CONSTANT,
-                                  VX_TEXTURE_COMBINE_SOURCES_CONSTANT);
-        } else {
-            r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_0, VX_TEXTURE_COMBINE_SOURCES_PREVIOUS,
-                                  VX_TEXTURE_COMBINE_SOURCES_TEXTURE0);
-            r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_1, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
-                                  VX_TEXTURE_COMBINE_SOURCES_CONSTANT);
-        }
-        r.TexEnvCombineOperand(VX_TEXTURE_COMBINE_OPERAND_0, VX_TEXTURE_COMBINE_OPERANDS_SRC_COLOR,
-                               VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
-        r.TexEnvCombineOperand(VX_TEXTURE_COMBINE_OPERAND_1, VX_TEXTURE_COMBINE_OPERANDS_SRC_COLOR,
-                               VX_TEXTURE_COMBINE_OPERANDS_ONE_MINUS_SRC_ALPHA);
+        // With the tint argument 1 is the constant colour, and argument 0's colour the constant too when
+        // the texture gives no colour.
+        const VX_TEXTURE_COMBINE_SOURCES_ENUM nColor0 =
+            bTint && !bColor ? VX_TEXTURE_COMBINE_SOURCES_CONSTANT : VX_TEXTURE_COMBINE_SOURCES_PREVIOUS;
+        P_DrawCombineArgs(r, nColor0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
+                          bTint ? VX_TEXTURE_COMBINE_SOURCES_CONSTANT : VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
+                          VX_TEXTURE_COMBINE_SOURCES_CONSTANT);
     } else {
         g.nUnits = 1;
         UnitOff(r, VX_TEXTURE_UNIT_1);
@@ -328,14 +319,9 @@ void P_SetupTerrainTextureUnits(VX_MATERIAL_TYPE* pMaterial, int nPass) {
         r.TexEnvBlend(VX_TEXTURE_BLEND_MODE_MODULATE);
     } else {
         r.TexEnvBlend(VX_TEXTURE_BLEND_MODE_COMBINE);
-        r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
-                              VX_TEXTURE_COMBINE_SOURCES_TEXTURE0);
-        r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_1, VX_TEXTURE_COMBINE_SOURCES_TEXTURE1,
-                              VX_TEXTURE_COMBINE_SOURCES_TEXTURE0);
-        r.TexEnvCombineOperand(VX_TEXTURE_COMBINE_OPERAND_0, VX_TEXTURE_COMBINE_OPERANDS_SRC_COLOR,
-                               VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
-        r.TexEnvCombineOperand(VX_TEXTURE_COMBINE_OPERAND_1, VX_TEXTURE_COMBINE_OPERANDS_SRC_COLOR,
-                               VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
+        P_DrawCombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
+                          VX_TEXTURE_COMBINE_SOURCES_TEXTURE1, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
+                          VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
         r.TexEnvCombineBlend(VX_TEXTURE_COMBINE_BLEND_MODULATE, VX_TEXTURE_COMBINE_BLEND_REPLACE);
         fScale = 1.0f / (m.fTerrainScale - m.fTerrainOffset);
     }
@@ -612,14 +598,7 @@ void G_DrawShadow(VX_DRAW_PARAMETERS_TYPE* pParams) {
         if (pCandidate && P_DrawIsAlphaFormat(pCandidate->GetFormat())) pTexture = pCandidate;
     }
     if (pTexture) {
-        r.TexEnvSet(VX_TEXTURE_UNIT_1);
-        r.MatMode(VX_MATRIX_TEXTURE);
-        r.MatIdentity();
-        r.TexEnable(false);
-        r.TexEnvSet(VX_TEXTURE_UNIT_0);
-        r.MatMode(VX_MATRIX_TEXTURE);
-        r.MatIdentity();
-        r.TexEnable(true);
+        P_DrawUnitZeroOnly(r);
         r.TexEnvGenPointSprite(false);
         r.TexEnvLOD(pParams->pMaterial->layer0.fBlur);
         if (r.GetTexBoundHandle() != pTexture->GetHandle()) r.TexBind(pTexture->GetHandle());

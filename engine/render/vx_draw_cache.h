@@ -53,6 +53,28 @@ inline void P_DrawPolyMode(CRenderer& r, VX_POLYMODE_ENUM nMode) {
 inline void P_DrawAlphaBlend(CRenderer& r) {
     r.BlendSet(VX_BLEND_FUNCTION_ADD, VX_BLEND_FLAG_SRC_ALPHA, VX_BLEND_FLAG_ONE_MINUS_SRC_ALPHA);
 }
+// Combiner arguments 0 and 1 of the active unit: their colour and alpha sources, operands (colour, alpha)
+// for argument 0 and (colour, the given alpha operand) for argument 1.
+inline void P_DrawCombineArgs(CRenderer& r, VX_TEXTURE_COMBINE_SOURCES_ENUM nColor0, VX_TEXTURE_COMBINE_SOURCES_ENUM nAlpha0,
+                              VX_TEXTURE_COMBINE_SOURCES_ENUM nColor1, VX_TEXTURE_COMBINE_SOURCES_ENUM nAlpha1,
+                              VX_TEXTURE_COMBINE_OPERANDS_ENUM nAlphaOperand1 = VX_TEXTURE_COMBINE_OPERANDS_ONE_MINUS_SRC_ALPHA) {
+    r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_0, nColor0, nAlpha0);
+    r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_1, nColor1, nAlpha1);
+    r.TexEnvCombineOperand(VX_TEXTURE_COMBINE_OPERAND_0, VX_TEXTURE_COMBINE_OPERANDS_SRC_COLOR,
+                           VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
+    r.TexEnvCombineOperand(VX_TEXTURE_COMBINE_OPERAND_1, VX_TEXTURE_COMBINE_OPERANDS_SRC_COLOR, nAlphaOperand1);
+}
+// Unit 1 off and unit 0 on, both with an identity texture matrix; unit 0 stays active.
+inline void P_DrawUnitZeroOnly(CRenderer& r) {
+    r.TexEnvSet(VX_TEXTURE_UNIT_1);
+    r.MatMode(VX_MATRIX_TEXTURE);
+    r.MatIdentity();
+    r.TexEnable(false);
+    r.TexEnvSet(VX_TEXTURE_UNIT_0);
+    r.MatMode(VX_MATRIX_TEXTURE);
+    r.MatIdentity();
+    r.TexEnable(true);
+}
 // Whether a texture pixel format carries alpha.
 inline bool P_DrawIsAlphaFormat(uint32_t nFormat) {
     return nFormat == VX_TEXTURE_PIXEL_RGBA || nFormat == VX_TEXTURE_PIXEL_LUMINANCE_ALPHA;

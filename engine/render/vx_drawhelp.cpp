@@ -84,17 +84,6 @@ void PopScreenMatrices(CRenderer& r) {
     r.MatMode(VX_MATRIX_MODELVIEW);
 }
 
-// Texture-environment arguments 0 and 1 with the operands (colour, alpha) and (colour, 1 - alpha).
-void CombineArgs(CRenderer& r, VX_TEXTURE_COMBINE_SOURCES_ENUM nColor0, VX_TEXTURE_COMBINE_SOURCES_ENUM nAlpha0,
-                 VX_TEXTURE_COMBINE_SOURCES_ENUM nColor1, VX_TEXTURE_COMBINE_SOURCES_ENUM nAlpha1) {
-    r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_0, nColor0, nAlpha0);
-    r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_1, nColor1, nAlpha1);
-    r.TexEnvCombineOperand(VX_TEXTURE_COMBINE_OPERAND_0, VX_TEXTURE_COMBINE_OPERANDS_SRC_COLOR,
-                           VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
-    r.TexEnvCombineOperand(VX_TEXTURE_COMBINE_OPERAND_1, VX_TEXTURE_COMBINE_OPERANDS_SRC_COLOR,
-                           VX_TEXTURE_COMBINE_OPERANDS_ONE_MINUS_SRC_ALPHA);
-}
-
 // State of the two quad helpers: no lighting, tests, depth or culling; alpha blending.
 void QuadState(CRenderer& r) {
     PlainState(r);
@@ -108,14 +97,7 @@ void QuadState(CRenderer& r) {
 // Unit 0 alone with the texture; an alpha texture's alpha is lowered by 1 - opacity, any other texture
 // takes the opacity from the vertex colour.
 void QuadTexture(CRenderer& r, const CTexture& texture, float fOpacity) {
-    r.TexEnvSet(VX_TEXTURE_UNIT_1);
-    r.MatMode(VX_MATRIX_TEXTURE);
-    r.MatIdentity();
-    r.TexEnable(false);
-    r.TexEnvSet(VX_TEXTURE_UNIT_0);
-    r.MatMode(VX_MATRIX_TEXTURE);
-    r.MatIdentity();
-    r.TexEnable(true);
+    P_DrawUnitZeroOnly(r);
     if (P_DrawIsAlphaFormat(texture.GetFormat())) {
         r.TexEnvGenPointSprite(false);
         r.TexEnvLOD(0.0f);
@@ -123,7 +105,7 @@ void QuadTexture(CRenderer& r, const CTexture& texture, float fOpacity) {
         r.TexBind(texture.GetHandle());
         r.TexEnvConstantColor(1.0f, 1.0f, 1.0f, fOpacity);
         r.TexEnvCombineBlend(VX_TEXTURE_COMBINE_BLEND_REPLACE, VX_TEXTURE_COMBINE_BLEND_SUBTRACT);
-        CombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
+        P_DrawCombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
                     VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_CONSTANT);
     } else {
         r.TexEnvConstantColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -364,10 +346,10 @@ int G_BeginSpriteList(bool bScreen, CTexture* pTexture, VX_DRAW_PARAMS_SPRITE2D_
                              VX_TEXTURE_COMBINE_BLEND_SUBTRACT);
         r.TexEnvConstantColor(color);
         if (pParams->bColorBlend)
-            CombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
+            P_DrawCombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
                         VX_TEXTURE_COMBINE_SOURCES_CONSTANT, VX_TEXTURE_COMBINE_SOURCES_CONSTANT);
         else
-            CombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
+            P_DrawCombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
                         VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_CONSTANT);
         P_DrawBlending(r, true);
         P_DrawAlphaBlend(r);
@@ -475,19 +457,14 @@ int G_DrawParticles(VX_DRAW_PARAMETERS_PARTICLE_TYPE* pParams) {
         if (P_DrawIsAlphaFormat(p.pTexture->GetFormat())) {
             // Colour = texture x particle colour; alpha = texture alpha - (1 - particle alpha).
             r.TexEnvCombineBlend(VX_TEXTURE_COMBINE_BLEND_MODULATE, VX_TEXTURE_COMBINE_BLEND_SUBTRACT);
-            CombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
+            P_DrawCombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
                         VX_TEXTURE_COMBINE_SOURCES_PRIMARY_COLOR, VX_TEXTURE_COMBINE_SOURCES_PRIMARY_COLOR);
         } else {
             // Colour = texture x particle colour; alpha = particle alpha.
             r.TexEnvCombineBlend(VX_TEXTURE_COMBINE_BLEND_MODULATE, VX_TEXTURE_COMBINE_BLEND_REPLACE);
-            r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
-                                  VX_TEXTURE_COMBINE_SOURCES_PRIMARY_COLOR);
-            r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_1, VX_TEXTURE_COMBINE_SOURCES_PRIMARY_COLOR,
-                                  VX_TEXTURE_COMBINE_SOURCES_PRIMARY_COLOR);
-            r.TexEnvCombineOperand(VX_TEXTURE_COMBINE_OPERAND_0, VX_TEXTURE_COMBINE_OPERANDS_SRC_COLOR,
-                                   VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
-            r.TexEnvCombineOperand(VX_TEXTURE_COMBINE_OPERAND_1, VX_TEXTURE_COMBINE_OPERANDS_SRC_COLOR,
-                                   VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
+            P_DrawCombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0, VX_TEXTURE_COMBINE_SOURCES_PRIMARY_COLOR,
+                              VX_TEXTURE_COMBINE_SOURCES_PRIMARY_COLOR, VX_TEXTURE_COMBINE_SOURCES_PRIMARY_COLOR,
+                              VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
         }
         r.MatMode(VX_MATRIX_TEXTURE);
         r.MatIdentity();
