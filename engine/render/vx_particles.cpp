@@ -9,6 +9,7 @@
 #include "core/vxc_parser.h"
 #include "core/vxc_random.h"
 #include "core/vxc_timer.h"
+#include "engine/render/vx_drawhelp.h"
 
 // ----- CParticleSystem -----
 
@@ -733,4 +734,14 @@ int G_ParticleBindToSystem(uint8_t nId, CParticleSystem* pSystem) {
     pSystem->SetResetFunc(s_aFunctions[nId].pfnStart);
     pSystem->SetProcessFunc(s_aFunctions[nId].pfnProcess);
     return VXC_RESULT_OK;
+}
+
+// ----- Drawing -----
+
+int CParticleSystem::Draw(const CVector3& position) {
+    if (!M_bInit || (M_bSpriteMode && !M_ppSpriteList)) return VXC_RESULT_NOT_INITIALIZED;
+    VX_DRAW_PARAMETERS_PARTICLE_TYPE params = {
+        position,  M_fSize, M_nCount, M_pParticles, M_bSpriteMode ? M_ppSpriteList[M_nSpriteIndex] : nullptr,
+        M_nBlendMode, M_bSpriteMode};
+    return G_DrawParticles(&params);
 }

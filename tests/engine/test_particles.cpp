@@ -8,7 +8,9 @@
 
 #include "core/vxc_memory.h"
 #include "core/vxc_timer.h"
+#include "engine/render/vx_draw.h"
 #include "engine/render/vx_particles.h"
+#include "tests/engine/test_render_fixture.h"
 
 namespace {
 
@@ -35,6 +37,13 @@ void ExpectParked(const VX_PARTICLE_TYPE& p) {
     EXPECT_EQ(p.position.x, 1e37f);
     EXPECT_EQ(p.position.y, 1e37f);
     EXPECT_EQ(p.position.z, 1e37f);
+}
+
+// Binds the built-in function with its record and starts the effect; true when the start returned 1.
+bool Start(CParticleSystem& sys, uint8_t nId, void* pParams) {
+    if (G_ParticleBindToSystem(nId, &sys) != 1) return false;
+    sys.SetFuncSettings(pParams);
+    return sys.Reset() == 1;
 }
 
 std::string DefaultScript(uint8_t nId) {
@@ -298,10 +307,7 @@ TEST_F(ParticleClock, ExplosionMovesFadesAndDies) {
     params.nLifeMax = 1000;
     params.bFadeAlpha = true;
     CParticleSystem sys(3);
-    ASSERT_EQ(G_ParticleBindToSystem(VX_PARTICLE_FUNC_EXPLOSION, &sys), 1);
-    sys.SetFuncSettings(&params);
-
-    ASSERT_EQ(sys.Reset(), 1);
+    ASSERT_TRUE(Start(sys, VX_PARTICLE_FUNC_EXPLOSION, &params));
     EXPECT_EQ(params.nStartTime, 5000u);
     const VX_PARTICLE_TYPE* p = sys.GetParticles();
     for (int i = 0; i < 3; ++i) {
@@ -338,9 +344,7 @@ TEST_F(ParticleClock, ExplosionReportsDeadAfterTheLastEndOfLife) {
     auto* pParams = static_cast<VX_PARTICLE_EXPLODE_PARAMS*>(pRecord);
     ASSERT_EQ(G_ParticleScriptInit(0, pParams, DefaultScript(0).c_str()), 1);
     CParticleSystem sys;
-    G_ParticleBindToSystem(0, &sys);
-    sys.SetFuncSettings(pParams);
-    ASSERT_EQ(sys.Reset(), 1);
+    ASSERT_TRUE(Start(sys, 0, pParams));
 
     uint64_t nLast = 0;
     for (unsigned int i = 0; i < sys.GetCount(); ++i) {
@@ -374,9 +378,7 @@ TEST_F(ParticleClock, RiseReleasesClimbsAndFinishes) {
     params.fMaxDistance = -1.0f;  // the limit is its magnitude
     params.bRecycle = false;
     CParticleSystem sys(2);
-    G_ParticleBindToSystem(VX_PARTICLE_FUNC_RISE, &sys);
-    sys.SetFuncSettings(&params);
-    ASSERT_EQ(sys.Reset(), 1);
+    ASSERT_TRUE(Start(sys, VX_PARTICLE_FUNC_RISE, &params));
     const VX_PARTICLE_TYPE* p = sys.GetParticles();
     EXPECT_FALSE(p[0].bAlive);
     EXPECT_EQ(p[0].nTime, 5500u);
@@ -406,9 +408,7 @@ TEST_F(ParticleClock, RiseDefaultScriptRecycles) {
     VX_PARTICLE_RISE_PARAMS params{};
     ASSERT_EQ(G_ParticleRiseScriptInit(&params, DefaultScript(1).c_str()), 1);
     CParticleSystem sys;
-    G_ParticleBindToSystem(VX_PARTICLE_FUNC_RISE, &sys);
-    sys.SetFuncSettings(&params);
-    ASSERT_EQ(sys.Reset(), 1);
+    ASSERT_TRUE(Start(sys, VX_PARTICLE_FUNC_RISE, &params));
     for (unsigned int i = 0; i < sys.GetCount(); ++i) EXPECT_LE(sys.GetParticles()[i].nTime, 6000u);
 
     // Turns of 10 ms: within the first second every particle has been released.
@@ -451,9 +451,7 @@ TEST_F(ParticleClock, ShooterLeavesTheCubeOnAnyAxis) {
     params.fMaxDistance = 3.0f;
     params.bRecycle = false;
     CParticleSystem sys(4);
-    G_ParticleBindToSystem(VX_PARTICLE_FUNC_SHOOTER, &sys);
-    sys.SetFuncSettings(&params);
-    ASSERT_EQ(sys.Reset(), 1);
+    ASSERT_TRUE(Start(sys, VX_PARTICLE_FUNC_SHOOTER, &params));
     s_nNow = 5001;
     ASSERT_EQ(sys.Process(), 1);  // release
     const VX_PARTICLE_TYPE* p = sys.GetParticles();
@@ -475,9 +473,7 @@ TEST_F(ParticleClock, ShooterWithRecycleNeverFinishes) {
     VX_PARTICLE_SHOOTER_PARAMS params{};
     ASSERT_EQ(G_ParticleShooterScriptInit(&params, DefaultScript(4).c_str()), 1);
     CParticleSystem sys(8);
-    G_ParticleBindToSystem(VX_PARTICLE_FUNC_SHOOTER, &sys);
-    sys.SetFuncSettings(&params);
-    ASSERT_EQ(sys.Reset(), 1);
+    ASSERT_TRUE(Start(sys, VX_PARTICLE_FUNC_SHOOTER, &params));
     for (int nTurn = 0; nTurn < 400; ++nTurn) {
         s_nNow += 20;
         ASSERT_EQ(sys.Process(), 1);
@@ -505,9 +501,7 @@ TEST_F(ParticleClock, FountainRisesThenFalls) {
     params.fMaxRise = 1.0f;
     params.fMaxFall = -1.0f;
     CParticleSystem sys(1);
-    G_ParticleBindToSystem(VX_PARTICLE_FUNC_FOUNTAIN, &sys);
-    sys.SetFuncSettings(&params);
-    ASSERT_EQ(sys.Reset(), 1);
+    ASSERT_TRUE(Start(sys, VX_PARTICLE_FUNC_FOUNTAIN, &params));
     s_nNow = 5001;
     ASSERT_EQ(sys.Process(), 1);
     const VX_PARTICLE_TYPE& p = sys.GetParticles()[0];
@@ -560,9 +554,7 @@ TEST_F(ParticleClock, StarsFadeInShineAndFadeOut) {
     params.offset = {{-1.0f, -2.0f, -3.0f}, {1.0f, 2.0f, 3.0f}};
     params.bFadeAlpha = true;
     CParticleSystem sys(16);
-    G_ParticleBindToSystem(VX_PARTICLE_FUNC_STARS, &sys);
-    sys.SetFuncSettings(&params);
-    ASSERT_EQ(sys.Reset(), 1);
+    ASSERT_TRUE(Start(sys, VX_PARTICLE_FUNC_STARS, &params));
     VX_PARTICLE_TYPE* p = sys.GetParticles();
     CVector3 aStart[16];
     int nAlive = 0;
@@ -623,9 +615,7 @@ TEST_F(ParticleClock, StarsWithoutFadeAndInGrey) {
     params.switchWait = {0, 0};
     params.bGrayscaleOnly = true;
     CParticleSystem sys(32);
-    G_ParticleBindToSystem(VX_PARTICLE_FUNC_STARS, &sys);
-    sys.SetFuncSettings(&params);
-    ASSERT_EQ(sys.Reset(), 1);
+    ASSERT_TRUE(Start(sys, VX_PARTICLE_FUNC_STARS, &params));
     for (unsigned int i = 0; i < 32; ++i) {
         const VX_PARTICLE_TYPE& p = sys.GetParticles()[i];
         EXPECT_EQ(p.color.r, p.color.g);
@@ -659,4 +649,58 @@ TEST_F(ParticleClock, FixedSeedRepeatsAStart) {
     bool bDiffer = false;
     for (int i = 1; i < 16; ++i) bDiffer |= !(a.GetParticles()[i].velocity == a.GetParticles()[0].velocity);
     EXPECT_TRUE(bDiffer);
+}
+
+// ----- Drawing -----
+
+namespace {
+
+class ParticleDraw : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        ASSERT_EQ(Create(), 1);
+        G_SetDrawRenderer(m_pRenderer.get());
+        m_pRenderer->ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        m_pRenderer->Clear(VX_BUFFER_BIT_COLOR | VX_BUFFER_BIT_DEPTH);
+        m_pRenderer->MatMode(VX_MATRIX_MODELVIEW);
+        m_pRenderer->MatIdentity();
+    }
+    void TearDown() override {
+        G_SetDrawRenderer(nullptr);
+        RenderTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(ParticleDraw, PointsAtTheirPositions) {
+    CParticleSystem sys(3);
+    EXPECT_EQ(sys.Draw(CVector3(0, 0, -5)), VXC_RESULT_NOT_INITIALIZED);  // sprite mode without textures
+    sys.SetSpriteMode(false);
+    sys.SetSize(9.0f);
+    VX_PARTICLE_TYPE* p = sys.GetParticles();
+    p[0] = {{0.0f, 1.0f, 0.0f, 1.0f}, CVector3(0, 0, 0), CVector3(0, 0, 0), 0, 0.0f, 0, true};
+    p[1] = {{0.0f, 0.0f, 1.0f, 1.0f}, CVector3(1, 0, 0), CVector3(0, 0, 0), 0, 0.0f, 0, true};
+    p[2] = {{1.0f, 0.0f, 0.0f, 1.0f}, g_vInfinity_Vector, CVector3(0, 0, 0), 0, 0.0f, 0, false};
+    ASSERT_EQ(sys.Draw(CVector3(0, 0, -5)), 1);
+
+    const POINT_TYPE size = m_pRenderer->DispGetSize();
+    uint8_t rgba[4];
+    ReadPixel(size.x / 2, size.y / 2, rgba);  // the first particle at the system's position
+    EXPECT_EQ(rgba[0], 0);
+    EXPECT_EQ(rgba[1], 255);
+    ReadPixel(size.x / 2 - 20, size.y / 2, rgba);
+    EXPECT_EQ(rgba[1], 0);
+    EXPECT_EQ(rgba[2], 0);
+    // The second particle one unit to the right: somewhere on the centre row right of the first.
+    bool bBlue = false;
+    for (int x = size.x / 2 + 5; x < size.x; ++x) {
+        ReadPixel(x, size.y / 2, rgba);
+        bBlue |= rgba[2] == 255;
+    }
+    EXPECT_TRUE(bBlue);
+
+    sys.SetSize(0.0f);
+    EXPECT_EQ(sys.Draw(CVector3(0, 0, -5)), 3);
 }
