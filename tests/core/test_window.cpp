@@ -7,6 +7,9 @@
 #include "core/vxc_timer.h"
 #include "core/vxc_window.h"
 #include "platform/plat_window.h"
+#include "tests/common/window_pump.h"
+
+using vxtest::PumpUntil;
 
 namespace {
 
@@ -66,21 +69,6 @@ protected:
         int n = 0;
         for (const LOGGED& l : g_Log) n += l.hWnd == h && l.nMessage == nMessage;
         return n;
-    }
-    // Handles messages until the condition holds or the time is up.
-    template <class F>
-    static bool PumpUntil(F fDone, uint64_t nMs = 3000) {
-        CTimer timer(nMs);
-        while (!fDone() && !timer.Expired()) {
-            PLAT_MSG_TYPE msg;
-            if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                G_PlatTranslateMessage(&msg);
-                G_PlatDispatchMessage(&msg);
-            } else {
-                G_PlatWaitMessage(10);
-            }
-        }
-        return fDone();
     }
     std::vector<PLAT_HWND> m_aWindows;
 };

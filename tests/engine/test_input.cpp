@@ -10,6 +10,9 @@
 #include "core/vxc_window.h"
 #include "engine/input/vx_input.h"
 #include "platform/plat_window.h"
+#include "tests/common/window_pump.h"
+
+using vxtest::PumpUntil;
 
 namespace {
 
@@ -56,21 +59,6 @@ protected:
         g_pInput = nullptr;
         G_PlatDestroyWindow(m_hWnd);
         Pump(20);
-    }
-    // Handles messages until the condition holds or the time is up.
-    template <class F>
-    static bool PumpUntil(F fDone, uint64_t nMs) {
-        CTimer timer(nMs);
-        while (!fDone() && !timer.Expired()) {
-            PLAT_MSG_TYPE msg;
-            if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                G_PlatTranslateMessage(&msg);
-                G_PlatDispatchMessage(&msg);
-            } else {
-                G_PlatWaitMessage(5);
-            }
-        }
-        return fDone();
     }
     static void Pump(uint64_t nMs) {
         PumpUntil([] { return false; }, nMs);
