@@ -352,11 +352,21 @@ TEST_F(SpriteTest, Draw3DBillboardMatrixLastsOnlyForTheDraw) {
     CMatrix stale;
     stale.Identity();
     params.pMatrix = &stale;
+    ClearScreen();
+    m_pRenderer->MatMode(VX_MATRIX_MODELVIEW);
+    m_pRenderer->MatIdentity();
     EXPECT_EQ(sprite.Draw3D(CVector3(0, 0, -5), 0, &params), 1);  // no billboarding: drawn unrotated
     EXPECT_EQ(params.pMatrix, nullptr);
+    // The unit quad spans from the position up and to the right.
+    const POINT_TYPE size = m_pRenderer->DispGetSize();
+    uint8_t rgba[4];
+    ReadPixel(size.x / 2 + 4, size.y / 2 + 4, rgba);
+    EXPECT_EQ(rgba[0], 255);
+    ReadPixel(size.x / 2 - 4, size.y / 2 - 4, rgba);
+    EXPECT_EQ(rgba[0], 0);
 
     CCamera camera;
-    camera.SetPos(CVector3(0, 0, 5));
+    camera.SetPos(CVector3(0, 0, -10));  // faces the point opposite the camera
     sprite.SetBillboard(true);
     sprite.SetBillboardCamera(&camera);
     EXPECT_TRUE(sprite.IsBillboarding());
