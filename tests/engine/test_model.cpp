@@ -254,6 +254,25 @@ TEST(ModelCreate, RefusesMissingArgumentsAndDamagedScenes) {
     EXPECT_EQ(model.CreateFromV3D(pGood->Get(), &pool, false), VXC_RESULT_OK);
 }
 
+TEST(ModelCreate, BuildsFromASceneReadFromDisk) {
+    std::unique_ptr<Scene> pScene(MakeBasicScene());
+    vxtest::TempDir dir;
+    const std::string sPath = dir.File("scene.v3d");
+    ASSERT_EQ(G_V3DSaveScene(sPath.c_str(), pScene->Get()), VXC_RESULT_OK);
+    VX_V3D_SCENE_TYPE loaded = {};
+    ASSERT_EQ(G_V3DLoadScene(sPath.c_str(), &loaded), VXC_RESULT_OK);
+    CTexturePool pool(1);
+    CModel model;
+    ASSERT_EQ(model.CreateFromV3D(&loaded, &pool, false), VXC_RESULT_OK);
+    G_V3DFreeScene(&loaded);  // the model keeps copies of everything
+    EXPECT_EQ(model.GetObjectCount(), 2);
+    EXPECT_STREQ(model.GetObjectName(1), "marker");
+    EXPECT_EQ(model.GetObjectMesh(0)->nIndexCount, 6);
+    EXPECT_EQ(model.GetObjectMesh(0)->pNormals[0], CVector3(0, 0, 1));
+    EXPECT_EQ(model.GetObjectMatrix(0, 15)->m[12], 5.0f);
+    EXPECT_EQ(model.GetMaterial(0)->fOpacity, 0.5f);
+}
+
 TEST(ModelCreate, MeshKindsFollowTheSceneArrays) {
     MeshSpec noUV = QuadMesh();
     noUV.texCoords.clear();
