@@ -110,7 +110,10 @@ CInput& CInput::operator=(const CInput& other) {
     return *this;
 }
 
-CInput::~CInput() { Shutdown(); }
+CInput::~CInput() {
+    Shutdown();
+    if (G_EnumJoypad_GetAPI() == this) G_EnumJoypad_SetAPI(nullptr);  // the enumeration must not reach a dead object
+}
 
 void CInput::M_CopySettings(const CInput& other) {
     M_hWnd = other.M_hWnd;

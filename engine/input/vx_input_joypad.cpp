@@ -109,6 +109,9 @@ void CInput::M_JoypadFail() {
 int CInput::M_Joypad_Init() {
     if (M_bJoypadsReady) return VXC_RESULT_ALREADY_INITIALIZED;
     if (!M_hWnd) return VXC_RESULT_BAD_PARAMS;
+    // The enumeration creates its devices in the slots of the object it names: the set-up of any other
+    // object (a copy, say) would overwrite that one's devices, so it finds no joypads.
+    if (G_EnumJoypad_GetAPI() != this) return VX_RESULT_NO_JOYPADS;
     // The caches belong to the devices of an earlier set-up.
     s_nCapsDevice = -1;
     s_nIdDevice = -1;
@@ -187,6 +190,7 @@ void CInput::M_Joypad_Shutdown() {
     M_hJoypadSystem = nullptr;
     M_bJoypadsReady = false;
     M_nJoypadCount = 0;
+    M_nActiveDevice = 0;  // the next set-up may find fewer joypads
     s_nCapsDevice = -1;
     s_nIdDevice = -1;
 }

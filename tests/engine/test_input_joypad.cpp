@@ -347,6 +347,47 @@ TEST_F(JoypadTest, ReInitSetsTheJoypadsUpAgain) {
     EXPECT_EQ(m_Input.GetDirectInput(), nullptr);
 }
 
+TEST_F(JoypadTest, ACopyLeavesTheJoypadsOfTheNamedInputAlone) {
+    const int v = StartWithPad();
+    ASSERT_GE(v, 0);
+    const PLAT_HJOYPAD hDevice = m_Input.GetDevice(0);
+    {
+        CInput copy(m_Input);  // the enumeration still names the original
+        EXPECT_TRUE(copy.IsInit());
+        EXPECT_EQ(copy.Joypad_GetCount(), 0);
+        EXPECT_EQ(CInputTestAccess::JoypadInit(copy), VX_RESULT_NO_JOYPADS);
+    }
+    EXPECT_EQ(G_EnumJoypad_GetAPI(), &m_Input);
+    EXPECT_EQ(m_Input.GetDevice(0), hDevice);
+    EXPECT_EQ(m_Input.GetDevice(1), nullptr);
+    ASSERT_TRUE(G_PlatJoypadSetVirtualButton(v, 0, true));
+    Poll();
+    EXPECT_TRUE(m_Input.GetJoypadState(44));
+    {
+        CInput gone;
+        G_EnumJoypad_SetAPI(&gone);
+    }
+    EXPECT_EQ(G_EnumJoypad_GetAPI(), nullptr);  // a destroyed input is no longer named
+}
+
+TEST_F(JoypadTest, ASetUpWithFewerJoypadsReadsTheFirstOne) {
+    const int v0 = Attach("First Pad");
+    const int v1 = Attach("Second Pad");
+    ASSERT_GE(v0, 0);
+    ASSERT_GE(v1, 0);
+    Start();
+    ASSERT_EQ(m_Input.Joypad_GetCount(), 2);
+    ASSERT_EQ(m_Input.Joypad_SetActiveDevice(1), VXC_RESULT_OK);
+    Detach(v1);
+    ASSERT_TRUE(m_Input.ReInit(m_hWnd));
+    ASSERT_EQ(m_Input.Joypad_GetCount(), 1);
+    EXPECT_EQ(m_Input.Joypad_GetActiveDevice(), 0);
+    ASSERT_TRUE(G_PlatJoypadSetVirtualButton(v0, 0, true));
+    Poll();
+    EXPECT_TRUE(m_Input.GetJoypadState(44));
+    EXPECT_STREQ(m_Input.Joypad_GetID(), "First Pad");
+}
+
 // ----- The platform's joypad interface -----
 
 TEST_F(JoypadTest, DevicesMustBeAcquiredAndReportTheirUnplugging) {
