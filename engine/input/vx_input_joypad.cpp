@@ -282,7 +282,11 @@ int CInput::Joypad_Poll() {
             return VX_RESULT_JOYPAD_UNPLUGGED;
         }
         // A controller plugged in again may differ from the one that was lost: its capabilities are read anew.
-        if (nResult == PLAT_JOY_INPUTLOST && PLAT_JOY_SUCCEEDED(nAcquire)) s_nCapsDevice = -1;
+        // What the lost controller held is let go first, so that the game hears every release.
+        if (nResult == PLAT_JOY_INPUTLOST && PLAT_JOY_SUCCEEDED(nAcquire)) {
+            M_ReleaseJoypadCodes();
+            s_nCapsDevice = -1;
+        }
         nResult = G_PlatJoypadPoll(hDevice);
         if (nResult != PLAT_JOY_OK && nResult != PLAT_JOY_NOEFFECT) return VXC_RESULT_FAILED;
     }

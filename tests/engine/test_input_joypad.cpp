@@ -332,6 +332,27 @@ TEST_F(JoypadTest, UnpluggingReleasesTheCodesAndPluggingInAgainResumes) {
     EXPECT_FALSE(m_Input.GetJoypadState(46));
 }
 
+TEST_F(JoypadTest, AControllerReplacedBetweenPollsReleasesWhatTheLostOneHeld) {
+    const int v = StartWithPad();
+    ASSERT_GE(v, 0);
+    ASSERT_TRUE(G_PlatJoypadSetVirtualButton(v, 2, true));
+    Poll();
+    ASSERT_TRUE(m_Input.GetJoypadState(46));
+
+    Detach(v);
+    const int w = Attach("Pad");
+    ASSERT_GE(w, 0);
+    ASSERT_TRUE(G_PlatJoypadSetVirtualButton(w, 0, true));
+    const auto a = Poll();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].nType, VX_INPUT_EVENT_JOYPADUP);
+    EXPECT_EQ(a[0].nCode, 46);
+    EXPECT_EQ(a[1].nType, VX_INPUT_EVENT_JOYPADDOWN);
+    EXPECT_EQ(a[1].nCode, 44);
+    EXPECT_FALSE(m_Input.GetJoypadState(46));
+    EXPECT_TRUE(m_Input.GetJoypadState(44));
+}
+
 TEST_F(JoypadTest, ReInitSetsTheJoypadsUpAgain) {
     const int v = Attach("Pad");
     ASSERT_GE(v, 0);
