@@ -335,8 +335,8 @@ void CAudioStream::M_Run() {
                 }
             }
             if (!bEnd && nState != AL_PLAYING) AL.alSourcePlay(m_nSource);
-        } else if (nState == AL_INITIAL) {
-            // Queued by a rewind while not playing: it starts now.
+        } else if (nState == AL_INITIAL || nState == AL_PAUSED) {
+            // Queued by a rewind while not playing, or paused before it had played out: it goes on now.
             AL.alSourcePlay(m_nSource);
         } else if (nState != AL_PLAYING) {
             // Everything queued has played.

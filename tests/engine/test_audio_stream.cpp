@@ -319,3 +319,32 @@ TEST_F(AudioStream, ASoundThatFitsTheBuffersPlaysAgainAfterStop) {
     EXPECT_TRUE(vxtest::WaitUntil([&] { return !stream.IsPlayThreadRunning(); }));
     EXPECT_EQ(m_Data.nRewinds.load(), 1);
 }
+
+TEST_F(AudioStream, PauseWhileTheLastBuffersPlayResumesThem) {
+    struct {
+        int nTotalBytes;  // 16000 fits the buffers; 24576 runs out while the last four play
+        bool bLooping;
+    } const aCases[] = {{16000, false}, {16000, true}, {24576, false}};
+    for (const auto& c : aCases) {
+        TEST_DATA_TYPE data;
+        data.nTotalBytes = c.nTotalBytes;
+        const ALuint nSource = P_NextSourceName();
+        CAudioStream stream;
+        ASSERT_EQ(m_Playback.CreateStream(&stream, 4, 4096, 10, TestCallback, &data), 1);
+        stream.SetLooping(c.bLooping);
+        stream.SetPitch(0.5f);  // the last buffers play for at least 0.7 s: time enough to pause them
+        ASSERT_EQ(stream.StartStreaming(), 1);
+        stream.Play();
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            return data.nPosition == c.nTotalBytes && P_SourceState(nSource).nState == AL_PLAYING;
+        })) << c.nTotalBytes;
+        stream.Pause();
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return P_SourceState(nSource).nState == AL_PAUSED; }));
+        stream.Play();
+        // Resumed where it paused: neither ended nor started over.
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return P_SourceState(nSource).nState == AL_PLAYING; }))
+            << c.nTotalBytes << c.bLooping;
+        EXPECT_EQ(data.nRewinds.load(), 1) << c.nTotalBytes << c.bLooping;
+        stream.StopStreaming();
+    }
+}
