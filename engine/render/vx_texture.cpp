@@ -241,6 +241,12 @@ int CTexture::CreateFromImage(CRenderer* pRenderer, const CImage* pImage, RECT_T
     }
     pRenderer->TexAutoGenMipmaps(false);
     pRenderer->TexFilter(M_bMipmaps ? VX_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR : VX_TEXTURE_FILTER_LINEAR);
+    if (b1D) {
+        // The renderer's filter setting reaches the 2D target only. Without mipmaps a one-row texture would
+        // keep OpenGL's mipmapped default minification filter, stay incomplete and never be sampled.
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, M_bMipmaps ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR);
+    }
 
     // Every failure from here on gives the texture name back.
     auto Fail = [&](int nCode, uint32_t nVideoBytes) {

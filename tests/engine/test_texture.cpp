@@ -355,6 +355,23 @@ TEST_F(TextureTest, MipmapSwitchAndPriority) {
     EXPECT_EQ(t.GetPriority(), 0.25f);
 }
 
+// A one-row texture (a terrain height map) gets filters it can be sampled with, mipmapped or not.
+TEST_F(TextureTest, OneRowTextureFiltersFollowTheMipmapSwitch) {
+    const CImage img = Counting(16, 1, 8, VX_IMAGE_FMT_GRAY);
+    for (bool bMipmaps : {false, true}) {
+        SCOPED_TRACE(bMipmaps);
+        CTexture t;
+        t.SetMipmapGen(bMipmaps);
+        ASSERT_EQ(t.CreateFromImage(m_pRenderer, &img, nullptr, nullptr, VX_TEXTURE_LOAD_DEPTH_DEFAULT, 0,
+                                    VX_TEXTURE_LOAD_SOURCE_COLOR),
+                  1);
+        ASSERT_EQ(t.GetTarget(), VX_TEXTURE_TARGET_1D);
+        EXPECT_EQ(Parameter(t, kMinFilter), static_cast<int>(bMipmaps ? VX_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR
+                                                                       : VX_TEXTURE_FILTER_LINEAR));
+        EXPECT_EQ(Parameter(t, kMagFilter), static_cast<int>(VX_TEXTURE_FILTER_LINEAR));
+    }
+}
+
 TEST_F(TextureTest, CopiesTakeOverTheOpenGLTexture) {
     const CImage img = Counting(2, 2, 8, VX_IMAGE_FMT_GRAY);
     uint32_t nHandle = 0;
