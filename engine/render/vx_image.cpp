@@ -125,7 +125,8 @@ int CImage::Resize(int16_t nWidth, int16_t nHeight) {
     const uint32_t nBpp = M_nDepth / 8;
     const uint32_t nNewWidth = static_cast<uint32_t>(nWidth);
     const uint32_t nNewHeight = static_cast<uint32_t>(nHeight);
-    const uint32_t nSize = nNewWidth * nNewHeight * nBpp;
+    // Wide pixels at the largest sides need more than 32 bits of byte count: refused by the allocation.
+    const uint64_t nSize = static_cast<uint64_t>(nNewWidth) * nNewHeight * nBpp;
     uint8_t* pNew = P_AllocPixels(nSize);
     if (!pNew) return VXC_RESULT_OUT_OF_MEMORY;
     const float fXStep = static_cast<float>(M_nWidth) / static_cast<float>(nWidth);
@@ -145,7 +146,7 @@ int CImage::Resize(int16_t nWidth, int16_t nHeight) {
         }
         fRow += fYStep;
     }
-    M_Replace(pNew, M_nDepth, M_eFormat, nSize);
+    M_Replace(pNew, M_nDepth, M_eFormat, static_cast<uint32_t>(nSize));
     M_nWidth = static_cast<uint16_t>(nNewWidth);
     M_nHeight = static_cast<uint16_t>(nNewHeight);
     return VXC_RESULT_OK;

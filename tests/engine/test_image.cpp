@@ -149,6 +149,12 @@ TEST(Image, ResizeTakesNearestPixels) {
     EXPECT_EQ(img.Resize(2, -1), 3);
     CImage empty;
     EXPECT_EQ(empty.Resize(2, 2), 3);
+
+    // 32767 x 32767 pixels of 5 bytes need more than 4 GiB: refused, the image unchanged.
+    CImage wide = Make(1, 1, 40, VX_IMAGE_FMT_RGBA, {1, 2, 3, 4, 5});
+    EXPECT_EQ(wide.Resize(32767, 32767), 17);
+    EXPECT_EQ(wide.GetWidth(), 1);
+    EXPECT_EQ(PixelsOf(wide), (Bytes{1, 2, 3, 4, 5}));
 }
 
 TEST(Image, FlipVerticalReversesRows) {
