@@ -306,6 +306,10 @@ void CAudioStream::M_Run() {
             }
             if (m_nPlayState.load() == PLAYSTATE_PLAYING) {
                 AL.alSourcePlay(m_nSource);
+            } else {
+                // A source that was stopped counts every queued buffer as played; back to its initial
+                // state, the freshly queued start of the data waits for the next Play.
+                AL.alSourceRewind(m_nSource);
             }
             continue;
         }
@@ -331,6 +335,9 @@ void CAudioStream::M_Run() {
                 }
             }
             if (!bEnd && nState != AL_PLAYING) AL.alSourcePlay(m_nSource);
+        } else if (nState == AL_INITIAL || nState == AL_PAUSED) {
+            // Queued by a rewind while not playing, or paused before it had played out: it goes on now.
+            AL.alSourcePlay(m_nSource);
         } else if (nState != AL_PLAYING) {
             // Everything queued has played.
             if (m_bLooping.load()) {

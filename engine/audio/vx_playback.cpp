@@ -203,6 +203,8 @@ int CPlayback::Init(const char* szDeviceName) {
         return VXC_RESULT_FAILED;
     }
     AL.alcMakeContextCurrent(pContext);
+    // An object whose device was assigned away owns the one it opens now.
+    m_bOwner = true;
     m_pDevice = pDevice;
     m_pContext = pContext;
     P_CopyName(m_szActiveDevice, szDeviceName, static_cast<int>(sizeof(m_szActiveDevice)) - 1);

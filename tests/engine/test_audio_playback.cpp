@@ -217,3 +217,18 @@ TEST_F(AudioDevice, ListenerSettingsReachOpenAL) {
     EXPECT_EQ(aOrientation[2], -1.0f);
     EXPECT_EQ(aOrientation[4], 1.0f);
 }
+
+TEST_F(AudioPlayback, ObjectAssignedAwayOwnsTheDeviceItOpensAgain) {
+    CPlayback first;
+    ASSERT_EQ(first.Init(nullptr), 1);
+    CPlayback second;
+    second = first;
+    second.Destroy();
+    ASSERT_EQ(first.Init(nullptr), 1);
+    ASSERT_NE(g_OpenALEntryPoints.alcGetCurrentContext(), nullptr);
+    // It releases its own device, context and ALUT: nothing stays open, and audio can start again.
+    first.Destroy();
+    EXPECT_EQ(g_OpenALEntryPoints.alcGetCurrentContext(), nullptr);
+    CPlayback third;
+    EXPECT_EQ(third.Init(nullptr), 1);
+}

@@ -254,3 +254,97 @@ TEST_F(AudioStream, CopyTakesTheStreamAndStopsTheOthersThread) {
     EXPECT_FALSE(second.IsPlayThreadRunning());
     EXPECT_EQ(third.StartStreaming(), 1);
 }
+
+namespace {
+
+// The OpenAL state of a source: its play state and how many of its queued buffers count as played.
+struct SOURCE_STATE_TYPE {
+    int nState;
+    int nProcessed;
+};
+
+SOURCE_STATE_TYPE P_SourceState(ALuint nSource) {
+    ALint nState = 0, nProcessed = 0;
+    g_OpenALEntryPoints.alGetSourcei(nSource, AL_SOURCE_STATE, &nState);
+    g_OpenALEntryPoints.alGetSourcei(nSource, AL_BUFFERS_PROCESSED, &nProcessed);
+    return {nState, nProcessed};
+}
+
+// The source name the next alGenSources gives: OpenAL hands out the lowest free name again.
+ALuint P_NextSourceName() {
+    ALuint nSource = 0;
+    g_OpenALEntryPoints.alGenSources(1, &nSource);
+    g_OpenALEntryPoints.alDeleteSources(1, &nSource);
+    return nSource;
+}
+
+}  // namespace
+
+TEST_F(AudioStream, StopLeavesTheStartOfTheDataQueuedAsUnplayed) {
+    m_Data.nTotalBytes = 441000;
+    const ALuint nSource = P_NextSourceName();
+    CAudioStream stream;
+    ASSERT_EQ(Create(&stream), 1);
+    ASSERT_EQ(stream.StartStreaming(), 1);
+    stream.Play();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return P_SourceState(nSource).nState == AL_PLAYING; }));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return m_Data.nReads.load() >= 6; }));
+    stream.Stop();
+    // After the rewind the four buffers hold the first 8192 bytes again and none of them counts as
+    // played, so the next Play neither skips nor refills them.
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        const SOURCE_STATE_TYPE state = P_SourceState(nSource);
+        return m_Data.nRewinds.load() == 2 && state.nState == AL_INITIAL && state.nProcessed == 0;
+    }));
+    EXPECT_EQ(m_Data.nPosition, 8192);
+    stream.Play();
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return P_SourceState(nSource).nState == AL_PLAYING; }));
+}
+
+TEST_F(AudioStream, ASoundThatFitsTheBuffersPlaysAgainAfterStop) {
+    m_Data.nTotalBytes = 6000;  // 0.14 s in two of the four buffers
+    const ALuint nSource = P_NextSourceName();
+    CAudioStream stream;
+    ASSERT_EQ(Create(&stream), 1);
+    stream.SetLooping(true);
+    ASSERT_EQ(stream.StartStreaming(), 1);
+    stream.Play();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return P_SourceState(nSource).nState == AL_PLAYING; }));
+    stream.Stop();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return P_SourceState(nSource).nState == AL_INITIAL; }));
+    // Played once more from memory, without looping it ends after that.
+    stream.SetLooping(false);
+    stream.Play();
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return P_SourceState(nSource).nState == AL_PLAYING; }));
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return !stream.IsPlayThreadRunning(); }));
+    EXPECT_EQ(m_Data.nRewinds.load(), 1);
+}
+
+TEST_F(AudioStream, PauseWhileTheLastBuffersPlayResumesThem) {
+    struct {
+        int nTotalBytes;  // 16000 fits the buffers; 24576 runs out while the last four play
+        bool bLooping;
+    } const aCases[] = {{16000, false}, {16000, true}, {24576, false}};
+    for (const auto& c : aCases) {
+        TEST_DATA_TYPE data;
+        data.nTotalBytes = c.nTotalBytes;
+        const ALuint nSource = P_NextSourceName();
+        CAudioStream stream;
+        ASSERT_EQ(m_Playback.CreateStream(&stream, 4, 4096, 10, TestCallback, &data), 1);
+        stream.SetLooping(c.bLooping);
+        stream.SetPitch(0.5f);  // the last buffers play for at least 0.7 s: time enough to pause them
+        ASSERT_EQ(stream.StartStreaming(), 1);
+        stream.Play();
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            return data.nPosition == c.nTotalBytes && P_SourceState(nSource).nState == AL_PLAYING;
+        })) << c.nTotalBytes;
+        stream.Pause();
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return P_SourceState(nSource).nState == AL_PAUSED; }));
+        stream.Play();
+        // Resumed where it paused: neither ended nor started over.
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return P_SourceState(nSource).nState == AL_PLAYING; }))
+            << c.nTotalBytes << c.bLooping;
+        EXPECT_EQ(data.nRewinds.load(), 1) << c.nTotalBytes << c.bLooping;
+        stream.StopStreaming();
+    }
+}
