@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the CTest suite of a build folder under a virtual display, with silent audio and sanitizers,
 # in temporary settings, data and runtime folders so that no test touches the real home.
+# Usage: tools/run_tests.sh BUILD_DIR [JOBS] [more ctest arguments, e.g. -R '^Vmp']
 set -euo pipefail
 build=$1
 jobs=${2:-$(nproc)}
+shift $(( $# < 2 ? $# : 2 ))
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 scratch=$(mktemp -d)
@@ -30,4 +32,4 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@"
