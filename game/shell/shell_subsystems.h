@@ -4,6 +4,8 @@
 #ifndef SHELL_SUBSYSTEMS_H
 #define SHELL_SUBSYSTEMS_H
 
+#include "platform/plat_window.h"
+
 class CConsole;
 class CVarManager;
 class CFuncManager;
@@ -27,6 +29,20 @@ extern CPlayback* g_pPlayback;  // null while audio is off or failed
 int G_InitManagers();
 // Destroys and frees the console, the variable manager and the command manager; stops the timer service.
 void G_ShutdownManagers();
+
+// Makes the input system on the main window and logs the joypads. 1; 3 for a null window; 17 without
+// memory; 0 when it cannot be initialised (the object stays for G_ShutdownInput).
+int G_InitInput(PLAT_HWND hWnd);
+void G_ShutdownInput();
+// Makes the renderer and its display from the video settings (checked first), logs the modes and the GL
+// facts and sets the game's render defaults. 1; 17 without memory; the display's failing code; 0 when the
+// render defaults cannot be set.
+int G_InitVideo(PLAT_HWND hWnd);
+void G_ShutdownVideo();
+// Loads the audio libraries, lists the devices, opens audio_device and sets the listener. 1 (also with
+// audio_enable off); 31 when a library is missing; 17 without memory; the device's failing code.
+int G_InitAudio();
+void G_ShutdownAudio();
 
 // Pauses the loaded map's music when its play thread runs; returns 1.
 int G_PauseMapMusic();

@@ -31,9 +31,16 @@ const char* const s_aDisplayNames[3] = {"Star", "Key", "Boots"};
 
 FAKE_GAME_TYPE g_FakeGame;
 
-int G_LogicInit() { return 1; }
-void G_LogicShutdown() {}
+int G_LogicInit() {
+    ++g_FakeGame.nLogicInit;
+    return g_FakeGame.nLogicInitResult;
+}
+void G_LogicShutdown() { ++g_FakeGame.nLogicShutdown; }
 int G_LogicProcess(bool* pQuit) {
+    if (!s_bQuitPosted) {
+        ++g_FakeGame.nLogicTurns;
+        if (g_FakeGame.nQuitAfterTurns > 0 && g_FakeGame.nLogicTurns >= g_FakeGame.nQuitAfterTurns) s_bQuitPosted = true;
+    }
     if (pQuit) *pQuit = s_bQuitPosted;
     return s_bQuitPosted ? 1 : 0;
 }
@@ -44,6 +51,7 @@ void G_LogicPostQuit() {
 bool G_LogicIsQuitPosted() { return s_bQuitPosted; }
 
 int G_RenderFrame(bool* pSecond) {
+    ++g_FakeGame.nRenderFrames;
     if (pSecond) *pSecond = false;
     return 1;
 }

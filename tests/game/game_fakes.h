@@ -15,6 +15,12 @@ struct FAKE_DAMAGE_TYPE {
 
 struct FAKE_GAME_TYPE {
     // Gameplay.
+    int nLogicInitResult = 1;
+    int nLogicInit = 0;
+    int nLogicShutdown = 0;
+    int nLogicTurns = 0;
+    int nRenderFrames = 0;
+    int nQuitAfterTurns = 0;  // above 0: the logic posts its quit request in that turn
     int nPostQuit = 0;
     int nBeginFreeFly = 0;
     int nStartLevel = 0;
@@ -23,6 +29,9 @@ struct FAKE_GAME_TYPE {
     std::vector<FAKE_DAMAGE_TYPE> aDamage;
     std::vector<VX_VIDEO_MODE_TYPE> aModeChanges;
     int nChangeVideoResult = 1;  // what G_ChangeVideoMode answers when a renderer exists
+    // Tools.
+    int nDestroyEditors = 0;
+    int nRefreshEditors = 0;
     // World.
     std::vector<std::string> aLoadedTitles;
     int nLoadMapResult = 23;
