@@ -58,18 +58,36 @@ int G_RenderFrame(bool* pSecond) {
 bool G_InitRenderState() { return true; }
 void G_ShutdownRenderState() {}
 
-VX_VIDEO_MODE_TYPE* G_GetVideoMode() { return g_pRenderer ? g_pRenderer->DispGetVideoMode() : nullptr; }
+VX_VIDEO_MODE_TYPE* G_GetVideoMode() {
+    if (g_FakeGame.bHaveVideoMode) return &g_FakeGame.videoMode;
+    return g_pRenderer ? g_pRenderer->DispGetVideoMode() : nullptr;
+}
 bool G_IsVideoModeChanging() { return false; }
 int G_ChangeVideoMode(const VX_VIDEO_MODE_TYPE* pMode) {
     if (!pMode) return 3;
     g_FakeGame.aModeChanges.push_back(*pMode);
     return g_pRenderer ? g_FakeGame.nChangeVideoResult : 1;
 }
-int G_ReformatVideoMode(int, int) { return 1; }
-int G_ResizeWindowedMode(int, int) { return 1; }
-int G_CheckVideoMode() { return 1; }
-int G_SleepDisplay() { return 1; }
-int G_RestoreDisplay() { return 1; }
+int G_ReformatVideoMode(int nWidth, int nHeight) {
+    g_FakeGame.aReformats.push_back({nWidth, nHeight});
+    return g_FakeGame.nResizeResult;
+}
+int G_ResizeWindowedMode(int nWidth, int nHeight) {
+    g_FakeGame.aResizes.push_back({nWidth, nHeight});
+    return g_FakeGame.nResizeResult;
+}
+int G_CheckVideoMode() {
+    ++g_FakeGame.nCheckVideoMode;
+    return 1;
+}
+int G_SleepDisplay() {
+    ++g_FakeGame.nSleepDisplay;
+    return 1;
+}
+int G_RestoreDisplay() {
+    ++g_FakeGame.nRestoreDisplay;
+    return 1;
+}
 
 // Three named items at ids 0, 3 and 6; the others have no name.
 void G_InitInventory(INVENTORY_TYPE* pInventory) {

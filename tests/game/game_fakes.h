@@ -29,6 +29,14 @@ struct FAKE_GAME_TYPE {
     std::vector<FAKE_DAMAGE_TYPE> aDamage;
     std::vector<VX_VIDEO_MODE_TYPE> aModeChanges;
     int nChangeVideoResult = 1;  // what G_ChangeVideoMode answers when a renderer exists
+    bool bHaveVideoMode = false;  // G_GetVideoMode gives videoMode (else the renderer's, or null)
+    VX_VIDEO_MODE_TYPE videoMode = {800, 600, 32, 60, 0, 1};
+    std::vector<std::pair<int, int>> aResizes;
+    std::vector<std::pair<int, int>> aReformats;
+    int nResizeResult = 1;
+    int nCheckVideoMode = 0;
+    int nSleepDisplay = 0;
+    int nRestoreDisplay = 0;
     // Tools.
     int nDestroyEditors = 0;
     int nRefreshEditors = 0;
