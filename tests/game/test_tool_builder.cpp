@@ -16,8 +16,8 @@
 
 namespace {
 
-using vxtest::AseGeomObject;
-using vxtest::AseScene;
+using ase::AseGeomObject;
+using ase::AseScene;
 
 // The system's form of a POSIX path (the file system is drive Z:).
 std::string WinPath(const std::string& sPosix) {
@@ -28,15 +28,15 @@ std::string WinPath(const std::string& sPosix) {
 }
 
 // The export's axes for an engine point: the converter maps an exported (x, y, z) to (x, z, -y).
-vxtest::AseVec3 Ase(float x, float y, float z) { return {x, -z, y}; }
+ase::AseVec3 Ase(float x, float y, float z) { return {x, -z, y}; }
 
 // A box object of half size h around the engine point (x, y, z).
 AseGeomObject BoxAt(const std::string& sName, float x, float y, float z, float h) {
     AseGeomObject object;
     object.sName = sName;
-    object.Mesh = vxtest::AseBoxMesh(h);
-    const vxtest::AseVec3 c = Ase(x, y, z);
-    for (vxtest::AseVec3& v : object.Mesh.aVertices)
+    object.Mesh = ase::AseBoxMesh(h);
+    const ase::AseVec3 c = Ase(x, y, z);
+    for (ase::AseVec3& v : object.Mesh.aVertices)
         for (int k = 0; k < 3; ++k) v[k] += c[k];
     object.nMaterialRef = 0;
     return object;
@@ -54,10 +54,10 @@ AseGeomObject PointsAt(const std::string& sName, const std::vector<CVector3>& aP
 
 AseScene WithMaterialAndLight(std::vector<AseGeomObject> aObjects) {
     AseScene scene;
-    vxtest::AseMaterial stone;
+    ase::AseMaterial stone;
     stone.sName = "stone";
     scene.aMaterials = {stone};
-    vxtest::AseLight sun;
+    ase::AseLight sun;
     sun.sName = "sun";
     scene.aLights = {sun};
     scene.aObjects = std::move(aObjects);
@@ -125,10 +125,10 @@ protected:
 
     std::string File(const std::string& sName) const { return WinPath(m_Dir.File(sName)); }
 
-    int Build(const AseScene& ase) {
+    int Build(const AseScene& exported) {
         G_FreeMapFiles(&m_Scene, &m_Map);
         m_Log.ClearText();
-        EXPECT_TRUE(vxtest::WriteFileBytes(m_Dir.File("level.ase"), vxtest::WriteAse(ase)));
+        EXPECT_TRUE(vxtest::WriteFileBytes(m_Dir.File("level.ase"), ase::WriteAse(exported)));
         return G_BuildMapFromASE(File("level.ase").c_str(), &m_Scene, &m_Map, &m_Log);
     }
 
@@ -329,10 +329,10 @@ TEST_F(MapBuilder, TrackSlotsLeftEmptyOrTakenTwiceSaveCleanly) {
 
 TEST_F(MapBuilder, ATurnedSectorHasItsCornersOrderedPerAxis) {
     AseGeomObject sector = BoxAt("turned%sector", 15, 2.5f, 2.5f, 0);
-    sector.Mesh = vxtest::AseBoxMesh(1);
+    sector.Mesh = ase::AseBoxMesh(1);
     // Box from (10, 0, 0) to (20, 5, 5), turned half a round about the vertical axis.
-    for (vxtest::AseVec3& v : sector.Mesh.aVertices) {
-        const vxtest::AseVec3 e = {v[0] < 0 ? 10.0f : 20.0f, v[2] < 0 ? 0.0f : 5.0f, v[1] < 0 ? 5.0f : 0.0f};
+    for (ase::AseVec3& v : sector.Mesh.aVertices) {
+        const ase::AseVec3 e = {v[0] < 0 ? 10.0f : 20.0f, v[2] < 0 ? 0.0f : 5.0f, v[1] < 0 ? 5.0f : 0.0f};
         v = Ase(e[0], e[1], e[2]);
     }
     sector.NodeTM.vRotAxis = {0, 0, 1};
@@ -499,8 +499,8 @@ class MapUpdater : public MapBuilder {
 protected:
     // Builds the first export and saves it as level.v3d and level.vmp, with the door's and the platform's
     // records edited as the entity editor would.
-    void BuildEditAndSave(const AseScene& ase) {
-        ASSERT_EQ(Build(ase), 1);
+    void BuildEditAndSave(const AseScene& exported) {
+        ASSERT_EQ(Build(exported), 1);
         for (int i = 0; i < m_Map.nEntityCount; ++i) {
             VMP_ENTITY_TYPE& e = m_Map.pEntities[i];
             e.bStatic = 1;
@@ -517,25 +517,25 @@ protected:
         G_FreeMapFiles(&m_Scene, &m_Map);
     }
 
-    int Update(const AseScene& ase) {
+    int Update(const AseScene& exported) {
         m_Log.ClearText();
-        EXPECT_TRUE(vxtest::WriteFileBytes(m_Dir.File("level.ase"), vxtest::WriteAse(ase)));
+        EXPECT_TRUE(vxtest::WriteFileBytes(m_Dir.File("level.ase"), ase::WriteAse(exported)));
         return G_UpdateMapFromASE(File("level.ase").c_str(), &m_Scene, &m_Map, &m_Log);
     }
 };
 
 AseScene UpdatedExport() {
-    AseScene ase = FullExport();
+    AseScene exported = FullExport();
     std::vector<AseGeomObject> aKept;
-    for (AseGeomObject& o : ase.aObjects) {
+    for (AseGeomObject& o : exported.aObjects) {
         if (o.sName == "fx01%pt") continue;                   // dropped
         if (o.sName == "crate01%br") o.sName = "crate02%br";  // renamed
         if (o.sName == "door01%dr" || o.sName == "door01%aabb1")
-            for (vxtest::AseVec3& v : o.Mesh.aVertices) v[0] += 50;  // moved along x
+            for (ase::AseVec3& v : o.Mesh.aVertices) v[0] += 50;  // moved along x
         aKept.push_back(o);
     }
-    ase.aObjects = aKept;
-    return ase;
+    exported.aObjects = aKept;
+    return exported;
 }
 
 TEST_F(MapUpdater, KeepsTheEditsOfMatchedEntities) {
@@ -612,7 +612,7 @@ TEST_F(MapUpdater, FailuresGiveZeroAndLeaveTheRecordsEmpty) {
     EXPECT_EQ(m_Map.nEntityCount, 0);
 
     // A path that does not end in ".ase" has no files beside it.
-    EXPECT_TRUE(vxtest::WriteFileBytes(m_Dir.File("level.txt"), vxtest::WriteAse(FullExport())));
+    EXPECT_TRUE(vxtest::WriteFileBytes(m_Dir.File("level.txt"), ase::WriteAse(FullExport())));
     EXPECT_EQ(G_UpdateMapFromASE(File("level.txt").c_str(), &m_Scene, &m_Map, nullptr), 0);
     EXPECT_EQ(G_UpdateMapFromASE(nullptr, &m_Scene, &m_Map, nullptr), 3);
     EXPECT_EQ(G_UpdateMapFromASE(File("level.ase").c_str(), nullptr, &m_Map, nullptr), 3);
