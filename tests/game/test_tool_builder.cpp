@@ -16,6 +16,7 @@
 
 namespace {
 
+namespace ase = vxtest;
 using ase::AseGeomObject;
 using ase::AseScene;
 
