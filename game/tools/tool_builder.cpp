@@ -183,10 +183,15 @@ int TrackSlot(const VX_V3D_SCENE_TYPE* pScene, const VMP_FILE_TYPE* pMap, int nO
     return 0;
 }
 
-int PlaceTrack(const VX_V3D_SCENE_TYPE* pScene, VMP_FILE_TYPE* pMap, int nObject, int nSlot) {
+int PlaceTrack(const VX_V3D_SCENE_TYPE* pScene, VMP_FILE_TYPE* pMap, int nObject, int nSlot, CLog* pLog) {
     const VX_V3D_MESH11* pMesh = ObjectMesh(pScene, nObject);
     int nCount = pMesh && pMesh->pVertices ? pMesh->nVertexCount : 0;
-    if (nCount > kMaxTrackPoints) nCount = kMaxTrackPoints;
+    if (nCount > kMaxTrackPoints) {
+        if (pLog)
+            pLog->PrintF("- Track \"%s\" has %n points; only the first 65535 are kept.\r\n",
+                         ObjectName(pScene, nObject), nCount);
+        nCount = kMaxTrackPoints;
+    }
     CVector3* pPoints = nullptr;
     if (nCount > 0) {
         pPoints = static_cast<CVector3*>(Mem()->AllocArray(sizeof(CVector3), static_cast<uint32_t>(nCount)));
@@ -338,7 +343,7 @@ int G_BuildMapFromASE(const char* szASEPath, VX_V3D_SCENE_TYPE* pScene, VMP_FILE
         for (int i = 0; i < nObjects && nResult == VXC_RESULT_OK; ++i) {
             if (pKinds[i] != OBJECT_TRACK) continue;
             int nSlot = TrackSlot(pScene, pMap, i, nTrack++, bBySector);
-            if (nSlot >= 0) nResult = PlaceTrack(pScene, pMap, i, nSlot);
+            if (nSlot >= 0) nResult = PlaceTrack(pScene, pMap, i, nSlot, pLog);
         }
         if (nResult != VXC_RESULT_OK) break;
 
@@ -366,8 +371,9 @@ std::string BesideExport(const char* szASEPath, const char* szExtension) {
     return sPath.substr(0, sPath.size() - 4) + szExtension;
 }
 
-// After a merge the old record may use cells and slope points of the new one: the new record lets go of
-// them, so that releasing it leaves the old one whole.
+// The merge gives the old record its own copies of the cells and slope points it takes; should it ever
+// share them by reference instead, the new record lets go of every array the old one uses here, so that
+// releasing the new record leaves the old one whole.
 void DetachShared(const VMP_FILE_TYPE* pOld, VMP_FILE_TYPE* pNew) {
     std::unordered_set<const void*> used;
     for (int i = 0; i < pOld->nEntityCount && pOld->pEntities; ++i) {
