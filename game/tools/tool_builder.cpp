@@ -59,6 +59,12 @@ void Log(CLog* pLog, const char* szText) {
 
 CMemoryManager* Mem() { return G_GetMemoryManager(); }
 
+// A zeroed array of n elements from the memory manager, or null.
+template <typename T>
+T* AllocArray(int n) {
+    return static_cast<T*>(Mem()->AllocArray(sizeof(T), static_cast<uint32_t>(n)));
+}
+
 const char* ObjectName(const VX_V3D_SCENE_TYPE* pScene, int nObject) {
     int nName = pScene->pObjects[nObject].nName;
     if (nName < 0 || nName >= pScene->nStringCount) return nullptr;
@@ -151,7 +157,7 @@ int FillEntity(const VX_V3D_SCENE_TYPE* pScene, const OBJECT_KIND_ENUM* pKinds, 
                              ObjectName(pScene, nSlope), nCount);
             nCount = kMaxSlopePoints;
         }
-        auto* pPoints = static_cast<CVector3*>(Mem()->AllocArray(sizeof(CVector3), static_cast<uint32_t>(nCount)));
+        auto* pPoints = AllocArray<CVector3>(nCount);
         if (!pPoints) return VXC_RESULT_OUT_OF_MEMORY;
         for (int i = 0; i < nCount; ++i) pPoints[i] = ToVector(pSlopeMesh->pVertices[i]);
         pEntity->pSlopePoints = pPoints;
@@ -194,7 +200,7 @@ int PlaceTrack(const VX_V3D_SCENE_TYPE* pScene, VMP_FILE_TYPE* pMap, int nObject
     }
     CVector3* pPoints = nullptr;
     if (nCount > 0) {
-        pPoints = static_cast<CVector3*>(Mem()->AllocArray(sizeof(CVector3), static_cast<uint32_t>(nCount)));
+        pPoints = AllocArray<CVector3>(nCount);
         if (!pPoints) return VXC_RESULT_OUT_OF_MEMORY;
         for (int i = 0; i < nCount; ++i) pPoints[i] = WorldPoint(pScene, nObject, pMesh->pVertices[i]);
     }
@@ -254,8 +260,7 @@ int G_BuildMapFromASE(const char* szASEPath, VX_V3D_SCENE_TYPE* pScene, VMP_FILE
 
     Log(pLog, "\r\n* Scanning scene for tracks, sectors, and entities...\r\n\r\n");
     const int nObjects = pScene->nObjectCount;
-    auto* pKinds = static_cast<OBJECT_KIND_ENUM*>(
-        Mem()->AllocArray(sizeof(OBJECT_KIND_ENUM), static_cast<uint32_t>(nObjects > 0 ? nObjects : 1)));
+    auto* pKinds = AllocArray<OBJECT_KIND_ENUM>(nObjects > 0 ? nObjects : 1);
     if (!pKinds) return VXC_RESULT_OUT_OF_MEMORY;
     int nTracks = 0, nSlopes = 0, nBoxes = 0, nSectors = 0, nEntities = 0;
     for (int i = 0; i < nObjects; ++i) {
@@ -281,8 +286,8 @@ int G_BuildMapFromASE(const char* szASEPath, VX_V3D_SCENE_TYPE* pScene, VMP_FILE
     nResult = VXC_RESULT_OUT_OF_MEMORY;
     do {
         if (nTracks > 0) {
-            auto* pCounts = static_cast<uint16_t*>(Mem()->AllocArray(sizeof(uint16_t), static_cast<uint32_t>(nTracks)));
-            auto** ppPoints = static_cast<CVector3**>(Mem()->AllocArray(sizeof(CVector3*), static_cast<uint32_t>(nTracks)));
+            auto* pCounts = AllocArray<uint16_t>(nTracks);
+            auto** ppPoints = AllocArray<CVector3*>(nTracks);
             if (!pCounts || !ppPoints) {
                 Mem()->Free(pCounts);
                 Mem()->Free(ppPoints);
@@ -293,13 +298,12 @@ int G_BuildMapFromASE(const char* szASEPath, VX_V3D_SCENE_TYPE* pScene, VMP_FILE
             pMap->nTrackCount = nTracks;
         }
         if (nSectors > 0) {
-            pMap->pSectors = static_cast<CAABB*>(Mem()->AllocArray(sizeof(CAABB), static_cast<uint32_t>(nSectors)));
+            pMap->pSectors = AllocArray<CAABB>(nSectors);
             if (!pMap->pSectors) break;
             pMap->nSectorCount = nSectors;
         }
         if (nEntities > 0) {
-            pMap->pEntities =
-                static_cast<VMP_ENTITY_TYPE*>(Mem()->AllocArray(sizeof(VMP_ENTITY_TYPE), static_cast<uint32_t>(nEntities)));
+            pMap->pEntities = AllocArray<VMP_ENTITY_TYPE>(nEntities);
             if (!pMap->pEntities) break;
         }
 

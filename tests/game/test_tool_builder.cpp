@@ -351,7 +351,8 @@ TEST_F(MapBuilder, ASlopeKeepsAtMost255Points) {
     ASSERT_EQ(m_Map.nEntityCount, 1);
     EXPECT_EQ(m_Map.pEntities[0].nSlopePointCount, 255);
     ExpectVec(m_Map.pEntities[0].pSlopePoints[254], 254, 0, 0);
-    EXPECT_NE(Log().find("- Slope \"ramp%slope1\" has 300 points; only the first 255 are kept.\r\n"), std::string::npos);
+    EXPECT_NE(Log().find("- Slope \"ramp%slope1\" has 300 points; only the first 255 are kept.\r\n"),
+              std::string::npos);
     SaveAndReload();
     EXPECT_EQ(m_Map.pEntities[0].nSlopePointCount, 255);
 }
