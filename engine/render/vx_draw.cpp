@@ -591,7 +591,7 @@ void G_DrawShadow(VX_DRAW_PARAMETERS_TYPE* pParams) {
         bBlend = fDensity != 1.0f;
     }
 
-    // Shadows of textures with alpha keep the texture's holes.
+    // Shadows of textures with alpha keep the texture's holes (alpha above 0.1).
     CTexture* pTexture = nullptr;
     if (pParams->pMaterial && pOptions && Has(pOptions->nFlags2, VX_DRAW_FLAG2_TEXTURE_ALPHA)) {
         CTexture* pCandidate = PoolTexture(pParams->pMaterial->layer0.nTexture);
@@ -603,7 +603,9 @@ void G_DrawShadow(VX_DRAW_PARAMETERS_TYPE* pParams) {
         r.TexEnvLOD(pParams->pMaterial->layer0.fBlur);
         if (r.GetTexBoundHandle() != pTexture->GetHandle()) r.TexBind(pTexture->GetHandle());
         r.TexEnvBlend(VX_TEXTURE_BLEND_MODE_COMBINE);
-        r.TexEnvConstantColor(0.0f, 0.0f, 0.0f, fDensity);
+        // While stencilling the alpha test passes what the texture lets through, whatever the density (a
+        // receiver's options usually carry no shadow record); the drawing pass fades by the density.
+        r.TexEnvConstantColor(0.0f, 0.0f, 0.0f, g.bStencilling ? 1.0f : fDensity);
         r.TexEnvCombineBlend(VX_TEXTURE_COMBINE_BLEND_REPLACE, VX_TEXTURE_COMBINE_BLEND_MODULATE);
         r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_0, VX_TEXTURE_COMBINE_SOURCES_CONSTANT,
                               VX_TEXTURE_COMBINE_SOURCES_TEXTURE0);

@@ -675,3 +675,47 @@ TEST_F(DrawTest, TexturedPointSprites) {
     EXPECT_FALSE(m_pRenderer->GetPointSpriteMode());
     EXPECT_TRUE(P_GLIsEnabled(gl::POINT_SMOOTH));
 }
+
+// A receiver whose options use textures for colour and alpha (the game's second word 3) is stencilled
+// through its texture's alpha whether or not its options carry a shadow record, whatever the density.
+TEST_F(DrawTest, AlphaTexturedReceiversAreStencilledWithAndWithoutARecord) {
+    struct Case {
+        const char* szWhat;
+        bool bRecord;
+        float fDensity;
+    };
+    const Case aCases[] = {{"no shadow record", false, 0.0f},
+                           {"faint record", true, 0.05f},
+                           {"record of density 0.5", true, 0.5f}};
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        Reset();
+        m_pRenderer->ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        m_pRenderer->Clear(VX_BUFFER_BIT_COLOR);
+        // The floor's texture is opaque on its left half and clear on its right half.
+        std::vector<uint8_t> aTexels;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) aTexels.insert(aTexels.end(), {255, 255, 255, static_cast<uint8_t>(x < 2 ? 255 : 0)});
+        VX_MATERIAL_TYPE floor = DefaultMaterial();
+        floor.layer0.nTexture = AddImage(4, 4, true, aTexels);
+        VX_DRAW_SHADOW_TYPE record = {CVector3(0.0f, 0.0f, 0.0f), 0.0f, c.fDensity};
+        VX_DRAW_OPTIONS_TYPE floorOptions = Options(VX_DRAW_FLAG_SOLID | VX_DRAW_FLAG_TEXTURED,
+                                                    VX_DRAW_FLAG2_TEXTURE_COLOR | VX_DRAW_FLAG2_TEXTURE_ALPHA);
+        if (c.bRecord) floorOptions.pShadow = &record;
+        VX_DRAW_SHADOW_TYPE black = {CVector3(0.0f, 0.0f, 0.0f), 0.0f, 1.0f};
+        VX_DRAW_OPTIONS_TYPE casterOptions = Options(VX_DRAW_FLAG_SOLID);
+        casterOptions.pShadow = &black;
+        Square ground(0, 0, 64, 64), caster(8, 8, 56, 56);
+        VX_DRAW_PARAMETERS_TYPE pg = ground.Params(&floorOptions, &floor), pc = caster.Params(&casterOptions);
+
+        G_BeginShadowStenciling();
+        G_DrawShadow(&pg);
+        EXPECT_EQ(Stencil(16, 32), 1);
+        EXPECT_EQ(Stencil(48, 32), 0);  // the texture lets nothing through there
+        G_BeginShadowDrawing();
+        G_DrawShadow(&pc);
+        G_EndShadowing();
+        EXPECT_TRUE(Near(Pixel(16, 32), kBlack));
+        EXPECT_TRUE(Near(Pixel(48, 32), kWhite));
+    }
+}
