@@ -197,6 +197,34 @@ void BeginUnit(CRenderer& r, VX_TEXTURE_UNIT_ENUM nUnit, bool bPointSprites, flo
     r.TexEnvLOD(fBlur);
 }
 
+// The material's environment mode on the active (second) unit. Add signed and subtract are combine
+// functions, not environment modes: they go through the combiner as previous (op) this texture, the alpha
+// multiplied as GL_ADD and GL_MODULATE do. A value OpenGL would refuse (0 among them) draws as GL_ADD,
+// where it would otherwise leave the unit in whatever mode it had.
+void SecondLayerMode(CRenderer& r, uint32_t nMode) {
+    switch (nMode) {
+        case VX_TEXTURE_BLEND_MODE_ADD:
+        case VX_TEXTURE_BLEND_MODE_BLEND:
+        case VX_TEXTURE_BLEND_MODE_REPLACE:
+        case VX_TEXTURE_BLEND_MODE_MODULATE:
+        case VX_TEXTURE_BLEND_MODE_DECAL:
+        case VX_TEXTURE_BLEND_MODE_COMBINE:
+            r.TexEnvBlend(static_cast<VX_TEXTURE_BLEND_MODE_ENUM>(nMode));
+            return;
+        case VX_TEXTURE_COMBINE_BLEND_ADD_SIGNED:
+        case VX_TEXTURE_COMBINE_BLEND_SUBTRACT:
+            r.TexEnvBlend(VX_TEXTURE_BLEND_MODE_COMBINE);
+            r.TexEnvCombineBlend(static_cast<VX_TEXTURE_COMBINE_BLEND_ENUM>(nMode), VX_TEXTURE_COMBINE_BLEND_MODULATE);
+            P_DrawCombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_PREVIOUS, VX_TEXTURE_COMBINE_SOURCES_PREVIOUS,
+                              VX_TEXTURE_COMBINE_SOURCES_TEXTURE, VX_TEXTURE_COMBINE_SOURCES_TEXTURE,
+                              VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
+            return;
+        default:
+            r.TexEnvBlend(VX_TEXTURE_BLEND_MODE_ADD);
+            return;
+    }
+}
+
 void UnitOff(CRenderer& r, VX_TEXTURE_UNIT_ENUM nUnit) {
     r.TexEnvSet(nUnit);
     r.TexEnable(false);
@@ -238,7 +266,7 @@ void P_SetupTextureUnits(VX_MATERIAL_TYPE* pMaterial) {
         r.TexEnvBlend(nLitMode);
         r.TexBind(pA->GetHandle());
         BeginUnit(r, VX_TEXTURE_UNIT_1, g.bPointSprites, m.layer1.fBlur);
-        r.TexEnvBlend(static_cast<VX_TEXTURE_BLEND_MODE_ENUM>(m.nEnvMode));
+        SecondLayerMode(r, m.nEnvMode);
         r.TexBind(pB->GetHandle());
         g.bTextureAlpha = false;
     } else if (bAlphaA) {

@@ -719,3 +719,36 @@ TEST_F(DrawTest, AlphaTexturedReceiversAreStencilledWithAndWithoutARecord) {
         EXPECT_TRUE(Near(Pixel(48, 32), kWhite));
     }
 }
+
+// The second layer's environment mode on two known texels (first layer 150, second 80 in every
+// channel), each after a draw in another mode so that a mode OpenGL refused would show.
+TEST_F(DrawTest, SecondLayerModesCombineTheTwoTexels) {
+    struct Case {
+        const char* szWhat;
+        uint32_t nMode;
+        int nValue;
+    };
+    const Case aCases[] = {{"add (code 4)", VX_TEXTURE_BLEND_MODE_ADD, 230},
+                           {"add signed (code 8)", VX_TEXTURE_COMBINE_BLEND_ADD_SIGNED, 102},
+                           {"subtract (code 16)", VX_TEXTURE_COMBINE_BLEND_SUBTRACT, 70},
+                           {"modulate (code 1)", VX_TEXTURE_BLEND_MODE_MODULATE, 47},
+                           {"decal (code 2)", VX_TEXTURE_BLEND_MODE_DECAL, 80},
+                           {"any other code (0)", 0, 230}};
+    AddTexture(0, 0, 0);  // slot 0 is never a second layer
+    VX_MATERIAL_TYPE m = DefaultMaterial();
+    m.layer0.nTexture = AddTexture(150, 150, 150);
+    m.layer1.nTexture = AddTexture(80, 80, 80);
+    Square sq(8, 8, 24, 24);
+    VX_DRAW_OPTIONS_TYPE o = Options(VX_DRAW_FLAG_SOLID | VX_DRAW_FLAG_TEXTURED, VX_DRAW_FLAG2_TEXTURE_COLOR);
+    VX_DRAW_PARAMETERS_TYPE p = sq.Params(&o, &m);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        m.nEnvMode = c.nMode == VX_TEXTURE_BLEND_MODE_MODULATE ? VX_TEXTURE_BLEND_MODE_ADD : VX_TEXTURE_BLEND_MODE_MODULATE;
+        ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
+        P_GLGetError();
+        m.nEnvMode = c.nMode;
+        ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
+        EXPECT_EQ(P_GLGetError(), 0u);
+        EXPECT_TRUE(Near(Pixel(16, 16), {c.nValue, c.nValue, c.nValue, 255}));
+    }
+}
