@@ -280,13 +280,17 @@ void P_SetupTextureUnits(VX_MATERIAL_TYPE* pMaterial) {
         r.TexBind(pA->GetHandle());
         const float fAlpha = Has(g.nFlags, VX_DRAW_FLAG_OPACITY) ? DrawOpacity(m, options) : 1.0f;
         r.TexEnvConstantColor(options.color.r, options.color.g, options.color.b, fAlpha);
-        r.TexEnvCombineBlend(bColor && (bLighting || bTint) ? VX_TEXTURE_COMBINE_BLEND_MODULATE
-                                                            : VX_TEXTURE_COMBINE_BLEND_REPLACE,
+        const bool bModulate = bColor && (bLighting || bTint);
+        r.TexEnvCombineBlend(bModulate ? VX_TEXTURE_COMBINE_BLEND_MODULATE : VX_TEXTURE_COMBINE_BLEND_REPLACE,
                              VX_TEXTURE_COMBINE_BLEND_SUBTRACT);
         // With the tint argument 1 is the constant colour, and argument 0's colour the constant too when
-        // the texture gives no colour.
-        const VX_TEXTURE_COMBINE_SOURCES_ENUM nColor0 =
-            bTint && !bColor ? VX_TEXTURE_COMBINE_SOURCES_CONSTANT : VX_TEXTURE_COMBINE_SOURCES_PREVIOUS;
+        // the texture gives no colour. Unlit and untinted, a texture used for its colour replaces the
+        // fragment's colour with its own, as an RGB texture does; one used for alpha only keeps it.
+        VX_TEXTURE_COMBINE_SOURCES_ENUM nColor0 = VX_TEXTURE_COMBINE_SOURCES_PREVIOUS;
+        if (bTint && !bColor)
+            nColor0 = VX_TEXTURE_COMBINE_SOURCES_CONSTANT;
+        else if (bColor && !bModulate)
+            nColor0 = VX_TEXTURE_COMBINE_SOURCES_TEXTURE0;
         P_DrawCombineArgs(r, nColor0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
                           bTint ? VX_TEXTURE_COMBINE_SOURCES_CONSTANT : VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
                           VX_TEXTURE_COMBINE_SOURCES_CONSTANT);

@@ -752,3 +752,30 @@ TEST_F(DrawTest, SecondLayerModesCombineTheTwoTexels) {
         EXPECT_TRUE(Near(Pixel(16, 16), {c.nValue, c.nValue, c.nValue, 255}));
     }
 }
+
+// Unlit and untinted, one texture: used for its colour it shows its own colour whether or not it has
+// alpha; used for alpha only it keeps the options' colour.
+TEST_F(DrawTest, UnlitAlphaTextureShowsItsColourWhenUsedForColour) {
+    struct Case {
+        const char* szWhat;
+        int nAlpha;  // -1: RGB texture
+        uint32_t nFlags2;
+        Rgba want;
+    };
+    const Rgba kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255};
+    const Case aCases[] = {
+        {"RGB texture for colour and alpha", -1, VX_DRAW_FLAG2_TEXTURE_COLOR | VX_DRAW_FLAG2_TEXTURE_ALPHA, kRed},
+        {"RGBA texture for colour and alpha", 255, VX_DRAW_FLAG2_TEXTURE_COLOR | VX_DRAW_FLAG2_TEXTURE_ALPHA, kRed},
+        {"RGBA texture for alpha only", 255, VX_DRAW_FLAG2_TEXTURE_ALPHA, kGreen}};
+    Square sq(8, 8, 24, 24);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        Reset();
+        VX_MATERIAL_TYPE m = DefaultMaterial();
+        m.layer0.nTexture = AddTexture(255, 0, 0, c.nAlpha);
+        VX_DRAW_OPTIONS_TYPE o = Options(VX_DRAW_FLAG_SOLID | VX_DRAW_FLAG_TEXTURED, c.nFlags2, {0.0f, 1.0f, 0.0f, 1.0f});
+        VX_DRAW_PARAMETERS_TYPE p = sq.Params(&o, &m);
+        ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
+        EXPECT_TRUE(Near(Pixel(16, 16), c.want));
+    }
+}
