@@ -147,15 +147,16 @@ void EndGeometry(CRenderer& r) {
     r.MatPop();
 }
 
-// Texture-coordinate arrays of units 0 up to and including nLastUnit, from the source or off; the
+// Texture-coordinate arrays of units 0 up to and including nLastUnit from the source (none: off), and
+// those of the other units off, so that no unit keeps reading a mesh of an earlier draw; the
 // client-active unit ends as unit 0.
 void TexCoordArrays(CRenderer& r, int nLastUnit, const void* pSource) {
-    if (nLastUnit > 2) nLastUnit = 2;
-    for (int i = 0; i <= nLastUnit; ++i) {
-        r.ArrayTexEnv(kUnits[i], pSource != nullptr);
-        if (pSource) r.PtrTexCoord(VX_VERTEX_ARRAY_TEXCOORDS_2, pSource, 0);
+    for (int i = 0; i < 3; ++i) {
+        const bool bOn = pSource != nullptr && i <= nLastUnit;
+        r.ArrayTexEnv(kUnits[i], bOn);
+        if (bOn) r.PtrTexCoord(VX_VERTEX_ARRAY_TEXCOORDS_2, pSource, 0);
     }
-    if (nLastUnit > 0) r.ArrayTexEnv(VX_TEXTURE_UNIT_0, pSource != nullptr);
+    r.ArrayTexEnv(VX_TEXTURE_UNIT_0, pSource != nullptr);
 }
 
 int P_RenderGeometry(unsigned nMode) {

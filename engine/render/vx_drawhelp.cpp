@@ -331,6 +331,7 @@ int G_BeginSpriteList(bool bScreen, CTexture* pTexture, VX_DRAW_PARAMS_SPRITE2D_
     r.TexEnable(true);
     r.TexEnvGenPointSprite(false);
     r.TexEnvLOD(0.0f);
+    P_DrawTexCoordArraysOff(r);
     BindUnlessBound(r, *pTexture);
     s.nSavedFilter = r.GetTexFilter();
     r.TexFilter(pParams->bFilter ? VX_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR : VX_TEXTURE_FILTER_NEAREST);
@@ -484,6 +485,7 @@ int G_DrawParticles(VX_DRAW_PARAMETERS_PARTICLE_TYPE* pParams) {
     r.MatPush();
     r.MatTranslate(p.position);
     r.VBOUnbind();
+    P_DrawTexCoordArraysOff(r);
 
     const VX_PARTICLE_TYPE* pParticles = p.pParticles;
     auto array = [&](VX_VERTEX_ARRAY_ENUM nArray, bool bOn, bool bCached) {

@@ -1,7 +1,11 @@
 // G_Draw and the draw context: records drawn into a real OpenGL context and read back from the back
 // buffer, the stencil buffer and OpenGL's own state.
+#include <array>
 #include <cmath>
+#include <vector>
 
+#include "engine/render/vx_drawhelp.h"
+#include "engine/render/vx_particles.h"
 #include "tests/engine/test_draw_fixture.h"
 
 namespace {
@@ -778,4 +782,70 @@ TEST_F(DrawTest, UnlitAlphaTextureShowsItsColourWhenUsedForColour) {
         ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
         EXPECT_TRUE(Near(Pixel(16, 16), c.want));
     }
+}
+
+// Each draw leaves exactly the texture-coordinate arrays it reads enabled (units 0 up to and including
+// the number of units in use, from the record's coordinates); no unit keeps pointing at the mesh of an
+// earlier draw.
+TEST_F(DrawTest, TextureCoordinateArraysFollowTheUnitsOfEachDraw) {
+    using Units = std::array<bool, 3>;
+    auto units = [] {
+        return Units{P_GLIsTexCoordArrayEnabled(VX_TEXTURE_UNIT_0), P_GLIsTexCoordArrayEnabled(VX_TEXTURE_UNIT_1),
+                     P_GLIsTexCoordArrayEnabled(VX_TEXTURE_UNIT_2)};
+    };
+    AddTexture(0, 0, 0);  // slot 0
+    VX_MATERIAL_TYPE two = DefaultMaterial();
+    two.layer0.nTexture = AddTexture(255, 0, 0);
+    two.layer1.nTexture = AddTexture(0, 0, 255);
+    VX_MATERIAL_TYPE one = two;
+    one.layer1.nTexture = -1;
+    Square sq(8, 8, 24, 24);
+    VX_DRAW_OPTIONS_TYPE textured = Options(VX_DRAW_FLAG_SOLID | VX_DRAW_FLAG_TEXTURED, VX_DRAW_FLAG2_TEXTURE_COLOR);
+    VX_DRAW_OPTIONS_TYPE plain = Options(VX_DRAW_FLAG_SOLID);
+    VX_DRAW_PARAMETERS_TYPE pTwo = sq.Params(&textured, &two), pOne = sq.Params(&textured, &one),
+                            pPlain = sq.Params(&plain), pNoCoords = sq.Params(&textured, &one);
+    pNoCoords.pTexCoords = nullptr;
+
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{true, true, true}));
+    ASSERT_EQ(G_Draw(&pOne), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{true, true, false}));
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    ASSERT_EQ(G_Draw(&pPlain), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{true, false, false}));
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    ASSERT_EQ(G_Draw(&pNoCoords), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{false, false, false}));
+    EXPECT_EQ(Int(0x84E1 /* client-active unit */), static_cast<int>(VX_TEXTURE_UNIT_0));
+
+    // A textured shadow reads unit 0's coordinates only.
+    VX_DRAW_SHADOW_TYPE shadow = {CVector3(0.0f, 0.0f, 0.0f), 0.0f, 1.0f};
+    VX_MATERIAL_TYPE cut = DefaultMaterial();
+    cut.layer0.nTexture = AddTexture(255, 255, 255, 255);
+    VX_DRAW_OPTIONS_TYPE shadowOptions = Options(VX_DRAW_FLAG_SOLID, VX_DRAW_FLAG2_TEXTURE_ALPHA);
+    shadowOptions.pShadow = &shadow;
+    VX_DRAW_PARAMETERS_TYPE pShadow = sq.Params(&shadowOptions, &cut);
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    G_BeginShadowStenciling();
+    G_DrawShadow(&pShadow);
+    G_EndShadowing();
+    EXPECT_EQ(units(), (Units{true, false, false}));
+
+    // Particles and sprite lists read no coordinate array.
+    std::vector<VX_PARTICLE_TYPE> aParticles(4);
+    for (VX_PARTICLE_TYPE& particle : aParticles) {
+        particle = {};
+        particle.color = {1.0f, 1.0f, 1.0f, 1.0f};
+        particle.bAlive = true;
+    }
+    VX_DRAW_PARAMETERS_PARTICLE_TYPE particles = {CVector3(8.0f, 8.0f, 0.0f), 2.0f, 4, aParticles.data(), nullptr, 1, 0};
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    ASSERT_EQ(G_DrawParticles(&particles), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{false, false, false}));
+
+    VX_DRAW_PARAMS_SPRITE2D_TYPE sprites = {{1.0f, 1.0f, 1.0f, 1.0f}, CVector2(4.0f, 4.0f), nullptr, 0, 0};
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    ASSERT_EQ(G_BeginSpriteList(true, m_Pool.GetTexture(two.layer0.nTexture), &sprites), VXC_RESULT_OK);
+    EXPECT_EQ(G_EndSpriteList(), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{false, false, false}));
 }
