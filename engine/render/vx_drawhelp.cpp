@@ -19,6 +19,7 @@ struct SPRITE_LIST_STATE_TYPE {
     bool bAlphaList = false;
     VX_TEXTURE_FILTER_ENUM nSavedFilter = VX_TEXTURE_FILTER_LINEAR;
     VX_COLOR_RGBA_TYPE lastColor = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool bLastColor = false;  // lastColor was applied in the open list
     bool bScreenPushed = false;  // a screen list's matrices are pushed until its end
 };
 
@@ -316,6 +317,8 @@ int G_BeginSpriteList(bool bScreen, CTexture* pTexture, VX_DRAW_PARAMS_SPRITE2D_
     SPRITE_LIST_STATE_TYPE& s = g_SpriteList;
     s.bScreen = bScreen;
     s.pParams = pParams;
+    // The begin sets the list's own colour state: an earlier list's last item colour says nothing about it.
+    s.bLastColor = false;
 
     P_DrawDepthWrites(r, false);
     P_DrawAlphaTest(r, false);
@@ -382,7 +385,7 @@ int G_DrawSpriteListItem(const CVector3& position, const CVector3* pCorners, con
     const VX_DRAW_PARAMS_SPRITE2D_TYPE& params = *s.pParams;
 
     const VX_COLOR_RGBA_TYPE c = params.color;
-    if (!SameColor(c, s.lastColor)) {
+    if (!s.bLastColor || !SameColor(c, s.lastColor)) {
         if (s.bAlphaList) {
             if (c.a <= 0.0f) return VXC_RESULT_OK;
             r.TexEnvConstantColor(c);
@@ -397,6 +400,7 @@ int G_DrawSpriteListItem(const CVector3& position, const CVector3* pCorners, con
             }
         }
         s.lastColor = c;
+        s.bLastColor = true;
     }
 
     r.MatMode(VX_MATRIX_MODELVIEW);
