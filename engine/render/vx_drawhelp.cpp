@@ -406,8 +406,10 @@ int G_DrawSpriteListItem(const CVector3& position, const CVector3* pCorners, con
     r.MatMode(VX_MATRIX_MODELVIEW);
     r.MatPush();
     r.MatTranslate(position);
-    r.MatScale(params.size.x, params.size.y, 0.0f);
+    // The corners are scaled first and then turned by the matrix (a billboard's facing): scaled after
+    // the turn, a quad turned away from the z axis would be flattened to a line.
     if (params.pMatrix) r.MatMult(*params.pMatrix);
+    r.MatScale(params.size.x, params.size.y, 0.0f);
     r.RBegin(VX_PRIMITIVE_TRIANGLE_STRIP);
     for (int i = 0; i < 4; ++i) {
         r.RMultiTexCoord2(VX_TEXTURE_UNIT_0, pCoords[i].x, pCoords[i].y);
