@@ -157,7 +157,7 @@ int CModel::DrawObjectShadow(const CVector3& position, int nObject, int nFrame, 
 // ----- Boxes, matrices and keys -----
 
 CAABB CModel::GetModelAABB(int nFrame) {
-    if (!M_bCreated || !M_ValidFrame(nFrame)) return CAABB();
+    if (!M_bCreated || !M_ValidFrame(nFrame)) return g_aabbStatic_Box;
     M_UpdateModel(nFrame);
     return M_ModelBox;
 }
@@ -169,13 +169,13 @@ const CAABB& CModel::GetModelAABBRef(int nFrame) {
 }
 
 CAABB CModel::GetObjectAABB(int nObject, int nFrame) {
-    if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return CAABB();
+    if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return g_aabbStatic_Box;
     M_UpdateObject(nObject, nFrame);
     return M_aObjects[nObject].box;
 }
 
 CAABB CModel::GetObjectShadowAABB(int nObject, int nFrame) {
-    if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return CAABB();
+    if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return g_aabbStatic_Box;
     M_UpdateObject(nObject, nFrame);
     return M_aObjects[nObject].shadowBox;
 }

@@ -129,6 +129,27 @@ TEST_F(ModelTest, BadIndicesGiveNullZeroOrTheSharedBox) {
     EXPECT_EQ(m_model.DrawModel(g_vZero_Vector, 31, nullptr, nullptr), VXC_RESULT_BAD_PARAMS);
 }
 
+// A bad object or frame gives the empty box (min +1e37, max -1e37) that contains no point, never a box at
+// the origin that culling and collision would take as real.
+TEST_F(ModelTest, BadObjectOrFrameGivesTheEmptyBox) {
+    const struct {
+        int nObject, nFrame;
+    } aCases[] = {{-1, 0}, {2, 0}, {0, 31}, {1, 31}, {-1, 31}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(testing::Message() << "object " << c.nObject << ", frame " << c.nFrame);
+        for (const CAABB& box : {m_model.GetObjectAABB(c.nObject, c.nFrame), m_model.GetObjectShadowAABB(c.nObject, c.nFrame)}) {
+            EXPECT_EQ(box, g_aabbStatic_Box);
+            EXPECT_EQ(box.min.x, 1e37f);
+            EXPECT_EQ(box.max.x, -1e37f);
+            EXPECT_FALSE(box.ContainsPoint(g_vZero_Vector));
+        }
+    }
+    EXPECT_EQ(m_model.GetModelAABB(31), g_aabbStatic_Box);
+    CModel empty;
+    EXPECT_EQ(empty.GetModelAABB(0), g_aabbStatic_Box);
+    EXPECT_EQ(empty.GetObjectAABB(0, 0), g_aabbStatic_Box);
+}
+
 TEST_F(ModelTest, StepKeysGovernTheFrame) {
     EXPECT_EQ(m_model.GetObjectFrameStart(0), 0);
     EXPECT_EQ(m_model.GetObjectFrameEnd(0), 20);
