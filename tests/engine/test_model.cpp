@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/vxc_memory.h"
 #include "engine/render/vx_model.h"
 #include "engine/render/vx_modelpool.h"
 #include "engine/render/vx_texture.h"
@@ -436,6 +438,16 @@ TEST(ModelHeightmap, SamplesTheNearestVertexHeight) {
     EXPECT_EQ(G_GenerateHeightmapFromObject(sPath.c_str(), 2, 2, &model, 3), VXC_RESULT_BAD_PARAMS);
     EXPECT_EQ(G_GenerateHeightmapFromObject(dir.File("no/such/dir.raw").c_str(), 2, 2, &model, 0),
               VXC_RESULT_SAVE_FAILED);
+
+    // A map of more cells than an int holds (46341 x 46341) is sized in 64 bits: a memory manager that
+    // cannot supply the block refuses it, and nothing is written.
+    const PARTITION_TYPE small = {1u << 20, 64};
+    ASSERT_EQ(G_GetMemoryManager()->Init(0, 1, &small), VXC_RESULT_OK);
+    const std::string sLarge = dir.File("large.raw");
+    EXPECT_EQ(G_GenerateHeightmapFromObject(sLarge.c_str(), 46341, 46341, &model, 0), VXC_RESULT_OUT_OF_MEMORY);
+    EXPECT_EQ(G_GenerateHeightmapFromObject(sLarge.c_str(), 65535, 65535, &model, 0), VXC_RESULT_OUT_OF_MEMORY);
+    G_GetMemoryManager()->Destroy();
+    EXPECT_FALSE(std::filesystem::exists(sLarge));
 
     // A scene whose last frame is below 0 has no frame 0 to sample.
     scene.Get()->nLastFrame = -1;
