@@ -7,6 +7,7 @@
 
 #include "core/vxc_api.h"
 #include "engine/render/vx_draw_cache.h"
+#include "engine/render/vx_draw_recorder.h"
 #include "engine/render/vx_texture.h"
 
 namespace {
@@ -548,6 +549,7 @@ int P_GenShadowMatrix(CMatrix* pOut, const CVector3& light, const CPlane* pPlane
 // ----- Stencil shadows -----
 
 void G_BeginShadowStenciling() {
+    if (P_RecordDraw(P_MakeDrawRecord(VX_DRAW_RECORD_SHADOW_STENCILING))) return;
     DRAW_CONTEXT_TYPE& g = g_DrawContext;
     if (!g.pRenderer) return;
     CRenderer& r = *g.pRenderer;
@@ -565,6 +567,7 @@ void G_BeginShadowStenciling() {
 }
 
 void G_BeginShadowDrawing() {
+    if (P_RecordDraw(P_MakeDrawRecord(VX_DRAW_RECORD_SHADOW_DRAWING))) return;
     DRAW_CONTEXT_TYPE& g = g_DrawContext;
     if (!g.pRenderer) return;
     CRenderer& r = *g.pRenderer;
@@ -576,6 +579,7 @@ void G_BeginShadowDrawing() {
 }
 
 void G_EndShadowing() {
+    if (P_RecordDraw(P_MakeDrawRecord(VX_DRAW_RECORD_SHADOW_END))) return;
     if (g_DrawContext.pRenderer) P_DrawDepthWrites(*g_DrawContext.pRenderer, true);
 }
 

@@ -208,6 +208,8 @@ private:
     void M_UpdateObject(int nObject, int nFrame);
     void M_UpdateModel(int nFrame);
     void M_BuildObjectMatrix(VX_MODEL_OBJECT_TYPE& object, int nFrame);
+    int M_RecordDraw(int nKind, const CVector3& position, int nObject, int nFrame, VX_DRAW_OPTIONS_TYPE* pOptions,
+                     const CMatrix* pExtra);
     void M_FillDrawParameters(int nObject, bool bShadow, const CVector3& position, VX_DRAW_OPTIONS_TYPE* pOptions,
                               const CMatrix* pExtra, CMatrix* pProduct, VX_DRAW_PARAMETERS_TYPE* pParams);
     int M_MakeVertexBuffers();

@@ -6,6 +6,7 @@
 #include "core/vxc_file.h"
 #include "core/vxc_string.h"
 #include "engine/render/vx_draw.h"
+#include "engine/render/vx_draw_recorder.h"
 #include "engine/render/vx_model.h"
 #include "engine/render/vx_model_internal.h"
 #include "engine/render/vx_texture.h"
@@ -130,8 +131,31 @@ int CModel::DrawModel(const CVector3& position, int nFrame, VX_DRAW_OPTIONS_TYPE
     return VXC_RESULT_OK;
 }
 
+// With the draw recorder set, an object or shadow draw is recorded instead of drawn; the result is the one
+// the arguments would give.
+int CModel::M_RecordDraw(int nKind, const CVector3& position, int nObject, int nFrame,
+                         VX_DRAW_OPTIONS_TYPE* pOptions, const CMatrix* pExtra) {
+    VX_DRAW_RECORD_TYPE record = P_MakeDrawRecord(nKind);
+    record.pModel = this;
+    record.nObject = nObject;
+    record.nFrame = nFrame;
+    record.position = position;
+    record.pOptions = pOptions;
+    if (pExtra) {
+        record.bHasMatrix = 1;
+        record.matrix = *pExtra;
+    }
+    P_RecordDraw(record);
+    if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return VXC_RESULT_BAD_PARAMS;
+    if (M_aMeshes[M_aObjects[nObject].nMesh].nKind == VX_MODEL_MESH_NONE) return VXC_RESULT_BAD_FORMAT;
+    return VXC_RESULT_OK;
+}
+
 int CModel::DrawObject(const CVector3& position, int nObject, int nFrame, VX_DRAW_OPTIONS_TYPE* pOptions,
                        const CMatrix* pExtra) {
+    if (G_IsDrawRecorderSet()) {
+        return M_RecordDraw(VX_DRAW_RECORD_OBJECT, position, nObject, nFrame, pOptions, pExtra);
+    }
     if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return VXC_RESULT_BAD_PARAMS;
     if (M_aMeshes[M_aObjects[nObject].nMesh].nKind == VX_MODEL_MESH_NONE) return VXC_RESULT_BAD_FORMAT;
     G_SetDrawTexturePool(M_pTexturePool);
@@ -144,6 +168,9 @@ int CModel::DrawObject(const CVector3& position, int nObject, int nFrame, VX_DRA
 
 int CModel::DrawObjectShadow(const CVector3& position, int nObject, int nFrame, VX_DRAW_OPTIONS_TYPE* pOptions,
                              const CMatrix* pExtra) {
+    if (G_IsDrawRecorderSet()) {
+        return M_RecordDraw(VX_DRAW_RECORD_OBJECT_SHADOW, position, nObject, nFrame, pOptions, pExtra);
+    }
     if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return VXC_RESULT_BAD_PARAMS;
     if (M_aMeshes[M_aObjects[nObject].nMesh].nKind == VX_MODEL_MESH_NONE) return VXC_RESULT_BAD_FORMAT;
     M_UpdateObject(nObject, nFrame);

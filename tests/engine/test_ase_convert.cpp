@@ -374,13 +374,14 @@ TEST_F(AseConvert, ArgumentsAndUnreadableFiles) {
     m_Scene.nLastFrame = 0;
 
     ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("ok.ase"), vxase::WriteAse(scene)));
-    // A path without a drive cannot name the folder of the textures: the conversion stops after the cameras.
+    // A path without a drive (a POSIX path) names the folder of the textures as well: the conversion runs
+    // to its end.
     m_Log.ClearText();
-    EXPECT_EQ(G_ASEToV3DMem(m_Dir.File("ok.ase").c_str(), &m_Scene, &m_Log), 0);
-    const std::string sCameras = "Building cameras...\r\n";
-    const std::string sStopped = Log();
-    ASSERT_GT(sStopped.size(), sCameras.size());
-    EXPECT_EQ(sStopped.substr(sStopped.size() - sCameras.size()), sCameras);
+    EXPECT_EQ(G_ASEToV3DMem(m_Dir.File("ok.ase").c_str(), &m_Scene, &m_Log), 1);
+    const std::string sSorted = "Building cameras...\r\nSearching for opacity maps...\r\nSorting meshes...\r\n";
+    const std::string sDone = Log();
+    ASSERT_GT(sDone.size(), sSorted.size());
+    EXPECT_EQ(sDone.substr(sDone.size() - sSorted.size()), sSorted);
     G_V3DFreeScene(&m_Scene);
 
     // A V3D file that cannot be written.
@@ -631,6 +632,29 @@ TEST_F(AseConvert, OpacityMapsOrderTrianglesBackToFront) {
     ASSERT_EQ(Convert(GlassScene("")), 1);
     EXPECT_EQ(m_Scene.pMaterials[0].nTexture, -1);
     EXPECT_EQ(Indices(m_Scene.pMeshes[0]), InOrder(18));
+}
+
+TEST_F(AseConvert, PosixPathsConvertAndFindTheTexturesBeside) {
+    // The same export and texture by a POSIX path: converted, written, sorted under the 32-bit texture.
+    const std::vector<int32_t> aSorted = {3, 4, 5, 9, 10, 11, 6, 7, 8, 15, 16, 17, 0, 1, 2, 12, 13, 14};
+    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("Glass.tga"), TgaBytes(32)));
+    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("posix.ase"), vxase::WriteAse(GlassScene("C:\\Art\\Glass.tga"))));
+    const std::string sV3D = m_Dir.File("posix.v3d");
+    ASSERT_EQ(G_ASEToV3D(m_Dir.File("posix.ase").c_str(), sV3D.c_str(), &m_Log), 1) << Log();
+    const std::string sEnd = "Searching for opacity maps...\r\nSorting meshes...\r\nSaving V3D...\r\n";
+    ASSERT_GT(Log().size(), sEnd.size());
+    EXPECT_EQ(Log().substr(Log().size() - sEnd.size()), sEnd);
+    ASSERT_EQ(G_V3DLoadScene(sV3D.c_str(), &m_Scene), 1);
+    ASSERT_EQ(m_Scene.nMeshCount, 2);
+    EXPECT_EQ(Indices(m_Scene.pMeshes[0]), aSorted);
+
+    // In memory too, and the Windows form of the same path gives the same scene.
+    G_V3DFreeScene(&m_Scene);
+    ASSERT_EQ(G_ASEToV3DMem(m_Dir.File("posix.ase").c_str(), &m_Scene, nullptr), 1);
+    EXPECT_EQ(Indices(m_Scene.pMeshes[0]), aSorted);
+    G_V3DFreeScene(&m_Scene);
+    ASSERT_EQ(G_ASEToV3DMem(WinPath(m_Dir.File("posix.ase")).c_str(), &m_Scene, nullptr), 1);
+    EXPECT_EQ(Indices(m_Scene.pMeshes[0]), aSorted);
 }
 
 TEST_F(AseConvert, DistancesThatAreNotNumbersKeepTheOrder) {
