@@ -11,12 +11,12 @@
 #include "engine/scene/vx_v3d.h"
 #include "game/tools/tool_builder.h"
 #include "game/world/world_vmp.h"
-#include "tests/common/ase_writer.h"
+#include "tools/ase/ase_writer.h"
 #include "tests/common/test_util.h"
 
 namespace {
 
-namespace ase = vxtest;
+namespace ase = vxase;
 using ase::AseGeomObject;
 using ase::AseScene;
 
