@@ -78,7 +78,8 @@ private:
     int M_CreateTexture(const CImage& picture, const char* szName, VX_TEXTURE_LOAD_DEPTH_ENUM eDepth,
                         VX_TEXTURE_LOAD_QUALITY nQuality, VX_TEXTURE_LOAD_SOURCE_ENUM eSource);
     void M_DeleteTexture();
-    int M_DrawFrame(bool bScreen, const CVector3& position, unsigned int nFrame, VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams);
+    int M_DrawFrame(bool bScreen, const CVector3& position, unsigned int nFrame, VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams,
+                    const CVector3* pCorners);
 
     CVector3 M_aCorners[4];
     CTexture* M_pTexture = nullptr;
