@@ -366,7 +366,7 @@ TEST_F(SpriteTest, Draw3DBillboardMatrixLastsOnlyForTheDraw) {
     EXPECT_EQ(rgba[0], 0);
 
     CCamera camera;
-    camera.SetPos(CVector3(0, 0, -10));  // faces the point opposite the camera
+    camera.SetPos(CVector3(0, 0, -10));
     sprite.SetBillboard(true);
     sprite.SetBillboardCamera(&camera);
     EXPECT_TRUE(sprite.IsBillboarding());
