@@ -1,7 +1,6 @@
 // Stand-in for the map loading until it is built: a title is remembered and no map loads.
 #include "core/vxc_api.h"
 #include "core/vxc_strfunc.h"
-#include "game/entities/ent_set.h"
 #include "game/world/world_map.h"
 
 int LoadGameMap(const char* szTitle) {
@@ -17,8 +16,3 @@ int G_FreeGameMap() {
     return VXC_RESULT_OK;
 }
 
-// The map's entity set comes with the entity code; until then a map has none.
-CEntitySet* CGameMap::GetEntitySet() {
-    static CEntitySet s_Empty;
-    return &s_Empty;
-}

@@ -43,7 +43,3 @@ void SetFakeMapLoaded(bool bLoaded) {
     }
 }
 
-CEntitySet* CGameMap::GetEntitySet() {
-    static CEntitySet s_Set;
-    return &s_Set;
-}
