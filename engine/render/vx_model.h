@@ -152,8 +152,9 @@ public:
     int DrawObjectNormals(const CVector3& position, int nObject, int nFrame, const VX_COLOR_RGB_TYPE& color,
                           float fLength, const CMatrix* pExtra);
 
-    // Boxes and matrices at a frame (the objects are evaluated when needed). Bad arguments give a
-    // default box, the shared static box (the Ref forms) or null.
+    // Boxes and matrices at a frame (the objects are evaluated when needed). Bad arguments give the
+    // empty box (min +1e37, max -1e37, the shared static box for the Ref forms), which no point is in,
+    // or null.
     CAABB GetModelAABB(int nFrame);
     const CAABB& GetModelAABBRef(int nFrame);
     CAABB GetObjectAABB(int nObject, int nFrame);
