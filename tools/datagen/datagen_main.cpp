@@ -2,6 +2,7 @@
 // ls, game) into the folder given, then the manifest of every file written.
 //
 // Usage: somnara_datagen OUTPUT_FOLDER [FONT_FILE]
+// With DATAGEN_LOG set in the environment, the converter's log of every model goes to standard error.
 // Everything is made by code from fixed seeds; two runs give the same bytes.
 #include <cstdio>
 #include <filesystem>

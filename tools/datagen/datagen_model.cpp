@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "core/vxc_log.h"
@@ -168,6 +169,7 @@ bool SaveModel(const Context& ctx, const std::string& sFolder, const std::string
     if (!WriteFile(sBase + ".ase", vxase::WriteAse(scene, true))) return Fail(sBase + ".ase");
     CLog log(1 << 16);
     const int nResult = G_ASEToV3D(SysPath(sBase + ".ase").c_str(), SysPath(sBase + ".v3d").c_str(), &log);
+    if (std::getenv("DATAGEN_LOG")) std::fprintf(stderr, "%s", log.GetTextCStr() ? log.GetTextCStr() : "");
     std::remove((sBase + ".ase").c_str());
     if (nResult != 1) {
         const char* szLog = log.GetTextCStr();

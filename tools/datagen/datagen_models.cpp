@@ -504,7 +504,9 @@ std::vector<PartDef> JokerParts() {
     const std::vector<Motion> up = {Loop(K::MoveY, 0.05f, walk, 4), Swing(K::MoveY, 0.9f, pop)};
     return {P("head", {B(-0.22f, 0.75f, -0.22f, 0.22f, 1.15f, 0.22f)}, 1, {0, 0, 0}, up),
             P("chest", {B(-0.4f, 0.0f, -0.3f, 0.4f, 0.6f, 0.3f)}, 0),
-            P("spring", {B(-0.08f, 0.55f, -0.08f, 0.08f, 0.8f, 0.08f)}, 2, {0, 0.6f, 0}, {Swing(K::MoveY, 0.45f, pop)}),
+            // The spring: two coils that slide apart while the head pops up.
+            P("spring", {B(-0.08f, 0.5f, -0.08f, 0.08f, 0.95f, 0.08f)}, 2, {0, 0.6f, 0}, {Swing(K::MoveY, 0.6f, pop)}),
+            P("spring_low", {B(-0.07f, 0.5f, -0.07f, 0.07f, 0.95f, 0.07f)}, 2, {0, 0.6f, 0}, {Swing(K::MoveY, 0.15f, pop)}),
             P("hat", {B(-0.3f, 1.15f, -0.1f, 0.3f, 1.3f, 0.1f), C(-0.3f, 1.35f, 0, 0.06f, 0.06f, 0.06f), C(0.3f, 1.35f, 0, 0.06f, 0.06f, 0.06f)},
               0, {0, 0, 0}, up)};
 }
