@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/entities/ent_base.h"
+#include "platform/plat_window.h"
 #include "tests/game/ent_fixture.h"
 
 using enttest::MapData;
@@ -136,6 +137,29 @@ TEST(EntityBase, BaseOperationsAnswerWithTheirDefaults) {
     EXPECT_EQ(entity.GetSubTypeCount(), 0);
     EXPECT_STREQ(entity.GetSubTypeName(0), "No Sub-Types");
     EXPECT_EQ(entity.AsEntity(), &entity);
+}
+
+intptr_t PanelDlgProc(PLAT_HWND, uint32_t nMessage, PLAT_WPARAM, PLAT_LPARAM) {
+    return nMessage == WM_INITDIALOG ? 1 : 0;
+}
+
+TEST(EntityBase, BasePanelSaysThereAreNoParameters) {
+    const PLAT_CONTROL_TEMPLATE_TYPE aPanel[] = {{PLAT_CLASS_STATIC, "old", 1, SS_LEFT, 0, 0, 0, 200, 100}};
+    const PLAT_DIALOG_TEMPLATE_TYPE dialog = {"Entity", WS_CAPTION, CW_USEDEFAULT, CW_USEDEFAULT, 220, 120, aPanel, 1};
+    PLAT_HWND hDialog = G_PlatCreateDialog(&dialog, nullptr, PanelDlgProc, 0);
+    ASSERT_NE(hDialog, nullptr);
+    PLAT_HWND hPanel = G_PlatGetDlgItem(hDialog, 1);
+    CEntity entity;
+    char sz[64];
+    EXPECT_EQ(entity.EditorCreatePanel(hPanel), VXC_RESULT_OK);
+    G_PlatGetWindowText(hPanel, sz, sizeof(sz));
+    EXPECT_STREQ(sz, "This entity has no parameters.");
+    EXPECT_EQ(entity.EditorApply(hPanel), 1);
+    EXPECT_EQ(entity.EditorProc(hDialog, hPanel, WM_COMMAND, 0, 0), 0);
+    entity.EditorDestroyPanel(hPanel);
+    G_PlatGetWindowText(hPanel, sz, sizeof(sz));
+    EXPECT_STREQ(sz, "");
+    G_PlatDestroyWindow(hDialog);
 }
 
 }  // namespace

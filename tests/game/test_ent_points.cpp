@@ -138,7 +138,7 @@ std::vector<uint8_t> ValidBlock(uint8_t nType) {
         case ENTITY_TYPE_TELEPORT:
             return NameBlock("start", {1, 1});
         default:
-            return b;
+            return {1, 2, 3};  // types without a block ignore whatever is stored
     }
 }
 
@@ -186,7 +186,8 @@ protected:
 
     void SetUp() override {
         EntityTest::SetUp();
-        m_pScene.reset(enttest::MakeScene({"e%pf", "e%pe", "e%te", "e%ch", "e%dr", "e%bo", "e%la", "start"}));
+        m_pScene.reset(
+            enttest::MakeScene({"e%pf", "e%ps", "e%pe", "e%cb", "e%te", "e%ch", "e%dr", "e%bo", "e%la", "start"}));
         ASSERT_EQ(m_model.CreateFromV3D(m_pScene->Get(), &m_pool, false), VXC_RESULT_OK);
     }
 };
@@ -213,9 +214,9 @@ TEST_P(DamagedBlockTest, FlippedBytesLoadAsAValidEntity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, DamagedBlockTest,
-                         ::testing::Values(ENTITY_TYPE_PLATFORM, ENTITY_TYPE_EXIT_POINT, ENTITY_TYPE_TELEPORT,
-                                           ENTITY_TYPE_CHECKPOINT, ENTITY_TYPE_DOOR, ENTITY_TYPE_BOUNCE,
-                                           ENTITY_TYPE_LOCKED_AREA));
+                         ::testing::Values(ENTITY_TYPE_PLATFORM, ENTITY_TYPE_SPAWN_POINT, ENTITY_TYPE_EXIT_POINT,
+                                           ENTITY_TYPE_CLIMB, ENTITY_TYPE_TELEPORT, ENTITY_TYPE_CHECKPOINT,
+                                           ENTITY_TYPE_DOOR, ENTITY_TYPE_BOUNCE, ENTITY_TYPE_LOCKED_AREA));
 
 TEST_F(EntityTest, DoorNameLengthPastTheBlockGivesNoName) {
     std::vector<uint8_t> block = ValidBlock(ENTITY_TYPE_DOOR);
