@@ -1,6 +1,8 @@
 // Settings store: the cost of a settings save as the game makes it at shut-down (about ninety values:
 // texts written with their whole 260-byte buffer, double words and the 128-byte key table), once with
-// values the store already holds and once with every value changed, and of reading them all back.
+// values the store already holds and once with every value changed, and of reading them all back; and
+// one read and one write in a key of 100 and of 1,600 values (their cost should not grow with the count,
+// beyond the file write itself).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -87,5 +89,48 @@ void BM_LoadSettings(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
+
+// A key of its own holding nCount double words; false when a write fails.
+bool FillKey(const std::string& sKey, int nCount) {
+    if (G_RegCreateKey(HKEY_CURRENT_USER, sKey.c_str()) != 1) return false;
+    for (int i = 0; i < nCount; ++i) {
+        const uint32_t nValue = static_cast<uint32_t>(i);
+        const std::string sName = "value_" + std::to_string(i);
+        if (G_RegWriteVal(HKEY_CURRENT_USER, sKey.c_str(), sName.c_str(), REG_DWORD, &nValue, 4) != 1) return false;
+    }
+    return true;
+}
+
+std::string CountKey(int nCount) { return "SOFTWARE\\Bench\\Count" + std::to_string(nCount); }
+
+void BM_ReadOneValue(benchmark::State& state) {
+    Store();
+    const int nCount = static_cast<int>(state.range(0));
+    const std::string sKey = CountKey(nCount);
+    if (!FillKey(sKey, nCount)) return state.SkipWithError("the key could not be filled");
+    const std::string sName = "value_" + std::to_string(nCount - 1);
+    for (auto _ : state) {
+        uint32_t nValue = 0, nSize = 4;
+        if (G_RegReadVal(HKEY_CURRENT_USER, sKey.c_str(), sName.c_str(), nullptr, &nValue, &nSize) != 1)
+            state.SkipWithError("the value could not be read");
+        benchmark::DoNotOptimize(nValue);
+    }
+}
+BENCHMARK(BM_ReadOneValue)->ArgName("values")->Arg(100)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteOneValue(benchmark::State& state) {
+    Store();
+    const int nCount = static_cast<int>(state.range(0));
+    const std::string sKey = CountKey(nCount);
+    if (!FillKey(sKey, nCount)) return state.SkipWithError("the key could not be filled");
+    const std::string sName = "value_" + std::to_string(nCount / 2);
+    uint32_t nValue = 1000000;
+    for (auto _ : state) {
+        ++nValue;
+        if (G_RegWriteVal(HKEY_CURRENT_USER, sKey.c_str(), sName.c_str(), REG_DWORD, &nValue, 4) != 1)
+            state.SkipWithError("the value could not be written");
+    }
+}
+BENCHMARK(BM_WriteOneValue)->ArgName("values")->Arg(100)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
