@@ -25,7 +25,9 @@ constexpr int32_t P_ASE_MAX_FLOAT = 25;
 constexpr int32_t P_ASE_MAX_BITMAP = 259;
 
 // Separators of every ASE line.
-bool P_ASEIsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool P_ASEIsSpace(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+}
 
 // The rest of the line after token k (from the start of token k + 1 to the end of the text, as written)
 // into the buffer (P_ASE_LINE_SIZE bytes); its length, or -1 when there is none to take.
@@ -56,8 +58,7 @@ int32_t P_ASESplit(P_ASE_LINE_TYPE* pLine) {
         while (P_ASEIsSpace(szText[i])) ++i;
         if (!szText[i]) break;
         const int32_t nStart = i;
-        while (szText[i] && !P_ASEIsSpace(szText[i])) ++i;
-        memcpy(szTokens + nStart, szText + nStart, static_cast<size_t>(i - nStart));
+        for (char c = szText[i]; c && !P_ASEIsSpace(c); c = szText[++i]) szTokens[i] = c;
         szTokens[i] = 0;
         pLine->aStart[nTokens] = static_cast<int16_t>(nStart);
         pLine->aLength[nTokens] = static_cast<int16_t>(i - nStart);
@@ -135,25 +136,27 @@ uint64_t CASEText::M_ReadLineSlowly(char* szBuffer, uint64_t nSize) {
 
 uint64_t CASEText::ReadStringLine(char* szBuffer, uint64_t nSize) {
     if (nSize == 0 || !szBuffer) return 0;
-    // The usual line: its line feed (after a carriage return or not) within reach and no other carriage
-    // return before it. Anything else goes byte by byte.
+    // The usual line: copied up to its line feed (alone or after a carriage return) in one sweep. A lone
+    // carriage return, a full buffer or the end of the text take the byte-by-byte way from the start.
     const uint64_t nLeft = m_nPos < m_nSize ? m_nSize - m_nPos : 0;
-    const uint64_t nWindow = nLeft < nSize ? nLeft : nSize;
+    const uint64_t nWindow = nLeft < nSize - 1 ? nLeft : nSize - 1;
     const char* pStart = m_pData + m_nPos;
-    const char* pFeed = nWindow > 0 ? static_cast<const char*>(memchr(pStart, '\n', nWindow)) : nullptr;
-    if (pFeed) {
-        const uint64_t nBefore = static_cast<uint64_t>(pFeed - pStart);
-        const char* pReturn = nBefore > 0 ? static_cast<const char*>(memchr(pStart, '\r', nBefore)) : nullptr;
-        uint64_t nLength = nSize;  // no quick answer
-        if (!pReturn && nBefore + 1 < nSize)
-            nLength = nBefore;
-        else if (pReturn && pReturn == pFeed - 1 && nBefore < nSize)
-            nLength = nBefore - 1;
-        if (nLength < nSize) {
-            memcpy(szBuffer, pStart, nLength);
-            szBuffer[nLength] = '\0';
-            m_nPos += nBefore + 1;
-            return nLength;
+    uint64_t k = 0;
+    for (; k < nWindow; ++k) {
+        const char c = pStart[k];
+        if (c == '\n' || c == '\r') break;
+        szBuffer[k] = c;
+    }
+    if (k < nWindow) {
+        if (pStart[k] == '\n') {
+            szBuffer[k] = '\0';
+            m_nPos += k + 1;
+            return k;
+        }
+        if (k + 1 < nLeft && pStart[k + 1] == '\n') {
+            szBuffer[k] = '\0';
+            m_nPos += k + 2;
+            return k;
         }
     }
     return M_ReadLineSlowly(szBuffer, nSize);
