@@ -67,6 +67,7 @@ void CGameMap::M_FreeGeometry() {
 
 void CGameMap::Destroy() {
     M_FreeGeometry();
+    m_Entities.Free();
     m_Triggers.Clear();
     m_bLoaded = 0;
 }

@@ -22,13 +22,13 @@
 #include "engine/render/vx_model.h"
 #include "engine/render/vx_renderer.h"
 #include "engine/render/vx_texture.h"
+#include "game/entities/ent_set.h"
 #include "game/world/world_collision.h"
 #include "game/world/world_tracks.h"
 #include "game/world/world_triggers.h"
 #include "game/world/world_vmp.h"
 
 class CEntity;
-class CEntitySet;
 struct VX_V3D_SCENE_TYPE;
 struct VX_VXM_FILE_TYPE;
 struct VX_VLF_FILE_TYPE;
@@ -139,7 +139,7 @@ public:
     void SetLevelFlagCollision(uint8_t bOn) { m_bLevelFlagCollision = bOn; }
     uint8_t GetLevelFlagCollision() const { return m_bLevelFlagCollision; }
     const CVector3* GetMarkerPoint(int32_t i) const;
-    CEntitySet* GetEntitySet();
+    CEntitySet* GetEntitySet() { return &m_Entities; }
     CTriggerScript* GetTriggerScript() { return &m_Triggers; }
     CModel* GetModel() { return &m_Model; }
     CTexturePool* GetTexturePool() { return &m_Textures; }
@@ -239,7 +239,7 @@ private:
     int32_t* m_pPointCounts;
     CVector3** m_ppTrackPoints;
     CVector3 m_aMarkers[VMP_MARKER_COUNT];
-    // The entity set (CEntitySet) joins here, after the marker points.
+    CEntitySet m_Entities;
     CTriggerScript m_Triggers;
     VMP_PROPERTIES_TYPE m_Properties;
     float m_fGravityOverride;
