@@ -5,13 +5,17 @@
 // beyond the file write itself).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/vxc_registry.h"
+#include "platform/plat_registry.h"
 
 namespace {
 
@@ -90,44 +94,59 @@ void BM_LoadSettings(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
 
-// A key of its own holding nCount double words; false when a write fails.
-bool FillKey(const std::string& sKey, int nCount) {
-    if (G_RegCreateKey(HKEY_CURRENT_USER, sKey.c_str()) != 1) return false;
-    for (int i = 0; i < nCount; ++i) {
-        const uint32_t nValue = static_cast<uint32_t>(i);
-        const std::string sName = "value_" + std::to_string(i);
-        if (G_RegWriteVal(HKEY_CURRENT_USER, sKey.c_str(), sName.c_str(), REG_DWORD, &nValue, 4) != 1) return false;
-    }
-    return true;
-}
-
+// Keys of 100 and 1,600 double words under the local-machine root, written as a store file at once (a
+// write per value would take a file save each). The store trusts a file by its times only once it has been
+// left alone for a few seconds; the wait lets the runs measure that steady state.
 std::string CountKey(int nCount) { return "SOFTWARE\\Bench\\Count" + std::to_string(nCount); }
 
-void BM_ReadOneValue(benchmark::State& state) {
+bool FillCountKeys() {
+    static bool s_bDone = false, s_bOK = false;
+    if (s_bDone) return s_bOK;
+    s_bDone = true;
     Store();
+    std::string sText = "Settings Store Version 1.00\n";
+    for (int nCount : {100, 1600}) {
+        sText += "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bench\\Count" + std::to_string(nCount) + "]\n";
+        for (int i = 0; i < nCount; ++i) {
+            char szValue[16];
+            std::snprintf(szValue, sizeof(szValue), "%08x", static_cast<unsigned>(i));
+            sText += "\"value_" + std::to_string(i) + "\"=dword:" + szValue + "\n";
+        }
+    }
+    const std::string sFile = G_PlatRegStoreFile(HKEY_LOCAL_MACHINE);
+    std::filesystem::create_directories(std::filesystem::path(sFile).parent_path());
+    FILE* pFile = std::fopen(sFile.c_str(), "wb");
+    if (!pFile) return false;
+    s_bOK = std::fwrite(sText.data(), 1, sText.size(), pFile) == sText.size();
+    s_bOK &= std::fclose(pFile) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    return s_bOK;
+}
+
+void BM_ReadOneValue(benchmark::State& state) {
     const int nCount = static_cast<int>(state.range(0));
     const std::string sKey = CountKey(nCount);
-    if (!FillKey(sKey, nCount)) return state.SkipWithError("the key could not be filled");
+    if (!FillCountKeys()) return state.SkipWithError("the keys could not be written");
     const std::string sName = "value_" + std::to_string(nCount - 1);
     for (auto _ : state) {
         uint32_t nValue = 0, nSize = 4;
-        if (G_RegReadVal(HKEY_CURRENT_USER, sKey.c_str(), sName.c_str(), nullptr, &nValue, &nSize) != 1)
+        if (G_RegReadVal(HKEY_LOCAL_MACHINE, sKey.c_str(), sName.c_str(), nullptr, &nValue, &nSize) != 1)
             state.SkipWithError("the value could not be read");
         benchmark::DoNotOptimize(nValue);
     }
 }
 BENCHMARK(BM_ReadOneValue)->ArgName("values")->Arg(100)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
+// Each write changes the value, so each one saves the file.
 void BM_WriteOneValue(benchmark::State& state) {
-    Store();
     const int nCount = static_cast<int>(state.range(0));
     const std::string sKey = CountKey(nCount);
-    if (!FillKey(sKey, nCount)) return state.SkipWithError("the key could not be filled");
+    if (!FillCountKeys()) return state.SkipWithError("the keys could not be written");
     const std::string sName = "value_" + std::to_string(nCount / 2);
     uint32_t nValue = 1000000;
     for (auto _ : state) {
         ++nValue;
-        if (G_RegWriteVal(HKEY_CURRENT_USER, sKey.c_str(), sName.c_str(), REG_DWORD, &nValue, 4) != 1)
+        if (G_RegWriteVal(HKEY_LOCAL_MACHINE, sKey.c_str(), sName.c_str(), REG_DWORD, &nValue, 4) != 1)
             state.SkipWithError("the value could not be written");
     }
 }
