@@ -372,7 +372,7 @@ int CEntitySet::M_WritePlacement(CEntity* pEntity, VMP_ENTITY_TYPE* pRecord) {
         const int32_t nCells = pPlaced->GetCellCount();
         pRecord->pCells = AllocArray<CAABB>(nCells);
         if (!pRecord->pCells) return VXC_RESULT_OUT_OF_MEMORY;
-        std::memcpy(static_cast<void*>(pRecord->pCells), pPlaced->GetCell(0), sizeof(CAABB) * static_cast<size_t>(nCells));
+        for (int32_t i = 0; i < nCells; ++i) pRecord->pCells[i] = *pPlaced->GetCell(i);
         pRecord->nCellsX = pPlaced->GetDivisionsX();
         pRecord->nCellsY = pPlaced->GetDivisionsY();
         pRecord->nCellsZ = pPlaced->GetDivisionsZ();

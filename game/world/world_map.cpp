@@ -5,7 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include <new>
+#include <string>
+
+#include "core/vxc_file.h"
 #include "core/vxc_memory.h"
+#include "engine/scene/vx_v3d.h"
 
 CGameMap* g_pGameMap = nullptr;
 uint8_t g_bMapLoaded = 0;
@@ -65,11 +70,81 @@ void CGameMap::M_FreeGeometry() {
     m_nTrackCount = 0;
 }
 
+void CGameMap::M_FreeLightsAndCameras() {
+    if (m_pLights) {
+        for (int32_t i = 0; i < m_nLightCount; ++i) m_pLights[i].~CLight();
+        Mem()->Free(m_pLights);
+    }
+    m_pLights = nullptr;
+    m_nLightCount = 0;
+    if (m_pTrackCameras) {
+        for (int32_t i = 0; i < m_nTrackCameraCount; ++i) m_pTrackCameras[i].~CCamera();
+        Mem()->Free(m_pTrackCameras);
+    }
+    m_pTrackCameras = nullptr;
+    m_nTrackCameraCount = 0;
+}
+
+// Releases whatever is allocated, whether or not Create completed.
 void CGameMap::Destroy() {
-    M_FreeGeometry();
+    m_Music.DestroyStream();
     m_Entities.Free();
     m_Triggers.Clear();
+    m_Model.DestroyTexturesInPool();
+    m_Model.Destroy();
+    M_FreeDrawLists();
+    M_FreeGeometry();
+    M_FreeLightsAndCameras();
     m_bLoaded = 0;
+}
+
+int CGameMap::M_CreateFromScene(const char* szFolder, const VX_V3D_SCENE_TYPE* pScene, const VMP_FILE_TYPE* pData,
+                                bool bVertexBuffers) {
+    if (!szFolder || !pScene || !pData) return 3;
+    m_bLoaded = 0;
+    int nResult = m_Model.CreateFromV3D(pScene, &m_Textures, bVertexBuffers);
+    if (nResult != 1) return nResult;
+
+    M_FreeLightsAndCameras();
+    if (pScene->nLightCount > 0) {
+        m_pLights = static_cast<CLight*>(Mem()->AllocArray(sizeof(CLight), static_cast<uint32_t>(pScene->nLightCount)));
+        if (!m_pLights) return 17;
+        for (int32_t i = 0; i < pScene->nLightCount; ++i) {
+            new (&m_pLights[i]) CLight();
+            m_nLightCount = i + 1;
+            m_pLights[i].CreateFromV3D(pScene, i);
+        }
+    }
+    SetAmbientColor(pScene->fAmbient[0], pScene->fAmbient[1], pScene->fAmbient[2], 1.0f);
+    SetBackgroundColor(pScene->fBackground[0], pScene->fBackground[1], pScene->fBackground[2], 1.0f);
+    m_Camera = CCamera();
+    if (pScene->nCameraCount > 0) {
+        m_pTrackCameras =
+            static_cast<CCamera*>(Mem()->AllocArray(sizeof(CCamera), static_cast<uint32_t>(pScene->nCameraCount)));
+        if (!m_pTrackCameras) return 17;
+        for (int32_t i = 0; i < pScene->nCameraCount; ++i) {
+            new (&m_pTrackCameras[i]) CCamera();
+            m_nTrackCameraCount = i + 1;
+            m_pTrackCameras[i].CreateTrackFromV3D(pScene, i);
+        }
+    }
+    m_nFrame = 0;
+    m_AnimTimer.Reset(0);
+
+    nResult = m_Entities.CreateFromVMP(pData, &m_Model);
+    if (nResult != 1) return nResult;
+
+    const std::string sTriggers = std::string(szFolder) + "triggers.txt";
+    bool bExists = false;
+    if (G_QueryFile(sTriggers.c_str(), &bExists, nullptr) == 1 && bExists) {
+        nResult = m_Triggers.Load(&m_Entities, sTriggers.c_str());
+        if (nResult != 1) return nResult;
+    }
+
+    m_Properties.nSpawnIndex = m_Entities.FindSpawnPoint(m_Properties.szSpawnPoint);
+    M_FixSectorGravity();
+    m_bLoaded = 1;
+    return 1;
 }
 
 int CGameMap::M_CreateGeometry(const VMP_FILE_TYPE* pData) {

@@ -116,6 +116,12 @@ public:
     int M_CreateGeometry(const VMP_FILE_TYPE* pData);
     // Every sector gravity outside -0.3 .. 0.3 (or not a number) becomes 0.15.
     void M_FixSectorGravity();
+    // The part of Create after the textures are in the map's texture pool: model, lights, colours, cameras,
+    // animation, entity set, trigger script ("triggers.txt" in the folder, when present), spawn index,
+    // gravity fix-up; content loaded on success. The geometry must have been built (M_CreateGeometry).
+    // 1; 3 null argument; 17 out of memory; else the model's, entity set's or trigger script's code.
+    int M_CreateFromScene(const char* szFolder, const VX_V3D_SCENE_TYPE* pScene, const VMP_FILE_TYPE* pData,
+                          bool bVertexBuffers);
     bool IsLoaded() const { return m_bLoaded != 0; }
 
     // ----- Accessors -----
@@ -232,6 +238,7 @@ public:
 
 private:
     void M_FreeGeometry();
+    void M_FreeLightsAndCameras();
 
     int32_t m_nSectorCount;
     CAABB* m_pSectors;
