@@ -14,7 +14,7 @@
 #include "engine/scene/vx_ase.h"
 #include "engine/scene/vx_ase_convert.h"
 #include "engine/scene/vx_v3d.h"
-#include "tests/common/ase_writer.h"
+#include "tools/ase/ase_writer.h"
 
 namespace {
 
