@@ -14,7 +14,7 @@
 #include "engine/scene/vx_ase.h"
 #include "engine/scene/vx_ase_convert.h"
 #include "engine/scene/vx_v3d.h"
-#include "tests/common/ase_writer.h"
+#include "tools/ase/ase_writer.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ constexpr int GRID_X = 50;  // quads across; two faces each
 constexpr int GRID_Y = 75;  // 40 x 50 x 75 x 2 = 300,000 faces
 
 // A wavy grid of quads: every object has its own vertices, texture vertices and two materials in use.
-vxtest::AseGeomObject GridObject(int nObject) {
-    vxtest::AseGeomObject object;
+vxase::AseGeomObject GridObject(int nObject) {
+    vxase::AseGeomObject object;
     object.sName = "Grid" + std::to_string(nObject);
     object.NodeTM.At(static_cast<float>(nObject % 8) * 120.0f, static_cast<float>(nObject / 8) * 120.0f, 0.0f);
     object.nMaterialRef = nObject % 2;
     object.Mesh.bNormals = false;  // the converter makes its own
-    vxtest::AseMesh& mesh = object.Mesh;
+    vxase::AseMesh& mesh = object.Mesh;
     for (int y = 0; y <= GRID_Y; ++y) {
         for (int x = 0; x <= GRID_X; ++x) {
             const float fX = static_cast<float>(x) * 2.0f + object.NodeTM.vPos[0];
@@ -42,7 +42,7 @@ vxtest::AseGeomObject GridObject(int nObject) {
     for (int y = 0; y < GRID_Y; ++y) {
         for (int x = 0; x < GRID_X; ++x) {
             const int a = y * (GRID_X + 1) + x, b = a + 1, c = a + GRID_X + 1, d = c + 1;
-            vxtest::AseFace f1(a, b, d), f2(a, d, c);
+            vxase::AseFace f1(a, b, d), f2(a, d, c);
             f1.nMaterialId = f2.nMaterialId = (x + y) % 3;
             mesh.aFaces.push_back(f1);
             mesh.aFaces.push_back(f2);
@@ -53,13 +53,13 @@ vxtest::AseGeomObject GridObject(int nObject) {
     return object;
 }
 
-vxtest::AseScene BigScene() {
-    vxtest::AseScene scene;
+vxase::AseScene BigScene() {
+    vxase::AseScene scene;
     scene.sFileName = "bench.max";
     for (int m = 0; m < 2; ++m) {
-        vxtest::AseMaterial material;
+        vxase::AseMaterial material;
         material.sName = "Material" + std::to_string(m);
-        vxtest::AseMap map;
+        vxase::AseMap map;
         map.sBitmap = "C:\\Art\\Bench" + std::to_string(m) + ".tga";
         material.aMaps = {map};
         scene.aMaterials.push_back(material);
@@ -77,7 +77,7 @@ struct FILES_TYPE {
         if (!scratch.Valid()) return;
         sASE = scratch.File("bench.ase");
         sV3D = scratch.File("bench.v3d");
-        const std::string sText = vxtest::WriteAse(BigScene(), true);
+        const std::string sText = vxase::WriteAse(BigScene(), true);
         FILE* pFile = std::fopen(sASE.c_str(), "wb");
         if (!pFile) return;
         bOK = std::fwrite(sText.data(), 1, sText.size(), pFile) == sText.size();
