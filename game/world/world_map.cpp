@@ -254,7 +254,7 @@ const SECTOR_DRAW_LIST_TYPE* CGameMap::GetDrawList(int32_t nBucket) const {
 }
 
 int32_t CGameMap::FindSector(const CVector3& p) const {
-    if (!m_pSectors) return -1;
+    if (!m_bLoaded || !m_pSectors) return -1;
     for (int32_t i = 0; i < m_nSectorCount; ++i) {
         if (m_pSectors[i].ContainsPoint(p)) return i;
     }
