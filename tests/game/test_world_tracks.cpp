@@ -300,3 +300,25 @@ TEST(MapGeometry, ExactPropertiesSizeKeepsTheDefaultDensityAndBadCountsAreRefuse
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrackMap, AssignmentCopiesTheGeometryAndPointsTheShadowOptionsAtItsOwnSettings) {
+    Build({kCorner, {}});
+    VX_DRAW_OPTIONS_TYPE options = {};
+    m_pMap->SetDrawOptions(&options);
+    auto pCopy = std::make_unique<CGameMap>();
+    *pCopy = *m_pMap;
+    m_pMap.reset();
+    ASSERT_EQ(2, pCopy->GetTrackCount());
+    EXPECT_EQ(CVector3(10, 0, 10), *pCopy->GetTrackPoint(-1, 2));
+    EXPECT_EQ(nullptr, pCopy->GetTrackPoint(0, 0));
+    ASSERT_NE(nullptr, pCopy->GetSectorBox(0));
+    EXPECT_EQ(pCopy->GetShadowSettings(), pCopy->GetShadowDrawOptions()->pShadow);
+    CGameMap fresh;
+    *pCopy = fresh;  // back to empty
+    EXPECT_EQ(0, pCopy->GetTrackCount());
+    EXPECT_EQ(nullptr, pCopy->GetSectorBox(0));
+}
+
+}  // namespace
