@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "engine/scene/vx_v3d.h"
+#include "engine/scene/vx_vlf.h"
+#include "engine/scene/vx_vxm.h"
+#include "game/tools/tool_builder.h"
 #include "game/entities/ent_checkpoint_door.h"
 #include "game/entities/ent_platform.h"
 #include "game/entities/ent_points.h"
@@ -114,6 +117,8 @@ bool Inside(const CAABB& box, const CVector3& p) {
            p.z <= box.max.z;
 }
 
+void PrintTo(const LevelCase& c, std::ostream* pOut) { *pOut << c.szTitle; }
+
 class DemoLevel : public ::testing::TestWithParam<LevelCase> {};
 
 }  // namespace
@@ -157,7 +162,9 @@ TEST_P(DemoLevel, BuiltFilesReadBackWithTheLevelsSettings) {
         for (int i = 0; i < map.pPointCounts[t]; ++i) {
             for (int s = 0; s < map.nSectorCount; ++s)
                 EXPECT_EQ(Inside(map.pSectors[s], p[i]), t == s + 1) << c.szTitle << " track " << t << " sector " << s;
-            if (i > 0) EXPECT_TRUE(std::fabs(p[i].x - p[i - 1].x) > 1.0f || std::fabs(p[i].z - p[i - 1].z) > 1.0f);
+            if (i > 0) {
+                EXPECT_TRUE(std::fabs(p[i].x - p[i - 1].x) > 1.0f || std::fabs(p[i].z - p[i - 1].z) > 1.0f);
+            }
         }
     }
 
@@ -230,11 +237,53 @@ TEST_P(DemoLevel, TheRouteHasAFloorUnderEveryStepAndNothingInTheWay) {
             const CAABB room(CVector3(p.x - 1.0f, p.y + 0.01f, p.z - 1.0f), CVector3(p.x + 1.0f, p.y + 2.0f, p.z + 1.0f));
             for (int e = 0; e < map.nEntityCount; ++e) {
                 const VMP_ENTITY_TYPE& entity = map.pEntities[e];
-                if (blocks(entity))
+                if (blocks(entity)) {
                     EXPECT_FALSE(entity.box.CollideAABB(room, nullptr)) << c.szTitle << ": " << entity.szName << " at " << p.x;
+                }
             }
         }
     }
+}
+
+// Updating a generated map from its own export (as the console's "mapupdate" does) gives the same scene
+// and keeps every block, sub-type and the properties the generator set.
+TEST_P(DemoLevel, AnUpdateFromItsExportKeepsTheScenesBytesAndEveryBlock) {
+    const LevelCase& c = GetParam();
+    vxtest::TempDir dir;
+    const std::string sFolder = dir.File(c.szTitle);
+    fs::copy(BinFolder() + "/maps/" + c.szTitle, sFolder);
+    const std::string sBase = sFolder + "/" + c.szTitle;
+    VX_V3D_SCENE_TYPE scene{};
+    VMP_FILE_TYPE map{};
+    ASSERT_EQ(G_UpdateMapFromASE(Sys(sBase + ".ase").c_str(), &scene, &map, nullptr), 1);
+    EXPECT_TRUE(G_ValidateMap(&scene, &map, nullptr));
+    ASSERT_EQ(G_SaveMapFiles(Sys(sBase + ".v3d").c_str(), Sys(sBase + ".vmp").c_str(), &scene, &map), 1);
+    G_FreeMapFiles(&scene, &map);
+    const std::string sUpdated = vxtest::ReadFileBytes(sBase + ".v3d");
+    const std::string sBuilt = vxtest::ReadFileBytes(MapFile(c.szTitle, ".v3d"));
+    size_t nFirst = 0;
+    while (nFirst < sUpdated.size() && nFirst < sBuilt.size() && sUpdated[nFirst] == sBuilt[nFirst]) ++nFirst;
+    EXPECT_TRUE(sUpdated == sBuilt) << "sizes " << sUpdated.size() << " and " << sBuilt.size() << ", first difference at "
+                                    << nFirst << " (" << static_cast<int>(static_cast<uint8_t>(sUpdated[8])) << " and " << static_cast<int>(static_cast<uint8_t>(sBuilt[8])) << ")";
+
+    LoadedMap before(c.szTitle);
+    VMP_FILE_TYPE after{};
+    ASSERT_EQ(G_LoadVMP(Sys(sBase + ".vmp").c_str(), &after), 1);
+    ASSERT_TRUE(before.Ok());
+    ASSERT_EQ(after.nEntityCount, before.Map().nEntityCount);
+    for (int i = 0; i < after.nEntityCount; ++i) {
+        const VMP_ENTITY_TYPE& e = after.pEntities[i];
+        const VMP_ENTITY_TYPE* pOld = before.Entity(e.szName);
+        ASSERT_NE(pOld, nullptr) << e.szName;
+        EXPECT_EQ(e.nSubType, pOld->nSubType) << e.szName;
+        ASSERT_EQ(e.nParamSize, pOld->nParamSize) << e.szName;
+        if (e.nParamSize) {
+            EXPECT_EQ(std::memcmp(e.pParams, pOld->pParams, e.nParamSize), 0) << e.szName;
+        }
+    }
+    ASSERT_EQ(after.nPropertiesSize, before.Map().nPropertiesSize);
+    EXPECT_EQ(std::memcmp(after.pProperties, before.Map().pProperties, static_cast<size_t>(after.nPropertiesSize)), 0);
+    G_FreeVMP(&after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, DemoLevel, ::testing::ValuesIn(kLevels),
@@ -398,4 +447,36 @@ TEST(DemoLevelEntities, Gardens02HasEveryTypeWithBlocksItsReadersTake) {
         EXPECT_FALSE(sEvent.empty());
         EXPECT_NE(sScript.find("event " + sEvent + "\r\n{"), std::string::npos) << sEvent;
     }
+}
+
+// gardens_02's material and atmosphere files load through the engine's readers: floors receive shadows,
+// the other boxes cast them, one material scrolls its texture; fog is on.
+TEST(DemoLevelEntities, Gardens02MaterialsAndAtmosphereLoad) {
+    VX_VXM_FILE_TYPE materials{};
+    ASSERT_EQ(G_LoadVXM(Sys(MapFile("gardens_02", ".vxm")).c_str(), &materials), 1);
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    int nReceivers = 0, nCasters = 0;
+    for (int i = 0; i < materials.nObjectCount; ++i) {
+        const VX_VXM_OBJECT_TYPE& o = materials.pObjects[i];
+        ASSERT_NE(o.name.szText, nullptr);
+        EXPECT_GE(P_V3DFindString(&m.Scene(), o.name.szText), 0) << o.name.szText;
+        const std::string sName = o.name.szText;
+        EXPECT_EQ(o.nShadowMode, sName.find("floor") != std::string::npos ? 2 : 1) << sName;
+        (o.nShadowMode == 2 ? nReceivers : nCasters)++;
+    }
+    EXPECT_GT(nReceivers, 0);
+    EXPECT_GT(nCasters, 0);
+    ASSERT_EQ(materials.nMaterialCount, 1);
+    EXPECT_NE(materials.pMaterials[0].aMotion[0].nFlags & 1u, 0u);
+    ASSERT_NE(materials.pMaterials[0].aLayers[0].texture.szText, nullptr);
+    EXPECT_TRUE(fs::is_regular_file(BinFolder() + "/maps/gardens_02/" + materials.pMaterials[0].aLayers[0].texture.szText));
+    G_FreeVXM(&materials);
+
+    VX_VLF_FILE_TYPE atmosphere{};
+    ASSERT_EQ(G_LoadVLF(Sys(MapFile("gardens_02", ".vlf")).c_str(), &atmosphere), 1);
+    EXPECT_EQ(atmosphere.bFogOn, 1);
+    EXPECT_LT(atmosphere.fFogStart, atmosphere.fFogEnd);
+    EXPECT_EQ(atmosphere.nLightCount, 3);
+    G_FreeVLF(&atmosphere, true);
 }
