@@ -228,12 +228,15 @@ TEST_P(DemoLevel, TheRouteHasAFloorUnderEveryStepAndNothingInTheWay) {
         EXPECT_NEAR(vExit.x, pTrack[nPoints - 1].x, 0.01f);
         EXPECT_NEAR(vExit.z, pTrack[nPoints - 1].z, 0.01f);
     }
+    // What stops, hurts or carries the character off when touched with no key held: moving platforms,
+    // solid types, hurting types, and the Teleport and the Climb. Doors, Checkpoints, Gives, Spawn Points,
+    // Switches and Triggers are passed through.
     auto blocks = [](const VMP_ENTITY_TYPE& e) {
         switch (e.nType) {
-            case ENTITY_TYPE_PLATFORM: return e.nParamSize > 0;  // a moving platform
-            case ENTITY_TYPE_CLIMB: case ENTITY_TYPE_DOOR: case ENTITY_TYPE_HURT: case ENTITY_TYPE_BOUNCE:
+            case ENTITY_TYPE_PLATFORM: return e.nParamSize > 0;
+            case ENTITY_TYPE_CLIMB: case ENTITY_TYPE_TELEPORT: case ENTITY_TYPE_HURT: case ENTITY_TYPE_BOUNCE:
             case ENTITY_TYPE_BREAKABLE: case ENTITY_TYPE_ENEMY_SPAWN: case ENTITY_TYPE_SHOOTER:
-            case ENTITY_TYPE_LOCKED_AREA: case ENTITY_TYPE_SWITCH: case ENTITY_TYPE_TELEPORT:
+            case ENTITY_TYPE_LOCKED_AREA: case ENTITY_TYPE_FLOAT: case ENTITY_TYPE_CUTSCENE: case ENTITY_TYPE_GUIDE:
                 return true;
             default: return false;
         }
@@ -323,6 +326,12 @@ TEST(DemoLevelEntities, Gardens02BlocksReadBackThroughEachTypesCreate) {
     EXPECT_EQ(door.m_Loops.nAfterStart, 1);
     EXPECT_EQ(door.m_Loops.nAfterEnd, 20);
     EXPECT_EQ(pDoor->nParamSize, DOOR_PARAMS_FIXED_SIZE + std::strlen("side%ps") + 1 + 1);
+
+    // The door and the key stand across the route (the character walks through them).
+    for (const VMP_ENTITY_TYPE* p : {pDoor, record("key01%gv")}) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->box.min.z < 0.0f && p->box.max.z > 0.0f) << p->szName;
+    }
 
     const VMP_ENTITY_TYPE* pTeleport = record("back01%te");
     ASSERT_NE(pTeleport, nullptr);
