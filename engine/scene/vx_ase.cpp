@@ -51,15 +51,13 @@ void P_ASEUnquote(char* szText) {
 // Splits the line's text (up to its first terminator) into tokens; the count of tokens.
 int32_t P_ASESplit(P_ASE_LINE_TYPE* pLine) {
     const char* szText = pLine->szText;
-    char* szTokens = pLine->szTokens;
     int32_t nTokens = 0;
     int32_t i = 0;
     for (;;) {
         while (P_ASEIsSpace(szText[i])) ++i;
         if (!szText[i]) break;
         const int32_t nStart = i;
-        for (char c = szText[i]; c && !P_ASEIsSpace(c); c = szText[++i]) szTokens[i] = c;
-        szTokens[i] = 0;
+        while (szText[i] && !P_ASEIsSpace(szText[i])) ++i;
         pLine->aStart[nTokens] = static_cast<int16_t>(nStart);
         pLine->aLength[nTokens] = static_cast<int16_t>(i - nStart);
         ++nTokens;

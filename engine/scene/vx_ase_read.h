@@ -56,7 +56,7 @@ struct P_ASE_LINE_TYPE {
     P_ASE_LINE_TYPE& operator=(const P_ASE_LINE_TYPE&) = delete;
 
     char szText[P_ASE_LINE_SIZE];
-    // The line with a terminator after every token: token i starts at aStart[i].
+    // Room for the tokens with their terminators: token i starts at aStart[i] (see P_ASEToken).
     char szTokens[P_ASE_LINE_SIZE];
     int16_t aStart[P_ASE_MAX_TOKENS];
     int16_t aLength[P_ASE_MAX_TOKENS];
@@ -70,14 +70,18 @@ bool P_ASEReadLine(CASEText* pFile, P_ASE_LINE_TYPE* pLine);
 // Token i of the line, "" when the line has no such token.
 inline const char* P_ASEToken(P_ASE_LINE_TYPE* pLine, int32_t nIndex) {
     if (nIndex < 0 || nIndex >= pLine->nTokens) return "";
-    return pLine->szTokens + pLine->aStart[nIndex];
+    // Made on demand: tokens never overlap, and a separator or the end follows each one.
+    char* szToken = pLine->szTokens + pLine->aStart[nIndex];
+    memcpy(szToken, pLine->szText + pLine->aStart[nIndex], static_cast<size_t>(pLine->aLength[nIndex]));
+    szToken[pLine->aLength[nIndex]] = 0;
+    return szToken;
 }
 // True when token i equals the text exactly.
 inline bool P_ASETokenIs(P_ASE_LINE_TYPE* pLine, int32_t nIndex, const char* szText) {
     if (nIndex < 0 || nIndex >= pLine->nTokens) return false;
     const size_t nLength = strlen(szText);
     return static_cast<size_t>(pLine->aLength[nIndex]) == nLength &&
-           memcmp(pLine->szTokens + pLine->aStart[nIndex], szText, nLength) == 0;
+           memcmp(pLine->szText + pLine->aStart[nIndex], szText, nLength) == 0;
 }
 // True when token 0 equals the text exactly.
 inline bool P_ASEKeyIs(P_ASE_LINE_TYPE* pLine, const char* szText) { return P_ASETokenIs(pLine, 0, szText); }
