@@ -16,7 +16,9 @@
 
 #include "core/vxc_registry.h"
 #include "core/vxc_window.h"
+#include "engine/vx_init.h"
 #include "game/shell/shell_bench.h"
+#include "game/shell/shell_commands.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_windows.h"
@@ -246,4 +248,85 @@ TEST_F(StartupTest, WithNothingActiveTheLoopSleepsUntilAMessage) {
     EXPECT_EQ(g_FakeGame.nLogicTurns, 0);
     EXPECT_LT(fCpuMs, 50.0);
     EXPECT_EQ(LogText(), "WM_QUIT Posted.\r\n");
+}
+
+namespace {
+
+std::vector<std::string> s_aBoxes;  // caption and text of every message box shown
+void AnswerDialogs(const PLAT_DIALOG_REQUEST_TYPE* pRequest, PLAT_DIALOG_ANSWER_TYPE* pAnswer) {
+    s_aBoxes.push_back(std::string(pRequest->szTitle ? pRequest->szTitle : "") + "|" +
+                       (pRequest->szText ? pRequest->szText : ""));
+    pAnswer->nResult = IDOK;
+}
+
+PLAT_LRESULT IdleProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) { return G_PlatDefWindowProc(h, n, w, l); }
+
+}  // namespace
+
+// The whole start-up in this process, each row with one fatal step forced to fail.
+TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
+    struct Row {
+        const char* szName;
+        const char* szText;
+    };
+    const Row aRows[] = {
+        {"directories", "The program was unable to determine essential directory information."},
+        {"window classes", "The program could not initialize its window classes."},
+        {"console window", "The program could not create the console window."},
+        {"main window", "The program could not create the main application window."},
+        {"logic", "The program was unable to initialize its game and processing data."},
+    };
+    G_PlatSetDialogHook(AnswerDialogs);
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        vxtest::TempDir dir;
+        std::filesystem::create_directories(dir.File("runtime"));
+        std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
+        vxtest::ScopedEnv config("XDG_CONFIG_HOME", dir.File("config"));
+        vxtest::ScopedEnv data("XDG_DATA_HOME", dir.File("data"));
+        vxtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
+        ResetGameFakes();
+        s_aBoxes.clear();
+        const std::string sRow = row.szName;
+        if (sRow == "directories") G_PlatSetModuleFileOverride("no-folder");
+        if (sRow == "logic") g_FakeGame.nLogicInitResult = 23;
+        const char* szClassTaken = sRow == "console window" ? SHELL_CONSOLE_CLASS
+                                   : sRow == "main window"  ? SHELL_MAIN_CLASS
+                                                            : nullptr;
+        if (szClassTaken) {
+            PLAT_WNDCLASS_TYPE wc = {0, IdleProc, szClassTaken, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+            ASSERT_NE(G_PlatRegisterClass(&wc), 0);
+        }
+        static int s_nInstance = 0;
+        const char* szArgs = sRow == "console window" || sRow == "main window" ? "-na -console" : "-na";
+        EXPECT_EQ(WinMain(sRow == "window classes" ? nullptr : &s_nInstance, nullptr, szArgs, 0), 0);
+        // A failure before the windows step completed leaves the windows made so far.
+        if (g_hConsoleWnd) G_PlatDestroyWindow(g_hConsoleWnd);
+        G_FreeUIResources();
+        if (szClassTaken) G_PlatUnregisterClass(szClassTaken);
+        G_PlatUnregisterClass(SHELL_MAIN_CLASS);
+        G_PlatUnregisterClass(SHELL_CONSOLE_CLASS);
+        G_PlatSetModuleFileOverride(nullptr);
+        ASSERT_EQ(s_aBoxes.size(), 1u);
+        EXPECT_EQ(s_aBoxes[0], std::string("Game Fatal Error|") + row.szText);
+        // The shut-down ran before the box: every start-up flag is clear and the managers are gone.
+        EXPECT_FALSE(g_bInitGeneral || g_bInitWindows || g_bInitInput || g_bInitVideo || g_bInitLogic);
+        EXPECT_TRUE(g_bInCrash);
+        g_bInCrash = false;
+        // A failure before the general step completed leaves the managers to the end of the process.
+        if (g_pConsole) {
+            G_ShutdownManagers();
+            G_FreeCommands();
+            G_VXShutdown();
+            G_VXCShutdown();
+        }
+        if (sRow == "logic") {
+            EXPECT_EQ(g_FakeGame.nLogicShutdown, 0);
+            EXPECT_NE(vxtest::ReadFileBytes(dir.File("data") + "/Tessivar/somnara_demo/console.log")
+                          .find("Starting logic initialization..."),
+                      std::string::npos);
+        }
+    }
+    G_PlatSetDialogHook(nullptr);
+    g_bMainActive = g_bConsoleActive = true;
 }
