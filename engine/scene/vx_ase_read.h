@@ -3,6 +3,7 @@
 #ifndef VX_ASE_READ_H
 #define VX_ASE_READ_H
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/scene/vx_binfile.h"
@@ -11,17 +12,17 @@
 // Longest line the reader takes (the buffer holds it and its terminator); a longer line is dropped whole.
 constexpr int P_ASE_LINE_SIZE = 1024;
 
-// The whole export in memory, read as a text-mode stream would read it: a carriage return before a line
-// feed reads as the line feed; positions are byte offsets. The passes run over it without touching the
-// file again.
+// The export read through a large block, as a text-mode stream would read it: a carriage return before a
+// line feed reads as the line feed; positions are byte offsets in the file. The passes run over the file
+// through the block: a line is always whole in it, and a seek within it reads nothing.
 class CASEText {
 public:
     CASEText() = default;
-    ~CASEText() { delete[] m_pData; }
+    ~CASEText();
     CASEText(const CASEText&) = delete;
     CASEText& operator=(const CASEText&) = delete;
 
-    // 1; 23 when the file cannot be opened; 17 when its bytes do not fit in memory.
+    // 1; 23 when the file cannot be opened; 17 when the block cannot be had.
     int Load(const char* szPath);
 
     // The end-of-file indicator: set by a read that found the end, cleared by a seek.
@@ -30,17 +31,22 @@ public:
     bool Seek(int32_t nOffset, int32_t nOrigin);
     bool Rewind() { return Seek(0, 0); }
     uint64_t GetSeek() const { return m_nPos; }
-    uint64_t GetSize() const { return m_nSize; }
 
-    // Reads one line (at most nSize - 1 characters) without its line feed and terminates it; returns its
-    // length. A carriage return followed by anything but a line feed ends the line and stays in it.
+    // Reads one line (at most nSize - 1 characters, nSize at most P_ASE_LINE_SIZE) without its line feed
+    // and terminates it; returns its length. A carriage return followed by anything but a line feed ends
+    // the line and stays in it.
     uint64_t ReadStringLine(char* szBuffer, uint64_t nSize);
 
 private:
+    // Makes the block hold the bytes from the position on: at least nWant of them, or all that are left.
+    void M_Ensure(uint64_t nWant);
     uint64_t M_ReadLineSlowly(char* szBuffer, uint64_t nSize);
 
-    char* m_pData = nullptr;
-    uint64_t m_nSize = 0;
+    FILE* m_pStream = nullptr;
+    char* m_pBlock = nullptr;
+    uint64_t m_nFileSize = 0;
+    uint64_t m_nBase = 0;  // file offset of the block's first byte
+    uint64_t m_nFill = 0;  // bytes the block holds
     uint64_t m_nPos = 0;
     bool m_bEOF = false;
 };
