@@ -62,6 +62,26 @@ public:
     // The scene light's name; null when it has none.
     const char* GetName() const { return M_szName; }
 
+    // The settings a map's atmosphere file carries for a light (its position and target stay).
+    void SetColors(const VX_COLOR_RGBA_TYPE& ambient, const VX_COLOR_RGBA_TYPE& diffuse,
+                   const VX_COLOR_RGBA_TYPE& specular) {
+        M_Ambient = ambient;
+        M_Diffuse = diffuse;
+        M_Specular = specular;
+    }
+    void SetIntensity(float fIntensity) { M_fIntensity = fIntensity; }
+    void SetSpot(bool bSpot) { M_bSpot = bSpot ? 1 : 0; }
+    void SetSpotParams(float fCutoff, float fExponent) {
+        M_fCutoff = fCutoff;
+        M_fExponent = fExponent;
+    }
+    void SetAttenuation(bool bOn, float fConstant, float fLinear, float fQuadratic) {
+        M_bAttenuation = bOn ? 1 : 0;
+        M_fConstant = fConstant;
+        M_fLinear = fLinear;
+        M_fQuadratic = fQuadratic;
+    }
+
 private:
     void M_CopyFields(const CLight& other);
 

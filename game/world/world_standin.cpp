@@ -8,11 +8,3 @@ int LoadGameMap(const char* szTitle) {
     G_StrCopy(szTitle, g_szMapTitle, MAP_TITLE_SIZE - 1);
     return VXC_RESULT_LOAD_FAILED;
 }
-
-int G_SaveGameMap() { return g_bMapLoaded ? 0 : VXC_RESULT_BAD_DATA; }
-
-int G_FreeGameMap() {
-    g_bMapLoaded = 0;
-    return VXC_RESULT_OK;
-}
-

@@ -1,6 +1,9 @@
-// Fake map loading: records the titles asked for and answers as the test set it.
+// Fake map loading: records the titles asked for and answers as the test set it. A map set loaded by a
+// test is a fresh map object in a block of the memory manager, as the program's own.
+#include <new>
 #include <string>
 
+#include "core/vxc_memory.h"
 #include "core/vxc_strfunc.h"
 #include "game/entities/ent_set.h"
 #include "game/world/world_map.h"
@@ -14,17 +17,6 @@ int LoadGameMap(const char* szTitle) {
     return g_FakeGame.nLoadMapResult;
 }
 
-int G_SaveGameMap() {
-    ++g_FakeGame.nSaveMap;
-    return g_bMapLoaded ? 1 : 25;
-}
-
-int G_FreeGameMap() {
-    ++g_FakeGame.nFreeMap;
-    SetFakeMapLoaded(false);
-    return 1;
-}
-
 void ResetPlayFakes();
 
 void ResetGameFakes() {
@@ -36,10 +28,10 @@ void ResetGameFakes() {
 
 void SetFakeMapLoaded(bool bLoaded) {
     g_bMapLoaded = bLoaded ? 1 : 0;
-    if (bLoaded && !g_pGameMap) g_pGameMap = new CGameMap();
-    if (!bLoaded && g_pGameMap) {
-        delete g_pGameMap;
-        g_pGameMap = nullptr;
+    if (bLoaded && !g_pGameMap) {
+        void* pBlock = G_GetMemoryManager()->Alloc(sizeof(CGameMap));
+        if (pBlock) g_pGameMap = new (pBlock) CGameMap();
     }
+    if (!bLoaded) G_FreeGameMap();
 }
 

@@ -43,8 +43,6 @@ struct FAKE_GAME_TYPE {
     // World.
     std::vector<std::string> aLoadedTitles;
     int nLoadMapResult = 23;
-    int nFreeMap = 0;
-    int nSaveMap = 0;
     // Entities: platforms of the fake map by object name, with what was asked of them.
     struct PLATFORM_TYPE {
         std::string sName;
