@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -381,6 +382,9 @@ int G_V3DSaveScene(const char* szFileName, const VX_V3D_SCENE_TYPE* pScene) {
     const int32_t aCount[6] = {nStrings, nMaterials, nMeshes, nObjects, nLights, nCameras};
 
     CBinWriter out;
+    uint64_t nTotal = HEADER_BYTES;
+    for (uint64_t nSize : aSize) nTotal += nSize;
+    if (nTotal <= SIZE_MAX) out.Reserve(static_cast<size_t>(nTotal));
     out.Bytes(MAGIC_V11, sizeof(MAGIC_V11));
     out.Zeros(2);
     out.I32(s.nTriangleCount);

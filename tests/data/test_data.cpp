@@ -180,6 +180,31 @@ TEST(DataGenerator, TwoRunsGiveTheSameBytesAndEveryNamedFile) {
     EXPECT_EQ(vxtest::ReadFileBytes(DataFile("data_manifest.txt")), sManifest);
 }
 
+TEST(DataGenerator, ANewRunRemovesOnlyWhatTheLastOneListed) {
+    vxtest::TempDir root;
+    const std::string sTree = root.File("bin");
+    ASSERT_EQ(RunGenerator(sTree), 0);
+    const std::string sManifest = vxtest::ReadFileBytes(sTree + "/data_manifest.txt");
+    // A file an earlier version made and listed, a file someone else put in the tree, and listed names
+    // that lie outside the data folders.
+    ASSERT_TRUE(vxtest::WriteFileBytes(sTree + "/gui/old_picture.tga", "old"));
+    ASSERT_TRUE(vxtest::WriteFileBytes(sTree + "/maps/my_map.txt", "mine"));
+    ASSERT_TRUE(vxtest::WriteFileBytes(root.File("outside.txt"), "outside"));
+    ASSERT_TRUE(vxtest::WriteFileBytes(sTree + "/notes.txt", "notes"));
+    ASSERT_TRUE(vxtest::WriteFileBytes(sTree + "/data_manifest.txt", sManifest + "gui/old_picture.tga\t3\t0\n" +
+                                                                          "../outside.txt\t7\t0\n" +
+                                                                          "gui/../../outside.txt\t7\t0\n" +
+                                                                          "notes.txt\t5\t0\n" + root.File("outside.txt") +
+                                                                          "\t7\t0\n"));
+    ASSERT_EQ(RunGenerator(sTree), 0);
+    EXPECT_FALSE(fs::exists(sTree + "/gui/old_picture.tga"));
+    EXPECT_TRUE(fs::exists(sTree + "/maps/my_map.txt"));
+    EXPECT_TRUE(fs::exists(sTree + "/notes.txt"));
+    EXPECT_TRUE(fs::exists(root.File("outside.txt")));
+    // The manifest lists what the generator made, not what else lies in the tree.
+    EXPECT_EQ(vxtest::ReadFileBytes(sTree + "/data_manifest.txt"), sManifest);
+}
+
 // ----- pictures -------------------------------------------------------------------------------------------
 
 namespace {

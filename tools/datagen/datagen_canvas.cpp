@@ -181,7 +181,9 @@ bool Canvas::SaveTga(const std::string& sPath, bool bAlpha) const {
                      static_cast<uint8_t>(nBytes * 8), bAlpha ? VX_IMAGE_FMT_RGBA : VX_IMAGE_FMT_RGB,
                      bytes.data()) != 1)
         return false;
-    return G_SaveTGA(SysPath(sPath).c_str(), &image) == 1;
+    if (G_SaveTGA(SysPath(sPath).c_str(), &image) != 1) return false;
+    RecordFile(sPath);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

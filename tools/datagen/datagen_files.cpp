@@ -5,10 +5,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace datagen {
 
 const char* const g_aDataFolders[7] = {"game", "gui", "ls", "maps", "profiles", "sounds", "textures"};
+
+namespace {
+
+// The files this run wrote (absolute POSIX paths).
+std::set<std::string>& Written() {
+    static std::set<std::string> files;
+    return files;
+}
+
+}  // namespace
+
+void RecordFile(const std::string& sPath) { Written().insert(sPath); }
+void ForgetFile(const std::string& sPath) { Written().erase(sPath); }
 
 std::string SysPath(const std::string& sPosix) {
     std::string s = "Z:" + sPosix;
@@ -25,7 +39,9 @@ bool MakeFolders(const std::string& sPath) {
 bool WriteFile(const std::string& sPath, const std::string& sBytes) {
     std::ofstream out(sPath, std::ios::binary | std::ios::trunc);
     out.write(sBytes.data(), static_cast<std::streamsize>(sBytes.size()));
-    return static_cast<bool>(out.flush());
+    if (!out.flush()) return false;
+    RecordFile(sPath);
+    return true;
 }
 
 uint32_t Crc32(const std::string& sBytes) {
@@ -47,13 +63,7 @@ uint32_t Crc32(const std::string& sBytes) {
 std::string BuildManifest(const std::string& sRoot) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
-    for (const char* szFolder : g_aDataFolders) {
-        std::error_code error;
-        const fs::path folder = fs::path(sRoot) / szFolder;
-        if (!fs::is_directory(folder, error)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(folder, error))
-            if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), sRoot).generic_string());
-    }
+    for (const std::string& sPath : Written()) names.push_back(fs::relative(sPath, sRoot).generic_string());
     std::sort(names.begin(), names.end());
     std::string sText;
     for (const std::string& sName : names) {
@@ -64,6 +74,23 @@ std::string BuildManifest(const std::string& sRoot) {
         sText += sName + szLine;
     }
     return sText;
+}
+
+void RemoveEarlierTree(const std::string& sRoot) {
+    namespace fs = std::filesystem;
+    std::ifstream in(fs::path(sRoot) / kManifestName);
+    std::string sLine;
+    while (std::getline(in, sLine)) {
+        const std::string sName = sLine.substr(0, sLine.find('\t'));
+        const fs::path path(sName);
+        const std::string sFirst = path.begin() != path.end() ? path.begin()->string() : std::string();
+        const bool bInFolder = std::find_if(std::begin(g_aDataFolders), std::end(g_aDataFolders),
+                                            [&](const char* s) { return sFirst == s; }) != std::end(g_aDataFolders);
+        bool bPlain = !sName.empty() && path.is_relative() && bInFolder;
+        for (const auto& part : path) bPlain = bPlain && part != "..";
+        std::error_code error;
+        if (bPlain) fs::remove(fs::path(sRoot) / path, error);
+    }
 }
 
 }  // namespace datagen

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const datagen::Context ctx{sRoot.size() > 1 && sRoot.back() == '/' ? sRoot.substr(0, sRoot.size() - 1) : sRoot, &face};
+    datagen::RemoveEarlierTree(ctx.sRoot);
     for (const char* szFolder : datagen::g_aDataFolders)
         if (!datagen::MakeFolders(ctx.Path(szFolder))) return datagen::Fail(ctx.Path(szFolder)), 1;
     if (!datagen::WriteFonts(ctx) || !datagen::WritePictures(ctx) || !datagen::WriteSounds(ctx) ||

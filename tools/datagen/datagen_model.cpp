@@ -171,11 +171,13 @@ bool SaveModel(const Context& ctx, const std::string& sFolder, const std::string
     const int nResult = G_ASEToV3D(SysPath(sBase + ".ase").c_str(), SysPath(sBase + ".v3d").c_str(), &log);
     if (std::getenv("DATAGEN_LOG")) std::fprintf(stderr, "%s", log.GetTextCStr() ? log.GetTextCStr() : "");
     std::remove((sBase + ".ase").c_str());
+    ForgetFile(sBase + ".ase");
     if (nResult != 1) {
         const char* szLog = log.GetTextCStr();
         std::fprintf(stderr, "%s", szLog ? szLog : "");
         return Fail(sBase + ".v3d (conversion result " + std::to_string(nResult) + ")");
     }
+    RecordFile(sBase + ".v3d");
     return true;
 }
 
