@@ -142,6 +142,15 @@ uint64_t CASEText::ReadStringLine(char* szBuffer, uint64_t nSize) {
     const uint64_t nWindow = nLeft < nSize - 1 ? nLeft : nSize - 1;
     const char* pStart = m_pData + m_nPos;
     uint64_t k = 0;
+    // Eight bytes at a time while none of them is a line feed or a carriage return.
+    constexpr uint64_t nOnes = 0x0101010101010101ull, nHighs = 0x8080808080808080ull;
+    for (; k + 8 <= nWindow; k += 8) {
+        uint64_t nWord;
+        memcpy(&nWord, pStart + k, 8);
+        const uint64_t nFeeds = nWord ^ (nOnes * '\n'), nReturns = nWord ^ (nOnes * '\r');
+        if ((((nFeeds - nOnes) & ~nFeeds) | ((nReturns - nOnes) & ~nReturns)) & nHighs) break;
+        memcpy(szBuffer + k, &nWord, 8);
+    }
     for (; k < nWindow; ++k) {
         const char c = pStart[k];
         if (c == '\n' || c == '\r') break;
