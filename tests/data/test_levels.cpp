@@ -152,6 +152,22 @@ TEST_P(DemoLevel, BuiltFilesReadBackWithTheLevelsSettings) {
     }
     EXPECT_TRUE(fs::is_regular_file(BinFolder() + "/sounds/" + c.szMusic));
 
+    // Textures: every material's texture lies in the map's folder (no fallback), and the map needs at most
+    // twice its object count of them (the map's texture pool).
+    const VX_V3D_SCENE_TYPE& scene = m.Scene();
+    std::vector<std::string> aTextures;
+    for (int i = 0; i < scene.nMaterialCount; ++i) {
+        const int nTexture = scene.pMaterials[i].nTexture;
+        if (nTexture < 0) continue;
+        ASSERT_LT(nTexture, scene.nStringCount);
+        const std::string sTexture = scene.pStrings[nTexture].szText;
+        EXPECT_TRUE(fs::is_regular_file(BinFolder() + "/maps/" + c.szTitle + "/" + sTexture)) << sTexture;
+        if (std::find(aTextures.begin(), aTextures.end(), sTexture) == aTextures.end()) aTextures.push_back(sTexture);
+    }
+    EXPECT_FALSE(aTextures.empty());
+    EXPECT_LE(static_cast<int>(aTextures.size()), 2 * scene.nObjectCount);
+    EXPECT_GE(scene.nLightCount, 1);
+
     // Sectors and tracks: one track more than sectors, track s + 1 inside sector s, track 0 outside all,
     // each with two points or more and every segment longer than 1 on x or on z.
     ASSERT_EQ(map.nSectorCount, c.nSectors);
@@ -212,12 +228,15 @@ TEST_P(DemoLevel, TheRouteHasAFloorUnderEveryStepAndNothingInTheWay) {
         EXPECT_NEAR(vExit.x, pTrack[nPoints - 1].x, 0.01f);
         EXPECT_NEAR(vExit.z, pTrack[nPoints - 1].z, 0.01f);
     }
+    // What stops, hurts or carries the character off when touched with no key held: moving platforms,
+    // solid types, hurting types, and the Teleport and the Climb. Doors, Checkpoints, Gives, Spawn Points,
+    // Switches and Triggers are passed through.
     auto blocks = [](const VMP_ENTITY_TYPE& e) {
         switch (e.nType) {
-            case ENTITY_TYPE_PLATFORM: return e.nParamSize > 0;  // a moving platform
-            case ENTITY_TYPE_CLIMB: case ENTITY_TYPE_DOOR: case ENTITY_TYPE_HURT: case ENTITY_TYPE_BOUNCE:
+            case ENTITY_TYPE_PLATFORM: return e.nParamSize > 0;
+            case ENTITY_TYPE_CLIMB: case ENTITY_TYPE_TELEPORT: case ENTITY_TYPE_HURT: case ENTITY_TYPE_BOUNCE:
             case ENTITY_TYPE_BREAKABLE: case ENTITY_TYPE_ENEMY_SPAWN: case ENTITY_TYPE_SHOOTER:
-            case ENTITY_TYPE_LOCKED_AREA: case ENTITY_TYPE_SWITCH: case ENTITY_TYPE_TELEPORT:
+            case ENTITY_TYPE_LOCKED_AREA: case ENTITY_TYPE_FLOAT: case ENTITY_TYPE_CUTSCENE: case ENTITY_TYPE_GUIDE:
                 return true;
             default: return false;
         }
@@ -307,6 +326,12 @@ TEST(DemoLevelEntities, Gardens02BlocksReadBackThroughEachTypesCreate) {
     EXPECT_EQ(door.m_Loops.nAfterStart, 1);
     EXPECT_EQ(door.m_Loops.nAfterEnd, 20);
     EXPECT_EQ(pDoor->nParamSize, DOOR_PARAMS_FIXED_SIZE + std::strlen("side%ps") + 1 + 1);
+
+    // The door and the key stand across the route (the character walks through them).
+    for (const VMP_ENTITY_TYPE* p : {pDoor, record("key01%gv")}) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->box.min.z < 0.0f && p->box.max.z > 0.0f) << p->szName;
+    }
 
     const VMP_ENTITY_TYPE* pTeleport = record("back01%te");
     ASSERT_NE(pTeleport, nullptr);
@@ -479,4 +504,32 @@ TEST(DemoLevelEntities, Gardens02MaterialsAndAtmosphereLoad) {
     EXPECT_LT(atmosphere.fFogStart, atmosphere.fFogEnd);
     EXPECT_EQ(atmosphere.nLightCount, 3);
     G_FreeVLF(&atmosphere, true);
+}
+
+// gardens_02's animated entities: each object has position keys from frame 0 to the end of the frame range
+// its block plays, standing at rest at frame 0; the Switch's object has frames 0 and 1.
+TEST(DemoLevelEntities, Gardens02AnimatedObjectsHaveKeysOverTheirFrameRanges) {
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    const VX_V3D_SCENE_TYPE& scene = m.Scene();
+    struct Row {
+        const char* szName;
+        int nLastFrame;  // the last frame the block plays
+    };
+    for (const Row& row : {Row{"lift01%pf", 120}, Row{"pad01%bo", 10}, Row{"check01%ch", 40}, Row{"door01%dr", 20},
+                           Row{"switch01%sw", 1}}) {
+        const int nName = P_V3DFindString(&scene, row.szName);
+        ASSERT_GE(nName, 0) << row.szName;
+        const VX_V3D_OBJECT_TYPE* pObject = nullptr;
+        for (int i = 0; i < scene.nObjectCount; ++i)
+            if (scene.pObjects[i].nName == nName) pObject = &scene.pObjects[i];
+        ASSERT_NE(pObject, nullptr) << row.szName;
+        ASSERT_GE(pObject->nPosKeyCount, 2) << row.szName;
+        EXPECT_EQ(pObject->pPosKeys[0].nFrame, 0) << row.szName;
+        EXPECT_NEAR(pObject->pPosKeys[0].x, 0.0f, 1e-4f) << row.szName;
+        EXPECT_NEAR(pObject->pPosKeys[0].y, 0.0f, 1e-4f) << row.szName;
+        EXPECT_NEAR(pObject->pPosKeys[0].z, 0.0f, 1e-4f) << row.szName;
+        EXPECT_EQ(pObject->pPosKeys[pObject->nPosKeyCount - 1].nFrame, row.nLastFrame) << row.szName;
+        EXPECT_LE(row.nLastFrame, scene.nLastFrame);
+    }
 }

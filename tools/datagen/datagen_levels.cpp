@@ -154,11 +154,12 @@ LevelDef Gardens02() {
         Marker("star02%gv", 62, 0, 0.4f, 1.5f),
         Marker("check01%ch", 70, 0, 0.5f, 2.0f),
         Marker("exit%pe", 122, 0, 1.0f, 3.0f),
-        // Beside the route (z = 8): the door to the first sector, where the teleport sends back, the key
-        // before the locked gate, the bounce pad and the climb.
-        Marker("door01%dr", 20, 9, 1.0f, 3.0f, kWood),
-        Marker("back%ps", 30, 8, 0.5f, 1.0f),
-        Marker("key01%gv", 40, 8, 0.4f, 1.5f),
+        // On the route, passed through: the door to the first sector (entered with Up held), where the
+        // teleport sends back to, and the key. Beside it (z = 6 and more): the locked gate, the bounce pad
+        // and the climb.
+        Marker("door01%dr", 20, 0, 1.0f, 3.0f, kWood),
+        Marker("back%ps", 30, 0, 0.5f, 1.0f),
+        Marker("key01%gv", 40, 0, 0.4f, 1.5f),
         Box("gate01%la", {48, 0, 6}, {50, 3, 12}, kWood),
         Box("pad01%bo", {88, 0, 7}, {92, 0.5f, 11}, kWood),
         Box("ladder01%cb", {100, 0, 11}, {102, 6, 13}, kWood),
