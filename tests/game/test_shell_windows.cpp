@@ -5,6 +5,7 @@
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_windows.h"
+#include "platform/plat_display.h"
 #include "platform/plat_message.h"
 #include "tests/game/game_fixture.h"
 
@@ -142,4 +143,17 @@ TEST_F(MainWindowTest, ClosingEndsTheLoopUnlessInTheCrashPath) {
     bool bQuit = false;
     while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) bQuit = bQuit || msg.nMessage == WM_QUIT;
     EXPECT_FALSE(bQuit);
+}
+
+TEST_F(MainWindowTest, AChangeOfTheDesktopModeReachesTheWindow) {
+    const PLAT_DISPLAY_MODE_TYPE aModes[2] = {{800, 600, 32, 60}, {1024, 768, 32, 60}};
+    G_PlatDisplaySetTestModes(aModes, 2, &aModes[0]);
+    g_bInitLogic = true;
+    ClearLog();
+    G_PlatDisplaySetTestModes(aModes, 2, &aModes[1]);
+    PLAT_MSG_TYPE msg;
+    while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) G_PlatDispatchMessage(&msg);
+    G_PlatDisplaySetTestModes(nullptr, 0, nullptr);
+    EXPECT_EQ(LogText(), "Display mode update (WM_DISPLAYCHANGE): (1024 x 768 x 32)\r\nSynchronizing modes...\r\n"
+                         "Modes synchronized.\r\n");
 }
