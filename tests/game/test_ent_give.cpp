@@ -170,19 +170,19 @@ TEST_F(GiveTest, DrawsTheStockItemAtTheObjectsCentreUntilTaken) {
     EXPECT_EQ(m_services.Log().drawn.size(), 1u);
 }
 
-// The map's own entity set, so that the Give knows its pool.
+// A loaded map holding the Give in its own entity set, so that the Give knows its pool and its sector.
 class GiveDropTest : public GiveTest {
 protected:
     void SetUp() override {
         GiveTest::SetUp();
         m_pScene.reset(enttest::MakeScene({"gem01%gv"}));
-        ASSERT_EQ(m_model.CreateFromV3D(m_pScene->Get(), &m_pool, false), VXC_RESULT_OK);
         const std::vector<CAABB> sectors = {CAABB(CVector3(0, 0, 0), CVector3(10, 10, 10)),
                                             CAABB(CVector3(20, 0, 0), CVector3(30, 10, 10))};
         m_pData = std::make_unique<enttest::MapData>(std::vector<Placement>{GivePlacement("gem01%gv", {0})}, sectors);
         ASSERT_EQ(m_pMap->M_CreateGeometry(m_pData->Get()), VXC_RESULT_OK);
-        ASSERT_EQ(m_pMap->GetEntitySet()->CreateFromVMP(m_pData->Get(), &m_model), VXC_RESULT_OK);
-        m_services.Log().pStockItems = &m_model;
+        ASSERT_EQ(m_pMap->M_CreateFromScene("/nonexistent-folder/", m_pScene->Get(), m_pData->Get(), false),
+                  VXC_RESULT_OK);
+        m_services.Log().pStockItems = m_pMap->GetModel();
     }
     CEntitySet* Set() { return m_pMap->GetEntitySet(); }
 };
