@@ -37,6 +37,13 @@ const char* const kGtkClass = "TestGtkWnd";
 const char* const kDisplayClass = "TestDisplayWnd";
 const char* const kOtherClass = "TestOtherWnd";
 
+// Processor time the calling thread has used, in milliseconds.
+double ThreadCpuMs() {
+    timespec t = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -169,7 +176,6 @@ TEST_P(WindowKindTest, ActivationFromTheWindowSystemArrivesAsWmActivate) {
     PLAT_HWND a = Make(GetParam(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 200, 100, "A");
     PLAT_HWND b = Make(GetParam(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 300, 10, 200, 100, "B");
     ASSERT_TRUE(a && b);
-    G_WinSleep(100);  // shown
     // Other programs on the display move the real focus too: only whether the fed changes arrived is
     // looked at, never that nothing else did.
     auto arrived = [&](PLAT_HWND h, bool bActive) {
@@ -181,9 +187,13 @@ TEST_P(WindowKindTest, ActivationFromTheWindowSystemArrivesAsWmActivate) {
     ASSERT_TRUE(G_PlatSendFocusInput(a, false));  // so that the focus coming is a change, whatever came before
     ASSERT_TRUE(G_PlatSendFocusInput(a, true));
     EXPECT_TRUE(PumpUntil([&] { return arrived(a, true); }));
+    // The window system's own reports of the windows being shown may still come (nothing waits for them):
+    // b too loses the focus first, so that its gain is a change whatever they said.
     g_Log.clear();
+    ASSERT_TRUE(G_PlatSendFocusInput(b, false));
     ASSERT_TRUE(G_PlatSendFocusInput(b, true));
     EXPECT_TRUE(PumpUntil([&] { return arrived(b, true); }));
+    g_Log.clear();
     ASSERT_TRUE(G_PlatSendFocusInput(b, false));
     EXPECT_TRUE(PumpUntil([&] { return arrived(b, false); }));
     EXPECT_FALSE(G_PlatSendFocusInput(nullptr, true));
@@ -264,14 +274,16 @@ TEST_F(WindowTest, WaitMsg) {
     PLAT_HWND hOther = Make(kOtherClass, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
     ASSERT_NE(hOther, nullptr);
     G_PlatPostMessage(hOther, WM_USER + 5, 0, 0);
+    // Only the waiting thread's own processor time counts (the display libraries' threads and other
+    // programs do not), against a fixed bound far above a sleeping wait's and far below what a busy wait
+    // gets in half a second even on a loaded machine.
     CTimer timer;
     timer.Reset();
-    std::clock_t nCpuStart = std::clock();
-    G_WaitMsg(h, WM_USER + 2, 300);
-    double fCpuMs = 1000.0 * static_cast<double>(std::clock() - nCpuStart) / CLOCKS_PER_SEC;
-    uint64_t nWallMs = timer.GetElapsedTime();
-    EXPECT_GE(nWallMs, 300u);
-    EXPECT_LT(fCpuMs, static_cast<double>(nWallMs) / 3) << "the wait kept a processor busy";
+    const double fCpuStart = ThreadCpuMs();
+    G_WaitMsg(h, WM_USER + 2, 500);
+    const double fCpuMs = ThreadCpuMs() - fCpuStart;
+    EXPECT_GE(timer.GetElapsedTime(), 500u);
+    EXPECT_LT(fCpuMs, 50.0) << "the wait kept a processor busy";
     ASSERT_TRUE(G_PlatPeekMessage(&msg, hOther, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.nMessage, WM_USER + 5);
 }
@@ -586,7 +598,7 @@ TEST_F(WindowTest, KeysOfASubclassedGtkEditReachItsProcedureFirst) {
         G_PlatSetWindowLongPtr(hEdit, GWLP_WNDPROC, reinterpret_cast<intptr_t>(InputLineProc)));
     G_ActivateWindow(hParent, true);
     G_PlatSetFocus(hEdit);
-    G_WinSleep(100);  // shown and realised
+    ASSERT_TRUE(PumpUntil([&] { return G_PlatGetFocus() == hEdit && G_PlatIsWindowVisible(hEdit); }));
     g_EditKeys.clear();
     ASSERT_TRUE(G_PlatSendKeyInput(hEdit, 0x1E, false, false, nullptr));  // 'a' goes on to the edit
     ASSERT_TRUE(G_PlatSendKeyInput(hEdit, 0x1E, false, true, nullptr));
