@@ -21,6 +21,7 @@ struct TEST_DATA_TYPE {
     int nFailReadFrom = -1;   // reads fail once the position reaches this (-1: never)
     bool bOverReport = false; // reports more bytes than asked for
     std::atomic<int> nPosition{0};  // moved by the play thread, read by the test
+    std::atomic<bool> bHoldReads{false};  // reads wait while set
     std::atomic<int> nOpens{0}, nCloses{0}, nRewinds{0}, nReads{0};
 };
 
@@ -38,6 +39,7 @@ int TestCallback(unsigned char nCommand, char* pBuffer, int nBytes, int* pRead, 
             ++p->nCloses;
             return 1;
         case VX_AUDIO_STREAM_READ: {
+            while (p->bHoldReads.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ++p->nReads;
             if (p->nFailReadFrom >= 0 && p->nPosition >= p->nFailReadFrom) return 0;
             const int nPosition = p->nPosition.load();
@@ -249,10 +251,12 @@ TEST_F(AudioStream, BadReadsEndThePlayThreadQuietly) {
         data.nTotalBytes = 441000;
         data.nFailReadFrom = c.nFailReadFrom;
         data.bOverReport = c.bOverReport;
+        data.bHoldReads = true;  // the thread reads only once Play was asked for
         CAudioStream stream;
         ASSERT_EQ(m_Playback.CreateStream(&stream, 4, 2048, 10, TestCallback, &data), 1);
         ASSERT_EQ(stream.StartStreaming(), 1);
         stream.Play();
+        data.bHoldReads = false;
         EXPECT_TRUE(vxtest::WaitUntil([&] { return !stream.IsPlayThreadRunning(); })) << c.nFailReadFrom;
         EXPECT_EQ(stream.GetPlayState(), CAudioStream::PLAYSTATE_STOPPED);
         stream.StopStreaming();
@@ -289,6 +293,23 @@ TEST_F(AudioStream, CopyTakesTheStreamAndStopsTheOthersThread) {
     third = second;
     EXPECT_FALSE(second.IsPlayThreadRunning());
     EXPECT_EQ(third.StartStreaming(), 1);
+}
+
+TEST_F(AudioStream, AStreamStoppedBeforeItEverPlayedStartsAgain) {
+    m_Data.nTotalBytes = 441000;
+    const ALuint nSource = P_NextSourceName();
+    CAudioStream stream;
+    ASSERT_EQ(Create(&stream), 1);
+    ASSERT_EQ(stream.StartStreaming(), 1);
+    // Without Play the start of the data waits queued in the source's initial state.
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return m_Data.nReads.load() >= 4 && P_SourceState(nSource).nState == AL_INITIAL; }));
+    stream.StopStreaming();
+    ASSERT_EQ(stream.StartStreaming(), 1);
+    stream.Play();
+    // It plays and goes on reading past the first fill.
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return m_Data.nPosition.load() > 6 * 2048; }));
+    EXPECT_TRUE(stream.IsPlayThreadRunning());
+    EXPECT_EQ(P_SourceState(nSource).nState, AL_PLAYING);
 }
 
 TEST_F(AudioStream, StopLeavesTheStartOfTheDataQueuedAsUnplayed) {
