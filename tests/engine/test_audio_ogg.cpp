@@ -286,10 +286,11 @@ TEST(AudioWaveChild, DISABLED_PlayStream) {
     const int nLoopMs = EnvInt("VX_TEST_LOOP_MS", 0);
     music.GetStream()->SetLooping(nLoopMs > 0);
     ASSERT_EQ(music.GetStream()->StartStreaming(), 1);
+    const size_t nStartBytes = vxtest::ReadFileBytes(szWav).size();
     music.GetStream()->Play();
     if (nLoopMs > 0) {
-        // Looped until the output holds that much sound (16-bit stereo at 44100 Hz).
-        const size_t nBytes = 44 + static_cast<size_t>(nLoopMs) * 44100 / 1000 * 4;
+        // Looped until the output holds that much more sound (16-bit stereo at 44100 Hz).
+        const size_t nBytes = nStartBytes + static_cast<size_t>(nLoopMs) * 44100 / 1000 * 4;
         EXPECT_TRUE(vxtest::WaitUntil([&] { return vxtest::ReadFileBytes(szWav).size() >= nBytes; }, std::chrono::seconds(60)));
     } else {
         EXPECT_TRUE(vxtest::WaitUntil([&] { return !music.GetStream()->IsPlayThreadRunning(); }));
