@@ -141,7 +141,8 @@ int G_INIRead(const char* szFile, const char* szSection, const char* szKey, char
     const size_t nCopy = sValue.size() < static_cast<size_t>(nSize - 1) ? sValue.size() : static_cast<size_t>(nSize - 1);
     std::memcpy(szBuffer, sValue.data(), nCopy);
     szBuffer[nCopy] = '\0';
-    if (pLength) *pLength = static_cast<int>(nCopy) + 1;
+    // A NUL inside the value ends the text the caller gets; the length counts that text only.
+    if (pLength) *pLength = static_cast<int>(strnlen(szBuffer, nCopy)) + 1;
     return VXC_RESULT_OK;
 }
 
@@ -160,14 +161,23 @@ int G_INIWrite(const char* szFile, const char* szSection, const char* szKey, con
     // A file that exists but cannot be read is left alone rather than replaced by the one new line.
     if (ReadWholeFile(szFile, &sText) == READ_FAILED) return VXC_RESULT_FAILED;
     std::vector<INI_LINE_TYPE> lines = SplitLines(sText);
-    // New lines take the file's own line end; a new file gets CR LF.
+    // New lines take the file's own line end (CR LF or LF); a new file gets CR LF. A carriage return alone
+    // ends no line for the reader, so it never sets the style.
     std::string sNewline = "\r\n";
     for (const INI_LINE_TYPE& line : lines) {
-        if (!line.sEnd.empty()) {
+        if (!line.sEnd.empty() && line.sEnd.back() == '\n') {
             sNewline = line.sEnd;
             break;
         }
     }
+    // A line about to be followed by a new one ends with a line feed: a last line without an end takes the
+    // file's style; one ending in a lone carriage return keeps it and gains the line feed.
+    auto EndLine = [&sNewline](INI_LINE_TYPE& line) {
+        if (line.sEnd.empty())
+            line.sEnd = sNewline;
+        else if (line.sEnd.back() != '\n')
+            line.sEnd.push_back('\n');
+    };
     const INI_LINE_TYPE newEntry {sKey + "=" + szValue, sNewline};
 
     size_t nStart = 0, nEnd = 0;
@@ -185,11 +195,11 @@ int G_INIWrite(const char* szFile, const char* szSection, const char* szKey, con
             // After the section's last line that is not blank.
             size_t nAt = nEnd;
             while (nAt > nStart + 1 && Trim(lines[nAt - 1].sText).empty()) --nAt;
-            if (lines[nAt - 1].sEnd.empty()) lines[nAt - 1].sEnd = sNewline;
+            EndLine(lines[nAt - 1]);
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(nAt), newEntry);
         }
     } else {
-        if (!lines.empty() && lines.back().sEnd.empty()) lines.back().sEnd = sNewline;
+        if (!lines.empty()) EndLine(lines.back());
         lines.push_back({"[" + sSection + "]", sNewline});
         lines.push_back(newEntry);
     }

@@ -86,6 +86,13 @@ int CString::M_ResizeToBlock(int nChars) {
     if (nChars < 0) return VXC_RESULT_BAD_PARAMS;
     if (nChars >= nBlocks[12]) {
         if (nChars == INT_MAX) return VXC_RESULT_OUT_OF_MEMORY;
+        // Past the table the buffer grows by half its size at least, so a run of appends copies the text
+        // a bounded number of times; when that much cannot be had, the exact size is tried.
+        const int64_t nGrown = static_cast<int64_t>(m_nAlloc) + m_nAlloc / 2;
+        if (nGrown > nChars + 1) {
+            const int nSize = nGrown < INT_MAX ? static_cast<int>(nGrown) : INT_MAX;
+            if (Resize(nSize) == VXC_RESULT_OK) return VXC_RESULT_OK;
+        }
         return Resize(nChars + 1);
     }
     for (int32_t nBlock : nBlocks) {

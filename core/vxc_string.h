@@ -7,7 +7,8 @@
 
 class VXC_API CString {
 public:
-    // Buffer sizes the text grows through: 256 bytes up to 1 MB.
+    // Buffer sizes the text grows through: 256 bytes up to 1 MB; beyond that an append grows the buffer by
+    // half its size (or to the exact length when more is needed), an assignment to the exact length.
     static const int32_t nBlocks[13];
     // Bools are written as "true"/"false" when set, else as "1"/"0" (class-wide).
     static bool m_bBooleanModeText;

@@ -277,9 +277,10 @@ int CInput::Joypad_Poll() {
     int32_t nResult = G_PlatJoypadPoll(hDevice);
     if (nResult != PLAT_JOY_OK && nResult != PLAT_JOY_NOEFFECT) {
         const int32_t nAcquire = P_Reacquire(hDevice, nResult);
+        // An unplugged controller is a plain failure: no joypad operation reports the unplugged code.
         if (nAcquire == PLAT_JOY_UNPLUGGED) {
             M_ReleaseJoypadCodes();
-            return VX_RESULT_JOYPAD_UNPLUGGED;
+            return VXC_RESULT_FAILED;
         }
         // A controller plugged in again may differ from the one that was lost: its capabilities are read anew.
         // What the lost controller held is let go first, so that the game hears every release.

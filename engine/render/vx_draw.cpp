@@ -7,6 +7,7 @@
 
 #include "core/vxc_api.h"
 #include "engine/render/vx_draw_cache.h"
+#include "engine/render/vx_draw_recorder.h"
 #include "engine/render/vx_texture.h"
 
 namespace {
@@ -147,15 +148,16 @@ void EndGeometry(CRenderer& r) {
     r.MatPop();
 }
 
-// Texture-coordinate arrays of units 0 up to and including nLastUnit, from the source or off; the
+// Texture-coordinate arrays of units 0 up to and including nLastUnit from the source (none: off), and
+// those of the other units off, so that no unit keeps reading a mesh of an earlier draw; the
 // client-active unit ends as unit 0.
 void TexCoordArrays(CRenderer& r, int nLastUnit, const void* pSource) {
-    if (nLastUnit > 2) nLastUnit = 2;
-    for (int i = 0; i <= nLastUnit; ++i) {
-        r.ArrayTexEnv(kUnits[i], pSource != nullptr);
-        if (pSource) r.PtrTexCoord(VX_VERTEX_ARRAY_TEXCOORDS_2, pSource, 0);
+    for (int i = 0; i < 3; ++i) {
+        const bool bOn = pSource != nullptr && i <= nLastUnit;
+        r.ArrayTexEnv(kUnits[i], bOn);
+        if (bOn) r.PtrTexCoord(VX_VERTEX_ARRAY_TEXCOORDS_2, pSource, 0);
     }
-    if (nLastUnit > 0) r.ArrayTexEnv(VX_TEXTURE_UNIT_0, pSource != nullptr);
+    r.ArrayTexEnv(VX_TEXTURE_UNIT_0, pSource != nullptr);
 }
 
 int P_RenderGeometry(unsigned nMode) {
@@ -195,6 +197,34 @@ void BeginUnit(CRenderer& r, VX_TEXTURE_UNIT_ENUM nUnit, bool bPointSprites, flo
     r.TexEnvConstantColor(0.0f, 0.0f, 0.0f, 1.0f);
     r.TexEnvGenPointSprite(bPointSprites);
     r.TexEnvLOD(fBlur);
+}
+
+// The material's environment mode on the active (second) unit. Add signed and subtract are combine
+// functions, not environment modes: they go through the combiner as previous (op) this texture, the alpha
+// multiplied as GL_ADD and GL_MODULATE do. A value OpenGL would refuse (0 among them) draws as GL_ADD,
+// where it would otherwise leave the unit in whatever mode it had.
+void SecondLayerMode(CRenderer& r, uint32_t nMode) {
+    switch (nMode) {
+        case VX_TEXTURE_BLEND_MODE_ADD:
+        case VX_TEXTURE_BLEND_MODE_BLEND:
+        case VX_TEXTURE_BLEND_MODE_REPLACE:
+        case VX_TEXTURE_BLEND_MODE_MODULATE:
+        case VX_TEXTURE_BLEND_MODE_DECAL:
+        case VX_TEXTURE_BLEND_MODE_COMBINE:
+            r.TexEnvBlend(static_cast<VX_TEXTURE_BLEND_MODE_ENUM>(nMode));
+            return;
+        case VX_TEXTURE_COMBINE_BLEND_ADD_SIGNED:
+        case VX_TEXTURE_COMBINE_BLEND_SUBTRACT:
+            r.TexEnvBlend(VX_TEXTURE_BLEND_MODE_COMBINE);
+            r.TexEnvCombineBlend(static_cast<VX_TEXTURE_COMBINE_BLEND_ENUM>(nMode), VX_TEXTURE_COMBINE_BLEND_MODULATE);
+            P_DrawCombineArgs(r, VX_TEXTURE_COMBINE_SOURCES_PREVIOUS, VX_TEXTURE_COMBINE_SOURCES_PREVIOUS,
+                              VX_TEXTURE_COMBINE_SOURCES_TEXTURE, VX_TEXTURE_COMBINE_SOURCES_TEXTURE,
+                              VX_TEXTURE_COMBINE_OPERANDS_SRC_ALPHA);
+            return;
+        default:
+            r.TexEnvBlend(VX_TEXTURE_BLEND_MODE_ADD);
+            return;
+    }
 }
 
 void UnitOff(CRenderer& r, VX_TEXTURE_UNIT_ENUM nUnit) {
@@ -238,7 +268,7 @@ void P_SetupTextureUnits(VX_MATERIAL_TYPE* pMaterial) {
         r.TexEnvBlend(nLitMode);
         r.TexBind(pA->GetHandle());
         BeginUnit(r, VX_TEXTURE_UNIT_1, g.bPointSprites, m.layer1.fBlur);
-        r.TexEnvBlend(static_cast<VX_TEXTURE_BLEND_MODE_ENUM>(m.nEnvMode));
+        SecondLayerMode(r, m.nEnvMode);
         r.TexBind(pB->GetHandle());
         g.bTextureAlpha = false;
     } else if (bAlphaA) {
@@ -252,13 +282,17 @@ void P_SetupTextureUnits(VX_MATERIAL_TYPE* pMaterial) {
         r.TexBind(pA->GetHandle());
         const float fAlpha = Has(g.nFlags, VX_DRAW_FLAG_OPACITY) ? DrawOpacity(m, options) : 1.0f;
         r.TexEnvConstantColor(options.color.r, options.color.g, options.color.b, fAlpha);
-        r.TexEnvCombineBlend(bColor && (bLighting || bTint) ? VX_TEXTURE_COMBINE_BLEND_MODULATE
-                                                            : VX_TEXTURE_COMBINE_BLEND_REPLACE,
+        const bool bModulate = bColor && (bLighting || bTint);
+        r.TexEnvCombineBlend(bModulate ? VX_TEXTURE_COMBINE_BLEND_MODULATE : VX_TEXTURE_COMBINE_BLEND_REPLACE,
                              VX_TEXTURE_COMBINE_BLEND_SUBTRACT);
         // With the tint argument 1 is the constant colour, and argument 0's colour the constant too when
-        // the texture gives no colour.
-        const VX_TEXTURE_COMBINE_SOURCES_ENUM nColor0 =
-            bTint && !bColor ? VX_TEXTURE_COMBINE_SOURCES_CONSTANT : VX_TEXTURE_COMBINE_SOURCES_PREVIOUS;
+        // the texture gives no colour. Unlit and untinted, a texture used for its colour replaces the
+        // fragment's colour with its own, as an RGB texture does; one used for alpha only keeps it.
+        VX_TEXTURE_COMBINE_SOURCES_ENUM nColor0 = VX_TEXTURE_COMBINE_SOURCES_PREVIOUS;
+        if (bTint && !bColor)
+            nColor0 = VX_TEXTURE_COMBINE_SOURCES_CONSTANT;
+        else if (bColor && !bModulate)
+            nColor0 = VX_TEXTURE_COMBINE_SOURCES_TEXTURE0;
         P_DrawCombineArgs(r, nColor0, VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
                           bTint ? VX_TEXTURE_COMBINE_SOURCES_CONSTANT : VX_TEXTURE_COMBINE_SOURCES_TEXTURE0,
                           VX_TEXTURE_COMBINE_SOURCES_CONSTANT);
@@ -548,6 +582,7 @@ int P_GenShadowMatrix(CMatrix* pOut, const CVector3& light, const CPlane* pPlane
 // ----- Stencil shadows -----
 
 void G_BeginShadowStenciling() {
+    if (P_RecordDraw(P_MakeDrawRecord(VX_DRAW_RECORD_SHADOW_STENCILING))) return;
     DRAW_CONTEXT_TYPE& g = g_DrawContext;
     if (!g.pRenderer) return;
     CRenderer& r = *g.pRenderer;
@@ -565,6 +600,7 @@ void G_BeginShadowStenciling() {
 }
 
 void G_BeginShadowDrawing() {
+    if (P_RecordDraw(P_MakeDrawRecord(VX_DRAW_RECORD_SHADOW_DRAWING))) return;
     DRAW_CONTEXT_TYPE& g = g_DrawContext;
     if (!g.pRenderer) return;
     CRenderer& r = *g.pRenderer;
@@ -576,6 +612,7 @@ void G_BeginShadowDrawing() {
 }
 
 void G_EndShadowing() {
+    if (P_RecordDraw(P_MakeDrawRecord(VX_DRAW_RECORD_SHADOW_END))) return;
     if (g_DrawContext.pRenderer) P_DrawDepthWrites(*g_DrawContext.pRenderer, true);
 }
 
@@ -591,7 +628,7 @@ void G_DrawShadow(VX_DRAW_PARAMETERS_TYPE* pParams) {
         bBlend = fDensity != 1.0f;
     }
 
-    // Shadows of textures with alpha keep the texture's holes.
+    // Shadows of textures with alpha keep the texture's holes (alpha above 0.1).
     CTexture* pTexture = nullptr;
     if (pParams->pMaterial && pOptions && Has(pOptions->nFlags2, VX_DRAW_FLAG2_TEXTURE_ALPHA)) {
         CTexture* pCandidate = PoolTexture(pParams->pMaterial->layer0.nTexture);
@@ -603,7 +640,9 @@ void G_DrawShadow(VX_DRAW_PARAMETERS_TYPE* pParams) {
         r.TexEnvLOD(pParams->pMaterial->layer0.fBlur);
         if (r.GetTexBoundHandle() != pTexture->GetHandle()) r.TexBind(pTexture->GetHandle());
         r.TexEnvBlend(VX_TEXTURE_BLEND_MODE_COMBINE);
-        r.TexEnvConstantColor(0.0f, 0.0f, 0.0f, fDensity);
+        // While stencilling the alpha test passes what the texture lets through, whatever the density (a
+        // receiver's options usually carry no shadow record); the drawing pass fades by the density.
+        r.TexEnvConstantColor(0.0f, 0.0f, 0.0f, g.bStencilling ? 1.0f : fDensity);
         r.TexEnvCombineBlend(VX_TEXTURE_COMBINE_BLEND_REPLACE, VX_TEXTURE_COMBINE_BLEND_MODULATE);
         r.TexEnvCombineSource(VX_TEXTURE_COMBINE_SRC_0, VX_TEXTURE_COMBINE_SOURCES_CONSTANT,
                               VX_TEXTURE_COMBINE_SOURCES_TEXTURE0);

@@ -75,6 +75,13 @@ inline void P_DrawUnitZeroOnly(CRenderer& r) {
     r.MatIdentity();
     r.TexEnable(true);
 }
+// The texture-coordinate arrays of units 2, 1 and 0 off, unit 0 client-active: the helpers that make
+// their own coordinates leave no unit pointing at the mesh of an earlier draw.
+inline void P_DrawTexCoordArraysOff(CRenderer& r) {
+    r.ArrayTexEnv(VX_TEXTURE_UNIT_2, false);
+    r.ArrayTexEnv(VX_TEXTURE_UNIT_1, false);
+    r.ArrayTexEnv(VX_TEXTURE_UNIT_0, false);
+}
 // Whether a texture pixel format carries alpha.
 inline bool P_DrawIsAlphaFormat(uint32_t nFormat) {
     return nFormat == VX_TEXTURE_PIXEL_RGBA || nFormat == VX_TEXTURE_PIXEL_LUMINANCE_ALPHA;

@@ -19,6 +19,7 @@ struct SPRITE_LIST_STATE_TYPE {
     bool bAlphaList = false;
     VX_TEXTURE_FILTER_ENUM nSavedFilter = VX_TEXTURE_FILTER_LINEAR;
     VX_COLOR_RGBA_TYPE lastColor = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool bLastColor = false;  // lastColor was applied in the open list
     bool bScreenPushed = false;  // a screen list's matrices are pushed until its end
 };
 
@@ -316,6 +317,8 @@ int G_BeginSpriteList(bool bScreen, CTexture* pTexture, VX_DRAW_PARAMS_SPRITE2D_
     SPRITE_LIST_STATE_TYPE& s = g_SpriteList;
     s.bScreen = bScreen;
     s.pParams = pParams;
+    // The begin sets the list's own colour state: an earlier list's last item colour says nothing about it.
+    s.bLastColor = false;
 
     P_DrawDepthWrites(r, false);
     P_DrawAlphaTest(r, false);
@@ -331,6 +334,7 @@ int G_BeginSpriteList(bool bScreen, CTexture* pTexture, VX_DRAW_PARAMS_SPRITE2D_
     r.TexEnable(true);
     r.TexEnvGenPointSprite(false);
     r.TexEnvLOD(0.0f);
+    P_DrawTexCoordArraysOff(r);
     BindUnlessBound(r, *pTexture);
     s.nSavedFilter = r.GetTexFilter();
     r.TexFilter(pParams->bFilter ? VX_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR : VX_TEXTURE_FILTER_NEAREST);
@@ -381,7 +385,7 @@ int G_DrawSpriteListItem(const CVector3& position, const CVector3* pCorners, con
     const VX_DRAW_PARAMS_SPRITE2D_TYPE& params = *s.pParams;
 
     const VX_COLOR_RGBA_TYPE c = params.color;
-    if (!SameColor(c, s.lastColor)) {
+    if (!s.bLastColor || !SameColor(c, s.lastColor)) {
         if (s.bAlphaList) {
             if (c.a <= 0.0f) return VXC_RESULT_OK;
             r.TexEnvConstantColor(c);
@@ -396,13 +400,16 @@ int G_DrawSpriteListItem(const CVector3& position, const CVector3* pCorners, con
             }
         }
         s.lastColor = c;
+        s.bLastColor = true;
     }
 
     r.MatMode(VX_MATRIX_MODELVIEW);
     r.MatPush();
     r.MatTranslate(position);
-    r.MatScale(params.size.x, params.size.y, 0.0f);
+    // The corners are scaled first and then turned by the matrix (a billboard's facing): scaled after
+    // the turn, a quad turned away from the z axis would be flattened to a line.
     if (params.pMatrix) r.MatMult(*params.pMatrix);
+    r.MatScale(params.size.x, params.size.y, 0.0f);
     r.RBegin(VX_PRIMITIVE_TRIANGLE_STRIP);
     for (int i = 0; i < 4; ++i) {
         r.RMultiTexCoord2(VX_TEXTURE_UNIT_0, pCoords[i].x, pCoords[i].y);
@@ -484,6 +491,7 @@ int G_DrawParticles(VX_DRAW_PARAMETERS_PARTICLE_TYPE* pParams) {
     r.MatPush();
     r.MatTranslate(p.position);
     r.VBOUnbind();
+    P_DrawTexCoordArraysOff(r);
 
     const VX_PARTICLE_TYPE* pParticles = p.pParticles;
     auto array = [&](VX_VERTEX_ARRAY_ENUM nArray, bool bOn, bool bCached) {

@@ -80,8 +80,8 @@ VX_API int G_DrawTexturedQuad3D(const CVector3& position, float fWidth, float fH
 // Opens a sprite list on the screen (bScreen: pixels, origin bottom left) or in the world: 1; 3 without a
 // renderer, texture or parameters, or for a texture without an OpenGL name.
 VX_API int G_BeginSpriteList(bool bScreen, CTexture* pTexture, VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams);
-// One item: the four corners (scaled by the list's size) at the position, with the four texture
-// coordinates, as a triangle strip. An item whose colour alpha is 0 or less is skipped. 1; 3 for null
+// One item: the four corners (scaled by the list's size, then turned by the list's matrix) at the
+// position, with the four texture coordinates, as a triangle strip. An item whose colour alpha is 0 or less is skipped. 1; 3 for null
 // corners or coordinates.
 VX_API int G_DrawSpriteListItem(const CVector3& position, const CVector3* pCorners, const CVector2* pCoords);
 // Closes the list: pops the matrices of a screen list and restores the texture's filter. 1.

@@ -34,6 +34,7 @@ CLight::CLight()
       M_fConstant(1.0f),
       M_fLinear(0.0f),
       M_fQuadratic(0.0f),
+      M_nType(0),
       M_szName(nullptr) {}
 
 CLight::CLight(const CLight& other) : M_szName(nullptr) {
@@ -71,6 +72,7 @@ void CLight::M_CopyFields(const CLight& other) {
     M_fConstant = other.M_fConstant;
     M_fLinear = other.M_fLinear;
     M_fQuadratic = other.M_fQuadratic;
+    M_nType = other.M_nType;
 }
 
 int CLight::CreateFromV3D(const VX_V3D_SCENE_TYPE* pScene, int nIndex) {
@@ -113,14 +115,18 @@ int CLight::Apply(CRenderer* pRenderer, VX_LIGHT_ENUM nLight) const {
     pRenderer->LightSetAmbient(nLight, P_Scaled(M_Ambient, M_fIntensity));
     pRenderer->LightSetDiffuse(nLight, P_Scaled(M_Diffuse, M_fIntensity));
     pRenderer->LightSetSpecular(nLight, P_Scaled(M_Specular, M_fIntensity));
-    pRenderer->LightSetPos(nLight, CVector4(M_vPosition.x, M_vPosition.y, M_vPosition.z, 0.0f));
+    const bool bPositional = M_nType != 0;
+    pRenderer->LightSetPos(nLight, CVector4(M_vPosition.x, M_vPosition.y, M_vPosition.z, bPositional ? 1.0f : 0.0f));
 
-    if (M_bSpot) {
+    // A positional light fades with distance by its own factors, never by another light's left in the slot.
+    if (M_bSpot || bPositional) {
         if (M_bAttenuation) {
             pRenderer->LightSetAttenuation(nLight, M_fConstant, M_fLinear, M_fQuadratic);
         } else {
             pRenderer->LightResetAttenuation(nLight);
         }
+    }
+    if (M_bSpot) {
         CVector3 vDirection = M_vTarget - M_vPosition;
         vDirection.Normalize();
         pRenderer->LightSetSpotParams(nLight, M_fCutoff, M_fExponent, vDirection);

@@ -2,8 +2,9 @@
 // OpenGL's eight lights through the renderer. The game's map keeps an array of them and applies them when
 // it draws the map.
 //
-// The light is handed to OpenGL as a directional light (w = 0), shining from the direction of its
-// position; a spot light also gets its cut-off, exponent and the direction towards its target.
+// A light of type 0 is handed to OpenGL as a directional light (w = 0), shining from the direction of
+// its position; any other type is positional (w = 1), lit from its position with its attenuation. A spot
+// light also gets its cut-off, exponent and the direction towards its target.
 #ifndef VX_LIGHT_H
 #define VX_LIGHT_H
 
@@ -19,7 +20,8 @@ class CRenderer;
 class VX_API CLight {
 public:
     // Position (0, 0, 0); ambient and diffuse (0.75, 0.75, 0.75, 1); specular (1, 1, 1, 1); intensity 1;
-    // no spot (target (0, 0, 0), cut-off 90, exponent 0); no attenuation (factors 1, 0, 0); no name.
+    // no spot (target (0, 0, 0), cut-off 90, exponent 0); no attenuation (factors 1, 0, 0); type 0
+    // (directional); no name.
     CLight();
     // Copy every field and duplicate the name (a name that cannot be duplicated is left out).
     CLight(const CLight& other);
@@ -32,11 +34,13 @@ public:
     // Copies light nIndex of the scene: 1; 3 for a null scene, a scene without lights or an index out
     // of range; 25 when the light names a string the scene does not hold; 17 when the name cannot be
     // copied. The light is unchanged after 3 and 25. Specular becomes (0, 0, 0, 1) and the constant
-    // attenuation factor 1; a light without a name loses its old one.
+    // attenuation factor 1; a light without a name loses its old one. The type is kept (the scene's
+    // type byte is an exporter flag; the map's atmosphere sets the type).
     int CreateFromV3D(const VX_V3D_SCENE_TYPE* pScene, int nIndex);
     // Programs OpenGL light nLight (switched on) through the renderer: colours scaled by the intensity,
-    // position as a direction, spot parameters or their reset: 1; 3 for a null renderer or a light
-    // outside lights 0 to 7.
+    // position as a direction (type 0) or a point (any other type), the attenuation factors or their
+    // reset for a spot or positional light, spot parameters or their reset: 1; 3 for a null renderer or
+    // a light outside lights 0 to 7.
     int Apply(CRenderer* pRenderer, VX_LIGHT_ENUM nLight) const;
 
     const CVector3& GetPos() const { return M_vPosition; }
@@ -52,6 +56,9 @@ public:
     float GetConstantFactor() const { return M_fConstant; }
     float GetLinearFactor() const { return M_fLinear; }
     float GetQuadraticFactor() const { return M_fQuadratic; }
+    // 0 directional, any other value positional.
+    uint8_t GetType() const { return M_nType; }
+    void SetType(uint8_t nType) { M_nType = nType; }
     // The scene light's name; null when it has none.
     const char* GetName() const { return M_szName; }
 
@@ -71,6 +78,7 @@ private:
     float M_fConstant;
     float M_fLinear;
     float M_fQuadratic;
+    uint8_t M_nType;
     char* M_szName;
 };
 

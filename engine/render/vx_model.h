@@ -152,8 +152,9 @@ public:
     int DrawObjectNormals(const CVector3& position, int nObject, int nFrame, const VX_COLOR_RGB_TYPE& color,
                           float fLength, const CMatrix* pExtra);
 
-    // Boxes and matrices at a frame (the objects are evaluated when needed). Bad arguments give a
-    // default box, the shared static box (the Ref forms) or null.
+    // Boxes and matrices at a frame (the objects are evaluated when needed). Bad arguments give the
+    // empty box (min +1e37, max -1e37, the shared static box for the Ref forms), which no point is in,
+    // or null.
     CAABB GetModelAABB(int nFrame);
     const CAABB& GetModelAABBRef(int nFrame);
     CAABB GetObjectAABB(int nObject, int nFrame);
@@ -208,6 +209,8 @@ private:
     void M_UpdateObject(int nObject, int nFrame);
     void M_UpdateModel(int nFrame);
     void M_BuildObjectMatrix(VX_MODEL_OBJECT_TYPE& object, int nFrame);
+    int M_RecordDraw(int nKind, const CVector3& position, int nObject, int nFrame, VX_DRAW_OPTIONS_TYPE* pOptions,
+                     const CMatrix* pExtra);
     void M_FillDrawParameters(int nObject, bool bShadow, const CVector3& position, VX_DRAW_OPTIONS_TYPE* pOptions,
                               const CMatrix* pExtra, CMatrix* pProduct, VX_DRAW_PARAMETERS_TYPE* pParams);
     int M_MakeVertexBuffers();

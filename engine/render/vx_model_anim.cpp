@@ -6,6 +6,7 @@
 #include "core/vxc_file.h"
 #include "core/vxc_string.h"
 #include "engine/render/vx_draw.h"
+#include "engine/render/vx_draw_recorder.h"
 #include "engine/render/vx_model.h"
 #include "engine/render/vx_model_internal.h"
 #include "engine/render/vx_texture.h"
@@ -130,8 +131,31 @@ int CModel::DrawModel(const CVector3& position, int nFrame, VX_DRAW_OPTIONS_TYPE
     return VXC_RESULT_OK;
 }
 
+// With the draw recorder set, an object or shadow draw is recorded instead of drawn; the result is the one
+// the arguments would give.
+int CModel::M_RecordDraw(int nKind, const CVector3& position, int nObject, int nFrame,
+                         VX_DRAW_OPTIONS_TYPE* pOptions, const CMatrix* pExtra) {
+    VX_DRAW_RECORD_TYPE record = P_MakeDrawRecord(nKind);
+    record.pModel = this;
+    record.nObject = nObject;
+    record.nFrame = nFrame;
+    record.position = position;
+    record.pOptions = pOptions;
+    if (pExtra) {
+        record.bHasMatrix = 1;
+        record.matrix = *pExtra;
+    }
+    P_RecordDraw(record);
+    if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return VXC_RESULT_BAD_PARAMS;
+    if (M_aMeshes[M_aObjects[nObject].nMesh].nKind == VX_MODEL_MESH_NONE) return VXC_RESULT_BAD_FORMAT;
+    return VXC_RESULT_OK;
+}
+
 int CModel::DrawObject(const CVector3& position, int nObject, int nFrame, VX_DRAW_OPTIONS_TYPE* pOptions,
                        const CMatrix* pExtra) {
+    if (G_IsDrawRecorderSet()) {
+        return M_RecordDraw(VX_DRAW_RECORD_OBJECT, position, nObject, nFrame, pOptions, pExtra);
+    }
     if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return VXC_RESULT_BAD_PARAMS;
     if (M_aMeshes[M_aObjects[nObject].nMesh].nKind == VX_MODEL_MESH_NONE) return VXC_RESULT_BAD_FORMAT;
     G_SetDrawTexturePool(M_pTexturePool);
@@ -144,6 +168,9 @@ int CModel::DrawObject(const CVector3& position, int nObject, int nFrame, VX_DRA
 
 int CModel::DrawObjectShadow(const CVector3& position, int nObject, int nFrame, VX_DRAW_OPTIONS_TYPE* pOptions,
                              const CMatrix* pExtra) {
+    if (G_IsDrawRecorderSet()) {
+        return M_RecordDraw(VX_DRAW_RECORD_OBJECT_SHADOW, position, nObject, nFrame, pOptions, pExtra);
+    }
     if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return VXC_RESULT_BAD_PARAMS;
     if (M_aMeshes[M_aObjects[nObject].nMesh].nKind == VX_MODEL_MESH_NONE) return VXC_RESULT_BAD_FORMAT;
     M_UpdateObject(nObject, nFrame);
@@ -157,7 +184,7 @@ int CModel::DrawObjectShadow(const CVector3& position, int nObject, int nFrame, 
 // ----- Boxes, matrices and keys -----
 
 CAABB CModel::GetModelAABB(int nFrame) {
-    if (!M_bCreated || !M_ValidFrame(nFrame)) return CAABB();
+    if (!M_bCreated || !M_ValidFrame(nFrame)) return g_aabbStatic_Box;
     M_UpdateModel(nFrame);
     return M_ModelBox;
 }
@@ -169,13 +196,13 @@ const CAABB& CModel::GetModelAABBRef(int nFrame) {
 }
 
 CAABB CModel::GetObjectAABB(int nObject, int nFrame) {
-    if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return CAABB();
+    if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return g_aabbStatic_Box;
     M_UpdateObject(nObject, nFrame);
     return M_aObjects[nObject].box;
 }
 
 CAABB CModel::GetObjectShadowAABB(int nObject, int nFrame) {
-    if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return CAABB();
+    if (!M_ValidObject(nObject) || !M_ValidFrame(nFrame)) return g_aabbStatic_Box;
     M_UpdateObject(nObject, nFrame);
     return M_aObjects[nObject].shadowBox;
 }
@@ -322,7 +349,9 @@ int G_GenerateHeightmapFromObject(const char* szFileName, uint16_t nWidth, uint1
     const CMatrix matrix = *pMatrix;
     const CAABB box = pModel->GetObjectAABB(nObject, 0);
 
-    const int32_t nCells = static_cast<int32_t>(nWidth) * nHeight;
+    // Up to 65535 x 65535 cells, past the int range: sizes and offsets are counted in 64 bits. The block
+    // (under 2^32 bytes) is refused by the memory manager when it cannot supply it.
+    const uint64_t nCells = static_cast<uint64_t>(nWidth) * nHeight;
     uint8_t* pHeights = static_cast<uint8_t*>(G_GetMemoryManager()->Alloc(static_cast<uint32_t>(nCells)));
     CVector3* pPoints = P_ModelAlloc<CVector3>(pMesh->nVertexCount);
     CVector3* pFlat = P_ModelAlloc<CVector3>(pMesh->nVertexCount);
@@ -358,7 +387,7 @@ int G_GenerateHeightmapFromObject(const char* szFileName, uint16_t nWidth, uint1
             float fPercent = bFlat ? 0.0f : G_PercentF(box.min.y, box.max.y, pPoints[nBest].y);
             if (!(fPercent >= 0.0f)) fPercent = 0.0f;
             if (fPercent > 1.0f) fPercent = 1.0f;
-            pHeights[r * nWidth + c] = static_cast<uint8_t>(fPercent * 255.0f);
+            pHeights[static_cast<uint64_t>(r) * nWidth + static_cast<uint64_t>(c)] = static_cast<uint8_t>(fPercent * 255.0f);
         }
     }
 
@@ -367,7 +396,7 @@ int G_GenerateHeightmapFromObject(const char* szFileName, uint16_t nWidth, uint1
     if (!file.Open(szFileName, "w+b")) {
         nResult = VXC_RESULT_SAVE_FAILED;
     } else {
-        if (file.Write(pHeights, 1, static_cast<uint64_t>(nCells)) != static_cast<uint64_t>(nCells))
+        if (file.Write(pHeights, 1, nCells) != nCells)
             nResult = VXC_RESULT_SAVE_FAILED;
         file.Close();
     }

@@ -75,7 +75,11 @@ float G_GenRandomVal(CRandom* pRandom, VX_CLAMP_TYPE<float> range) {
 int G_GenRandomInt(CRandom* pRandom, VX_CLAMP_TYPE<int>& range) {
     if (!pRandom) return 0;
     const float fLow = static_cast<float>(range.min), fHigh = static_cast<float>(range.max);
-    return static_cast<int>(P_SignAndClamp(pRandom, P_Magnitude(pRandom, fHigh), fLow, fHigh));
+    // A limit near the top of the int range rounds up to 2^31 as a float: the value saturates.
+    const float v = P_SignAndClamp(pRandom, P_Magnitude(pRandom, fHigh), fLow, fHigh);
+    if (v >= 2147483648.0f) return INT32_MAX;
+    if (v < -2147483648.0f) return INT32_MIN;
+    return static_cast<int>(v);
 }
 
 CVector3 G_GenRandomVector(CRandom* pRandom, VX_CLAMP_TYPE<CVector3>& range) {

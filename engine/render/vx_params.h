@@ -25,7 +25,7 @@ VX_API uint64_t G_ExtractUInt64(const char* szText, uint64_t nDefault);
 // minimum when below it; there is no upper clamp. Magnitudes have a resolution of 0.001. Each value uses
 // two draws of the generator (one when both limits are negative). 0 for a null generator.
 VX_API float G_GenRandomVal(CRandom* pRandom, VX_CLAMP_TYPE<float> range);
-// The same on the integer limits, truncated toward zero.
+// The same on the integer limits, truncated toward zero and held within the int range.
 VX_API int G_GenRandomInt(CRandom* pRandom, VX_CLAMP_TYPE<int>& range);
 // The same per component: the three magnitudes x, y, z are drawn first, then the signs; (0, 0, 0) for a
 // null generator.

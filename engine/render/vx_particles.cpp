@@ -9,6 +9,7 @@
 #include "core/vxc_parser.h"
 #include "core/vxc_random.h"
 #include "core/vxc_timer.h"
+#include "engine/render/vx_draw_recorder.h"
 #include "engine/render/vx_drawhelp.h"
 
 // ----- CParticleSystem -----
@@ -739,6 +740,13 @@ int G_ParticleBindToSystem(uint8_t nId, CParticleSystem* pSystem) {
 // ----- Drawing -----
 
 int CParticleSystem::Draw(const CVector3& position) {
+    if (G_IsDrawRecorderSet()) {
+        VX_DRAW_RECORD_TYPE record = P_MakeDrawRecord(VX_DRAW_RECORD_PARTICLES);
+        record.pParticles = this;
+        record.position = position;
+        P_RecordDraw(record);
+        return (!M_bInit || (M_bSpriteMode && !M_ppSpriteList)) ? VXC_RESULT_NOT_INITIALIZED : VXC_RESULT_OK;
+    }
     if (!M_bInit || (M_bSpriteMode && !M_ppSpriteList)) return VXC_RESULT_NOT_INITIALIZED;
     VX_DRAW_PARAMETERS_PARTICLE_TYPE params = {
         position,  M_fSize, M_nCount, M_pParticles, M_bSpriteMode ? M_ppSpriteList[M_nSpriteIndex] : nullptr,

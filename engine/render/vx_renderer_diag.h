@@ -20,6 +20,9 @@ VX_API bool P_GLLoadExtensions(const char* szExtensions, VX_GL_LOOKUP_FUNC pfnLo
 VX_API char* P_GLMissingExtensionList();
 
 VX_API bool P_GLIsEnabled(uint32_t nCapability);
+// Whether the texture-coordinate array of a unit (GL_TEXTURE0 + n) is enabled; the client-active unit is
+// left as it was.
+VX_API bool P_GLIsTexCoordArrayEnabled(uint32_t nUnit);
 // Fills up to nCount values of an OpenGL query.
 VX_API void P_GLGetIntegers(uint32_t nName, int32_t* pValues, int nCount);
 VX_API void P_GLGetFloats(uint32_t nName, float* pValues, int nCount);

@@ -196,6 +196,16 @@ char* P_GLMissingExtensionList() {
 
 bool P_GLIsEnabled(uint32_t nCapability) { return glIsEnabled(nCapability) != GL_FALSE; }
 
+bool P_GLIsTexCoordArrayEnabled(uint32_t nUnit) {
+    if (!g_GLExt.glClientActiveTextureARB) return nUnit == GL_TEXTURE0_ARB && glIsEnabled(GL_TEXTURE_COORD_ARRAY) != GL_FALSE;
+    GLint nActive = GL_TEXTURE0_ARB;
+    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE_ARB, &nActive);
+    g_GLExt.glClientActiveTextureARB(nUnit);
+    const bool bOn = glIsEnabled(GL_TEXTURE_COORD_ARRAY) != GL_FALSE;
+    g_GLExt.glClientActiveTextureARB(static_cast<GLenum>(nActive));
+    return bOn;
+}
+
 void P_GLGetIntegers(uint32_t nName, int32_t* pValues, int nCount) {
     GLint an[16] = {};
     if (!pValues || nCount <= 0) return;

@@ -13,6 +13,9 @@ namespace {
 
 // The unit quad in drawing order: left-top, left-bottom, right-top, right-bottom.
 constexpr CVector3 P_UNIT_QUAD[4] = {{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+// The same quad centred on the origin: a billboard turns about the frame's centre.
+constexpr CVector3 P_CENTRED_QUAD[4] = {
+    {-0.5f, 0.5f, 0.0f}, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}};
 // A single picture's frame: the whole texture.
 constexpr CVector2 P_FULL_UVS[4] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
 
@@ -244,31 +247,34 @@ CVector2* CSprite::GetFrameUVs(unsigned int nFrame) const {
 // ----- Drawing -----
 
 int CSprite::M_DrawFrame(bool bScreen, const CVector3& position, unsigned int nFrame,
-                         VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams) {
+                         VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams, const CVector3* pCorners) {
     int nResult = G_BeginSpriteList(bScreen, M_pTexture, pParams);
     if (nResult != VXC_RESULT_OK) return nResult;
-    nResult = G_DrawSpriteListItem(position, M_aCorners, M_ppFrameUVs[nFrame]);
+    nResult = G_DrawSpriteListItem(position, pCorners, M_ppFrameUVs[nFrame]);
     const int nEnd = G_EndSpriteList();
     return nResult != VXC_RESULT_OK ? nResult : nEnd;
 }
 
 int CSprite::Draw2D(const CVector2& position, unsigned int nFrame, VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams) {
     if (!M_bLoaded || nFrame >= M_nFrameCount) return VXC_RESULT_BAD_PARAMS;
-    return M_DrawFrame(true, CVector3(position.x, position.y, 0.0f), nFrame, pParams);
+    return M_DrawFrame(true, CVector3(position.x, position.y, 0.0f), nFrame, pParams, M_aCorners);
 }
 
 int CSprite::Draw3D(const CVector3& position, unsigned int nFrame, VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams) {
     if (!M_bLoaded || nFrame >= M_nFrameCount || !pParams) return VXC_RESULT_BAD_PARAMS;
     CMatrix billboard;
+    const CVector3* pCorners = M_aCorners;
     if (M_bBillboard && M_pCamera) {
+        // The frame turns toward the camera about its own centre; the item's translation places it.
         CVector3 vUp(0.0f, 1.0f, 0.0f);
         if (const CMatrix* pRotation = M_pCamera->GetRotMatrix()) vUp = pRotation->BasisVecCol(1);
-        G_BillboardPointMatrix(position, -M_pCamera->GetPos(), vUp, billboard, true);
+        G_BillboardPointMatrix(position, M_pCamera->GetPos(), vUp, billboard, false);
         pParams->pMatrix = &billboard;
+        pCorners = P_CENTRED_QUAD;
     } else {
         pParams->pMatrix = nullptr;
     }
-    const int nResult = M_DrawFrame(false, position, nFrame, pParams);
+    const int nResult = M_DrawFrame(false, position, nFrame, pParams, pCorners);
     pParams->pMatrix = nullptr;  // the matrix lives only for this draw
     return nResult;
 }

@@ -43,8 +43,9 @@ public:
     // One frame in screen space at (x, y) (y grows upward): 3 when not loaded or the frame is out of
     // range; otherwise the sprite list's first result that is not 1, else 1.
     int Draw2D(const CVector2& position, unsigned int nFrame, VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams);
-    // One frame in the world at the position, turned toward the billboard camera when billboarding is on
-    // and a camera is set (the parameters' matrix is set for this draw; null otherwise).
+    // One frame in the world at the position, turned toward the billboard camera about its centre (then
+    // centred on the position) when billboarding is on and a camera is set (the parameters' matrix is set
+    // for this draw; null otherwise).
     int Draw3D(const CVector3& position, unsigned int nFrame, VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams);
 
     // Many frames with one parameter record in one screen-space sprite list: 3 when not loaded or
@@ -78,7 +79,8 @@ private:
     int M_CreateTexture(const CImage& picture, const char* szName, VX_TEXTURE_LOAD_DEPTH_ENUM eDepth,
                         VX_TEXTURE_LOAD_QUALITY nQuality, VX_TEXTURE_LOAD_SOURCE_ENUM eSource);
     void M_DeleteTexture();
-    int M_DrawFrame(bool bScreen, const CVector3& position, unsigned int nFrame, VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams);
+    int M_DrawFrame(bool bScreen, const CVector3& position, unsigned int nFrame, VX_DRAW_PARAMS_SPRITE2D_TYPE* pParams,
+                    const CVector3* pCorners);
 
     CVector3 M_aCorners[4];
     CTexture* M_pTexture = nullptr;

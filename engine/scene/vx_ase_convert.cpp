@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/vxc_filestring.h"
 #include "core/vxc_log.h"
 #include "core/vxc_strfunc.h"
 #include "engine/math/vx_bounds.h"
@@ -647,15 +646,21 @@ void P_ASESortTriangles(VX_V3D_MESH11* pMesh) {
 
 int P_ASESortMeshes(const VX_ASE_FILE_TYPE* pASE, VX_V3D_SCENE_TYPE* pScene, const char* szASEPath) {
     if (!pASE || !pScene || !szASEPath) return VXC_RESULT_BAD_PARAMS;
-    FILE_STRING_PARSE_TYPE Parse;
-    if (G_ParseFileString(szASEPath, &Parse) != VXC_RESULT_OK) return VXC_RESULT_FAILED;
-    char szFolder[sizeof(Parse.szDrive) + sizeof(Parse.szDirectory) + 2];
-    szFolder[0] = 0;
-    G_StrCat(szFolder, Parse.szDrive);
-    if (Parse.szDirectory[0]) {
-        G_StrCat(szFolder, Parse.szDirectory);
-        G_StrCat(szFolder, "\\");
+    // The export's folder with its last separator: a Windows-form path ("Z:\maps\a.ase"), a POSIX path
+    // ("/maps/a.ase") or a relative one; texture names are looked for below it.
+    const char* pLastSeparator = nullptr;
+    for (const char* p = szASEPath; *p; ++p)
+        if (*p == '\\' || *p == '/') pLastSeparator = p;
+    const size_t nFolder = pLastSeparator ? static_cast<size_t>(pLastSeparator - szASEPath) + 1 : 0;
+    if (nFolder > 511) {
+        P_PrintF("ASE->V3D Error: The folder of \"%s\" is too long\r\n", szASEPath);
+        return VXC_RESULT_FAILED;
     }
+    char szFolder[512];
+    memcpy(szFolder, szASEPath, nFolder);
+    szFolder[nFolder] = 0;
+    // Below a POSIX folder, a texture name's backslashes are separators too.
+    const bool bPosixFolder = szFolder[0] == '/';
 
     P_Print("Searching for opacity maps...\r\n");
     uint8_t* pFlagged = nullptr;
@@ -676,6 +681,9 @@ int P_ASESortMeshes(const VX_ASE_FILE_TYPE* pASE, VX_V3D_SCENE_TYPE* pScene, con
             szPath[0] = 0;
             G_StrCat(szPath, szFolder);
             G_StrCat(szPath, szTexture);
+            if (bPosixFolder)
+                for (char* p = szPath; *p; ++p)
+                    if (*p == '\\') *p = '/';
             VX_TGA_HEADER_TYPE Header;
             if (G_LoadTGAHeader(szPath, &Header) == VXC_RESULT_OK &&
                 (Header.nBitsPerPixel == 8 || Header.nBitsPerPixel == 32)) {

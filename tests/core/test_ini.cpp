@@ -94,6 +94,16 @@ TEST_F(IniTest, ShortBufferAndLength) {
     EXPECT_EQ(nLength, 7);
 }
 
+TEST_F(IniTest, NulInsideAValueEndsTheTextAndTheLength) {
+    const std::string sFile = m_dir.File("nul.ini");
+    ASSERT_TRUE(vxtest::WriteFileBytes(sFile, std::string("[S]\nK=a\0b\nQ=\"\0x\"\n", 17)));
+    int nLength = 0;
+    EXPECT_EQ(Read(sFile, "S", "K", 16, &nLength), "a");
+    EXPECT_EQ(nLength, 2);
+    EXPECT_EQ(Read(sFile, "S", "Q", 16, &nLength), "");
+    EXPECT_EQ(nLength, 1);
+}
+
 TEST_F(IniTest, ArgumentChecks) {
     const std::string sFile = m_dir.File("a.ini");
     char szBuf[8];
@@ -127,6 +137,37 @@ TEST_F(IniTest, WriteCreatesAndEditsInPlace) {
     ASSERT_EQ(G_INIWrite(sFile.c_str(), "B", "y", "two"), 1);
     ASSERT_EQ(G_INIWrite(sFile.c_str(), "C", "w", ""), 1);
     EXPECT_EQ(vxtest::ReadFileBytes(sFile), "; settings\n[A]\nx = 1 ; note\nz=3\n\n[B]\ny=two\n[C]\nw=\n");
+}
+
+// New lines end with the file's own line-feed style, whatever ends its last line; every key written reads
+// back and the lines before stay as they were.
+TEST_F(IniTest, WritesAfterEveryKindOfLastLineEnd) {
+    struct CASE_TYPE {
+        const char* szName;
+        const char* szBefore;
+        const char* szAfter;
+    };
+    const CASE_TYPE aCases[] = {
+        {"crlf", "[A]\r\nx=1\r\n", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n"},
+        {"lf", "[A]\nx=1\n", "[A]\nx=1\ny=2\n[B]\nz=3\n"},
+        {"lone cr", "[A]\r\nx=1\r", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n"},
+        {"lone cr, lf file", "[A]\nx=1\r", "[A]\nx=1\r\ny=2\n[B]\nz=3\n"},
+        {"only a lone cr", "[A]\r", "[A]\r\ny=2\r\n[B]\r\nz=3\r\n"},
+        {"no line end", "[A]\nx=1", "[A]\nx=1\ny=2\n[B]\nz=3\n"},
+    };
+    for (const CASE_TYPE& c : aCases) {
+        SCOPED_TRACE(c.szName);
+        const std::string sFile = m_dir.File("ends.ini");
+        ASSERT_TRUE(vxtest::WriteFileBytes(sFile, c.szBefore));
+        ASSERT_EQ(G_INIWrite(sFile.c_str(), "A", "y", "2"), 1);
+        ASSERT_EQ(G_INIWrite(sFile.c_str(), "B", "z", "3"), 1);
+        EXPECT_EQ(vxtest::ReadFileBytes(sFile), c.szAfter);
+        EXPECT_EQ(Read(sFile, "A", "y"), "2");
+        EXPECT_EQ(Read(sFile, "B", "z"), "3");
+        if (std::strstr(c.szBefore, "x=1")) {
+            EXPECT_EQ(Read(sFile, "A", "x"), "1");
+        }
+    }
 }
 
 TEST_F(IniTest, WindowsFormPathsAndCase) {

@@ -58,6 +58,18 @@ TEST(String, GrowsThroughTheBlockTable) {
     ASSERT_EQ(big.Assign(sMega.c_str()), 1);
     EXPECT_EQ(big.GetAlloc(), 1048577);
     EXPECT_EQ(big.GetLength(), 1048576);
+    // Past the table, appends grow the buffer by half: 8 MB of 64-byte appends move the text a few
+    // times, not once per append.
+    const std::string sLine(64, 'l');
+    int nMoves = 0;
+    for (int i = 0, nAlloc = big.GetAlloc(); i < 8 * 16384; ++i) {
+        ASSERT_EQ(big.Append(sLine.c_str()), 1);
+        if (big.GetAlloc() != nAlloc) ++nMoves;
+        nAlloc = big.GetAlloc();
+    }
+    EXPECT_EQ(big.GetLength(), 1048576 + 8 * 1048576);
+    EXPECT_LE(nMoves, 8);
+    EXPECT_EQ(big[1048576 + 8 * 1048576 - 1], 'l');
 
     EXPECT_EQ(s.Resize(100), 1);
     EXPECT_EQ(s.GetAlloc(), 8192);

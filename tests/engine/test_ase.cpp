@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/scene/vx_ase.h"
-#include "tests/common/ase_writer.h"
+#include "tools/ase/ase_writer.h"
 #include "tests/common/test_util.h"
 
 namespace {
 
-using vxtest::AseScene;
+using vxase::AseScene;
 
 class AseFile {
 public:
@@ -49,14 +49,14 @@ AseScene FixtureScene() {
     scene.vBackground = {0.1f, 0.2f, 0.3f};
     scene.vAmbient = {0.4f, 0.5f, 0.6f};
 
-    vxtest::AseMaterial stone;
+    vxase::AseMaterial stone;
     stone.sName = "Stone Wall";
     stone.vDiffuse = {0.2f, 0.4f, 0.6f};
     stone.vSpecular = {0.9f, 0.8f, 0.7f};
     stone.fShine = 0.3f;
     stone.fTransparency = 0.25f;
     stone.bTwoSided = true;
-    vxtest::AseMap diffuse;
+    vxase::AseMap diffuse;
     diffuse.sBitmap = "C:\\Art\\Textures\\Wall_Stone.tga";
     diffuse.fAmount = 0.8f;
     diffuse.fUTiling = 2.0f;
@@ -64,43 +64,43 @@ AseScene FixtureScene() {
     diffuse.fAngle = 0.25f;
     diffuse.fBlur = 1.5f;
     stone.aMaps.push_back(diffuse);
-    vxtest::AseMaterial glass;
+    vxase::AseMaterial glass;
     glass.sName = "Glass";
     glass.fTransparency = 0.5f;
     scene.aMaterials = {stone, glass};
 
-    vxtest::AseGeomObject box;
+    vxase::AseGeomObject box;
     box.sName = "Box01";
     box.NodeTM.At(1, 2, 3);
     box.NodeTM.vRotAxis = {0, 0, 1};
     box.NodeTM.fRotAngle = 0.5f;
-    box.Mesh = vxtest::AseBoxMesh(10);
+    box.Mesh = vxase::AseBoxMesh(10);
     box.Anim.aPos = {{0, {1, 2, 3}}, {800, {4, 5, 6}}};
     box.Anim.aRot = {{160, {0, 0, 1}, 0.5f}};
     box.Anim.aScale = {{320, {2, 2, 2}}};
     box.nMaterialRef = 0;
     scene.aObjects.push_back(box);
 
-    vxtest::AseGroup group;
+    vxase::AseGroup group;
     group.sName = "Crates";
-    vxtest::AseHelper dummy;
+    vxase::AseHelper dummy;
     dummy.sName = "Dummy01";
     dummy.NodeTM.At(5, 0, 0);
     dummy.Anim.aPos = {{0, {5, 0, 0}}, {480, {5, 0, 10}}};
     group.aHelpers.push_back(dummy);
     for (const char* szName : {"Crate01", "Crate02"}) {
-        vxtest::AseGeomObject crate;
+        vxase::AseGeomObject crate;
         crate.sName = szName;
-        crate.Mesh = vxtest::AseQuadMesh(1);
+        crate.Mesh = vxase::AseQuadMesh(1);
         crate.nMaterialRef = 1;
         group.aObjects.push_back(crate);
     }
     scene.aGroups.push_back(group);
 
-    vxtest::AseLight omni;
+    vxase::AseLight omni;
     omni.sName = "Omni01";
     omni.NodeTM.At(0, 0, 50);
-    omni.TargetTM = vxtest::AseNodeTM{};
+    omni.TargetTM = vxase::AseNodeTM{};
     omni.TargetTM->At(0, 0, 1);
     omni.sShadows = "On";
     omni.Settings.vColor = {1.0f, 0.5f, 0.25f};
@@ -108,10 +108,10 @@ AseScene FixtureScene() {
     omni.Settings.fFalloff = 60.0f;
     scene.aLights.push_back(omni);
 
-    vxtest::AseCamera camera;
+    vxase::AseCamera camera;
     camera.sName = "Camera01";
     camera.NodeTM.At(0, -100, 20);
-    camera.TargetTM = vxtest::AseNodeTM{};
+    camera.TargetTM = vxase::AseNodeTM{};
     camera.Settings.fFOV = 0.8f;
     camera.Settings.fNear = 2.0f;
     camera.Settings.fFar = 900.0f;
@@ -211,7 +211,7 @@ bool SameRecord(const VX_ASE_FILE_TYPE& a, const VX_ASE_FILE_TYPE& b) {
 
 TEST(AseReader, ReadsAWholeExportFieldByField) {
     AseFile ase;
-    ASSERT_EQ(ase.Load(vxtest::WriteAse(FixtureScene())), 1);
+    ASSERT_EQ(ase.Load(vxase::WriteAse(FixtureScene())), 1);
     const VX_ASE_FILE_TYPE& r = ase.R();
 
     EXPECT_STREQ(r.szSceneFile, "Level Test.max");
@@ -370,8 +370,8 @@ TEST(AseReader, ReadsAWholeExportFieldByField) {
 
 TEST(AseReader, CarriageReturnsGiveTheSameRecord) {
     AseFile lf, crlf;
-    ASSERT_EQ(lf.Load(vxtest::WriteAse(FixtureScene(), false)), 1);
-    ASSERT_EQ(crlf.Load(vxtest::WriteAse(FixtureScene(), true)), 1);
+    ASSERT_EQ(lf.Load(vxase::WriteAse(FixtureScene(), false)), 1);
+    ASSERT_EQ(crlf.Load(vxase::WriteAse(FixtureScene(), true)), 1);
     EXPECT_TRUE(SameRecord(lf.R(), crlf.R()));
     // The comparison sees a difference where there is one.
     lf.R().pGroups[0].pObjects[1].Mesh.pTVertices[2].v += 1.0f;
@@ -401,7 +401,7 @@ TEST(AseReader, ArgumentsAndFiles) {
 
 TEST(AseReader, FreeReleasesEverythingAndZeroes) {
     AseFile ase;
-    ASSERT_EQ(ase.Load(vxtest::WriteAse(FixtureScene())), 1);
+    ASSERT_EQ(ase.Load(vxase::WriteAse(FixtureScene())), 1);
     G_FreeASE(&ase.R());  // the leak checker sees anything left
     VX_ASE_FILE_TYPE zero;
     memset(&zero, 0, sizeof(zero));
@@ -711,7 +711,7 @@ TEST(AseReader, UnusualAndDamagedExports) {
 }
 
 TEST(AseReader, TruncationAtEveryLine) {
-    const std::string sText = vxtest::WriteAse(FixtureScene());
+    const std::string sText = vxase::WriteAse(FixtureScene());
     AseFile ase;
     size_t nCut = 0;
     int nLines = 0;

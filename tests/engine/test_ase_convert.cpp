@@ -14,12 +14,12 @@
 #include "core/vxc_log.h"
 #include "engine/scene/vx_ase_convert.h"
 #include "engine/scene/vx_v3d.h"
-#include "tests/common/ase_writer.h"
+#include "tools/ase/ase_writer.h"
 #include "tests/common/test_util.h"
 
 namespace {
 
-using vxtest::AseScene;
+using vxase::AseScene;
 
 // The system's form of a POSIX path (the file system is drive Z:).
 std::string WinPath(const std::string& sPosix) {
@@ -55,7 +55,7 @@ protected:
         EXPECT_TRUE(vxtest::WriteFileBytes(m_Dir.File("scene.ase"), sText));
         return G_ASEToV3DMem(AsePath().c_str(), &m_Scene, &m_Log);
     }
-    int Convert(const AseScene& scene) { return Convert(vxtest::WriteAse(scene)); }
+    int Convert(const AseScene& scene) { return Convert(vxase::WriteAse(scene)); }
 
     std::string AsePath() const { return WinPath(m_Dir.File("scene.ase")); }
     std::string Log() const { return m_Log.GetTextCStr(); }
@@ -81,8 +81,8 @@ void ExpectKey(const VX_VECTOR_KEY_TYPE& k, int32_t nFrame, float x, float y, fl
     EXPECT_NEAR(k.z, z, 1e-5f);
 }
 
-vxtest::AseGeomObject MeshObject(const std::string& sName, const vxtest::AseMesh& mesh, int nMaterial) {
-    vxtest::AseGeomObject object;
+vxase::AseGeomObject MeshObject(const std::string& sName, const vxase::AseMesh& mesh, int nMaterial) {
+    vxase::AseGeomObject object;
     object.sName = sName;
     object.Mesh = mesh;
     object.nMaterialRef = nMaterial;
@@ -90,10 +90,10 @@ vxtest::AseGeomObject MeshObject(const std::string& sName, const vxtest::AseMesh
 }
 
 // Two triangles meeting at right angles along the edge from (0, 0, 0) to (0, 1, 0).
-vxtest::AseMesh CornerMesh() {
-    vxtest::AseMesh mesh;
+vxase::AseMesh CornerMesh() {
+    vxase::AseMesh mesh;
     mesh.aVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    mesh.aFaces = {vxtest::AseFace(0, 1, 2), vxtest::AseFace(0, 2, 3)};
+    mesh.aFaces = {vxase::AseFace(0, 1, 2), vxase::AseFace(0, 2, 3)};
     mesh.aTVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     mesh.aTFaces = {{0, 1, 2}, {0, 2, 3}};
     return mesh;
@@ -107,13 +107,13 @@ AseScene ConvertFixture() {
     scene.vBackground = {0.1f, 0.2f, 0.3f};
     scene.vAmbient = {0.4f, 0.5f, 0.6f};
 
-    vxtest::AseMaterial brick;
+    vxase::AseMaterial brick;
     brick.sName = "Brick";
     brick.vDiffuse = {0.25f, 0.5f, 0.75f};
     brick.vSpecular = {0.5f, 0.5f, 0.5f};
     brick.fTransparency = 0.25f;
     brick.bTwoSided = true;
-    vxtest::AseMap map;
+    vxase::AseMap map;
     map.sBitmap = "C:\\Art\\Brick_Wall.TGA";
     map.fAmount = 0.75f;
     map.fUOffset = 0.125f;
@@ -121,15 +121,15 @@ AseScene ConvertFixture() {
     map.fAngle = 0.5f;
     map.fBlur = 2.0f;
     brick.aMaps = {map};
-    vxtest::AseMaterial unused;
+    vxase::AseMaterial unused;
     unused.sName = "Unused";
-    vxtest::AseMaterial plain;
+    vxase::AseMaterial plain;
     plain.sName = "Plain";
     scene.aMaterials = {brick, unused, plain};
 
-    vxtest::AseGeomObject quad = MeshObject("Quad_A", vxtest::AseQuadMesh(1), 0);
+    vxase::AseGeomObject quad = MeshObject("Quad_A", vxase::AseQuadMesh(1), 0);
     quad.NodeTM.At(1, 2, 3);
-    vxtest::AseGeomObject cube = MeshObject("Cube_B", vxtest::AseBoxMesh(1), 2);
+    vxase::AseGeomObject cube = MeshObject("Cube_B", vxase::AseBoxMesh(1), 2);
     cube.NodeTM.vScale = {2, 2, 2};
     cube.NodeTM.vRotAxis = {0, 0, 1};
     cube.Anim.aPos = {{0, {1, 2, 3}}, {480, {4, 5, 6}}};
@@ -137,37 +137,37 @@ AseScene ConvertFixture() {
     cube.Anim.aScale = {{320, {2, 4, 6}}};
     scene.aObjects = {quad, cube, MeshObject("Corner_C", CornerMesh(), 2)};
 
-    vxtest::AseGroup group;
+    vxase::AseGroup group;
     group.sName = "Crates";
-    vxtest::AseHelper dummy;
+    vxase::AseHelper dummy;
     dummy.sName = "Crate_Dummy";
     dummy.NodeTM.At(0, 0, 5);
     dummy.Anim.aPos = {{0, {0, 0, 5}}, {800, {0, 0, 10}}};
     group.aHelpers = {dummy};
-    group.aObjects = {MeshObject("Crate_1", vxtest::AseQuadMesh(1), 0), MeshObject("Crate_2", vxtest::AseQuadMesh(1), 0)};
+    group.aObjects = {MeshObject("Crate_1", vxase::AseQuadMesh(1), 0), MeshObject("Crate_2", vxase::AseQuadMesh(1), 0)};
     scene.aGroups = {group};
 
-    vxtest::AseLight light;
+    vxase::AseLight light;
     light.sName = "Omni_Light";
     light.NodeTM.At(1, 2, 3);
-    light.TargetTM = vxtest::AseNodeTM{};
+    light.TargetTM = vxase::AseNodeTM{};
     light.TargetTM->At(7, 8, 9);
     light.Settings.vColor = {1.0f, 0.5f, 0.25f};
     light.Settings.fIntensity = 0.75f;
     light.Settings.fFalloff = 60.0f;
     scene.aLights = {light};
 
-    vxtest::AseCamera still;
+    vxase::AseCamera still;
     still.sName = "Main_Cam";
     still.NodeTM.At(0, -100, 20);
-    still.TargetTM = vxtest::AseNodeTM{};
+    still.TargetTM = vxase::AseNodeTM{};
     still.TargetTM->At(5, 6, 7);
     still.Settings.fFOV = 0.785398f;
     still.Settings.fNear = 2.0f;
     still.Settings.fFar = 500.0f;
-    vxtest::AseCamera moving;
+    vxase::AseCamera moving;
     moving.sName = "Anim_Cam";
-    moving.TargetTM = vxtest::AseNodeTM{};
+    moving.TargetTM = vxase::AseNodeTM{};
     moving.aAnimation = {{0, 1.0f, 100.0f, 0.5f, 10.0f}, {1600, 1.0f, 100.0f, 1.0f, 10.0f}};
     moving.Anim.aPos = {{0, {0, 0, 0}}, {800, {1, 2, 3}}};
     moving.TargetAnim.aPos = {{320, {1, 2, 3}}};
@@ -178,7 +178,7 @@ AseScene ConvertFixture() {
 }  // namespace
 
 TEST_F(AseConvert, ExportToFileAndBack) {
-    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("level.ase"), vxtest::WriteAse(ConvertFixture())));
+    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("level.ase"), vxase::WriteAse(ConvertFixture())));
     const std::string sV3D = WinPath(m_Dir.File("level.v3d"));
     ASSERT_EQ(G_ASEToV3D(WinPath(m_Dir.File("level.ase")).c_str(), sV3D.c_str(), &m_Log), 1);
     EXPECT_EQ(Log(), std::string(s_szLoadAnalyze) +
@@ -520,7 +520,7 @@ TEST_F(AseConvert, ArgumentsAndUnreadableFiles) {
     // A load that fails part way releases what it read (the leak checker watches) and leaves the
     // scene alone.
     AseScene scene = ConvertFixture();
-    std::string sText = vxtest::WriteAse(scene);
+    std::string sText = vxase::WriteAse(scene);
     sText += "*GEOMOBJECT {\n*MESH {\n*MESH_NUMVERTEX 900000000\n*MESH_VERTEX_LIST {\n}\n}\n}\n";
     ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("scene.ase"), sText));
     m_Log.ClearText();
@@ -530,14 +530,15 @@ TEST_F(AseConvert, ArgumentsAndUnreadableFiles) {
     EXPECT_EQ(m_Scene.nLastFrame, 77);
     m_Scene.nLastFrame = 0;
 
-    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("ok.ase"), vxtest::WriteAse(scene)));
-    // A path without a drive cannot name the folder of the textures: the conversion stops after the cameras.
+    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("ok.ase"), vxase::WriteAse(scene)));
+    // A path without a drive (a POSIX path) names the folder of the textures as well: the conversion runs
+    // to its end.
     m_Log.ClearText();
-    EXPECT_EQ(G_ASEToV3DMem(m_Dir.File("ok.ase").c_str(), &m_Scene, &m_Log), 0);
-    const std::string sCameras = "Building cameras...\r\n";
-    const std::string sStopped = Log();
-    ASSERT_GT(sStopped.size(), sCameras.size());
-    EXPECT_EQ(sStopped.substr(sStopped.size() - sCameras.size()), sCameras);
+    EXPECT_EQ(G_ASEToV3DMem(m_Dir.File("ok.ase").c_str(), &m_Scene, &m_Log), 1);
+    const std::string sSorted = "Building cameras...\r\nSearching for opacity maps...\r\nSorting meshes...\r\n";
+    const std::string sDone = Log();
+    ASSERT_GT(sDone.size(), sSorted.size());
+    EXPECT_EQ(sDone.substr(sDone.size() - sSorted.size()), sSorted);
     G_V3DFreeScene(&m_Scene);
 
     // A V3D file that cannot be written.
@@ -552,7 +553,7 @@ TEST_F(AseConvert, ArgumentsAndUnreadableFiles) {
 }
 
 TEST_F(AseConvert, WithoutALogTheResultsAreTheSame) {
-    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("scene.ase"), vxtest::WriteAse(ConvertFixture())));
+    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("scene.ase"), vxase::WriteAse(ConvertFixture())));
     EXPECT_EQ(G_ASEToV3DMem(AsePath().c_str(), &m_Scene, nullptr), 1);
     EXPECT_EQ(m_Scene.nObjectCount, 5);
 }
@@ -565,11 +566,11 @@ struct Refusal {
     const char* szLine;  // the line after "Analyzing ASE..."
 };
 
-vxtest::AseGeomObject Quad(const std::string& sName) { return MeshObject(sName, vxtest::AseQuadMesh(1), 0); }
+vxase::AseGeomObject Quad(const std::string& sName) { return MeshObject(sName, vxase::AseQuadMesh(1), 0); }
 
-vxtest::AseGroup DummyGroup(std::vector<vxtest::AseGeomObject> aObjects, const std::string& sClass = "Dummy") {
-    vxtest::AseGroup group;
-    vxtest::AseHelper helper;
+vxase::AseGroup DummyGroup(std::vector<vxase::AseGeomObject> aObjects, const std::string& sClass = "Dummy") {
+    vxase::AseGroup group;
+    vxase::AseHelper helper;
     helper.sName = "Helper";
     helper.sClass = sClass;
     group.aHelpers = {helper};
@@ -598,7 +599,7 @@ TEST_F(AseConvert, RefusalsLogTheirLine) {
          "ASE->V3D Failed: Duplicate item found \"DOOR\"\r\n"},
         {"no texture faces",
          [](AseScene& s) {
-             vxtest::AseGeomObject box = MeshObject("Crate_12", vxtest::AseBoxMesh(1), 0);
+             vxase::AseGeomObject box = MeshObject("Crate_12", vxase::AseBoxMesh(1), 0);
              box.Mesh.aTVertices.resize(10);
              box.Mesh.aTFaces.clear();
              s.aObjects = {box};
@@ -606,28 +607,28 @@ TEST_F(AseConvert, RefusalsLogTheirLine) {
          "ASE->V3D Failed: No mapping coordinates exported for mesh \"Crate_12\"\r\n"},
         {"no texture vertices in a group",
          [](AseScene& s) {
-             vxtest::AseGeomObject quad = Quad("Grouped");
+             vxase::AseGeomObject quad = Quad("Grouped");
              quad.Mesh.aTVertices.clear();
              s.aGroups = {DummyGroup({quad})};
          },
          "ASE->V3D Failed: No mapping coordinates exported for mesh \"Grouped\"\r\n"},
         {"a face beyond the vertices",
          [](AseScene& s) {
-             vxtest::AseGeomObject quad = Quad("Broken");
+             vxase::AseGeomObject quad = Quad("Broken");
              quad.Mesh.aFaces[1].c = 4;
              s.aObjects = {quad};
          },
          "ASE->V3D Failed: Face index out of range in mesh \"Broken\"\r\n"},
         {"a negative face index",
          [](AseScene& s) {
-             vxtest::AseGeomObject quad = Quad("Negative");
+             vxase::AseGeomObject quad = Quad("Negative");
              quad.Mesh.aFaces[0].a = -1;
              s.aGroups = {DummyGroup({quad})};
          },
          "ASE->V3D Failed: Face index out of range in mesh \"Negative\"\r\n"},
         {"a texture face beyond the texture vertices",
          [](AseScene& s) {
-             vxtest::AseGeomObject quad = Quad("Smeared");
+             vxase::AseGeomObject quad = Quad("Smeared");
              quad.Mesh.aTFaces[0][2] = 4;
              s.aObjects = {quad};
          },
@@ -635,7 +636,7 @@ TEST_F(AseConvert, RefusalsLogTheirLine) {
         {"samples without ticks per frame",
          [](AseScene& s) {
              s.nTicksPerFrame = 0;
-             vxtest::AseGeomObject quad = Quad("Moving");
+             vxase::AseGeomObject quad = Quad("Moving");
              quad.Anim.aPos = {{160, {1, 1, 1}}};
              s.aObjects = {quad};
          },
@@ -643,7 +644,7 @@ TEST_F(AseConvert, RefusalsLogTheirLine) {
         {"camera settings without ticks per frame",
          [](AseScene& s) {
              s.nTicksPerFrame = -160;
-             vxtest::AseCamera camera;
+             vxase::AseCamera camera;
              camera.sName = "Cam";
              camera.aAnimation = {{}};
              s.aCameras = {camera};
@@ -653,7 +654,7 @@ TEST_F(AseConvert, RefusalsLogTheirLine) {
     for (const Refusal& c : aCases) {
         SCOPED_TRACE(c.szName);
         AseScene scene;
-        scene.aMaterials = {vxtest::AseMaterial{}};
+        scene.aMaterials = {vxase::AseMaterial{}};
         c.fnChange(scene);
         EXPECT_EQ(Convert(scene), 0);
         EXPECT_EQ(Log(), std::string(s_szLoadAnalyze) + c.szLine);
@@ -670,12 +671,12 @@ TEST_F(AseConvert, StillSceneNeedsNoTicksPerFrame) {
 
 TEST_F(AseConvert, GroupsThatAreNotConvertedAreLeftOut) {
     AseScene scene;
-    scene.aMaterials = {vxtest::AseMaterial{}, vxtest::AseMaterial{}};
+    scene.aMaterials = {vxase::AseMaterial{}, vxase::AseMaterial{}};
     scene.aMaterials[0].sName = "Kept";
     scene.aMaterials[1].sName = "Only_In_Point_Group";
-    vxtest::AseGeomObject inPoint = Quad("In_Point");
+    vxase::AseGeomObject inPoint = Quad("In_Point");
     inPoint.nMaterialRef = 1;
-    vxtest::AseGroup twoHelpers = DummyGroup({Quad("In_Pair")});
+    vxase::AseGroup twoHelpers = DummyGroup({Quad("In_Pair")});
     twoHelpers.aHelpers.push_back(twoHelpers.aHelpers[0]);
     scene.aGroups = {DummyGroup({inPoint}, "Point"), DummyGroup({Quad("In_Dummy")}), twoHelpers};
     scene.aObjects = {Quad("Top")};
@@ -695,10 +696,10 @@ TEST_F(AseConvert, GroupsThatAreNotConvertedAreLeftOut) {
 
 TEST_F(AseConvert, PointObjectsAndUnmatchedTextureFaces) {
     AseScene scene;
-    vxtest::AseGeomObject points;
+    vxase::AseGeomObject points;
     points.sName = "Points";
     points.Mesh.aVertices = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, 0, 0}};
-    vxtest::AseGeomObject uneven = Quad("Uneven");
+    vxase::AseGeomObject uneven = Quad("Uneven");
     uneven.Mesh.aTFaces.pop_back();
     scene.aObjects = {points, uneven};
     ASSERT_EQ(Convert(scene), 1);
@@ -723,8 +724,8 @@ namespace {
 
 // Six small triangles whose centres lie at (1, 0), (5, 0), (0, 3), (-5, 0), (0, 0) and (0, -3) in the
 // export's z = 0 plane; the mesh box is centred on the origin.
-vxtest::AseGeomObject SpreadObject(const std::string& sName) {
-    vxtest::AseGeomObject object;
+vxase::AseGeomObject SpreadObject(const std::string& sName) {
+    vxase::AseGeomObject object;
     object.sName = sName;
     const float aCentres[6][2] = {{1, 0}, {5, 0}, {0, 3}, {-5, 0}, {0, 0}, {0, -3}};
     for (int t = 0; t < 6; ++t) {
@@ -732,7 +733,7 @@ vxtest::AseGeomObject SpreadObject(const std::string& sName) {
         object.Mesh.aVertices.push_back({x - 0.5f, y - 0.5f, 0});
         object.Mesh.aVertices.push_back({x + 0.5f, y - 0.5f, 0});
         object.Mesh.aVertices.push_back({x, y + 0.5f, 0});
-        object.Mesh.aFaces.push_back(vxtest::AseFace(3 * t, 3 * t + 1, 3 * t + 2));
+        object.Mesh.aFaces.push_back(vxase::AseFace(3 * t, 3 * t + 1, 3 * t + 2));
         object.Mesh.aTFaces.push_back({0, 0, 0});
     }
     object.Mesh.aTVertices = {{0, 0, 0}};
@@ -741,13 +742,13 @@ vxtest::AseGeomObject SpreadObject(const std::string& sName) {
 
 AseScene GlassScene(const std::string& sBitmap) {
     AseScene scene;
-    vxtest::AseMaterial glass;
+    vxase::AseMaterial glass;
     glass.sName = "Glass";
-    vxtest::AseMap map;
+    vxase::AseMap map;
     map.sBitmap = sBitmap;
     glass.aMaps = {map};
     scene.aMaterials = {glass};
-    vxtest::AseGeomObject points;
+    vxase::AseGeomObject points;
     points.sName = "Points";
     points.Mesh.aVertices = {{9, 0, 0}, {0, 0, 0}, {5, 0, 0}};
     scene.aObjects = {SpreadObject("Spread"), points};
@@ -790,12 +791,35 @@ TEST_F(AseConvert, OpacityMapsOrderTrianglesBackToFront) {
     EXPECT_EQ(Indices(m_Scene.pMeshes[0]), InOrder(18));
 }
 
+TEST_F(AseConvert, PosixPathsConvertAndFindTheTexturesBeside) {
+    // The same export and texture by a POSIX path: converted, written, sorted under the 32-bit texture.
+    const std::vector<int32_t> aSorted = {3, 4, 5, 9, 10, 11, 6, 7, 8, 15, 16, 17, 0, 1, 2, 12, 13, 14};
+    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("Glass.tga"), TgaBytes(32)));
+    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("posix.ase"), vxase::WriteAse(GlassScene("C:\\Art\\Glass.tga"))));
+    const std::string sV3D = m_Dir.File("posix.v3d");
+    ASSERT_EQ(G_ASEToV3D(m_Dir.File("posix.ase").c_str(), sV3D.c_str(), &m_Log), 1) << Log();
+    const std::string sEnd = "Searching for opacity maps...\r\nSorting meshes...\r\nSaving V3D...\r\n";
+    ASSERT_GT(Log().size(), sEnd.size());
+    EXPECT_EQ(Log().substr(Log().size() - sEnd.size()), sEnd);
+    ASSERT_EQ(G_V3DLoadScene(sV3D.c_str(), &m_Scene), 1);
+    ASSERT_EQ(m_Scene.nMeshCount, 2);
+    EXPECT_EQ(Indices(m_Scene.pMeshes[0]), aSorted);
+
+    // In memory too, and the Windows form of the same path gives the same scene.
+    G_V3DFreeScene(&m_Scene);
+    ASSERT_EQ(G_ASEToV3DMem(m_Dir.File("posix.ase").c_str(), &m_Scene, nullptr), 1);
+    EXPECT_EQ(Indices(m_Scene.pMeshes[0]), aSorted);
+    G_V3DFreeScene(&m_Scene);
+    ASSERT_EQ(G_ASEToV3DMem(WinPath(m_Dir.File("posix.ase")).c_str(), &m_Scene, nullptr), 1);
+    EXPECT_EQ(Indices(m_Scene.pMeshes[0]), aSorted);
+}
+
 TEST_F(AseConvert, DistancesThatAreNotNumbersKeepTheOrder) {
     ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("glass.tga"), TgaBytes(32)));
     AseScene scene = GlassScene("glass.tga");
     // Every x coordinate too large for a float: the box centres are infinite, their distances not numbers.
-    for (vxtest::AseVec3& v : scene.aObjects[0].Mesh.aVertices) v[0] = 12345.0f;
-    std::string sText = vxtest::WriteAse(scene);
+    for (vxase::AseVec3& v : scene.aObjects[0].Mesh.aVertices) v[0] = 12345.0f;
+    std::string sText = vxase::WriteAse(scene);
     for (size_t n = 0; (n = sText.find("12345.0000", n)) != std::string::npos;) sText.replace(n, 10, "1e39");
     ASSERT_EQ(Convert(sText), 1);
     EXPECT_EQ(Indices(m_Scene.pMeshes[0]), InOrder(18));
@@ -812,7 +836,7 @@ TEST_F(AseConvert, TextureNamesThatLeaveTheFolderAreNotOpened) {
     for (const Name& n : {Name{"sub\\..\\..\\secret.tga", true}, Name{"\\tmp\\secret.tga", true},
                           Name{"..\\secret.tga", false}}) {
         SCOPED_TRACE(n.szName);
-        ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("level/scene.ase"), vxtest::WriteAse(GlassScene(n.szName))));
+        ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("level/scene.ase"), vxase::WriteAse(GlassScene(n.szName))));
         G_V3DFreeScene(&m_Scene);
         m_Log.ClearText();
         ASSERT_EQ(G_ASEToV3DMem(WinPath(m_Dir.File("level/scene.ase")).c_str(), &m_Scene, &m_Log), 1);
@@ -826,7 +850,7 @@ TEST_F(AseConvert, TextureNamesThatLeaveTheFolderAreNotOpened) {
 TEST_F(AseConvert, DamagedExportsConvertOrFailCleanly) {
     // Changed characters anywhere in the export: every result is a clean success or failure, and a
     // scene that was built refers only to what it holds.
-    const std::string sValid = vxtest::WriteAse(ConvertFixture());
+    const std::string sValid = vxase::WriteAse(ConvertFixture());
     const std::string sPieces[] = {"{", "}", "\n", " ", "-", "9", "99999", "0", "*MESH_FACE", "\"", ","};
     std::mt19937 rng(1214u);
     for (int i = 0; i < 250; ++i) {

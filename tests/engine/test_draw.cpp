@@ -1,7 +1,11 @@
 // G_Draw and the draw context: records drawn into a real OpenGL context and read back from the back
 // buffer, the stencil buffer and OpenGL's own state.
+#include <array>
 #include <cmath>
+#include <vector>
 
+#include "engine/render/vx_drawhelp.h"
+#include "engine/render/vx_particles.h"
 #include "tests/engine/test_draw_fixture.h"
 
 namespace {
@@ -688,4 +692,174 @@ TEST_F(DrawTest, TexturedPointSprites) {
     ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
     EXPECT_FALSE(m_pRenderer->GetPointSpriteMode());
     EXPECT_TRUE(P_GLIsEnabled(gl::POINT_SMOOTH));
+}
+
+// A receiver whose options use textures for colour and alpha (the game's second word 3) is stencilled
+// through its texture's alpha whether or not its options carry a shadow record, whatever the density.
+TEST_F(DrawTest, AlphaTexturedReceiversAreStencilledWithAndWithoutARecord) {
+    struct Case {
+        const char* szWhat;
+        bool bRecord;
+        float fDensity;
+    };
+    const Case aCases[] = {{"no shadow record", false, 0.0f},
+                           {"faint record", true, 0.05f},
+                           {"record of density 0.5", true, 0.5f}};
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        Reset();
+        m_pRenderer->ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        m_pRenderer->Clear(VX_BUFFER_BIT_COLOR);
+        // The floor's texture is opaque on its left half and clear on its right half.
+        std::vector<uint8_t> aTexels;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) aTexels.insert(aTexels.end(), {255, 255, 255, static_cast<uint8_t>(x < 2 ? 255 : 0)});
+        VX_MATERIAL_TYPE floor = DefaultMaterial();
+        floor.layer0.nTexture = AddImage(4, 4, true, aTexels);
+        VX_DRAW_SHADOW_TYPE record = {CVector3(0.0f, 0.0f, 0.0f), 0.0f, c.fDensity};
+        VX_DRAW_OPTIONS_TYPE floorOptions = Options(VX_DRAW_FLAG_SOLID | VX_DRAW_FLAG_TEXTURED,
+                                                    VX_DRAW_FLAG2_TEXTURE_COLOR | VX_DRAW_FLAG2_TEXTURE_ALPHA);
+        if (c.bRecord) floorOptions.pShadow = &record;
+        VX_DRAW_SHADOW_TYPE black = {CVector3(0.0f, 0.0f, 0.0f), 0.0f, 1.0f};
+        VX_DRAW_OPTIONS_TYPE casterOptions = Options(VX_DRAW_FLAG_SOLID);
+        casterOptions.pShadow = &black;
+        Square ground(0, 0, 64, 64), caster(8, 8, 56, 56);
+        VX_DRAW_PARAMETERS_TYPE pg = ground.Params(&floorOptions, &floor), pc = caster.Params(&casterOptions);
+
+        G_BeginShadowStenciling();
+        G_DrawShadow(&pg);
+        EXPECT_EQ(Stencil(16, 32), 1);
+        EXPECT_EQ(Stencil(48, 32), 0);  // the texture lets nothing through there
+        G_BeginShadowDrawing();
+        G_DrawShadow(&pc);
+        G_EndShadowing();
+        EXPECT_TRUE(Near(Pixel(16, 32), kBlack));
+        EXPECT_TRUE(Near(Pixel(48, 32), kWhite));
+    }
+}
+
+// The second layer's environment mode on two known texels (first layer 150, second 80 in every
+// channel), each after a draw in another mode so that a mode OpenGL refused would show.
+TEST_F(DrawTest, SecondLayerModesCombineTheTwoTexels) {
+    struct Case {
+        const char* szWhat;
+        uint32_t nMode;
+        int nValue;
+    };
+    const Case aCases[] = {{"add (code 4)", VX_TEXTURE_BLEND_MODE_ADD, 230},
+                           {"add signed (code 8)", VX_TEXTURE_COMBINE_BLEND_ADD_SIGNED, 102},
+                           {"subtract (code 16)", VX_TEXTURE_COMBINE_BLEND_SUBTRACT, 70},
+                           {"modulate (code 1)", VX_TEXTURE_BLEND_MODE_MODULATE, 47},
+                           {"decal (code 2)", VX_TEXTURE_BLEND_MODE_DECAL, 80},
+                           {"any other code (0)", 0, 230}};
+    AddTexture(0, 0, 0);  // slot 0 is never a second layer
+    VX_MATERIAL_TYPE m = DefaultMaterial();
+    m.layer0.nTexture = AddTexture(150, 150, 150);
+    m.layer1.nTexture = AddTexture(80, 80, 80);
+    Square sq(8, 8, 24, 24);
+    VX_DRAW_OPTIONS_TYPE o = Options(VX_DRAW_FLAG_SOLID | VX_DRAW_FLAG_TEXTURED, VX_DRAW_FLAG2_TEXTURE_COLOR);
+    VX_DRAW_PARAMETERS_TYPE p = sq.Params(&o, &m);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        m.nEnvMode = c.nMode == VX_TEXTURE_BLEND_MODE_MODULATE ? VX_TEXTURE_BLEND_MODE_ADD : VX_TEXTURE_BLEND_MODE_MODULATE;
+        ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
+        P_GLGetError();
+        m.nEnvMode = c.nMode;
+        ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
+        EXPECT_EQ(P_GLGetError(), 0u);
+        EXPECT_TRUE(Near(Pixel(16, 16), {c.nValue, c.nValue, c.nValue, 255}));
+    }
+}
+
+// Unlit and untinted, one texture: used for its colour it shows its own colour whether or not it has
+// alpha; used for alpha only it keeps the options' colour.
+TEST_F(DrawTest, UnlitAlphaTextureShowsItsColourWhenUsedForColour) {
+    struct Case {
+        const char* szWhat;
+        int nAlpha;  // -1: RGB texture
+        uint32_t nFlags2;
+        Rgba want;
+    };
+    const Rgba kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255};
+    const Case aCases[] = {
+        {"RGB texture for colour and alpha", -1, VX_DRAW_FLAG2_TEXTURE_COLOR | VX_DRAW_FLAG2_TEXTURE_ALPHA, kRed},
+        {"RGBA texture for colour and alpha", 255, VX_DRAW_FLAG2_TEXTURE_COLOR | VX_DRAW_FLAG2_TEXTURE_ALPHA, kRed},
+        {"RGBA texture for alpha only", 255, VX_DRAW_FLAG2_TEXTURE_ALPHA, kGreen}};
+    Square sq(8, 8, 24, 24);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        Reset();
+        VX_MATERIAL_TYPE m = DefaultMaterial();
+        m.layer0.nTexture = AddTexture(255, 0, 0, c.nAlpha);
+        VX_DRAW_OPTIONS_TYPE o = Options(VX_DRAW_FLAG_SOLID | VX_DRAW_FLAG_TEXTURED, c.nFlags2, {0.0f, 1.0f, 0.0f, 1.0f});
+        VX_DRAW_PARAMETERS_TYPE p = sq.Params(&o, &m);
+        ASSERT_EQ(G_Draw(&p), VXC_RESULT_OK);
+        EXPECT_TRUE(Near(Pixel(16, 16), c.want));
+    }
+}
+
+// Each draw leaves exactly the texture-coordinate arrays it reads enabled (units 0 up to and including
+// the number of units in use, from the record's coordinates); no unit keeps pointing at the mesh of an
+// earlier draw.
+TEST_F(DrawTest, TextureCoordinateArraysFollowTheUnitsOfEachDraw) {
+    using Units = std::array<bool, 3>;
+    auto units = [] {
+        return Units{P_GLIsTexCoordArrayEnabled(VX_TEXTURE_UNIT_0), P_GLIsTexCoordArrayEnabled(VX_TEXTURE_UNIT_1),
+                     P_GLIsTexCoordArrayEnabled(VX_TEXTURE_UNIT_2)};
+    };
+    AddTexture(0, 0, 0);  // slot 0
+    VX_MATERIAL_TYPE two = DefaultMaterial();
+    two.layer0.nTexture = AddTexture(255, 0, 0);
+    two.layer1.nTexture = AddTexture(0, 0, 255);
+    VX_MATERIAL_TYPE one = two;
+    one.layer1.nTexture = -1;
+    Square sq(8, 8, 24, 24);
+    VX_DRAW_OPTIONS_TYPE textured = Options(VX_DRAW_FLAG_SOLID | VX_DRAW_FLAG_TEXTURED, VX_DRAW_FLAG2_TEXTURE_COLOR);
+    VX_DRAW_OPTIONS_TYPE plain = Options(VX_DRAW_FLAG_SOLID);
+    VX_DRAW_PARAMETERS_TYPE pTwo = sq.Params(&textured, &two), pOne = sq.Params(&textured, &one),
+                            pPlain = sq.Params(&plain), pNoCoords = sq.Params(&textured, &one);
+    pNoCoords.pTexCoords = nullptr;
+
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{true, true, true}));
+    ASSERT_EQ(G_Draw(&pOne), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{true, true, false}));
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    ASSERT_EQ(G_Draw(&pPlain), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{true, false, false}));
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    ASSERT_EQ(G_Draw(&pNoCoords), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{false, false, false}));
+    EXPECT_EQ(Int(0x84E1 /* client-active unit */), static_cast<int>(VX_TEXTURE_UNIT_0));
+
+    // A textured shadow reads unit 0's coordinates only.
+    VX_DRAW_SHADOW_TYPE shadow = {CVector3(0.0f, 0.0f, 0.0f), 0.0f, 1.0f};
+    VX_MATERIAL_TYPE cut = DefaultMaterial();
+    cut.layer0.nTexture = AddTexture(255, 255, 255, 255);
+    VX_DRAW_OPTIONS_TYPE shadowOptions = Options(VX_DRAW_FLAG_SOLID, VX_DRAW_FLAG2_TEXTURE_ALPHA);
+    shadowOptions.pShadow = &shadow;
+    VX_DRAW_PARAMETERS_TYPE pShadow = sq.Params(&shadowOptions, &cut);
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    G_BeginShadowStenciling();
+    G_DrawShadow(&pShadow);
+    G_EndShadowing();
+    EXPECT_EQ(units(), (Units{true, false, false}));
+
+    // Particles and sprite lists read no coordinate array.
+    std::vector<VX_PARTICLE_TYPE> aParticles(4);
+    for (VX_PARTICLE_TYPE& particle : aParticles) {
+        particle = {};
+        particle.color = {1.0f, 1.0f, 1.0f, 1.0f};
+        particle.bAlive = true;
+    }
+    VX_DRAW_PARAMETERS_PARTICLE_TYPE particles = {CVector3(8.0f, 8.0f, 0.0f), 2.0f, 4, aParticles.data(), nullptr, 1, 0};
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    ASSERT_EQ(G_DrawParticles(&particles), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{false, false, false}));
+
+    VX_DRAW_PARAMS_SPRITE2D_TYPE sprites = {{1.0f, 1.0f, 1.0f, 1.0f}, CVector2(4.0f, 4.0f), nullptr, 0, 0};
+    ASSERT_EQ(G_Draw(&pTwo), VXC_RESULT_OK);
+    ASSERT_EQ(G_BeginSpriteList(true, m_Pool.GetTexture(two.layer0.nTexture), &sprites), VXC_RESULT_OK);
+    EXPECT_EQ(G_EndSpriteList(), VXC_RESULT_OK);
+    EXPECT_EQ(units(), (Units{false, false, false}));
 }

@@ -319,6 +319,27 @@ TEST_F(DrawHelperTest, SpriteItemsOfTheSameColourChangeNoColourState) {
     EXPECT_EQ(Int(gl::PROJECTION_STACK_DEPTH), 1);
 }
 
+// Every list applies its first item's colour, even when the list before ended on that colour.
+TEST_F(DrawHelperTest, EachSpriteListAppliesItsFirstItemColour) {
+    m_pRenderer->ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    m_pRenderer->Clear(VX_BUFFER_BIT_COLOR);
+    CTexture* pTexture = m_Pool.GetTexture(AddTexture(255, 255, 255));
+    // Tinted: a white texture takes the item colour.
+    VX_DRAW_PARAMS_SPRITE2D_TYPE params = {{1.0f, 1.0f, 1.0f, 1.0f}, CVector2(8.0f, 8.0f), nullptr, 1, 0};
+    const CVector3 aCorners[4] = {CVector3(0, 1, 0), CVector3(0, 0, 0), CVector3(1, 1, 0), CVector3(1, 0, 0)};
+    const CVector2 aUV[4] = {CVector2(0, 1), CVector2(0, 0), CVector2(1, 1), CVector2(1, 0)};
+    for (float x : {10.0f, 40.0f}) {
+        params.color = {1.0f, 1.0f, 1.0f, 1.0f};
+        ASSERT_EQ(G_BeginSpriteList(true, pTexture, &params), VXC_RESULT_OK);
+        params.color = {0.0f, 0.0f, 0.0f, 1.0f};
+        ASSERT_EQ(G_DrawSpriteListItem(CVector3(x, 10.0f, 0.0f), aCorners, aUV), VXC_RESULT_OK);
+        ASSERT_EQ(G_EndSpriteList(), VXC_RESULT_OK);
+    }
+    EXPECT_TRUE(Near(Pixel(14, 14), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(44, 14), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(30, 30), {0, 0, 255, 255}));
+}
+
 TEST_F(DrawHelperTest, SpriteListRefusals) {
     VX_DRAW_PARAMS_SPRITE2D_TYPE params = {{1.0f, 1.0f, 1.0f, 1.0f}, CVector2(1.0f, 1.0f), nullptr, 0, 0};
     CTexture empty;  // no OpenGL name

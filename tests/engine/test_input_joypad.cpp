@@ -316,13 +316,14 @@ TEST_F(JoypadTest, UnpluggingReleasesTheCodesAndPluggingInAgainResumes) {
     Poll();
     ASSERT_TRUE(m_Input.GetJoypadState(46));
 
+    // The poll fails plainly (0): the unplugged code 3002 is never returned.
     Detach(v);
-    auto a = Poll(VX_RESULT_JOYPAD_UNPLUGGED);
+    auto a = Poll(VXC_RESULT_FAILED);
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0].nType, VX_INPUT_EVENT_JOYPADUP);
     EXPECT_EQ(a[0].nCode, 46);
     EXPECT_FALSE(m_Input.GetJoypadState(46));
-    EXPECT_TRUE(Poll(VX_RESULT_JOYPAD_UNPLUGGED).empty());
+    EXPECT_TRUE(Poll(VXC_RESULT_FAILED).empty());
 
     const int w = Attach("Pad");
     ASSERT_GE(w, 0);

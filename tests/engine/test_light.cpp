@@ -68,6 +68,7 @@ TEST(Light, NewLightDefaults) {
     EXPECT_EQ(light.GetConstantFactor(), 1.0f);
     EXPECT_EQ(light.GetLinearFactor(), 0.0f);
     EXPECT_EQ(light.GetQuadraticFactor(), 0.0f);
+    EXPECT_EQ(light.GetType(), 0);  // directional
     EXPECT_EQ(light.GetName(), nullptr);
 }
 
@@ -141,6 +142,7 @@ TEST(Light, CopiesDuplicateTheName) {
     LightScene ls;
     auto* pSrc = new CLight;
     ASSERT_EQ(pSrc->CreateFromV3D(&ls.scene, 0), 1);
+    pSrc->SetType(1);
     CLight copy(*pSrc);
     CLight assigned;
     ASSERT_EQ(assigned.CreateFromV3D(&ls.scene, 0), 1);  // its own name is freed by the assignment
@@ -153,6 +155,7 @@ TEST(Light, CopiesDuplicateTheName) {
         EXPECT_STREQ(p->GetName(), "lamp%porch1");
         EXPECT_EQ(p->GetPos(), CVector3(1, 2, 3));
         EXPECT_EQ(p->GetQuadraticFactor(), 0.125f);
+        EXPECT_EQ(p->GetType(), 1);
     }
     CLight& self = assigned;
     assigned = self;
@@ -235,12 +238,14 @@ struct ApplyCase {
     uint8_t bAttenuation;
     float fCutoff;
     F cutoff, exponent, direction, attenuation;
+    uint8_t nType = 0;
 };
 void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.szWhat; }
 
 class LightGlApply : public LightGl, public testing::WithParamInterface<ApplyCase> {};
 
-// Every light goes to OpenGL as a direction (w = 0) from its position; spot lights aim at their target.
+// A light of type 0 goes to OpenGL as a direction (w = 0) from its position, any other type as a point
+// (w = 1); spot lights aim at their target. Spot and positional lights get their own attenuation.
 TEST_P(LightGlApply, SpotAndAttenuation) {
     const ApplyCase& c = GetParam();
     LightScene ls;
@@ -255,11 +260,12 @@ TEST_P(LightGlApply, SpotAndAttenuation) {
     rec.fQuadratic = 0.125f;
     CLight light;
     ASSERT_EQ(light.CreateFromV3D(&ls.scene, 0), 1);
-    // What the renderer held before: kept unless a spot light sets or resets it.
+    light.SetType(c.nType);
+    // What the renderer held before: kept unless a spot or positional light sets or resets it.
     Renderer()->LightSetAttenuation(VX_LIGHT_5, 2.0f, 0.25f, 0.75f);
     ASSERT_EQ(light.Apply(Renderer(), VX_LIGHT_5), 1);
 
-    EXPECT_EQ(Get(VX_LIGHT_5, kPosition, 4), (F{1, 2, 3, 0})) << c.szWhat;
+    EXPECT_EQ(Get(VX_LIGHT_5, kPosition, 4), (F{1, 2, 3, c.nType ? 1.0f : 0.0f})) << c.szWhat;
     EXPECT_EQ(Get(VX_LIGHT_5, kSpotCutoff, 1), c.cutoff) << c.szWhat;
     EXPECT_EQ(Get(VX_LIGHT_5, kSpotExponent, 1), c.exponent) << c.szWhat;
     EXPECT_EQ(Get(VX_LIGHT_5, kSpotDirection, 3), c.direction) << c.szWhat;
@@ -277,7 +283,68 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"point light with attenuation flag", 0, 1, 30, {180}, {0}, {0, 0, -1}, {2, 0.25f, 0.75f}},
         ApplyCase{"spot light", 1, 0, 30, {30}, {4}, {0, -1, 0}, {1, 0, 0}},
         ApplyCase{"spot light with attenuation", 1, 1, 30, {30}, {4}, {0, -1, 0}, {1, 0.5f, 0.125f}},
-        ApplyCase{"spot cone wider than a quarter turn", 1, 0, 120, {90}, {4}, {0, -1, 0}, {1, 0, 0}}));
+        ApplyCase{"spot cone wider than a quarter turn", 1, 0, 120, {90}, {4}, {0, -1, 0}, {1, 0, 0}},
+        ApplyCase{"positional point light", 0, 0, 30, {180}, {0}, {0, 0, -1}, {1, 0, 0}, 1},
+        ApplyCase{"positional point light with attenuation", 0, 1, 30, {180}, {0}, {0, 0, -1}, {1, 0.5f, 0.125f}, 1},
+        ApplyCase{"positional spot light with attenuation", 1, 1, 30, {30}, {4}, {0, -1, 0}, {1, 0.5f, 0.125f}, 2}));
+
+// Lighting read back by pixel: a 4 x 4 square facing the light, straight below it at two distances. A
+// positional light with attenuation lights the near square more than the far one; a directional light
+// lights both the same.
+TEST_F(LightGl, PositionalLightsFadeWithDistanceDirectionalOnesDoNot) {
+    CRenderer& r = *Renderer();
+    r.ProjOrtho(0.0f, 64.0f, 0.0f, 64.0f, -20.0f, 20.0f);
+    r.MatMode(VX_MATRIX_MODELVIEW);
+    r.DepthEnable(false);
+    r.LightingEnable(true);
+    r.LightAmbient({0.0f, 0.0f, 0.0f, 1.0f});
+    const VX_LIGHTMATERIAL_TYPE white = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 0.0f};
+    r.LightMaterialSet(VX_POLYFACE_FRONT_AND_BACK, white);
+    LightScene ls;
+    VX_V3D_LIGHT_TYPE& rec = ls.lights[1];
+    rec.vPosition = {0, 0, 10};
+    rec.fColor[0] = rec.fColor[1] = rec.fColor[2] = 0.25f;
+    rec.fColor[3] = 1.0f;
+    rec.fIntensity = 1.0f;
+    rec.bSpot = 0;
+    rec.bAttenuation = 1;
+    rec.fLinear = 0.25f;
+    rec.fQuadratic = 0.0f;
+    CLight light;
+    ASSERT_EQ(light.CreateFromV3D(&ls.scene, 1), 1);
+
+    // The red of the middle pixel of the square drawn at depth z.
+    auto lit = [&](float z) {
+        r.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        r.Clear(VX_BUFFER_BIT_COLOR);
+        r.RBegin(VX_PRIMITIVE_QUADS);
+        r.RNormal(0.0f, 0.0f, 1.0f);
+        r.RVertex3(30.0f, 30.0f, z);
+        r.RVertex3(34.0f, 30.0f, z);
+        r.RVertex3(34.0f, 34.0f, z);
+        r.RVertex3(30.0f, 34.0f, z);
+        r.REnd();
+        uint8_t rgba[4];
+        ReadPixel(32, 32, rgba);
+        return static_cast<int>(rgba[0]);
+    };
+    for (uint8_t nType : {0, 1}) {
+        SCOPED_TRACE(nType ? "positional" : "directional");
+        light.SetType(nType);
+        EXPECT_EQ(light.GetType(), nType);
+        // The light's position is taken through the model-view matrix: above the squares' middle.
+        r.MatIdentity();
+        r.MatTranslate(32.0f, 32.0f, 0.0f);
+        ASSERT_EQ(light.Apply(Renderer(), VX_LIGHT_0), 1);
+        r.MatIdentity();
+        const int nNear = lit(7.0f), nFar = lit(1.0f);
+        EXPECT_GT(nNear, 0);
+        if (nType == 0)
+            EXPECT_NEAR(nNear, nFar, 2);
+        else
+            EXPECT_GT(nNear, nFar + 8);
+    }
+}
 
 TEST_F(LightGl, SpotDirectionIsNormalisedTowardsTheTarget) {
     LightScene ls;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/vxc_memory.h"
 #include "engine/render/vx_model.h"
 #include "engine/render/vx_modelpool.h"
 #include "engine/render/vx_texture.h"
@@ -127,6 +129,27 @@ TEST_F(ModelTest, BadIndicesGiveNullZeroOrTheSharedBox) {
     EXPECT_EQ(&m_model.GetModelAABBRef(31), &g_aabbStatic_Box);
     EXPECT_EQ(m_model.GetObjectMatrix(0, 31), nullptr);
     EXPECT_EQ(m_model.DrawModel(g_vZero_Vector, 31, nullptr, nullptr), VXC_RESULT_BAD_PARAMS);
+}
+
+// A bad object or frame gives the empty box (min +1e37, max -1e37) that contains no point, never a box at
+// the origin that culling and collision would take as real.
+TEST_F(ModelTest, BadObjectOrFrameGivesTheEmptyBox) {
+    const struct {
+        int nObject, nFrame;
+    } aCases[] = {{-1, 0}, {2, 0}, {0, 31}, {1, 31}, {-1, 31}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(testing::Message() << "object " << c.nObject << ", frame " << c.nFrame);
+        for (const CAABB& box : {m_model.GetObjectAABB(c.nObject, c.nFrame), m_model.GetObjectShadowAABB(c.nObject, c.nFrame)}) {
+            EXPECT_EQ(box, g_aabbStatic_Box);
+            EXPECT_EQ(box.min.x, 1e37f);
+            EXPECT_EQ(box.max.x, -1e37f);
+            EXPECT_FALSE(box.ContainsPoint(g_vZero_Vector));
+        }
+    }
+    EXPECT_EQ(m_model.GetModelAABB(31), g_aabbStatic_Box);
+    CModel empty;
+    EXPECT_EQ(empty.GetModelAABB(0), g_aabbStatic_Box);
+    EXPECT_EQ(empty.GetObjectAABB(0, 0), g_aabbStatic_Box);
 }
 
 TEST_F(ModelTest, StepKeysGovernTheFrame) {
@@ -415,6 +438,16 @@ TEST(ModelHeightmap, SamplesTheNearestVertexHeight) {
     EXPECT_EQ(G_GenerateHeightmapFromObject(sPath.c_str(), 2, 2, &model, 3), VXC_RESULT_BAD_PARAMS);
     EXPECT_EQ(G_GenerateHeightmapFromObject(dir.File("no/such/dir.raw").c_str(), 2, 2, &model, 0),
               VXC_RESULT_SAVE_FAILED);
+
+    // A map of more cells than an int holds (46341 x 46341) is sized in 64 bits: a memory manager that
+    // cannot supply the block refuses it, and nothing is written.
+    const PARTITION_TYPE small = {1u << 20, 64};
+    ASSERT_EQ(G_GetMemoryManager()->Init(0, 1, &small), VXC_RESULT_OK);
+    const std::string sLarge = dir.File("large.raw");
+    EXPECT_EQ(G_GenerateHeightmapFromObject(sLarge.c_str(), 46341, 46341, &model, 0), VXC_RESULT_OUT_OF_MEMORY);
+    EXPECT_EQ(G_GenerateHeightmapFromObject(sLarge.c_str(), 65535, 65535, &model, 0), VXC_RESULT_OUT_OF_MEMORY);
+    G_GetMemoryManager()->Destroy();
+    EXPECT_FALSE(std::filesystem::exists(sLarge));
 
     // A scene whose last frame is below 0 has no frame 0 to sample.
     scene.Get()->nLastFrame = -1;

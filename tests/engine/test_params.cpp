@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/vx_params.h"
+#include "engine/render/vx_particles.h"
 
 namespace {
 
@@ -146,6 +147,22 @@ TEST(Params, RandomIntTruncatesTheValue) {
         EXPECT_LE(n, 5);
     }
     EXPECT_EQ(G_GenRandomInt(nullptr, range), 0);
+}
+
+// Wait limits from particle scripts at the top of the int range round up to 2^31 as floats: the value
+// saturates at the largest int instead of leaving the int range.
+TEST(Params, RandomIntFromScriptLimitsStaysInTheIntRange) {
+    CRandom r = Seeded(7);
+    VX_PARTICLE_RISE_PARAMS rise{};
+    ASSERT_EQ(G_ParticleRiseScriptInit(&rise, "release_wait_min 2147483647\nrelease_wait_max 2147483647"), 1);
+    ASSERT_EQ(rise.releaseWait.min, INT32_MAX);
+    VX_PARTICLE_STARS_PARAMS stars{};
+    ASSERT_EQ(G_ParticleStarsScriptInit(&stars, "switch_wait_min 2147483600\nswitch_wait_max 2147483647"), 1);
+    ASSERT_EQ(stars.switchWait.min, 2147483600);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(G_GenRandomInt(&r, rise.releaseWait), INT32_MAX);
+        EXPECT_EQ(G_GenRandomInt(&r, stars.switchWait), INT32_MAX);
+    }
 }
 
 TEST(Params, RandomValueSurvivesExtremeLimits) {

@@ -366,7 +366,7 @@ TEST_F(SpriteTest, Draw3DBillboardMatrixLastsOnlyForTheDraw) {
     EXPECT_EQ(rgba[0], 0);
 
     CCamera camera;
-    camera.SetPos(CVector3(0, 0, -10));  // faces the point opposite the camera
+    camera.SetPos(CVector3(0, 0, -10));
     sprite.SetBillboard(true);
     sprite.SetBillboardCamera(&camera);
     EXPECT_TRUE(sprite.IsBillboarding());
@@ -374,4 +374,61 @@ TEST_F(SpriteTest, Draw3DBillboardMatrixLastsOnlyForTheDraw) {
     EXPECT_EQ(params.pMatrix, nullptr);
     EXPECT_EQ(sprite.Draw3D(CVector3(0, 0, -5), 1, &params), 3);
     EXPECT_EQ(sprite.Draw3D(CVector3(0, 0, -5), 0, nullptr), 3);
+}
+
+// A billboard is centred on its point's projection, turned toward the camera and read the right way
+// round (red top left, green top right, blue bottom left, white bottom right) from every side.
+TEST_F(SpriteTest, BillboardIsCentredOnItsPointAndReadsTheRightWayRound) {
+    const CImage quarters = Picture(16, 16, [](int x, int y, uint8_t* p) {
+        const bool bRight = x >= 8, bTop = y < 8;
+        p[0] = (bTop && !bRight) || (!bTop && bRight) ? 255 : 0;
+        p[1] = bRight ? 255 : 0;
+        p[2] = bTop ? 0 : 255;
+        p[3] = 255;
+    });
+    const std::string sPath = Save("quarters.tga", quarters);
+    CSprite sprite;
+    ASSERT_EQ(LoadSingle(sprite, sPath), 1);
+    CCamera camera;
+    sprite.SetBillboard(true);
+    sprite.SetBillboardCamera(&camera);
+    VX_DRAW_PARAMS_SPRITE2D_TYPE params = Params(2.0f);
+    const CVector3 point(1.0f, 0.5f, -2.0f);
+    const CVector3 aEyes[] = {point + CVector3(0, 0, 10), point + CVector3(0, 0, -10), point + CVector3(10, 0, 0),
+                              point + CVector3(-6, 2, 8)};
+    for (const CVector3& eye : aEyes) {
+        SCOPED_TRACE(testing::Message() << "camera at " << eye.x << ", " << eye.y << ", " << eye.z);
+        ClearScreen();
+        camera.LookAt(eye, point);
+        ASSERT_TRUE(camera.MatLoad(m_pRenderer.get()));
+        ASSERT_EQ(sprite.Draw3D(point, 0, &params), 1);
+
+        // The point's pixel through OpenGL's own matrices and viewport.
+        float afView[16], afProj[16];
+        P_GLGetFloats(0x0BA6 /* model-view */, afView, 16);
+        P_GLGetFloats(0x0BA7 /* projection */, afProj, 16);
+        const std::array<int32_t, 4> viewport = GLInts4(gl::VIEWPORT);
+        const float afPoint[4] = {point.x, point.y, point.z, 1.0f};
+        float afEye[4] = {}, afClip[4] = {};
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col) afEye[row] += afView[4 * col + row] * afPoint[col];
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col) afClip[row] += afProj[4 * col + row] * afEye[col];
+        const int x = viewport[0] + static_cast<int>((afClip[0] / afClip[3] + 1.0f) * 0.5f * viewport[2]);
+        const int y = viewport[1] + static_cast<int>((afClip[1] / afClip[3] + 1.0f) * 0.5f * viewport[3]);
+
+        uint8_t rgba[4];
+        const struct {
+            int dx, dy;
+            uint8_t r, g, b;
+        } aQuarters[] = {{-10, 10, 255, 0, 0}, {10, 10, 0, 255, 0}, {-10, -10, 0, 0, 255}, {10, -10, 255, 255, 255}};
+        for (const auto& q : aQuarters) {
+            ReadPixel(x + q.dx, y + q.dy, rgba);
+            EXPECT_EQ(rgba[0], q.r) << q.dx << ", " << q.dy;
+            EXPECT_EQ(rgba[1], q.g) << q.dx << ", " << q.dy;
+            EXPECT_EQ(rgba[2], q.b) << q.dx << ", " << q.dy;
+        }
+        ReadPixel(x + 40, y, rgba);  // beyond the sprite (about 24 pixels each side of its point)
+        EXPECT_EQ(rgba[0] + rgba[1] + rgba[2], 0);
+    }
 }

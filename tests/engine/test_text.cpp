@@ -232,6 +232,11 @@ TEST_F(TextTest, DamagedFontFiles) {
     const std::string sBadSheet = m_Dir.File("bad.tga");
     ASSERT_TRUE(vxtest::WriteFileBytes(sBadSheet, std::string("\0\1\1\0", 4)));
     const std::string sMissing = m_Dir.File("missing");
+    // Sheets that are textures but not 256 frames of 16 pixels, and one that is no texture (not square).
+    const CImage large = WhiteSheet(512, 512), wide = WhiteSheet(512, 256);
+    const std::string sLarge = m_Dir.File("large.tga"), sWide = m_Dir.File("wide.tga");
+    ASSERT_EQ(G_SaveTGA(sLarge.c_str(), &large), 1);
+    ASSERT_EQ(G_SaveTGA(sWide.c_str(), &wide), 1);
 
     struct Case {
         const char* szWhat;
@@ -245,6 +250,8 @@ TEST_F(TextTest, DamagedFontFiles) {
         {"empty width file", m_sSheet, sEmptyWidths, 16, 25},
         {"missing width file", m_sSheet, sMissing, 16, 23},
         {"64 frames", m_sSheet, m_sWidths, 32, 25},
+        {"1024 frames (512 x 512 sheet)", sLarge, m_sWidths, 16, 25},
+        {"512 x 256 sheet", sWide, m_sWidths, 16, 27},
         {"damaged sheet", sBadSheet, m_sWidths, 16, 25},
         {"missing sheet", sMissing, m_sWidths, 16, 23},
         {"frame size 24", m_sSheet, m_sWidths, 24, 27},

@@ -9,28 +9,28 @@
 #include "engine/scene/vx_ase_convert.h"
 #include "engine/scene/vx_v3d.h"
 #include "engine/scene/vx_v3d_update.h"
-#include "tests/common/ase_writer.h"
+#include "tools/ase/ase_writer.h"
 #include "tests/common/test_util.h"
 
 namespace {
 
-using vxtest::AseScene;
+using vxase::AseScene;
 
-vxtest::AseMaterial Material(const std::string& sName, const std::string& sBitmap) {
-    vxtest::AseMaterial material;
+vxase::AseMaterial Material(const std::string& sName, const std::string& sBitmap) {
+    vxase::AseMaterial material;
     material.sName = sName;
     if (!sBitmap.empty()) {
-        vxtest::AseMap map;
+        vxase::AseMap map;
         map.sBitmap = sBitmap;
         material.aMaps = {map};
     }
     return material;
 }
 
-vxtest::AseGeomObject Object(const std::string& sName, int nMaterial, float fHalf) {
-    vxtest::AseGeomObject object;
+vxase::AseGeomObject Object(const std::string& sName, int nMaterial, float fHalf) {
+    vxase::AseGeomObject object;
     object.sName = sName;
-    object.Mesh = vxtest::AseBoxMesh(fHalf);
+    object.Mesh = vxase::AseBoxMesh(fHalf);
     object.nMaterialRef = nMaterial;
     return object;
 }
@@ -41,10 +41,10 @@ AseScene BaseExport() {
     scene.aMaterials = {Material("Stone", "C:\\tex\\stone.tga"), Material("Moss", "stone.tga"), Material("Bare", ""),
                         Material("Granite", "g.tga")};
     scene.aObjects = {Object("Wall", 0, 1), Object("Floor", 1, 2), Object("Rock", 2, 3), Object("Boulder", 3, 4)};
-    vxtest::AseLight sun;
+    vxase::AseLight sun;
     sun.sName = "Sun";
     scene.aLights = {sun};
-    vxtest::AseCamera camera;
+    vxase::AseCamera camera;
     camera.sName = "Cam";
     camera.Anim.aPos = {{0, {0, 0, 0}}};
     scene.aCameras = {camera};
@@ -65,7 +65,7 @@ protected:
     void Build(const AseScene& ase, VX_V3D_SCENE_TYPE* pScene) {
         G_V3DFreeScene(pScene);
         const std::string sPath = m_Dir.File("export.ase");
-        ASSERT_TRUE(vxtest::WriteFileBytes(sPath, vxtest::WriteAse(ase)));
+        ASSERT_TRUE(vxtest::WriteFileBytes(sPath, vxase::WriteAse(ase)));
         std::string sWin = "Z:" + sPath;
         for (char& c : sWin)
             if (c == '/') c = '\\';

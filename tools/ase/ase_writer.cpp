@@ -1,9 +1,9 @@
-#include "tests/common/ase_writer.h"
+#include "tools/ase/ase_writer.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace vxtest {
+namespace vxase {
 
 std::string AseNumber(float f) {
     char aBuffer[64];
@@ -359,4 +359,4 @@ AseMesh AseQuadMesh(float fHalf) {
     return mesh;
 }
 
-}  // namespace vxtest
+}  // namespace vxase

@@ -1,4 +1,4 @@
-// A small writer of ASE text exports, so that test fixtures (and generated demo data) are written by code.
+// A small writer of ASE text exports, shared by the test fixtures and the demo-data generator.
 //
 // The description records below hold what a scene export holds; WriteAse turns one into the text a
 // modelling package's ASE export gives, tab-indented, numbers with four decimals written locale-free.
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace vxtest {
+namespace vxase {
 
 using AseVec3 = std::array<float, 3>;
 
@@ -186,6 +186,6 @@ std::string AseNumber(float f);
 AseMesh AseBoxMesh(float fHalf);
 AseMesh AseQuadMesh(float fHalf);
 
-}  // namespace vxtest
+}  // namespace vxase
 
 #endif
