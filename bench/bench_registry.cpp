@@ -1,15 +1,21 @@
 // Settings store: the cost of a settings save as the game makes it at shut-down (about ninety values:
 // texts written with their whole 260-byte buffer, double words and the 128-byte key table), once with
-// values the store already holds and once with every value changed, and of reading them all back.
+// values the store already holds and once with every value changed, and of reading them all back; and
+// one read and one write in a key of 100 and of 1,600 values (their cost should not grow with the count,
+// beyond the file write itself).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/vxc_registry.h"
+#include "platform/plat_registry.h"
 
 namespace {
 
@@ -87,5 +93,63 @@ void BM_LoadSettings(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond);
+
+// Keys of 100 and 1,600 double words under the local-machine root, written as a store file at once (a
+// write per value would take a file save each). The store trusts a file by its times only once it has been
+// left alone for a few seconds; the wait lets the runs measure that steady state.
+std::string CountKey(int nCount) { return "SOFTWARE\\Bench\\Count" + std::to_string(nCount); }
+
+bool FillCountKeys() {
+    static bool s_bDone = false, s_bOK = false;
+    if (s_bDone) return s_bOK;
+    s_bDone = true;
+    Store();
+    std::string sText = "Settings Store Version 1.00\n";
+    for (int nCount : {100, 1600}) {
+        sText += "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bench\\Count" + std::to_string(nCount) + "]\n";
+        for (int i = 0; i < nCount; ++i) {
+            char szValue[16];
+            std::snprintf(szValue, sizeof(szValue), "%08x", static_cast<unsigned>(i));
+            sText += "\"value_" + std::to_string(i) + "\"=dword:" + szValue + "\n";
+        }
+    }
+    const std::string sFile = G_PlatRegStoreFile(HKEY_LOCAL_MACHINE);
+    std::filesystem::create_directories(std::filesystem::path(sFile).parent_path());
+    FILE* pFile = std::fopen(sFile.c_str(), "wb");
+    if (!pFile) return false;
+    s_bOK = std::fwrite(sText.data(), 1, sText.size(), pFile) == sText.size();
+    s_bOK &= std::fclose(pFile) == 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    return s_bOK;
+}
+
+void BM_ReadOneValue(benchmark::State& state) {
+    const int nCount = static_cast<int>(state.range(0));
+    const std::string sKey = CountKey(nCount);
+    if (!FillCountKeys()) return state.SkipWithError("the keys could not be written");
+    const std::string sName = "value_" + std::to_string(nCount - 1);
+    for (auto _ : state) {
+        uint32_t nValue = 0, nSize = 4;
+        if (G_RegReadVal(HKEY_LOCAL_MACHINE, sKey.c_str(), sName.c_str(), nullptr, &nValue, &nSize) != 1)
+            state.SkipWithError("the value could not be read");
+        benchmark::DoNotOptimize(nValue);
+    }
+}
+BENCHMARK(BM_ReadOneValue)->ArgName("values")->Arg(100)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
+// Each write changes the value, so each one saves the file.
+void BM_WriteOneValue(benchmark::State& state) {
+    const int nCount = static_cast<int>(state.range(0));
+    const std::string sKey = CountKey(nCount);
+    if (!FillCountKeys()) return state.SkipWithError("the keys could not be written");
+    const std::string sName = "value_" + std::to_string(nCount / 2);
+    uint32_t nValue = 1000000;
+    for (auto _ : state) {
+        ++nValue;
+        if (G_RegWriteVal(HKEY_LOCAL_MACHINE, sKey.c_str(), sName.c_str(), REG_DWORD, &nValue, 4) != 1)
+            state.SkipWithError("the value could not be written");
+    }
+}
+BENCHMARK(BM_WriteOneValue)->ArgName("values")->Arg(100)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

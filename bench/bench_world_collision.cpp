@@ -8,6 +8,7 @@
 
 #include "core/vxc_cfunc.h"
 #include "core/vxc_console.h"
+#include "core/vxc_cvar.h"
 #include "core/vxc_memory.h"
 #include "game/world/world_collision.h"
 #include "game/world/world_map.h"
@@ -15,6 +16,7 @@
 // The shell's globals that the game library refers to; the benchmarks run without a shell.
 __attribute__((weak)) CConsole* g_pConsole = nullptr;
 __attribute__((weak)) CFuncManager* g_pFuncManager = nullptr;
+__attribute__((weak)) CVarManager* g_pVarManager = nullptr;
 
 namespace {
 

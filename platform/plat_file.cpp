@@ -488,7 +488,21 @@ int G_PlatGetCWD(std::string* pPath) {
     return VXC_RESULT_OK;
 }
 
+namespace {
+// The test override of the program path; empty when none is set.
+std::string& ModuleFileOverride() {
+    static std::string s_sOverride;
+    return s_sOverride;
+}
+}  // namespace
+
+void G_PlatSetModuleFileOverride(const char* szPath) { ModuleFileOverride() = szPath ? szPath : ""; }
+
 int G_PlatGetModuleFile(std::string* pPath) {
+    if (!ModuleFileOverride().empty()) {
+        *pPath = ModuleFileOverride();
+        return VXC_RESULT_OK;
+    }
     std::vector<char> aBuffer(4096);
     for (;;) {
         ssize_t nLength = readlink("/proc/self/exe", aBuffer.data(), aBuffer.size());

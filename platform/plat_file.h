@@ -54,6 +54,9 @@ VXC_API bool G_PlatMatchFilePattern(const char* szName, const char* szPattern);
 // Result codes as in core/vxc_file.h.
 VXC_API int G_PlatGetCWD(std::string* pPath);
 VXC_API int G_PlatGetModuleFile(std::string* pPath);
+// For tests: the path G_PlatGetModuleFile reports in place of the program's own (any text, given back as
+// it stands); null or empty restores the real path.
+VXC_API void G_PlatSetModuleFileOverride(const char* szPath);
 VXC_API int G_PlatGetAppDataDir(std::string* pPath);
 // Makes the directory and any missing parents (private to the user); 1 when it exists afterwards.
 VXC_API int G_PlatMakeDirs(const char* szPath);

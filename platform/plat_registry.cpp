@@ -88,13 +88,18 @@ struct VALUE_TYPE {
 
 struct KEY_TYPE {
     std::vector<VALUE_TYPE> values;  // in the order they were first written
+    std::map<std::string, size_t, NoCaseLess> valueIndex;  // name to place in values
     std::map<std::string, std::unique_ptr<KEY_TYPE>, NoCaseLess> subKeys;
 
     VALUE_TYPE* FindValue(const std::string& sName) {
-        for (VALUE_TYPE& value : values) {
-            if (EqualNoCase(value.sName, sName)) return &value;
-        }
-        return nullptr;
+        auto it = valueIndex.find(sName);
+        return it == valueIndex.end() ? nullptr : &values[it->second];
+    }
+    // Appends a value whose name the key does not hold yet.
+    VALUE_TYPE* AddValue(VALUE_TYPE&& value) {
+        valueIndex.emplace(value.sName, values.size());
+        values.push_back(std::move(value));
+        return &values.back();
     }
     KEY_TYPE* Find(const std::vector<std::string>& names) {
         KEY_TYPE* pKey = this;
@@ -415,7 +420,7 @@ private:
             pOld->nType = value.nType;
             pOld->data = std::move(value.data);
         } else {
-            pKey->values.push_back(std::move(value));
+            pKey->AddValue(std::move(value));
         }
         return true;
     }
@@ -522,14 +527,50 @@ struct FILE_ID_TYPE {
     }
 };
 
-// One root. The tree is read anew for every operation: the file is small, and a cache keyed on file
-// identity could be fooled by a reused inode with an equal size and time stamp.
+// One root, with the tree last read or saved. The tree is used again while the file is the one it came
+// from: same device, inode, size, change and modification times, and the same path. The file it came from
+// is kept open, so its inode cannot be reused by another file. A file changed within the last few seconds
+// could be changed again without its times moving (they tick coarsely); while that is so, its bytes are
+// compared with the ones the tree came from before the tree is used.
 struct ROOT_STATE_TYPE {
     explicit ROOT_STATE_TYPE(const char* szRootName) : szName(szRootName) {}
+    ~ROOT_STATE_TYPE() { Forget(); }
     const char* szName;
     std::mutex mutex;
     // The damaged file last reported, so that a file that cannot be set aside is reported once.
     FILE_ID_TYPE lastDamaged;
+
+    KEY_TYPE tree;
+    bool bCached = false;
+    std::string sFile;   // path the tree came from
+    FILE_ID_TYPE id;     // that file when it was read or written
+    std::string sText;   // its bytes
+    bool bRecent = false;
+    int nPinFd = -1;
+
+    void Forget() {
+        bCached = false;
+        sText.clear();
+        sText.shrink_to_fit();
+        if (nPinFd >= 0) close(nPinFd);
+        nPinFd = -1;
+    }
+    void Remember(const std::string& sPath, const FILE_ID_TYPE& fileId, std::string&& sBytes, int nFd) {
+        Forget();
+        bCached = true;
+        sFile = sPath;
+        id = fileId;
+        sText = std::move(sBytes);
+        bRecent = IsRecent(fileId);
+        nPinFd = nFd;
+    }
+    // True when the file changed so lately that a further change might leave its times as they are.
+    static bool IsRecent(const FILE_ID_TYPE& fileId) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const time_t nLatest = fileId.ctime.tv_sec > fileId.mtime.tv_sec ? fileId.ctime.tv_sec : fileId.mtime.tv_sec;
+        return now.tv_sec - nLatest < 3;
+    }
 };
 
 ROOT_STATE_TYPE g_CurrentUser("HKEY_CURRENT_USER");
@@ -599,34 +640,41 @@ public:
     }
 
     bool Locked() const { return m_nLockFd >= 0; }
-    KEY_TYPE& Tree() { return m_tree; }
+    KEY_TYPE& Tree() { return m_pRoot->tree; }
     const std::string& Dir() const { return m_sDir; }
 
     // Writes the tree whole through a temporary file; 0 or an error (the tree is then read again next time).
+    // The new file is flushed to the disk before it replaces the old one, so a crash leaves one of the two
+    // whole.
     uint32_t Save() {
-        if (m_bBlocked) return PLAT_REG_ACCESS_DENIED;
-        const std::string sText = Serialize(m_pRoot->szName, m_tree);
+        if (m_bBlocked) {
+            m_pRoot->Forget();
+            return PLAT_REG_ACCESS_DENIED;
+        }
+        std::string sText = Serialize(m_pRoot->szName, m_pRoot->tree);
         const std::string sTemp = m_sFile + ".tmp";
         int nErr = 0;
+        struct stat st {};
         const int fd = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0) {
             nErr = errno;
         } else {
             if (!WriteAll(fd, sText) || fsync(fd) != 0) nErr = errno ? errno : EIO;
-            if (close(fd) != 0 && nErr == 0) nErr = errno;
             if (nErr == 0 && rename(sTemp.c_str(), m_sFile.c_str()) != 0) nErr = errno;
-            if (nErr != 0) unlink(sTemp.c_str());
+            // The times after the rename, as the next operation finds them.
+            if (nErr == 0 && fstat(fd, &st) != 0) nErr = errno;
+            if (nErr != 0) {
+                close(fd);
+                unlink(sTemp.c_str());
+            }
         }
         if (nErr != 0) {
+            m_pRoot->Forget();
             Notice("Settings store: cannot save \"" + m_sFile + "\" (" + std::strerror(nErr) +
                    "); the change was not kept.");
             return ErrorFromErrno(nErr);
         }
-        const int nDirFd = open(m_sDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (nDirFd >= 0) {
-            fsync(nDirFd);
-            close(nDirFd);
-        }
+        m_pRoot->Remember(m_sFile, FILE_ID_TYPE::From(st), std::move(sText), fd);
         return PLAT_REG_OK;
     }
 
@@ -643,32 +691,68 @@ public:
     }
 
 private:
-    uint32_t Load() {
-        m_tree = KEY_TYPE();
-        m_bBlocked = false;
-        const int fd = open(m_sFile.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? PLAT_REG_OK : ErrorFromErrno(errno);
-        std::string sText;
+    // Reads all of the open file; 0 or an errno.
+    static int ReadAll(int fd, std::string* pText) {
         char aBuf[65536];
-        int nErr = 0;
         while (true) {
             const ssize_t n = read(fd, aBuf, sizeof(aBuf));
             if (n < 0) {
                 if (errno == EINTR) continue;
-                nErr = errno;
-                break;
+                return errno;
             }
-            if (n == 0) break;
-            sText.append(aBuf, static_cast<size_t>(n));
+            if (n == 0) return 0;
+            pText->append(aBuf, static_cast<size_t>(n));
+        }
+    }
+
+    uint32_t Load() {
+        m_bBlocked = false;
+        ROOT_STATE_TYPE& root = *m_pRoot;
+        const int fd = open(m_sFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            const int nErr = errno;
+            root.Forget();
+            root.tree = KEY_TYPE();
+            return (nErr == ENOENT || nErr == ENOTDIR) ? PLAT_REG_OK : ErrorFromErrno(nErr);
         }
         struct stat st {};
-        const bool bStat = fstat(fd, &st) == 0;
-        close(fd);
-        if (nErr != 0 || !bStat) return ErrorFromErrno(nErr ? nErr : EIO);
+        if (fstat(fd, &st) != 0) {
+            const int nErr = errno;
+            close(fd);
+            root.Forget();
+            root.tree = KEY_TYPE();
+            return ErrorFromErrno(nErr ? nErr : EIO);
+        }
+        const FILE_ID_TYPE id = FILE_ID_TYPE::From(st);
+        const bool bSameFile = root.bCached && root.sFile == m_sFile && root.id == id;
+        if (bSameFile && !root.bRecent) {
+            close(fd);
+            return PLAT_REG_OK;
+        }
+        std::string sText;
+        const int nReadErr = ReadAll(fd, &sText);
+        if (nReadErr != 0) {
+            close(fd);
+            root.Forget();
+            root.tree = KEY_TYPE();
+            return ErrorFromErrno(nReadErr);
+        }
+        if (bSameFile && sText == root.sText) {
+            // Unchanged: from now on its times alone tell.
+            root.bRecent = ROOT_STATE_TYPE::IsRecent(id);
+            close(fd);
+            return PLAT_REG_OK;
+        }
 
-        CStoreParser parser(sText, m_pRoot->szName);
-        if (parser.Parse(&m_tree)) return PLAT_REG_OK;
-        m_tree = KEY_TYPE();
+        root.Forget();
+        root.tree = KEY_TYPE();
+        CStoreParser parser(sText, root.szName);
+        if (parser.Parse(&root.tree)) {
+            root.Remember(m_sFile, id, std::move(sText), fd);
+            return PLAT_REG_OK;
+        }
+        close(fd);
+        root.tree = KEY_TYPE();
         const std::string sWhy = "line " + std::to_string(parser.ErrorLine()) + ": " + parser.Error();
         const std::string sAside = Locked() ? SetAside(m_sFile) : std::string();
         if (!sAside.empty()) {
@@ -678,9 +762,8 @@ private:
         }
         // It stays where it is: use empty settings and refuse every change, so it is never overwritten.
         m_bBlocked = true;
-        const FILE_ID_TYPE id = FILE_ID_TYPE::From(st);
-        if (!(m_pRoot->lastDamaged == id)) {
-            m_pRoot->lastDamaged = id;
+        if (!(root.lastDamaged == id)) {
+            root.lastDamaged = id;
             Notice("Settings store: cannot read \"" + m_sFile + "\" (" + sWhy +
                    ") and cannot move it aside; using empty settings and saving nothing.");
         }
@@ -692,7 +775,6 @@ private:
     std::string m_sDir;
     std::string m_sFile;
     int m_nLockFd = -1;
-    KEY_TYPE m_tree;
     bool m_bBlocked = false;
 };
 
@@ -706,16 +788,24 @@ uint32_t RunOnStore(HKEY hRoot, OP op) {
     CStoreAccess access(pRoot);
     uint32_t nErr = access.Open(false);
     if (nErr != PLAT_REG_OK) return nErr;
+    // The operation works on the root's tree itself: a change that is not saved makes it read again.
     bool bChanged = false;
     nErr = op(access, &bChanged);
-    if (nErr != PLAT_REG_OK || !bChanged) return nErr;
+    if (nErr != PLAT_REG_OK || !bChanged) {
+        if (bChanged) pRoot->Forget();
+        return nErr;
+    }
     if (!access.Locked()) {
         // Nothing was locked (no folder yet): make the folder, lock, read again and repeat the operation.
+        pRoot->Forget();
         nErr = access.Open(true);
         if (nErr != PLAT_REG_OK) return nErr;
         bChanged = false;
         nErr = op(access, &bChanged);
-        if (nErr != PLAT_REG_OK || !bChanged) return nErr;
+        if (nErr != PLAT_REG_OK || !bChanged) {
+            if (bChanged) pRoot->Forget();
+            return nErr;
+        }
     }
     return access.Save();
 }
@@ -833,9 +923,9 @@ uint32_t G_PlatRegSetValue(HKEY hRoot, const char* szPath, const char* szName, u
             return PLAT_REG_OK;
         }
         if (!pValue) {
-            pKey->values.push_back(VALUE_TYPE());
-            pValue = &pKey->values.back();
-            pValue->sName = sName;
+            VALUE_TYPE value;
+            value.sName = sName;
+            pValue = pKey->AddValue(std::move(value));
         }
         pValue->nType = nType;
         pValue->data.assign(pData, pData + nSize);

@@ -16,8 +16,10 @@
 // "text" when its bytes are the text and one terminator, as text(size):"text" when zero bytes pad it to
 // a size of more (a text written with its whole buffer), and as hex(1) otherwise.
 //
-// Every operation reads the file anew and every change writes it whole, under an exclusive lock on a lock
-// file beside it ("<file>.lock"), through a temporary file that is flushed to disk and renamed over the
+// Every operation works under an exclusive lock on a lock file beside the file ("<file>.lock") and reads
+// the file again only when it changed since it was last read or written (its inode, size and times; a file
+// changed in the last seconds is compared byte for byte); values are found by name through an index.
+// Every change writes the file whole through a temporary file that is flushed to disk and renamed over the
 // old one, so a reader or a killed writer only ever sees the old or the new file. Writing a value the
 // store already holds is no change and saves nothing. A file that cannot be parsed is renamed aside ("<file>.damaged-<time>[-n]"), reported
 // through the notice callback, and the store starts empty; it is never overwritten.

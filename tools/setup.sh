@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgtk-3-dev libgl-dev libglu1-mesa-dev
   libopenal-dev libopenal1 libalut-dev libvorbis-dev libogg-dev libb64-dev
   libcurl4-openssl-dev libgumbo-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   xvfb xauth fonts-dejavu-core libfreetype-dev
 )
 if [ "${1:-}" = "run" ]; then

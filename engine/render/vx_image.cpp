@@ -1,5 +1,6 @@
 #include "engine/render/vx_image.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/vxc_memory.h"
@@ -76,6 +77,18 @@ int CImage::Create(uint16_t nWidth, uint16_t nHeight, uint8_t nDepth, VX_IMAGE_F
     M_nDepth = nDepth;
     M_eFormat = eFormat;
     M_nBufferSize = static_cast<uint32_t>(nSize);
+    return VXC_RESULT_OK;
+}
+
+int CImage::Adopt(uint16_t nWidth, uint16_t nHeight, uint8_t nDepth, VX_IMAGE_FMT_ENUM eFormat, uint8_t* pPixels) {
+    if (nWidth == 0 || nHeight == 0 || nDepth / 8 == 0 || !pPixels) return VXC_RESULT_BAD_PARAMS;
+    if (pPixels != M_pPixels) P_FreePixels(M_pPixels);
+    M_pPixels = pPixels;
+    M_nWidth = nWidth;
+    M_nHeight = nHeight;
+    M_nDepth = nDepth;
+    M_eFormat = eFormat;
+    M_nBufferSize = static_cast<uint32_t>(static_cast<uint64_t>(nWidth) * nHeight * (nDepth / 8));
     return VXC_RESULT_OK;
 }
 
@@ -284,10 +297,20 @@ void CImage::Swap16Modes() {
 void CImage::SwapRedBlue() {
     if (!M_pPixels) return;
     const uint32_t nPixels = M_PixelCount();
-    if (M_nDepth == 24 || M_nDepth == 32) {
-        const uint32_t nBpp = M_nDepth / 8;
+    if (M_nDepth == 32) {
+        // Whole pixels at a time: bytes 0 and 2 of each little-endian word change places.
         for (uint32_t i = 0; i < nPixels; ++i) {
-            uint8_t* p = M_pPixels + i * nBpp;
+            uint32_t w;
+            memcpy(&w, M_pPixels + 4 * static_cast<size_t>(i), 4);
+            if constexpr (std::endian::native == std::endian::little)
+                w = (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
+            else
+                w = (w & 0x00FF00FFu) | ((w >> 16) & 0xFF00u) | ((w & 0xFF00u) << 16);
+            memcpy(M_pPixels + 4 * static_cast<size_t>(i), &w, 4);
+        }
+    } else if (M_nDepth == 24) {
+        for (uint32_t i = 0; i < nPixels; ++i) {
+            uint8_t* p = M_pPixels + 3 * static_cast<size_t>(i);
             const uint8_t t = p[0];
             p[0] = p[2];
             p[2] = t;

@@ -43,6 +43,10 @@ public:
     // Copies width x height x (depth / 8) bytes from the pixels: 1; 3 for a zero width or height, a depth
     // below 8 or null pixels; 17 when the buffer cannot be had (this image is then empty).
     int Create(uint16_t nWidth, uint16_t nHeight, uint8_t nDepth, VX_IMAGE_FMT_ENUM eFormat, const uint8_t* pPixels);
+    // Takes over a pixel block of the memory manager (width x height x (depth / 8) bytes) in place of the
+    // image's pixels, without a copy: 1; 3 for a zero width or height, a depth below 8 or null pixels (the
+    // block then stays the caller's).
+    int Adopt(uint16_t nWidth, uint16_t nHeight, uint8_t nDepth, VX_IMAGE_FMT_ENUM eFormat, uint8_t* pPixels);
     // Cuts the rectangle out of this image into pDest: 1; 3 for a null argument; 27 for an empty rectangle or
     // one outside the image; 17 when memory runs out; or the code of the destination's Create.
     int CreateSubImage(CImage* pDest, const RECT_TYPE* pRect) const;

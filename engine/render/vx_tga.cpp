@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -33,26 +34,72 @@ int P_ReadTGAHeader(FILE* pFile, VX_TGA_HEADER_TYPE* pHeader) {
     return VXC_RESULT_OK;
 }
 
+// The rest of a file read in large pieces, one byte or a span at a time; bytes past the end read as 0xFF.
+class CByteSource {
+public:
+    explicit CByteSource(FILE* pFile) : m_pFile(pFile) {}
+    uint8_t Next() {
+        if (m_nPos == m_nEnd && !M_Fill()) return 0xFF;
+        return m_aBuffer[m_nPos++];
+    }
+    // Copies nCount bytes (0xFF for those past the end) into pOut.
+    void Take(uint8_t* pOut, uint32_t nCount) {
+        while (nCount > 0) {
+            if (m_nPos == m_nEnd && !M_Fill()) {
+                memset(pOut, 0xFF, nCount);
+                return;
+            }
+            const uint32_t nPart = nCount < m_nEnd - m_nPos ? nCount : m_nEnd - m_nPos;
+            memcpy(pOut, m_aBuffer + m_nPos, nPart);
+            m_nPos += nPart;
+            pOut += nPart;
+            nCount -= nPart;
+        }
+    }
+
+private:
+    bool M_Fill() {
+        if (m_bDone) return false;
+        m_nPos = 0;
+        m_nEnd = static_cast<uint32_t>(fread(m_aBuffer, 1, sizeof(m_aBuffer), m_pFile));
+        if (m_nEnd == 0) m_bDone = true;
+        return m_nEnd > 0;
+    }
+
+    FILE* m_pFile;
+    uint8_t m_aBuffer[65536];
+    uint32_t m_nPos = 0;
+    uint32_t m_nEnd = 0;
+    bool m_bDone = false;
+};
+
 // Run-length pixel data: packets of a count byte and one pixel (a run) or count pixels (raw). Bytes past
 // the end of the file read as 0xFF; nothing is written past the buffer.
-void P_DecodeRLE(FILE* pFile, uint8_t* pBuffer, uint32_t nSize, uint32_t nPixelBytes) {
-    auto NextByte = [pFile]() { return static_cast<uint8_t>(getc(pFile)); };  // EOF (-1) reads as 0xFF
+void P_DecodeRLE(CByteSource& in, uint8_t* pBuffer, uint32_t nSize, uint32_t nPixelBytes) {
     uint32_t nWritten = 0;
     uint8_t aPixel[4];
+    uint8_t aDiscard[4 * 128];
     while (nWritten < nSize) {
-        const uint8_t c = NextByte();
-        if (c >= 128) {
-            for (uint32_t b = 0; b < nPixelBytes; ++b) aPixel[b] = NextByte();
-            for (int n = c - 127; n > 0 && nWritten < nSize; --n)
-                for (uint32_t b = 0; b < nPixelBytes && nWritten < nSize; ++b) pBuffer[nWritten++] = aPixel[b];
-        } else {
-            for (int n = c + 1; n > 0 && nWritten < nSize; --n)
-                for (uint32_t b = 0; b < nPixelBytes; ++b) {
-                    const uint8_t v = NextByte();
-                    if (nWritten < nSize) pBuffer[nWritten++] = v;
-                }
-        }
+        const uint8_t c = in.Next();
         if (nPixelBytes == 0) break;  // pixels of no bytes fill nothing
+        if (c >= 128) {
+            in.Take(aPixel, nPixelBytes);
+            const uint32_t nRun = static_cast<uint32_t>(c - 127) * nPixelBytes;
+            const uint32_t nFill = nRun < nSize - nWritten ? nRun : nSize - nWritten;
+            if (nPixelBytes == 1) {
+                memset(pBuffer + nWritten, aPixel[0], nFill);
+            } else {
+                for (uint32_t n = 0; n < nFill; ++n) pBuffer[nWritten + n] = aPixel[n % nPixelBytes];
+            }
+            nWritten += nFill;
+        } else {
+            // Raw pixels: straight into the buffer; what does not fit is read and dropped.
+            const uint32_t nRaw = static_cast<uint32_t>(c + 1) * nPixelBytes;
+            const uint32_t nKeep = nRaw < nSize - nWritten ? nRaw : nSize - nWritten;
+            in.Take(pBuffer + nWritten, nKeep);
+            if (nRaw > nKeep) in.Take(aDiscard, nRaw - nKeep);
+            nWritten += nKeep;
+        }
     }
 }
 
@@ -113,6 +160,11 @@ int G_LoadTGA(const char* szPath, CImage* pImage) {
     const bool bColor = h.nImageType == VX_TGA_TRUE_COLOR || h.nImageType == VX_TGA_RLE_TRUE_COLOR;
     const VX_IMAGE_FMT_ENUM eFormat =
         !bColor ? VX_IMAGE_FMT_GRAY : (h.nBitsPerPixel == 32 ? VX_IMAGE_FMT_RGBA : VX_IMAGE_FMT_RGB);
+    // The pixels go straight into the block the image takes over: no second buffer and no copy.
+    if (h.nWidth == 0 || h.nHeight == 0 || nBytesPerPixel == 0) {
+        fclose(pFile);
+        return VXC_RESULT_BAD_PARAMS;
+    }
     const uint32_t nBufferSize = static_cast<uint32_t>(nSize);
     uint8_t* pBuffer = static_cast<uint8_t*>(G_GetMemoryManager()->Alloc(nBufferSize));
     if (!pBuffer) {
@@ -122,15 +174,24 @@ int G_LoadTGA(const char* szPath, CImage* pImage) {
     // The id field; a seek past the end only leaves nothing more to read.
     fseek(pFile, h.nIdLength, SEEK_CUR);
     if (h.nImageType == VX_TGA_TRUE_COLOR || h.nImageType == VX_TGA_GREY) {
-        if (nBufferSize > 0) (void)fread(pBuffer, 1, nBufferSize, pFile);  // a short file leaves zeros
+        (void)fread(pBuffer, 1, nBufferSize, pFile);  // a short file leaves zeros
     } else {
-        P_DecodeRLE(pFile, pBuffer, nBufferSize, nBytesPerPixel < 4 ? nBytesPerPixel : 4);
+        CByteSource* pSource = new (std::nothrow) CByteSource(pFile);
+        if (!pSource) {
+            G_GetMemoryManager()->Free(pBuffer);
+            fclose(pFile);
+            return VXC_RESULT_OUT_OF_MEMORY;
+        }
+        P_DecodeRLE(*pSource, pBuffer, nBufferSize, nBytesPerPixel < 4 ? nBytesPerPixel : 4);
+        delete pSource;
     }
     fclose(pFile);
 
-    nResult = pImage->Create(h.nWidth, h.nHeight, h.nBitsPerPixel, eFormat, pBuffer);
-    G_GetMemoryManager()->Free(pBuffer);
-    if (nResult != VXC_RESULT_OK) return nResult;
+    nResult = pImage->Adopt(h.nWidth, h.nHeight, h.nBitsPerPixel, eFormat, pBuffer);
+    if (nResult != VXC_RESULT_OK) {
+        G_GetMemoryManager()->Free(pBuffer);
+        return nResult;
+    }
 
     if (h.nDescriptor & 0x20) nResult = pImage->FlipVertical();
     else if (h.nDescriptor & 0x10) nResult = pImage->FlipHorizontal();

@@ -1,18 +1,20 @@
 // ASE reader: lexical layer, value forms, block skipping, the three passes, G_LoadASE and G_FreeASE.
 #include "engine/scene/vx_ase.h"
 
+#include <cstdio>
 #include <cstring>
+#include <new>
+#include <sys/stat.h>
 
 #include "core/vxc_file.h"
 #include "core/vxc_filestring.h"
 #include "core/vxc_memory.h"
 #include "core/vxc_strfunc.h"
 #include "engine/scene/vx_ase_read.h"
+#include "platform/plat_file.h"
 
 namespace {
 
-// Separators of every ASE line.
-const char s_szSpaces[] = " \t\r\n";
 // Characters trimmed from a quoted text.
 const char s_szQuoteTrim[] = " \t\r\n\"";
 
@@ -22,12 +24,21 @@ constexpr int32_t P_ASE_MAX_INT = 11;
 constexpr int32_t P_ASE_MAX_FLOAT = 25;
 constexpr int32_t P_ASE_MAX_BITMAP = 259;
 
-// The rest of the line after token k into the buffer (P_ASE_LINE_SIZE bytes); its length, or -1 when
-// there is none to take.
+// Separators of every ASE line.
+bool P_ASEIsSpace(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+}
+
+// The rest of the line after token k (from the start of token k + 1 to the end of the text, as written)
+// into the buffer (P_ASE_LINE_SIZE bytes); its length, or -1 when there is none to take.
 int32_t P_ASERestOfLine(P_ASE_LINE_TYPE* pLine, int32_t k, char* szBuffer) {
     szBuffer[0] = 0;
-    if (pLine->Parser.GetRestOfString(k, szBuffer, P_ASE_LINE_SIZE) != VXC_RESULT_OK) return -1;
-    return G_StrLen(szBuffer);
+    if (pLine->nTokens == 0 || k < 0 || k > pLine->nTokens) return -1;
+    const int32_t nStart = k + 1 < pLine->nTokens ? pLine->aStart[k + 1] : pLine->nTextEnd;
+    const int32_t nRest = pLine->nTextEnd - nStart;
+    memcpy(szBuffer, pLine->szText + nStart, static_cast<size_t>(nRest));
+    szBuffer[nRest] = 0;
+    return nRest;
 }
 
 // Trims the separators and quotes of a quoted text in place.
@@ -37,23 +48,142 @@ void P_ASEUnquote(char* szText) {
     G_StrTrim(szText, s_szQuoteTrim, &nLength, -1, -1);
 }
 
+// Splits the line's text (up to its first terminator) into tokens; the count of tokens.
+int32_t P_ASESplit(P_ASE_LINE_TYPE* pLine) {
+    const char* szText = pLine->szText;
+    char* szTokens = pLine->szTokens;
+    int32_t nTokens = 0;
+    int32_t i = 0;
+    for (;;) {
+        while (P_ASEIsSpace(szText[i])) ++i;
+        if (!szText[i]) break;
+        const int32_t nStart = i;
+        for (char c = szText[i]; c && !P_ASEIsSpace(c); c = szText[++i]) szTokens[i] = c;
+        szTokens[i] = 0;
+        pLine->aStart[nTokens] = static_cast<int16_t>(nStart);
+        pLine->aLength[nTokens] = static_cast<int16_t>(i - nStart);
+        ++nTokens;
+    }
+    pLine->nTextEnd = i;
+    return nTokens;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The text in memory
+
+int CASEText::Load(const char* szPath) {
+    delete[] m_pData;
+    m_pData = nullptr;
+    m_nSize = m_nPos = 0;
+    m_bEOF = false;
+    FILE* pStream = G_PlatOpenFile(szPath, "rb");
+    if (!pStream) return VXC_RESULT_LOAD_FAILED;
+    int nResult = VXC_RESULT_OK;
+    struct stat st {};
+    const uint64_t nSize = fstat(fileno(pStream), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    if (nSize > 0) {
+        m_pData = new (std::nothrow) char[nSize];
+        if (!m_pData) {
+            nResult = VXC_RESULT_OUT_OF_MEMORY;
+        } else {
+            // A file that shrank while being read is taken as far as it goes.
+            m_nSize = fread(m_pData, 1, nSize, pStream);
+        }
+    }
+    fclose(pStream);
+    return nResult;
+}
+
+bool CASEText::Seek(int32_t nOffset, int32_t nOrigin) {
+    int64_t nBase;
+    switch (nOrigin) {
+        case 0: nBase = 0; break;
+        case 1: nBase = static_cast<int64_t>(m_nPos); break;
+        case 2: nBase = static_cast<int64_t>(m_nSize); break;
+        default: return false;
+    }
+    if (nBase + nOffset < 0) return false;
+    m_nPos = static_cast<uint64_t>(nBase + nOffset);
+    m_bEOF = false;
+    return true;
+}
+
+uint64_t CASEText::M_ReadLineSlowly(char* szBuffer, uint64_t nSize) {
+    uint64_t nLength = 0;
+    while (nLength + 1 < nSize) {
+        if (m_nPos >= m_nSize) {
+            m_bEOF = true;
+            break;
+        }
+        const char c = m_pData[m_nPos++];
+        if (c == '\n') break;
+        if (c == '\r' && m_nPos < m_nSize && m_pData[m_nPos] == '\n') {
+            ++m_nPos;  // a carriage return and line feed read as the line feed
+            break;
+        }
+        if (nLength > 0 && szBuffer[nLength - 1] == '\r') {
+            // The byte after a lone carriage return starts the next line.
+            --m_nPos;
+            break;
+        }
+        szBuffer[nLength++] = c;
+    }
+    szBuffer[nLength] = '\0';
+    return nLength;
+}
+
+uint64_t CASEText::ReadStringLine(char* szBuffer, uint64_t nSize) {
+    if (nSize == 0 || !szBuffer) return 0;
+    // The usual line: copied up to its line feed (alone or after a carriage return) in one sweep. A lone
+    // carriage return, a full buffer or the end of the text take the byte-by-byte way from the start.
+    const uint64_t nLeft = m_nPos < m_nSize ? m_nSize - m_nPos : 0;
+    const uint64_t nWindow = nLeft < nSize - 1 ? nLeft : nSize - 1;
+    const char* pStart = m_pData + m_nPos;
+    uint64_t k = 0;
+    // Eight bytes at a time while none of them is a line feed or a carriage return.
+    constexpr uint64_t nOnes = 0x0101010101010101ull, nHighs = 0x8080808080808080ull;
+    for (; k + 8 <= nWindow; k += 8) {
+        uint64_t nWord;
+        memcpy(&nWord, pStart + k, 8);
+        const uint64_t nFeeds = nWord ^ (nOnes * '\n'), nReturns = nWord ^ (nOnes * '\r');
+        if ((((nFeeds - nOnes) & ~nFeeds) | ((nReturns - nOnes) & ~nReturns)) & nHighs) break;
+        memcpy(szBuffer + k, &nWord, 8);
+    }
+    for (; k < nWindow; ++k) {
+        const char c = pStart[k];
+        if (c == '\n' || c == '\r') break;
+        szBuffer[k] = c;
+    }
+    if (k < nWindow) {
+        if (pStart[k] == '\n') {
+            szBuffer[k] = '\0';
+            m_nPos += k + 1;
+            return k;
+        }
+        if (k + 1 < nLeft && pStart[k + 1] == '\n') {
+            szBuffer[k] = '\0';
+            m_nPos += k + 2;
+            return k;
+        }
+    }
+    return M_ReadLineSlowly(szBuffer, nSize);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Lines and tokens
 
-P_ASE_LINE_TYPE::P_ASE_LINE_TYPE() : nTokens(0) {
+P_ASE_LINE_TYPE::P_ASE_LINE_TYPE() : nTextEnd(0), nTokens(0) {
     szText[0] = 0;
-    Parser.SetMemoryMode(1);
-    Parser.SetTokenMode(0);
-    Parser.SetSpaces(s_szSpaces, 5);
+    szTokens[0] = 0;
 }
 
 namespace {
 
 // Reads up to the end of the current line (a filled buffer may stop short of it); true when the line ended
 // there: a line feed, a carriage return that ends the line, or the end of the file.
-bool P_ASEReadPiece(CFile* pFile, char* szBuffer, int32_t* pLength) {
+bool P_ASEReadPiece(CASEText* pFile, char* szBuffer, int32_t* pLength) {
     *pLength = static_cast<int32_t>(pFile->ReadStringLine(szBuffer, P_ASE_LINE_SIZE));
     const bool bEnded = *pLength < P_ASE_LINE_SIZE - 1 || szBuffer[*pLength - 1] == '\r' || pFile->IsEOF();
     // A carriage return that ends the line is part of its line end, whatever the file's mode.
@@ -63,10 +193,10 @@ bool P_ASEReadPiece(CFile* pFile, char* szBuffer, int32_t* pLength) {
 
 }  // namespace
 
-bool P_ASEReadLine(CFile* pFile, P_ASE_LINE_TYPE* pLine) {
+bool P_ASEReadLine(CASEText* pFile, P_ASE_LINE_TYPE* pLine) {
     for (;;) {
-        pLine->Parser.ClearTarget();
         pLine->nTokens = 0;
+        pLine->nTextEnd = 0;
         if (pFile->IsEOF()) return false;
         int32_t nLength = 0;
         if (!P_ASEReadPiece(pFile, pLine->szText, &nLength)) {
@@ -81,23 +211,11 @@ bool P_ASEReadLine(CFile* pFile, P_ASE_LINE_TYPE* pLine) {
             if (bOverlong) continue;
         }
         if (nLength <= 0) continue;
-        if (pLine->Parser.SetTarget(pLine->szText) != VXC_RESULT_OK) continue;
-        const char* szToken = pLine->Parser.GetTokenCStr(0);
-        if (!szToken || !szToken[0]) continue;
-        pLine->nTokens = pLine->Parser.GetTokenCount();
+        const int32_t nTokens = P_ASESplit(pLine);
+        if (nTokens == 0) continue;
+        pLine->nTokens = nTokens;
         return true;
     }
-}
-
-const char* P_ASEToken(P_ASE_LINE_TYPE* pLine, int32_t nIndex) {
-    if (nIndex < 0 || nIndex >= pLine->nTokens) return "";
-    const char* szToken = pLine->Parser.GetTokenCStr(nIndex);
-    return szToken ? szToken : "";
-}
-
-bool P_ASETokenIs(P_ASE_LINE_TYPE* pLine, int32_t nIndex, const char* szText) {
-    if (nIndex < 0 || nIndex >= pLine->nTokens) return false;
-    return G_StrCmp(P_ASEToken(pLine, nIndex), szText);
 }
 
 bool P_ASEIsClose(P_ASE_LINE_TYPE* pLine) { return pLine->nTokens == 1 && P_ASEKeyIs(pLine, "}"); }
@@ -206,7 +324,7 @@ void P_ASEFileNameOf(const char* szText, char* szOut) {
 // ---------------------------------------------------------------------------------------------------
 // Blocks
 
-void P_ASESkipBlock(CFile* pFile) {
+void P_ASESkipBlock(CASEText* pFile) {
     P_ASE_LINE_TYPE Line;
     int32_t nDepth = 1;
     while (nDepth > 0 && P_ASEReadLine(pFile, &Line)) {
@@ -217,11 +335,11 @@ void P_ASESkipBlock(CFile* pFile) {
     }
 }
 
-void P_ASESkipIfBlock(P_ASE_LINE_TYPE* pLine, CFile* pFile) {
+void P_ASESkipIfBlock(P_ASE_LINE_TYPE* pLine, CASEText* pFile) {
     if (pLine->nTokens >= 1 && P_ASETokenIs(pLine, pLine->nTokens - 1, "{")) P_ASESkipBlock(pFile);
 }
 
-bool P_ASEIsCountSane(CFile* pFile, int32_t nCount, int32_t nMinBytes) {
+bool P_ASEIsCountSane(CASEText* pFile, int32_t nCount, int32_t nMinBytes) {
     if (nCount < 0) return false;
     uint64_t nHere = pFile->GetSeek();
     if (!pFile->Seek(0, 2)) return false;
@@ -302,7 +420,7 @@ void P_ASEReleaseTopArrays(VX_ASE_FILE_TYPE* pFile) {
 }
 
 // Pass 1: scene values and the counts of the top-level arrays, which it allocates.
-int P_ASEReadCounts(VX_ASE_FILE_TYPE* pRecord, CFile* pFile) {
+int P_ASEReadCounts(VX_ASE_FILE_TYPE* pRecord, CASEText* pFile) {
     if (!pRecord || !pFile) return VXC_RESULT_BAD_PARAMS;
     memset(pRecord, 0, sizeof(*pRecord));
 
@@ -465,7 +583,7 @@ void P_ASEReadMapKey(P_ASE_LINE_TYPE* pLine, VX_ASE_MAP_TYPE* pMap) {
 }
 
 // Pass 2: the materials and their maps.
-int P_ASEReadMaterials(VX_ASE_FILE_TYPE* pRecord, CFile* pFile) {
+int P_ASEReadMaterials(VX_ASE_FILE_TYPE* pRecord, CASEText* pFile) {
     if (!pRecord || !pFile) return VXC_RESULT_BAD_PARAMS;
     if (pRecord->nMaterialCount == 0 || !pRecord->pMaterials) return VXC_RESULT_OK;
 
@@ -507,7 +625,7 @@ int P_ASEReadMaterials(VX_ASE_FILE_TYPE* pRecord, CFile* pFile) {
 }
 
 // Pass 3: groups, geometry objects, lights and cameras.
-int P_ASEReadObjects(VX_ASE_FILE_TYPE* pRecord, CFile* pFile) {
+int P_ASEReadObjects(VX_ASE_FILE_TYPE* pRecord, CASEText* pFile) {
     if (!pRecord || !pFile) return VXC_RESULT_BAD_PARAMS;
 
     int32_t nGroup = 0, nObject = 0, nLight = 0, nCamera = 0;
@@ -542,12 +660,17 @@ int P_ASEReadObjects(VX_ASE_FILE_TYPE* pRecord, CFile* pFile) {
 
 int G_LoadASE(const char* szPath, VX_ASE_FILE_TYPE* pFile) {
     if (!szPath || !szPath[0] || !pFile) return VXC_RESULT_BAD_PARAMS;
-    CFile File;
-    if (!File.Open(szPath, "rt")) return VXC_RESULT_LOAD_FAILED;
-    int nResult = P_ASEReadCounts(pFile, &File);
+    // The file is read once; the three passes run over its text in memory.
+    CASEText File;
+    int nResult = File.Load(szPath);
+    if (nResult == VXC_RESULT_LOAD_FAILED) return nResult;
+    if (nResult != VXC_RESULT_OK) {
+        memset(pFile, 0, sizeof(*pFile));
+        return VXC_RESULT_FAILED;
+    }
+    nResult = P_ASEReadCounts(pFile, &File);
     if (nResult == VXC_RESULT_OK) nResult = P_ASEReadMaterials(pFile, &File);
     if (nResult == VXC_RESULT_OK) nResult = P_ASEReadObjects(pFile, &File);
-    File.Close();
     return nResult == VXC_RESULT_OK ? VXC_RESULT_OK : VXC_RESULT_FAILED;
 }
 

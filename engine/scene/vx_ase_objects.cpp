@@ -55,7 +55,7 @@ void P_ASEReadTFace(P_ASE_LINE_TYPE* pLine, VX_ASE_TFACE_TYPE* pTFace) {
 // One list block of a mesh. The array is made for the declared count (a list read before replaces the
 // one read before it); the number of entries it holds is written to pAllocated.
 template <typename T, typename F>
-int P_ASEReadList(CFile* pFile, int32_t nCount, int32_t nMinBytes, const char* szEntryKey, T** ppArray,
+int P_ASEReadList(CASEText* pFile, int32_t nCount, int32_t nMinBytes, const char* szEntryKey, T** ppArray,
                   int32_t* pAllocated, F fnRead) {
     if (nCount == 0) {
         P_ASESkipBlock(pFile);
@@ -85,7 +85,7 @@ int P_ASEReadList(CFile* pFile, int32_t nCount, int32_t nMinBytes, const char* s
 }
 
 // Counts the samples of one track block, up to its closing line.
-void P_ASECountTrack(CFile* pFile, const char* szKey1, const char* szKey2, int32_t* pCount) {
+void P_ASECountTrack(CASEText* pFile, const char* szKey1, const char* szKey2, int32_t* pCount) {
     P_ASE_LINE_TYPE Line;
     while (P_ASEReadLine(pFile, &Line)) {
         if (P_ASEIsClose(&Line)) return;
@@ -95,7 +95,7 @@ void P_ASECountTrack(CFile* pFile, const char* szKey1, const char* szKey2, int32
 
 // A "*NODE_TM" or "*TM_ANIMATION" block of a light or camera goes into the target record when its node
 // name holds ".Target", else into the node record.
-int P_ASEReadNodeTMChoice(CFile* pFile, VX_ASE_NODE_TM_TYPE* pNode, VX_ASE_NODE_TM_TYPE* pTarget) {
+int P_ASEReadNodeTMChoice(CASEText* pFile, VX_ASE_NODE_TM_TYPE* pNode, VX_ASE_NODE_TM_TYPE* pTarget) {
     VX_ASE_NODE_TM_TYPE Temp;
     memset(&Temp, 0, sizeof(Temp));
     int nResult = P_ASEReadNodeTM(&Temp, pFile);
@@ -104,7 +104,7 @@ int P_ASEReadNodeTMChoice(CFile* pFile, VX_ASE_NODE_TM_TYPE* pNode, VX_ASE_NODE_
     return VXC_RESULT_OK;
 }
 
-int P_ASEReadAnimChoice(CFile* pFile, VX_ASE_TM_ANIMATION_TYPE* pNode, VX_ASE_TM_ANIMATION_TYPE* pTarget) {
+int P_ASEReadAnimChoice(CASEText* pFile, VX_ASE_TM_ANIMATION_TYPE* pNode, VX_ASE_TM_ANIMATION_TYPE* pTarget) {
     VX_ASE_TM_ANIMATION_TYPE Temp;
     memset(&Temp, 0, sizeof(Temp));
     int nResult = P_ASEReadTMAnimation(&Temp, pFile);
@@ -125,7 +125,7 @@ bool P_ASEIsFatal(int nResult) { return nResult == VXC_RESULT_BAD_DATA; }
 // Settings list of a light or camera ("*LIGHT_ANIMATION" / "*CAMERA_ANIMATION"). fnKey stores one key
 // line into an entry.
 template <typename T, typename F>
-int P_ASEReadSettingsList(CFile* pFile, const char* szSettingsKey, int32_t* pCount, T** ppSettings, F fnKey) {
+int P_ASEReadSettingsList(CASEText* pFile, const char* szSettingsKey, int32_t* pCount, T** ppSettings, F fnKey) {
     uint64_t nStart = pFile->GetSeek();
 
     int32_t nCount = 0;
@@ -212,7 +212,7 @@ bool P_ASECameraSettingsKey(P_ASE_LINE_TYPE* pLine, VX_ASE_CAMERA_SETTINGS_TYPE*
 
 // ---------------------------------------------------------------------------------------------------
 
-int P_ASEReadNodeTM(VX_ASE_NODE_TM_TYPE* pNodeTM, CFile* pFile) {
+int P_ASEReadNodeTM(VX_ASE_NODE_TM_TYPE* pNodeTM, CASEText* pFile) {
     if (!pNodeTM || !pFile) return VXC_RESULT_BAD_PARAMS;
     P_ASEIdentity(pNodeTM->aMatrix);
     static const char* const s_aRows[4] = {"*TM_ROW0", "*TM_ROW1", "*TM_ROW2", "*TM_ROW3"};
@@ -277,7 +277,7 @@ int P_ASEReadNodeTM(VX_ASE_NODE_TM_TYPE* pNodeTM, CFile* pFile) {
     return VXC_RESULT_OK;
 }
 
-int P_ASEReadMesh(VX_ASE_MESH_TYPE* pMesh, CFile* pFile) {
+int P_ASEReadMesh(VX_ASE_MESH_TYPE* pMesh, CASEText* pFile) {
     if (!pMesh || !pFile) return VXC_RESULT_BAD_PARAMS;
     // A second mesh block of the same object replaces the first.
     P_ASEFreeMesh(pMesh);
@@ -367,7 +367,7 @@ int P_ASEReadMesh(VX_ASE_MESH_TYPE* pMesh, CFile* pFile) {
     return nResult;
 }
 
-int P_ASEReadTMAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim, CFile* pFile) {
+int P_ASEReadTMAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim, CASEText* pFile) {
     if (!pAnim || !pFile) return VXC_RESULT_BAD_PARAMS;
     // A second animation block of the same record replaces the first.
     P_ASEFreeAnimation(pAnim);
@@ -440,7 +440,7 @@ int P_ASEReadTMAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim, CFile* pFile) {
     return VXC_RESULT_OK;
 }
 
-int P_ASEReadGeomObject(VX_ASE_OBJECT_TYPE* pObject, CFile* pFile) {
+int P_ASEReadGeomObject(VX_ASE_OBJECT_TYPE* pObject, CASEText* pFile) {
     if (!pObject || !pFile) return VXC_RESULT_BAD_PARAMS;
     P_ASE_LINE_TYPE Line;
     while (P_ASEReadLine(pFile, &Line)) {
@@ -471,7 +471,7 @@ int P_ASEReadGeomObject(VX_ASE_OBJECT_TYPE* pObject, CFile* pFile) {
     return VXC_RESULT_OK;
 }
 
-void P_ASEReadHelperObject(VX_ASE_HELPER_TYPE* pHelper, CFile* pFile) {
+void P_ASEReadHelperObject(VX_ASE_HELPER_TYPE* pHelper, CASEText* pFile) {
     if (!pHelper || !pFile) return;
     P_ASE_LINE_TYPE Line;
     while (P_ASEReadLine(pFile, &Line)) {
@@ -495,7 +495,7 @@ void P_ASEReadHelperObject(VX_ASE_HELPER_TYPE* pHelper, CFile* pFile) {
     }
 }
 
-int P_ASEReadGroup(VX_ASE_GROUP_TYPE* pGroup, CFile* pFile) {
+int P_ASEReadGroup(VX_ASE_GROUP_TYPE* pGroup, CASEText* pFile) {
     if (!pGroup || !pFile) return VXC_RESULT_BAD_PARAMS;
     uint64_t nStart = pFile->GetSeek();
 
@@ -539,13 +539,13 @@ int P_ASEReadGroup(VX_ASE_GROUP_TYPE* pGroup, CFile* pFile) {
     return VXC_RESULT_OK;
 }
 
-int P_ASEReadLightAnimation(VX_ASE_LIGHT_TYPE* pLight, CFile* pFile) {
+int P_ASEReadLightAnimation(VX_ASE_LIGHT_TYPE* pLight, CASEText* pFile) {
     if (!pLight || !pFile) return VXC_RESULT_BAD_PARAMS;
     return P_ASEReadSettingsList(pFile, "*LIGHT_SETTINGS", &pLight->nSettingsCount, &pLight->pSettings,
                                  P_ASELightSettingsKey);
 }
 
-int P_ASEReadCameraAnimation(VX_ASE_CAMERA_TYPE* pCamera, CFile* pFile) {
+int P_ASEReadCameraAnimation(VX_ASE_CAMERA_TYPE* pCamera, CASEText* pFile) {
     if (!pCamera || !pFile) return VXC_RESULT_BAD_PARAMS;
     return P_ASEReadSettingsList(pFile, "*CAMERA_SETTINGS", &pCamera->nSettingsCount, &pCamera->pSettings,
                                  P_ASECameraSettingsKey);
@@ -641,8 +641,8 @@ bool P_ASECameraKey(P_ASE_LINE_TYPE* pLine, VX_ASE_CAMERA_TYPE* pCamera) {
 // its settings list, its node and target transforms and animations, and its own keys. A failure of a
 // nested reader is passed up at once.
 template <typename T>
-int P_ASEReadLensObject(T* pObject, CFile* pFile, const char* szSettingsKey, const char* szAnimationKey,
-                        int (*fnAnimation)(T*, CFile*), bool (*fnKey)(P_ASE_LINE_TYPE*, T*)) {
+int P_ASEReadLensObject(T* pObject, CASEText* pFile, const char* szSettingsKey, const char* szAnimationKey,
+                        int (*fnAnimation)(T*, CASEText*), bool (*fnKey)(P_ASE_LINE_TYPE*, T*)) {
     if (!pObject || !pFile) return VXC_RESULT_BAD_PARAMS;
     int32_t nDepth = 1;
     P_ASE_LINE_TYPE Line;
@@ -668,12 +668,12 @@ int P_ASEReadLensObject(T* pObject, CFile* pFile, const char* szSettingsKey, con
 
 }  // namespace
 
-int P_ASEReadLightObject(VX_ASE_LIGHT_TYPE* pLight, CFile* pFile) {
+int P_ASEReadLightObject(VX_ASE_LIGHT_TYPE* pLight, CASEText* pFile) {
     return P_ASEReadLensObject(pLight, pFile, "*LIGHT_SETTINGS", "*LIGHT_ANIMATION", P_ASEReadLightAnimation,
                                P_ASELightKey);
 }
 
-int P_ASEReadCameraObject(VX_ASE_CAMERA_TYPE* pCamera, CFile* pFile) {
+int P_ASEReadCameraObject(VX_ASE_CAMERA_TYPE* pCamera, CASEText* pFile) {
     return P_ASEReadLensObject(pCamera, pFile, "*CAMERA_SETTINGS", "*CAMERA_ANIMATION", P_ASEReadCameraAnimation,
                                P_ASECameraKey);
 }

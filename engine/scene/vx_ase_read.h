@@ -3,32 +3,82 @@
 #ifndef VX_ASE_READ_H
 #define VX_ASE_READ_H
 
-#include "core/vxc_parser.h"
+#include <cstring>
+
 #include "engine/scene/vx_binfile.h"
 #include "engine/scene/vx_ase.h"
-
-class CFile;
 
 // Longest line the reader takes (the buffer holds it and its terminator); a longer line is dropped whole.
 constexpr int P_ASE_LINE_SIZE = 1024;
 
-// One line of the file with its tokens. Every reader keeps its own, as nested readers read on.
+// The whole export in memory, read as a text-mode stream would read it: a carriage return before a line
+// feed reads as the line feed; positions are byte offsets. The passes run over it without touching the
+// file again.
+class CASEText {
+public:
+    CASEText() = default;
+    ~CASEText() { delete[] m_pData; }
+    CASEText(const CASEText&) = delete;
+    CASEText& operator=(const CASEText&) = delete;
+
+    // 1; 23 when the file cannot be opened; 17 when its bytes do not fit in memory.
+    int Load(const char* szPath);
+
+    // The end-of-file indicator: set by a read that found the end, cleared by a seek.
+    bool IsEOF() const { return m_bEOF; }
+    // Origin 0 start, 1 current position, 2 end; false (and no move) for a position before the start.
+    bool Seek(int32_t nOffset, int32_t nOrigin);
+    bool Rewind() { return Seek(0, 0); }
+    uint64_t GetSeek() const { return m_nPos; }
+    uint64_t GetSize() const { return m_nSize; }
+
+    // Reads one line (at most nSize - 1 characters) without its line feed and terminates it; returns its
+    // length. A carriage return followed by anything but a line feed ends the line and stays in it.
+    uint64_t ReadStringLine(char* szBuffer, uint64_t nSize);
+
+private:
+    uint64_t M_ReadLineSlowly(char* szBuffer, uint64_t nSize);
+
+    char* m_pData = nullptr;
+    uint64_t m_nSize = 0;
+    uint64_t m_nPos = 0;
+    bool m_bEOF = false;
+};
+
+// Most tokens a line can hold: one character and one separator each.
+constexpr int P_ASE_MAX_TOKENS = P_ASE_LINE_SIZE / 2;
+
+// One line of the file with its tokens (runs of characters other than blank, tab, carriage return and
+// line feed). Every reader keeps its own, as nested readers read on.
 struct P_ASE_LINE_TYPE {
     P_ASE_LINE_TYPE();
     P_ASE_LINE_TYPE(const P_ASE_LINE_TYPE&) = delete;
     P_ASE_LINE_TYPE& operator=(const P_ASE_LINE_TYPE&) = delete;
 
     char szText[P_ASE_LINE_SIZE];
-    CParser Parser;
+    // The line with a terminator after every token: token i starts at aStart[i].
+    char szTokens[P_ASE_LINE_SIZE];
+    int16_t aStart[P_ASE_MAX_TOKENS];
+    int16_t aLength[P_ASE_MAX_TOKENS];
+    // Where the text stops (its first terminator).
+    int32_t nTextEnd;
     int32_t nTokens;
 };
 
 // Reads the next line that has a token 0; false at the end of the file.
-bool P_ASEReadLine(CFile* pFile, P_ASE_LINE_TYPE* pLine);
+bool P_ASEReadLine(CASEText* pFile, P_ASE_LINE_TYPE* pLine);
 // Token i of the line, "" when the line has no such token.
-const char* P_ASEToken(P_ASE_LINE_TYPE* pLine, int32_t nIndex);
+inline const char* P_ASEToken(P_ASE_LINE_TYPE* pLine, int32_t nIndex) {
+    if (nIndex < 0 || nIndex >= pLine->nTokens) return "";
+    return pLine->szTokens + pLine->aStart[nIndex];
+}
 // True when token i equals the text exactly.
-bool P_ASETokenIs(P_ASE_LINE_TYPE* pLine, int32_t nIndex, const char* szText);
+inline bool P_ASETokenIs(P_ASE_LINE_TYPE* pLine, int32_t nIndex, const char* szText) {
+    if (nIndex < 0 || nIndex >= pLine->nTokens) return false;
+    const size_t nLength = strlen(szText);
+    return static_cast<size_t>(pLine->aLength[nIndex]) == nLength &&
+           memcmp(pLine->szTokens + pLine->aStart[nIndex], szText, nLength) == 0;
+}
 // True when token 0 equals the text exactly.
 inline bool P_ASEKeyIs(P_ASE_LINE_TYPE* pLine, const char* szText) { return P_ASETokenIs(pLine, 0, szText); }
 // True when the line is exactly one token "}".
@@ -52,12 +102,12 @@ float P_ASETokenFloat(P_ASE_LINE_TYPE* pLine, int32_t nIndex);
 void P_ASEFileNameOf(const char* szText, char* szOut);
 
 // Block skipping.
-void P_ASESkipBlock(CFile* pFile);
-void P_ASESkipIfBlock(P_ASE_LINE_TYPE* pLine, CFile* pFile);
+void P_ASESkipBlock(CASEText* pFile);
+void P_ASESkipIfBlock(P_ASE_LINE_TYPE* pLine, CASEText* pFile);
 
 // Size check of a declared count: false when the count is negative or larger than the file could hold,
 // with at least nMinBytes bytes per entry. The file position is kept.
-bool P_ASEIsCountSane(CFile* pFile, int32_t nCount, int32_t nMinBytes);
+bool P_ASEIsCountSane(CASEText* pFile, int32_t nCount, int32_t nMinBytes);
 
 // Releasing the records' arrays (allocation and release of blocks: P_AllocArray and P_Free).
 void P_ASEFreeAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim);
@@ -70,15 +120,15 @@ void P_ASEFreeCamera(VX_ASE_CAMERA_TYPE* pCamera);
 // Block readers; each starts on the line after the one that opened its block and consumes the block up
 // to and including its closing line. 1 done, 3 null argument, 17 out of memory, 25 a count the file
 // cannot hold.
-int P_ASEReadGroup(VX_ASE_GROUP_TYPE* pGroup, CFile* pFile);
-int P_ASEReadGeomObject(VX_ASE_OBJECT_TYPE* pObject, CFile* pFile);
-void P_ASEReadHelperObject(VX_ASE_HELPER_TYPE* pHelper, CFile* pFile);
-int P_ASEReadLightObject(VX_ASE_LIGHT_TYPE* pLight, CFile* pFile);
-int P_ASEReadCameraObject(VX_ASE_CAMERA_TYPE* pCamera, CFile* pFile);
-int P_ASEReadNodeTM(VX_ASE_NODE_TM_TYPE* pNodeTM, CFile* pFile);
-int P_ASEReadMesh(VX_ASE_MESH_TYPE* pMesh, CFile* pFile);
-int P_ASEReadTMAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim, CFile* pFile);
-int P_ASEReadLightAnimation(VX_ASE_LIGHT_TYPE* pLight, CFile* pFile);
-int P_ASEReadCameraAnimation(VX_ASE_CAMERA_TYPE* pCamera, CFile* pFile);
+int P_ASEReadGroup(VX_ASE_GROUP_TYPE* pGroup, CASEText* pFile);
+int P_ASEReadGeomObject(VX_ASE_OBJECT_TYPE* pObject, CASEText* pFile);
+void P_ASEReadHelperObject(VX_ASE_HELPER_TYPE* pHelper, CASEText* pFile);
+int P_ASEReadLightObject(VX_ASE_LIGHT_TYPE* pLight, CASEText* pFile);
+int P_ASEReadCameraObject(VX_ASE_CAMERA_TYPE* pCamera, CASEText* pFile);
+int P_ASEReadNodeTM(VX_ASE_NODE_TM_TYPE* pNodeTM, CASEText* pFile);
+int P_ASEReadMesh(VX_ASE_MESH_TYPE* pMesh, CASEText* pFile);
+int P_ASEReadTMAnimation(VX_ASE_TM_ANIMATION_TYPE* pAnim, CASEText* pFile);
+int P_ASEReadLightAnimation(VX_ASE_LIGHT_TYPE* pLight, CASEText* pFile);
+int P_ASEReadCameraAnimation(VX_ASE_CAMERA_TYPE* pCamera, CASEText* pFile);
 
 #endif

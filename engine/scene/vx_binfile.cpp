@@ -92,6 +92,11 @@ void CBinWriter::Bytes(const void* p, size_t nBytes) {
 
 void CBinWriter::Put32s(const void* pArray, uint64_t nCount) {
     const uint8_t* p = static_cast<const uint8_t*>(pArray);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The words are stored as the host holds them: one copy of the whole array.
+        Bytes(p, static_cast<size_t>(nCount * 4));
+        return;
+    }
     for (uint64_t i = 0; i < nCount; ++i) {
         uint32_t n;
         std::memcpy(&n, p + 4 * i, 4);

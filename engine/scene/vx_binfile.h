@@ -66,6 +66,8 @@ public:
     }
     void Bytes(const void* p, size_t nBytes);
     void Zeros(size_t nBytes) { m_aBytes.insert(m_aBytes.end(), nBytes, 0); }
+    // Room for nBytes in all, so that writing that much moves nothing.
+    void Reserve(size_t nBytes) { m_aBytes.reserve(nBytes); }
     // nCount little-endian 32-bit words (integers or floats) from the array.
     void Put32s(const void* pArray, uint64_t nCount);
 

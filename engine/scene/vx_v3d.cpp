@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -381,6 +382,9 @@ int G_V3DSaveScene(const char* szFileName, const VX_V3D_SCENE_TYPE* pScene) {
     const int32_t aCount[6] = {nStrings, nMaterials, nMeshes, nObjects, nLights, nCameras};
 
     CBinWriter out;
+    uint64_t nTotal = HEADER_BYTES;
+    for (uint64_t nSize : aSize) nTotal += nSize;
+    if (nTotal <= SIZE_MAX) out.Reserve(static_cast<size_t>(nTotal));
     out.Bytes(MAGIC_V11, sizeof(MAGIC_V11));
     out.Zeros(2);
     out.I32(s.nTriangleCount);
@@ -612,7 +616,13 @@ int P_V3DBuildNormals(const VX_V3D_MESH11* pMesh, VX_V3D_VECTOR3_TYPE* pNormals)
 
     // Average over index positions whose vertices lie at exactly the same place. Sorting the positions by
     // place (then by position) gives each group in index order, as a pairwise comparison would.
-    int32_t* pOrder = static_cast<int32_t*>(P_AllocArray(sizeof(int32_t), static_cast<uint64_t>(nPositions)));
+    struct PLACE_TYPE {
+        uint32_t x, y, z;
+        int32_t k;
+        bool operator<(const PLACE_TYPE& o) const { return std::tie(x, y, z, k) < std::tie(o.x, o.y, o.z, o.k); }
+        bool SamePlace(const PLACE_TYPE& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    PLACE_TYPE* pOrder = static_cast<PLACE_TYPE*>(P_AllocArray(sizeof(PLACE_TYPE), static_cast<uint64_t>(nPositions)));
     if (!pOrder) return VXC_RESULT_OUT_OF_MEMORY;
     int32_t nSorted = 0;
     for (int32_t k = 0; k < nPositions; ++k) {
@@ -621,27 +631,19 @@ int P_V3DBuildNormals(const VX_V3D_MESH11* pMesh, VX_V3D_VECTOR3_TYPE* pNormals)
         const VX_V3D_VECTOR3_TYPE& p = pMesh->pVertices[v];
         // A place with a NaN equals nothing, not even itself: its group is itself alone.
         if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) continue;
-        pOrder[nSorted++] = k;
+        pOrder[nSorted++] = PLACE_TYPE{P_PositionBits(p.x), P_PositionBits(p.y), P_PositionBits(p.z), k};
     }
-    auto key = [&](int32_t k) {
-        const VX_V3D_VECTOR3_TYPE& p = pMesh->pVertices[vertexAt(k)];
-        return std::make_tuple(P_PositionBits(p.x), P_PositionBits(p.y), P_PositionBits(p.z), k);
-    };
-    std::sort(pOrder, pOrder + nSorted, [&](int32_t a, int32_t b) { return key(a) < key(b); });
+    std::sort(pOrder, pOrder + nSorted);
     for (int32_t nStart = 0; nStart < nSorted;) {
-        const auto place = [&](int32_t k) {
-            const auto t = key(k);
-            return std::make_tuple(std::get<0>(t), std::get<1>(t), std::get<2>(t));
-        };
         int32_t nEnd = nStart + 1;
-        while (nEnd < nSorted && place(pOrder[nEnd]) == place(pOrder[nStart])) ++nEnd;
+        while (nEnd < nSorted && pOrder[nEnd].SamePlace(pOrder[nStart])) ++nEnd;
         CVector3 vSum(0.0f, 0.0f, 0.0f);
         for (int32_t i = nStart; i < nEnd; ++i) {
-            const VX_V3D_VECTOR3_TYPE& n = pNormals[vertexAt(pOrder[i])];
+            const VX_V3D_VECTOR3_TYPE& n = pNormals[vertexAt(pOrder[i].k)];
             vSum += CVector3(n.x, n.y, n.z);
         }
         const CVector3 vAverage = vSum * (1.0f / static_cast<float>(nEnd - nStart));
-        for (int32_t i = nStart; i < nEnd; ++i) pNormals[vertexAt(pOrder[i])] = {vAverage.x, vAverage.y, vAverage.z};
+        for (int32_t i = nStart; i < nEnd; ++i) pNormals[vertexAt(pOrder[i].k)] = {vAverage.x, vAverage.y, vAverage.z};
         nStart = nEnd;
     }
     P_Free(pOrder);

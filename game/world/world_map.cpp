@@ -98,6 +98,76 @@ void CGameMap::Destroy() {
     m_bLoaded = 0;
 }
 
+CGameMap& CGameMap::operator=(CGameMap& other) {
+    if (this == &other) return *this;
+    Destroy();
+    // Geometry: copies of the other map's arrays.
+    if (other.m_pSectors && other.m_nSectorCount > 0) {
+        m_pSectors = static_cast<CAABB*>(Mem()->AllocArray(sizeof(CAABB), static_cast<uint32_t>(other.m_nSectorCount)));
+        if (!m_pSectors) return *this;
+        std::memcpy(static_cast<void*>(m_pSectors), other.m_pSectors, sizeof(CAABB) * static_cast<size_t>(other.m_nSectorCount));
+    }
+    m_nSectorCount = other.m_nSectorCount;
+    if (other.m_pPointCounts && other.m_ppTrackPoints && other.m_nTrackCount > 0) {
+        const uint32_t n = static_cast<uint32_t>(other.m_nTrackCount);
+        m_pPointCounts = static_cast<int32_t*>(Mem()->AllocArray(sizeof(int32_t), n));
+        m_ppTrackPoints = static_cast<CVector3**>(Mem()->AllocArray(sizeof(CVector3*), n));
+        if (!m_pPointCounts || !m_ppTrackPoints) return *this;
+        m_nTrackCount = other.m_nTrackCount;
+        for (int32_t t = 0; t < m_nTrackCount; ++t) {
+            const int32_t nPoints = other.m_pPointCounts[t];
+            if (nPoints <= 0 || !other.m_ppTrackPoints[t]) continue;
+            m_ppTrackPoints[t] = static_cast<CVector3*>(Mem()->AllocArray(sizeof(CVector3), static_cast<uint32_t>(nPoints)));
+            if (!m_ppTrackPoints[t]) return *this;
+            std::memcpy(static_cast<void*>(m_ppTrackPoints[t]), other.m_ppTrackPoints[t], sizeof(CVector3) * static_cast<size_t>(nPoints));
+            m_pPointCounts[t] = nPoints;
+        }
+    }
+    for (int32_t i = 0; i < VMP_MARKER_COUNT; ++i) m_aMarkers[i] = other.m_aMarkers[i];
+    m_Entities = other.m_Entities;
+    m_Triggers = other.m_Triggers;
+    m_Properties = other.m_Properties;
+    m_fGravityOverride = other.m_fGravityOverride;
+    m_bGravityOverride = other.m_bGravityOverride;
+    m_bLevelFlagCollision = other.m_bLevelFlagCollision;
+    m_Textures = other.m_Textures;
+    m_Model = other.m_Model;
+    m_Camera = other.m_Camera;
+    m_nFrame = other.m_nFrame;
+    m_AnimTimer = other.m_AnimTimer;
+    // Lights and track cameras by their own copies: no two maps share a name or a camera track.
+    if (other.m_pLights && other.m_nLightCount > 0) {
+        m_pLights = static_cast<CLight*>(Mem()->AllocArray(sizeof(CLight), static_cast<uint32_t>(other.m_nLightCount)));
+        if (!m_pLights) return *this;
+        for (int32_t i = 0; i < other.m_nLightCount; ++i) {
+            new (&m_pLights[i]) CLight(other.m_pLights[i]);
+            m_nLightCount = i + 1;
+        }
+    }
+    std::memcpy(m_afAmbient, other.m_afAmbient, sizeof(m_afAmbient));
+    std::memcpy(m_afBackground, other.m_afBackground, sizeof(m_afBackground));
+    if (other.m_pTrackCameras && other.m_nTrackCameraCount > 0) {
+        m_pTrackCameras = static_cast<CCamera*>(
+            Mem()->AllocArray(sizeof(CCamera), static_cast<uint32_t>(other.m_nTrackCameraCount)));
+        if (!m_pTrackCameras) return *this;
+        for (int32_t i = 0; i < other.m_nTrackCameraCount; ++i) {
+            new (&m_pTrackCameras[i]) CCamera(other.m_pTrackCameras[i]);
+            m_nTrackCameraCount = i + 1;
+        }
+    }
+    m_Fog = other.m_Fog;
+    m_bFog = other.m_bFog;
+    m_SolidOptions = other.m_SolidOptions;
+    m_HurtOptions = other.m_HurtOptions;
+    m_ShadowOptions = other.m_ShadowOptions;
+    // The shadow options refer to this map's own shadow settings.
+    if (m_ShadowOptions.pShadow == &other.m_Shadow) m_ShadowOptions.pShadow = &m_Shadow;
+    m_Shadow = other.m_Shadow;
+    m_Music = other.m_Music;
+    m_bLoaded = other.m_bLoaded;
+    return *this;
+}
+
 int CGameMap::M_CreateFromScene(const char* szFolder, const VX_V3D_SCENE_TYPE* pScene, const VMP_FILE_TYPE* pData,
                                 bool bVertexBuffers) {
     if (!szFolder || !pScene || !pData) return 3;
@@ -254,7 +324,7 @@ const SECTOR_DRAW_LIST_TYPE* CGameMap::GetDrawList(int32_t nBucket) const {
 }
 
 int32_t CGameMap::FindSector(const CVector3& p) const {
-    if (!m_pSectors) return -1;
+    if (!m_bLoaded || !m_pSectors) return -1;
     for (int32_t i = 0; i < m_nSectorCount; ++i) {
         if (m_pSectors[i].ContainsPoint(p)) return i;
     }

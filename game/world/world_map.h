@@ -275,6 +275,10 @@ private:
     uint8_t m_bLoaded;
 };
 
+// The transparent items' last-sort time is one for the whole program, set at the first transparent pass;
+// after this call the next transparent pass sets it again (and does not sort).
+void G_ResetTransparentSortTime();
+
 // ----- The current map -----
 // The map object (allocated through the core memory manager) or null.
 extern CGameMap* g_pGameMap;

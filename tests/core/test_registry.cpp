@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <csignal>
 #include <cstring>
@@ -376,6 +378,51 @@ TEST_F(RegistryTest, HandEditedFilesAreRead) {
     EXPECT_EQ(nType, REG_SZ);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(aBuf), nSize), std::string("C:\\\0\0\0", 6));
     EXPECT_TRUE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\Empty"));
+    EXPECT_TRUE(g_notices.empty());
+}
+
+// The store keeps what it read and reads again only a changed file: a change in place at once, with the same
+// size and maybe the same time stamps, is still seen; so is a file put in place by rename.
+TEST_F(RegistryTest, FilesChangedBehindTheStoresBackAreReadAgain) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\T"), 1);
+    const uint32_t nOne = 1;
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "n", REG_DWORD, &nOne, 4), 1);
+    auto ReadN = [] {
+        uint32_t nValue = 0, nSize = 4;
+        EXPECT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "n", nullptr, &nValue, &nSize), 1);
+        return nValue;
+    };
+    EXPECT_EQ(ReadN(), 1u);
+
+    struct stat before {};
+    ASSERT_EQ(stat(StoreFile().c_str(), &before), 0);
+    std::string sText = vxtest::ReadFileBytes(StoreFile());
+    const size_t nAt = sText.find("dword:00000001");
+    ASSERT_NE(nAt, std::string::npos);
+    for (uint32_t n = 2; n <= 4; ++n) {
+        sText[nAt + 13] = static_cast<char>('0' + n);
+        FILE* pFile = std::fopen(StoreFile().c_str(), "r+b");  // in place: same inode, same size
+        ASSERT_NE(pFile, nullptr);
+        ASSERT_EQ(std::fwrite(sText.data(), 1, sText.size(), pFile), sText.size());
+        ASSERT_EQ(std::fclose(pFile), 0);
+        struct stat after {};
+        ASSERT_EQ(stat(StoreFile().c_str(), &after), 0);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(ReadN(), n);
+    }
+
+    // Replaced by another file of the same size.
+    sText[nAt + 13] = '7';
+    const std::string sOther = StoreFile() + ".other";
+    ASSERT_TRUE(vxtest::WriteFileBytes(sOther, sText));
+    ASSERT_EQ(rename(sOther.c_str(), StoreFile().c_str()), 0);
+    EXPECT_EQ(ReadN(), 7u);
+
+    // Gone: the store is empty again.
+    ASSERT_EQ(unlink(StoreFile().c_str()), 0);
+    uint32_t nValue = 0, nSize = 4;
+    EXPECT_NE(G_RegReadVal(HKEY_LOCAL_MACHINE, "SOFTWARE\\T", "n", nullptr, &nValue, &nSize), 1);
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\T"));
     EXPECT_TRUE(g_notices.empty());
 }
 

@@ -25,6 +25,7 @@ struct Block {
     const char* szName;  // ends with an entity tag
     CAABB box;
     uint8_t nLevelFlags = 0;
+    std::vector<CVector3> slope = {};  // two points: a slope entity
 };
 
 CAABB Box(float x0, float y0, float z0, float x1, float y1, float z1) {
@@ -77,6 +78,12 @@ protected:
             e.nCellsX = e.nCellsY = e.nCellsZ = 1;
             e.box = blocks[i].box;
             e.nLevelFlags = blocks[i].nLevelFlags;
+            if (!blocks[i].slope.empty()) {
+                e.bUsesSlope = 1;
+                e.nSlopePointCount = static_cast<uint8_t>(blocks[i].slope.size());
+                e.pSlopePoints = AllocOf<CVector3>(blocks[i].slope.size());
+                for (size_t k = 0; k < blocks[i].slope.size(); ++k) e.pSlopePoints[k] = blocks[i].slope[k];
+            }
         }
         d.nPropertiesSize = VMP_PROPERTIES_SIZE;
         d.pProperties = AllocOf<uint8_t>(VMP_PROPERTIES_SIZE);
@@ -173,6 +180,17 @@ TEST_F(MoveWorld, NarrowBoxesAreSteppedOntoOnlyByTheirLevelFlags) {
     Place(2.55f, 0);
     ASSERT_EQ(1, m_pMap->MoveBodyOnTrack(&m_Pos, 0.2f, 0.0f, &m_Body, RecordingCallback));
     EXPECT_FLOAT_EQ(0.3f, Where().y);
+}
+
+TEST_F(MoveWorld, WalkingOntoASlopeFollowsItsSurface) {
+    Build({{"ramp%pf", Box(3, 0, -1, 7, 1, 1), 0, {CVector3(3, 0, 0), CVector3(7, 1, 0)}}});
+    Place(2.9f, 0);
+    ASSERT_EQ(1, m_pMap->MoveBodyOnTrack(&m_Pos, 0.2f, 0.0f, &m_Body, RecordingCallback));
+    ASSERT_EQ(1u, g_log.codes.size());
+    EXPECT_EQ(0, g_log.codes[0]);  // the low side and the top are filtered away: the body walks on
+    EXPECT_FLOAT_EQ(3.1f, Where().x);
+    // The surface under (3.1, 0, 0): t = ((0.1, 0, 0) . (4, 1, 0)) / 17.
+    EXPECT_NEAR(0.4f / 17.0f, Where().y, 1e-6f);
 }
 
 TEST_F(MoveWorld, AStepAcrossASegmentEndStopsOnTheCorner) {

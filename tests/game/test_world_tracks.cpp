@@ -268,9 +268,7 @@ TEST(MapGeometry, SectorsPropertiesAndGravityFixUp) {
     EXPECT_FLOAT_EQ(0.25f, map.GetShadowSettings()->fDensity);
     const float afExpected[] = {-0.3f, 0.3f, 0.15f, 0.15f, 0.15f, 0.1f, 0.0f};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(afExpected[i], map.GetSectorGravity(i - 1)) << "record " << i;
-    EXPECT_EQ(1, map.FindSector(CVector3(15, 5, 5)));
-    EXPECT_EQ(0, map.FindSector(CVector3(10, 5, 5)));  // the shared face belongs to the first
-    EXPECT_EQ(-1, map.FindSector(CVector3(25, 5, 5)));
+    EXPECT_EQ(-1, map.FindSector(CVector3(15, 5, 5)));  // no content yet
     G_FreeVMP(&d);
 }
 
@@ -299,6 +297,28 @@ TEST(MapGeometry, ExactPropertiesSizeKeepsTheDefaultDensityAndBadCountsAreRefuse
     EXPECT_EQ(3, map.M_CreateGeometry(nullptr));
     d.nTrackCount = 0;
     G_FreeVMP(&d);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrackMap, AssignmentCopiesTheGeometryAndPointsTheShadowOptionsAtItsOwnSettings) {
+    Build({kCorner, {}});
+    VX_DRAW_OPTIONS_TYPE options = {};
+    m_pMap->SetDrawOptions(&options);
+    auto pCopy = std::make_unique<CGameMap>();
+    *pCopy = *m_pMap;
+    m_pMap.reset();
+    ASSERT_EQ(2, pCopy->GetTrackCount());
+    EXPECT_EQ(CVector3(10, 0, 10), *pCopy->GetTrackPoint(-1, 2));
+    EXPECT_EQ(nullptr, pCopy->GetTrackPoint(0, 0));
+    ASSERT_NE(nullptr, pCopy->GetSectorBox(0));
+    EXPECT_EQ(pCopy->GetShadowSettings(), pCopy->GetShadowDrawOptions()->pShadow);
+    CGameMap fresh;
+    *pCopy = fresh;  // back to empty
+    EXPECT_EQ(0, pCopy->GetTrackCount());
+    EXPECT_EQ(nullptr, pCopy->GetSectorBox(0));
 }
 
 }  // namespace

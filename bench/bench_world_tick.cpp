@@ -1,0 +1,138 @@
+// One world tick on a map of 8 sectors with 256 collidable Platforms (32 per sector) and a body walking
+// its sector's track: the entity update, the move along the track, gravity and the contact scan; and
+// building the per-sector draw lists of a scene of 2000 objects.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/vxc_cfunc.h"
+#include "core/vxc_console.h"
+#include "core/vxc_cvar.h"
+#include "core/vxc_memory.h"
+#include "game/entities/ent_base.h"
+#include "game/entities/ent_set.h"
+#include "game/world/world_map.h"
+#include "tests/engine/test_model_scene.h"
+
+// The shell's globals that the game library refers to; the benchmarks run without a shell.
+__attribute__((weak)) CConsole* g_pConsole = nullptr;
+__attribute__((weak)) CFuncManager* g_pFuncManager = nullptr;
+__attribute__((weak)) CVarManager* g_pVarManager = nullptr;
+
+namespace {
+
+template <typename T>
+T* AllocOf(size_t n) {
+    return static_cast<T*>(G_GetMemoryManager()->AllocArray(sizeof(T), static_cast<uint32_t>(n)));
+}
+
+constexpr int kSectors = 8;
+constexpr float kSectorSize = 100.0f;
+
+// Sector s spans x from 100 s to 100 s + 100; its track runs along x at z = 0. nPlatforms Platforms are
+// spread over the sectors (boxes 1 x 1 x 1 beside and under the track); nObjects more plain objects.
+class CBenchMap {
+public:
+    CBenchMap(int nPlatforms, int nObjects) {
+        VMP_FILE_TYPE d = {};
+        d.nSectorCount = kSectors;
+        d.pSectors = AllocOf<CAABB>(kSectors);
+        d.nTrackCount = kSectors + 1;
+        d.pPointCounts = AllocOf<uint16_t>(kSectors + 1);
+        d.ppTrackPoints = AllocOf<CVector3*>(kSectors + 1);
+        for (int s = 0; s < kSectors; ++s) {
+            const float x0 = kSectorSize * s;
+            d.pSectors[s] = CAABB(CVector3(x0, -50, -50), CVector3(x0 + kSectorSize, 50, 50));
+            d.pPointCounts[s + 1] = 2;
+            d.ppTrackPoints[s + 1] = AllocOf<CVector3>(2);
+            d.ppTrackPoints[s + 1][0] = CVector3(x0 + 1, 0, 0);
+            d.ppTrackPoints[s + 1][1] = CVector3(x0 + 99, 0, 0);
+        }
+        std::vector<modeltest::ObjectSpec> objects;
+        std::vector<modeltest::MeshSpec> meshes;
+        d.nEntityCount = nPlatforms;
+        d.pEntities = nPlatforms ? AllocOf<VMP_ENTITY_TYPE>(static_cast<size_t>(nPlatforms)) : nullptr;
+        for (int i = 0; i < nPlatforms + nObjects; ++i) {
+            const int s = i % kSectors;
+            const float x = kSectorSize * s + 2.0f + static_cast<float>((i / kSectors) % 90);
+            const float z = (i & 1) ? 3.0f : -3.0f;
+            const float y = (i % 3 == 0) ? -1.0f : 0.0f;
+            char szName[32];
+            std::snprintf(szName, sizeof(szName), i < nPlatforms ? "block%03d%%pf" : "object%04d", i);
+            modeltest::MeshSpec mesh;
+            mesh.nKind = VX_V3D_MESH_VERTEX_LIST;
+            mesh.vertices = {{x, y, z}, {x + 1, y + 1, z + 1}};
+            mesh.indices = {0, 1};
+            meshes.push_back(mesh);
+            modeltest::ObjectSpec object;
+            object.sName = szName;
+            object.nMesh = i;
+            objects.push_back(object);
+            if (i >= nPlatforms) continue;
+            VMP_ENTITY_TYPE& e = d.pEntities[i];
+            const size_t nLength = std::strlen(szName);
+            e.szName = AllocOf<char>(nLength + 1);
+            std::memcpy(e.szName, szName, nLength);
+            e.nNameLength = static_cast<uint8_t>(nLength);
+            e.nType = ENTITY_TYPE_PLATFORM;
+            e.bCollidable = 1;
+            e.nCellsX = e.nCellsY = e.nCellsZ = 1;
+            e.box = CAABB(CVector3(x, y, z), CVector3(x + 1, y + 1, z + 1));
+        }
+        d.nPropertiesSize = VMP_PROPERTIES_SIZE;
+        d.pProperties = AllocOf<uint8_t>(VMP_PROPERTIES_SIZE);
+        modeltest::Scene scene({}, meshes, objects, 10);
+        m_Map.M_CreateGeometry(&d);
+        m_Map.M_CreateFromScene("/nonexistent-world-bench/", scene.Get(), &d, false);
+        G_FreeVMP(&d);
+        m_Map.BuildDrawLists();
+        g_pGameMap = &m_Map;
+        g_bMapLoaded = 1;
+    }
+    ~CBenchMap() {
+        g_pGameMap = nullptr;
+        g_bMapLoaded = 0;
+    }
+    CGameMap& Map() { return m_Map; }
+
+private:
+    CGameMap m_Map;
+};
+
+uint32_t SolidContact(CEntity*, uint8_t, float*) { return CONTACT_SOLID; }
+
+void BM_WorldTick(benchmark::State& state) {
+    CBenchMap bench(256, 0);
+    CGameMap& map = bench.Map();
+    TRACK_POSITION_TYPE pos = {};
+    map.PlaceOnTrack(CVector3(2, 0, 0), 3.0f, &pos, 3);
+    BODY_BOUNDS_TYPE body = {};
+    body.vFootOffset = CVector3(1, 0, 0);
+    float fStep = 0.1f;
+    uint32_t nGround = 0;
+    for (auto _ : state) {
+        CWorldBusyScope busy;
+        map.GetEntitySet()->UpdateAll();
+        const CVector3& p = pos.current.vPosition;
+        body.worldBox = CAABB(CVector3(p.x - 0.4f, p.y, p.z - 0.4f), CVector3(p.x + 0.4f, p.y + 1.8f, p.z + 0.4f));
+        map.MoveBodyOnTrack(&pos, fStep, 0.0f, &body, SolidContact);
+        map.ApplyGravity(&pos, &body, SolidContact, &nGround);
+        map.CollideEntities(&pos, &body, SolidContact);
+        if (pos.current.vPosition.x > 398.0f || pos.current.vPosition.x < 302.0f) fStep = -fStep;
+        if (pos.current.vPosition.y < -5.0f) pos.current.vPosition.y = 0.0f;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WorldTick);
+
+void BM_BuildDrawLists(benchmark::State& state) {
+    CBenchMap bench(0, 2000);
+    for (auto _ : state) benchmark::DoNotOptimize(bench.Map().BuildDrawLists());
+}
+BENCHMARK(BM_BuildDrawLists);
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Items and the character's inventory: the item table of the console's "give" command and the HUD.
+#ifndef PLAY_ITEMS_H
+#define PLAY_ITEMS_H
+
+#include <cstdint>
+
+enum ITEM_ENUM : uint8_t {
+    ITEM_STAR = 0,
+    ITEM_GOLDEN_STAR = 1,
+    ITEM_MINDSTONE = 2,
+    ITEM_KEY = 3,
+    ITEM_RED_POTION = 4,
+    ITEM_PURPLE_POTION = 5,
+    ITEM_BOOTS = 6,
+    ITEM_GAUNTLET = 7,
+    ITEM_LANTERN = 8,
+    ITEM_WINGS = 9,
+    ITEM_LIGHT_TUNIC = 10,
+    ITEM_HEAVY_TUNIC = 11,
+    ITEM_MACE = 12,
+    ITEM_MAGIC_SHOT = 13,
+    ITEM_CANNON = 14,
+    ITEM_SUNSTONE1 = 15,
+    ITEM_SUNSTONE2 = 16,
+    ITEM_SUNSTONE3 = 17,
+    ITEM_SUNSTONE4 = 18,
+};
+
+// Item ids are below this; the table rows 19 to 31 are empty.
+constexpr int ITEM_SLOT_COUNT = 32;
+constexpr int INVENTORY_LEVEL_COUNT = 64;
+
+struct INVENTORY_LEVEL_TYPE {
+    uint8_t nStars;
+    uint8_t nKeys;
+};
+
+// The character's possessions and progress.
+struct INVENTORY_TYPE {
+    INVENTORY_LEVEL_TYPE aLevels[INVENTORY_LEVEL_COUNT];
+    uint8_t aOwned[ITEM_SLOT_COUNT];
+    int32_t nHealth;
+    int32_t nMaxHealth;
+    uint8_t nCurrentLevel;
+    uint8_t nLives;
+    uint32_t nTotalStars;
+};
+
+// The character's inventory.
+extern INVENTORY_TYPE g_Inventory;
+
+// Resets the record: all zero, light tunic owned, health and maximum 50, mace as weapon, 5 lives.
+void G_InitInventory(INVENTORY_TYPE* pInventory);
+// Gives one item (ids of 32 and more do nothing).
+void G_GiveItem(INVENTORY_TYPE* pInventory, uint8_t nItem);
+// Marks all 32 items owned.
+void G_GiveAllItems(INVENTORY_TYPE* pInventory);
+// The display name (bDisplay true) or the console give name; null for ids of 32 and more and empty rows.
+const char* G_GetItemName(uint8_t nItem, bool bDisplay);
+
+#endif

@@ -1,0 +1,58 @@
+// The gameplay's entry from the main loop: start, one logic frame, the quit request and shut-down, and the
+// two bytes that carry the whole top-level state of the game (program mode and game state).
+#ifndef PLAY_LOGIC_H
+#define PLAY_LOGIC_H
+
+#include <cstdint>
+
+enum PROGRAM_MODE_ENUM : uint8_t {
+    PROGRAM_MODE_FRONTEND = 1,
+    PROGRAM_MODE_IDLE = 2,
+    PROGRAM_MODE_GAME = 3,
+};
+
+// The game-state byte in program mode 3. Values 0, 1, 3 and 6 are not game states.
+enum GAME_STATE_ENUM : uint8_t {
+    GAME_STATE_PLAYING = 2,
+    GAME_STATE_TRANSITION = 4,
+    GAME_STATE_CUTSCENE = 5,
+    GAME_STATE_DEATH = 7,
+    GAME_STATE_LEVEL_INTRO = 8,
+    GAME_STATE_GUIDE_TALK = 9,
+    GAME_STATE_LEVEL_COMPLETE = 10,
+    GAME_STATE_DEMO_COMPLETE = 11,
+};
+
+// The same byte in program mode 1: the front-end page.
+enum MENU_PAGE_ENUM : uint8_t {
+    MENU_PAGE_SPLASH = 1,
+    MENU_PAGE_MAIN = 2,
+    MENU_PAGE_CONTROLS = 3,
+    MENU_PAGE_AUDIO = 4,
+    MENU_PAGE_VIDEO = 5,
+    MENU_PAGE_CREDITS = 7,
+    MENU_PAGE_PLAY = 8,
+    MENU_PAGE_PASSWORD = 9,
+    MENU_PAGE_BACK_TO_GAME = 10,
+    MENU_PAGE_NEW_GAME = 11,
+    MENU_PAGE_STORY = 13,
+};
+
+// PROGRAM_MODE_ENUM value (1 front end, 2 idle, 3 game).
+extern uint8_t g_nProgramMode;
+// GAME_STATE_ENUM in the game, MENU_PAGE_ENUM in the front end.
+extern uint8_t g_nGameState;
+
+// Empties the profile slots, enters the front end, loads the data groups (3) and makes the gameplay
+// objects. 1; otherwise the failing step's code (after its log line). Any result but 1 is fatal.
+int G_LogicInit();
+// Frees the gameplay objects and the data groups (7).
+void G_LogicShutdown();
+// One logic frame. *pQuit becomes true (result 1) once a quit was posted; otherwise false and the logic of
+// the current program mode runs (0 for an unknown mode).
+int G_LogicProcess(bool* pQuit);
+// Sets the quit request; the main loop ends after the current turn. It is never cleared.
+void G_LogicPostQuit();
+bool G_LogicIsQuitPosted();
+
+#endif

@@ -1,0 +1,303 @@
+// Start-up, main loop and shut-down of the program.
+#include "game/shell/shell_startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/vxc_console.h"
+#include "core/vxc_file.h"
+#include "core/vxc_init.h"
+#include "core/vxc_log.h"
+#include "core/vxc_registry.h"
+#include "core/vxc_strfunc.h"
+#include "core/vxc_timer.h"
+#include "core/vxc_window.h"
+#include "engine/vx_init.h"
+#include "game/play/play_frame.h"
+#include "game/play/play_logic.h"
+#include "game/shell/shell_bench.h"
+#include "game/shell/shell_commands.h"
+#include "game/shell/shell_dirs.h"
+#include "game/shell/shell_settings.h"
+#include "game/shell/shell_subsystems.h"
+#include "game/shell/shell_windows.h"
+#include "game/tools/tool_editors.h"
+#include "platform/plat_dialog.h"
+#include "platform/plat_dump.h"
+#include "platform/plat_registry.h"
+#include "platform/plat_signal.h"
+
+void* g_hInstance = nullptr;
+bool g_bInitGeneral = false;
+bool g_bInitWindows = false;
+bool g_bInitInput = false;
+bool g_bInitVideo = false;
+bool g_bInitAudio = false;
+bool g_bInitLogic = false;
+bool g_bInCrash = false;
+
+namespace {
+
+const char* const kSeparator = "================================================================================";
+const char* const kAppFolder = "Tessivar";
+const char* const kAppSubFolder = "somnara_demo";
+const char* const kUncaught = "An uncaught Win32 exception has occured.";
+
+// A fatal start-up step: the process-wide code and text, then the exception the top-level scope catches.
+[[noreturn]] void Fatal(const char* szText, int nCode = 1) {
+    G_SetGlobalExceptionCode(nCode);
+    G_SetGlobalExceptionString(szText);
+    throw nCode;
+}
+
+CLog* Log() { return g_pConsole ? g_pConsole->GetLog() : nullptr; }
+void Say(const char* szText) {
+    if (CLog* pLog = Log()) pLog->Print(szText, true);
+}
+template <typename... Args>
+void SayF(const char* szFormat, const Args&... args) {
+    if (CLog* pLog = Log()) pLog->PrintF(szFormat, args...);
+}
+
+// Store notices from before the console log exists, printed after the log header.
+std::string& EarlyNotices() {
+    static std::string s_sNotices;
+    return s_sNotices;
+}
+void KeepEarlyNotice(const char* szNotice) {
+    if (!szNotice) return;
+    EarlyNotices() += szNotice;
+    if (EarlyNotices().empty() || EarlyNotices().back() != '\n') EarlyNotices() += "\r\n";
+}
+
+int CrashFilter(PLAT_EXCEPTION_POINTERS_TYPE*) { return PLAT_EXCEPTION_EXECUTE_HANDLER; }
+
+struct RUN_TYPE {
+    const char* szCmdLine;
+    bool bFailed;
+};
+
+// Start-up steps 1 to 30; everything here runs inside the top-level scope.
+void StartAndRun(const char* szCmdLine) {
+    bool bAudioOff = false;
+    bool bConsole = false;
+    if (szCmdLine) {
+        bAudioOff = G_StrFind(szCmdLine, "-na", 0) >= 0 || G_StrFind(szCmdLine, "-NA", 0) >= 0;
+        bConsole = G_StrFind(szCmdLine, "-console", 0) >= 0 || G_StrFind(szCmdLine, "-CONSOLE", 0) >= 0;
+    }
+    if (!G_RegisterMutex(SHELL_TITLE, SHELL_MAIN_CLASS, SHELL_TITLE))
+        Fatal("The program wants to exit by route of an exception.", 2);
+    const uint32_t nAudio = bAudioOff ? 0 : 1;
+    G_RegWriteVal(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY, "audio_enable", REG_DWORD, &nAudio, 4);
+
+    VXC_INIT_TYPE init = {};
+    if (!G_VXCInit(&init)) Fatal("The program could not initialize the required library (VXC).");
+    if (!G_VXInit()) Fatal("The program could not initialize the required library (VX).");
+    if (G_InitManagers() != VXC_RESULT_OK) Fatal("The program could not initialize its general subsystems.");
+    if (G_FindDirectories() != VXC_RESULT_OK) Fatal("The program was unable to determine essential directory information.");
+    if (G_RegisterCommands() != VXC_RESULT_OK) Fatal("The program could not initialize its internal command system.");
+    if (G_RegisterVariables() != VXC_RESULT_OK) Fatal("The program could not initialize its internal variable system.");
+    g_pConsole->GetLog()->SetCallback(G_ConsoleLogCallback);
+
+    char szTime[128] = {};
+    G_TimeFormat(TIMEFORMAT_DATE_TIME, szTime, static_cast<int>(sizeof(szTime)), nullptr);
+    SayF("%s started on %s\r\n", SHELL_TITLE, szTime);
+    SayF("Arguments: \"%s\"\r\n", szCmdLine ? szCmdLine : "");
+    SayF("\r\n\r\n~ Program Initialization ~\r\n%s\r\n", kSeparator);
+    if (!EarlyNotices().empty()) {
+        Say(EarlyNotices().c_str());
+        EarlyNotices().clear();
+    }
+    G_RegSetNoticeLog(g_pConsole->GetLog());
+
+    G_CheckFirstRun();
+    if (G_LoadProgramSettings() != VXC_RESULT_OK) G_ResetProgramSettings();
+    if (G_LoadUserSettings() != VXC_RESULT_OK) G_ResetUserSettings();
+    if (G_ValidateDirectories() != VXC_RESULT_OK)
+        Fatal("The program was unable to determine essential directory information.");
+    g_bInitGeneral = true;
+
+    if (!G_InitWindowClass(&g_WndClass, g_hInstance)) Fatal("The program could not initialize its window classes.");
+    if (!G_CreateUIResources()) Say("Could not create UI resources.\r\n");
+    if (bConsole && !G_CreateConsoleWindow()) Fatal("The program could not create the console window.");
+    if (!G_CreateMainWindow()) Fatal("The program could not create the main application window.");
+    g_bInitWindows = true;
+    // A stop request (SIGTERM, Ctrl+C) closes the main window as its close box would.
+    G_PlatCloseOnTermSignals(g_hMainWnd);
+
+    Say("\r\nStarting input initialization...\r\n");
+    if (G_InitInput(g_hMainWnd) != VXC_RESULT_OK) Fatal("The program could not initialize its input system.");
+    g_bInitInput = true;
+    Say("\r\nStarting video initialization...\r\n");
+    if (G_InitVideo(g_hMainWnd) != VXC_RESULT_OK) Fatal("The program could not initialize its video display.");
+    g_bInitVideo = true;
+    Say("\r\nStarting audio initialization...\r\n");
+    if (G_InitAudio() != VXC_RESULT_OK) Say("\r\nUnable to start audio subsystem!\r\n");
+    g_bInitAudio = true;
+    G_UpdateMouseRange(nullptr);
+    Say("\r\nStarting logic initialization...\r\n");
+    if (G_LogicInit() != VXC_RESULT_OK) Fatal("The program was unable to initialize its game and processing data.");
+    g_bInitLogic = true;
+    SayF("General initializing done.\r\n%s\r\n", kSeparator);
+    SayF("\r\n\r\n~ Logic Processing ~\r\n%s\r\n", kSeparator);
+
+    G_MainLoop();
+
+    SayF("Logic processing done.\r\n%s\r\n", kSeparator);
+}
+
+void GuardedRun(void* pData) {
+    RUN_TYPE* pRun = static_cast<RUN_TYPE*>(pData);
+    try {
+        StartAndRun(pRun->szCmdLine);
+    } catch (...) {
+        pRun->bFailed = true;
+    }
+}
+
+// The handler of the top-level scope.
+void HandleFatal() {
+    g_bInCrash = true;
+    const int nCode = G_GetGlobalExceptionCode();
+    if (nCode == 2) {
+        G_Shutdown();
+        return;
+    }
+    const char* szStored = G_GetGlobalExceptionString();
+    const std::string sText = nCode == 0 || !szStored ? kUncaught : szStored;
+    G_Shutdown();
+    if (G_PlatMessageBox(nullptr, sText.c_str(), "Game Fatal Error", MB_OK | MB_ICONERROR) == 0)
+        fprintf(stderr, "%s\n", sText.c_str());
+}
+
+}  // namespace
+
+void G_MainLoop() {
+    bool bRunning = true;
+    PLAT_MSG_TYPE msg = {};
+    while (bRunning) {
+        // Frame phase.
+        for (;;) {
+            const bool bActive = g_bMainActive || g_bConsoleActive || g_bAtmosphereEditActive || g_bEntityEditActive ||
+                                 g_bMapPropEditActive || g_bMtlEditActive;
+            const bool bBench = g_bBenchmarkRequest;
+            if (bActive) {
+                bool bQuit = false;
+                G_LogicProcess(&bQuit);
+                if (bQuit) {
+                    Say("Requested QUIT from game logic.\r\n");
+                    bRunning = false;
+                    break;
+                }
+                if (g_bBenchmarkRequest) g_Benchmark.StartTimer(CBenchmark::STEP_RENDER_ALL);
+                bool bSecond = false;
+                G_RenderFrame(&bSecond);
+                if (g_bBenchmarkRequest) g_Benchmark.StopTimer(CBenchmark::STEP_RENDER_ALL);
+            }
+            if (bBench) {
+                g_Benchmark.PrintResults(Log());
+                g_bBenchmarkRequest = false;
+            }
+            if (!bRunning || !bActive) break;
+            if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+        }
+        // Message phase.
+        for (;;) {
+            if (G_LogicIsQuitPosted()) {
+                bRunning = false;
+                break;
+            }
+            if (G_PlatGetMessage(&msg, nullptr, 0, 0) == 0) {
+                Say("WM_QUIT Posted.\r\n");
+                bRunning = false;
+                break;
+            }
+            G_PlatTranslateMessage(&msg);
+            G_PlatDispatchMessage(&msg);
+            if (!bRunning || !G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+        }
+    }
+}
+
+void G_CheckFirstRun() {
+    if (G_RegQueryKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY)) {
+        Say("***This is not the first program run***\r\n");
+        return;
+    }
+    Say("***This is the first program run***\r\n");
+    if (G_RegCreateKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY) == VXC_RESULT_OK) {
+        G_FindDirectories();
+        G_SaveProgramDefaults();
+        G_SaveUserDefaults();
+    } else {
+        Say("Cannot create program registry entries; no configuration will be saved.\r\n");
+    }
+    if (G_MakeAppDataDir(kAppFolder, kAppSubFolder) != VXC_RESULT_OK)
+        Say("Cannot create program application data directory.\r\n");
+}
+
+void G_Shutdown() {
+    if (g_bInitGeneral) {
+        G_SaveProgramSettings();
+        G_SaveUserSettings();
+        char szPath[1024] = {};
+        if (G_GetAppDataDir(szPath, sizeof(szPath)) == VXC_RESULT_OK) {
+            std::string sFolder = std::string(szPath) + "\\" + kAppFolder + "\\" + kAppSubFolder;
+            bool bExists = false;
+            bool bReady = G_QueryFile(sFolder.c_str(), &bExists, nullptr) == VXC_RESULT_OK ||
+                          G_MakeAppDataDir(kAppFolder, kAppSubFolder) == VXC_RESULT_OK;
+            if (bReady && Log()) Log()->SaveText((sFolder + "\\console.log").c_str());
+        }
+    }
+    if (g_bInitLogic) {
+        G_LogicShutdown();
+        g_bInitLogic = false;
+    }
+    if (g_bInitAudio) {
+        G_ShutdownAudio();
+        g_bInitAudio = false;
+    }
+    if (g_bInitVideo) {
+        G_ShutdownVideo();
+        g_bInitVideo = false;
+    }
+    if (g_bInitInput) {
+        G_ShutdownInput();
+        g_bInitInput = false;
+    }
+    if (g_bInitWindows) {
+        G_PlatCloseOnTermSignals(nullptr);
+        if (g_hConsoleWnd) G_PlatDestroyWindow(g_hConsoleWnd);
+        if (g_hMainWnd) G_PlatDestroyWindow(g_hMainWnd);
+        G_FreeUIResources();
+        G_RegSetNoticeLog(nullptr);
+        G_ShutdownManagers();
+        g_bInitWindows = false;
+    }
+    if (g_bInitGeneral) {
+        G_FreeCommands();
+        G_VXShutdown();
+        G_VXCShutdown();
+        g_bInitGeneral = false;
+    }
+}
+
+int WinMain(void* hInstance, void*, const char* szCmdLine, int) {
+    G_PlatRegSetNoticeCallback(KeepEarlyNotice);
+    g_hInstance = hInstance;
+    G_PlatInstallCrashHandler(CrashFilter);
+    G_PlatCatchTermSignals();
+    RUN_TYPE run = {szCmdLine, false};
+    PLAT_EXCEPTION_RECORD_TYPE record = {};
+    const bool bReturned = G_PlatRunGuarded(GuardedRun, &run, &record);
+    if (!bReturned || run.bFailed) {
+        HandleFatal();
+    } else {
+        SayF("\r\n\r\n~ Program Shutdown ~\r\n\r\n");
+        G_Shutdown();
+    }
+    G_PlatRemoveCrashHandler();
+    G_PlatRegSetNoticeCallback(nullptr);
+    return 0;
+}

@@ -1,0 +1,127 @@
+// Fake gameplay: records the shell's calls and answers as the test set it.
+#include <cstring>
+
+#include "engine/render/vx_renderer.h"
+#include "game/play/play_character.h"
+#include "game/play/play_frame.h"
+#include "game/play/play_items.h"
+#include "game/play/play_logic.h"
+#include "game/play/play_menu.h"
+#include "game/play/play_profiles.h"
+#include "game/play/play_sound.h"
+#include "game/play/play_video.h"
+#include "game/shell/shell_subsystems.h"
+#include "tests/game/game_fakes.h"
+
+uint8_t g_nProgramMode = 0;
+uint8_t g_nGameState = 0;
+uint8_t g_bGodMode = 0;
+uint8_t g_bNoWalls = 0;
+uint8_t g_bFreeFly = 0;
+INVENTORY_TYPE g_Inventory = {};
+PROFILE_TYPE g_CharacterProfile = {};
+PROFILE_TYPE g_GuideProfile = {};
+PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
+
+namespace {
+bool s_bQuitPosted = false;
+const char* const s_aGiveNames[3] = {"star", "key", "boots"};
+const char* const s_aDisplayNames[3] = {"Star", "Key", "Boots"};
+}  // namespace
+
+FAKE_GAME_TYPE g_FakeGame;
+
+int G_LogicInit() {
+    ++g_FakeGame.nLogicInit;
+    return g_FakeGame.nLogicInitResult;
+}
+void G_LogicShutdown() { ++g_FakeGame.nLogicShutdown; }
+int G_LogicProcess(bool* pQuit) {
+    if (!s_bQuitPosted) {
+        ++g_FakeGame.nLogicTurns;
+        if (g_FakeGame.nQuitAfterTurns > 0 && g_FakeGame.nLogicTurns >= g_FakeGame.nQuitAfterTurns) s_bQuitPosted = true;
+    }
+    if (pQuit) *pQuit = s_bQuitPosted;
+    return s_bQuitPosted ? 1 : 0;
+}
+void G_LogicPostQuit() {
+    ++g_FakeGame.nPostQuit;
+    s_bQuitPosted = true;
+}
+bool G_LogicIsQuitPosted() { return s_bQuitPosted; }
+
+int G_RenderFrame(bool* pSecond) {
+    ++g_FakeGame.nRenderFrames;
+    if (pSecond) *pSecond = false;
+    return 1;
+}
+bool G_InitRenderState() { return true; }
+void G_ShutdownRenderState() {}
+
+VX_VIDEO_MODE_TYPE* G_GetVideoMode() {
+    if (g_FakeGame.bHaveVideoMode) return &g_FakeGame.videoMode;
+    return g_pRenderer ? g_pRenderer->DispGetVideoMode() : nullptr;
+}
+bool G_IsVideoModeChanging() { return false; }
+int G_ChangeVideoMode(const VX_VIDEO_MODE_TYPE* pMode) {
+    if (!pMode) return 3;
+    g_FakeGame.aModeChanges.push_back(*pMode);
+    return g_pRenderer ? g_FakeGame.nChangeVideoResult : 1;
+}
+int G_ReformatVideoMode(int nWidth, int nHeight) {
+    g_FakeGame.aReformats.push_back({nWidth, nHeight});
+    return g_FakeGame.nResizeResult;
+}
+int G_ResizeWindowedMode(int nWidth, int nHeight) {
+    g_FakeGame.aResizes.push_back({nWidth, nHeight});
+    return g_FakeGame.nResizeResult;
+}
+int G_CheckVideoMode() {
+    ++g_FakeGame.nCheckVideoMode;
+    return 1;
+}
+int G_SleepDisplay() {
+    ++g_FakeGame.nSleepDisplay;
+    return 1;
+}
+int G_RestoreDisplay() {
+    ++g_FakeGame.nRestoreDisplay;
+    return 1;
+}
+
+// Three named items at ids 0, 3 and 6; the others have no name.
+void G_InitInventory(INVENTORY_TYPE* pInventory) {
+    if (pInventory) memset(pInventory, 0, sizeof(*pInventory));
+}
+void G_GiveItem(INVENTORY_TYPE*, uint8_t nItem) { g_FakeGame.aGivenItems.push_back(nItem); }
+void G_GiveAllItems(INVENTORY_TYPE*) { ++g_FakeGame.nGiveAll; }
+const char* G_GetItemName(uint8_t nItem, bool bDisplay) {
+    const int nRow = nItem == 0 ? 0 : nItem == 3 ? 1 : nItem == 6 ? 2 : -1;
+    if (nRow < 0) return nullptr;
+    return bDisplay ? s_aDisplayNames[nRow] : s_aGiveNames[nRow];
+}
+
+int G_StartLevel() {
+    ++g_FakeGame.nStartLevel;
+    return 1;
+}
+void G_BeginFreeFly() { ++g_FakeGame.nBeginFreeFly; }
+int G_DamageCharacter(int nAmount, uint8_t* pAlive) {
+    g_FakeGame.aDamage.push_back({nAmount, pAlive != nullptr});
+    return 1;
+}
+
+int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? 1 : 3; }
+int G_ReloadProfiles() { return 1; }
+void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
+    if (pSlot) *pSlot = {};
+}
+int G_InitMenuItems() { return 1; }
+void G_PlaySound(uint8_t) {}
+
+void ResetPlayFakes() {
+    s_bQuitPosted = false;
+    g_nProgramMode = 0;
+    g_nGameState = 0;
+    g_bGodMode = g_bNoWalls = g_bFreeFly = 0;
+}

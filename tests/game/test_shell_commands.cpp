@@ -1,0 +1,318 @@
+// The console command set: registration, the general, settings, video, item and test commands, each
+// checked against the whole log it writes.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/vxc_cfunc.h"
+#include "core/vxc_cvar.h"
+#include "core/vxc_log.h"
+#include "core/vxc_registry.h"
+#include "engine/render/vx_renderer.h"
+#include "game/play/play_character.h"
+#include "game/play/play_logic.h"
+#include "game/shell/shell_bench.h"
+#include "game/shell/shell_commands.h"
+#include "game/shell/shell_dirs.h"
+#include "game/shell/shell_settings.h"
+#include "game/world/world_map.h"
+#include "platform/plat_display.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+class CommandTest : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        m_sBase = m_Dir.File("install");
+        std::filesystem::create_directories(m_sBase + "/logs");
+        std::string sWin = "Z:" + m_sBase;
+        for (char& c : sWin) c = c == '/' ? '\\' : c;
+        G_PlatSetModuleFileOverride((sWin + "\\somnara_demo.x86_64").c_str());
+        ASSERT_EQ(G_RegisterCommands(), 1);
+        ASSERT_EQ(G_RegisterVariables(), 1);
+        ASSERT_EQ(G_FindDirectories(), 1);
+        g_bEditMode = 0;
+        g_nSavedState = -1;
+        ClearLog();
+    }
+    void TearDown() override {
+        G_FreeCommands();
+        g_bBenchmarkRequest = false;
+        G_ClearDevKeys(g_aKeyBindings);
+        GameFixture::TearDown();
+    }
+    // Runs the command as a console line's handler would be run: the raw rest of the line, or null.
+    std::string Run(const char* szName, const char* szParams = nullptr) {
+        ClearLog();
+        EXPECT_EQ(g_pFuncManager->Execute(szName, szParams), 1) << szName;
+        return LogText();
+    }
+
+    std::string m_sBase;
+};
+
+const char* const kNotActive = "The game must be active for this command to take effect.\r\n";
+const char* const kDevOnly = "This command is for development use only.\r\n";
+
+}  // namespace
+
+TEST_F(CommandTest, CmdListNamesAllCommandsInOrder) {
+    const char* const aNames[49] = {
+        "version",  "help",      "exit",        "quit",        "cmdlist",        "varlist",    "printram",
+        "printvram", "printmaps", "savesettings", "loadsettings", "benchmark",      "vidlist",    "vidchange",
+        "vidreset", "clear",     "consave",     "v3dbuild",    "mapbuild",       "mapupdate",  "mapplay",
+        "mapedit",  "mapsave",   "mapreset",    "mapclose",    "maplock",        "mapunlock",  "mtlreset",
+        "atmospherereset", "lightreset", "fogreset", "mtledit", "atmosphereedit", "lightedit", "fogedit",
+        "mappropedit", "entedit", "give",       "itemlist",    "god",            "nowalls",    "freefly",
+        "kill",     "showgui",   "showgame",    "binddevkeys", "runframes",      "startplat",  "stopplat"};
+    std::string sExpected = "----------------------------------------\r\nCommands\r\n"
+                            "----------------------------------------\r\n";
+    for (const char* sz : aNames) sExpected += std::string("- ") + sz + "\r\n";
+    EXPECT_EQ(Run("cmdlist"), sExpected);
+    EXPECT_EQ(g_pFuncManager->GetCFuncCount(), 49);
+}
+
+TEST_F(CommandTest, HelpLooksAtVariablesBeforeCommands) {
+    EXPECT_EQ(Run("help"), "To see a list of commands type \"cmdlist\", for variables type \"varlist\"\r\n"
+                           "Syntax: help [command]\r\n");
+    EXPECT_EQ(Run("help", " cmdlist "), "Prints the command list.\r\n");
+    EXPECT_EQ(Run("help", "nope"), "Unknown command: \"nope\"\r\n");
+    EXPECT_EQ(Run("help", ""), "Unknown command: \"\"\r\n");
+    const std::string sVar = Run("help", "\tdesired_fps\r\n");
+    CLog log;
+    log.ReInit(0);
+    g_pVarManager->PrintVarInfo(&log, "desired_fps");
+    EXPECT_EQ(sVar, log.GetTextCStr());
+}
+
+TEST_F(CommandTest, VersionQuitBenchmarkAndBindings) {
+    EXPECT_EQ(Run("version"), "1.00.1007 Demo - Win32/x86\r\n");
+    EXPECT_EQ(Run("exit"), "Posting quit message through logic core...\r\n");
+    EXPECT_EQ(g_FakeGame.nPostQuit, 1);
+    EXPECT_EQ(Run("benchmark"), "");
+    EXPECT_TRUE(g_bBenchmarkRequest);
+    EXPECT_EQ(Run("binddevkeys", "ignored words"), "");
+    EXPECT_EQ(g_aKeyBindings[8], 49);
+    EXPECT_EQ(g_aKeyBindings[9], 50);
+    for (int i = 15; i <= 24; ++i) EXPECT_EQ(g_aKeyBindings[i], 112 + i - 15);
+    EXPECT_EQ(Run("printmaps"), "Can only display texture maps when a game map is running.");
+}
+
+TEST_F(CommandTest, PrintRamWithoutPartitions) {
+    EXPECT_EQ(Run("printram"), "Total System Allocation: 0.0mb\r\n- Memory Allocation: 0.0mb\r\n"
+                               "- Block Allocation: 0.0mb\r\n\r\nMemory Partitions (0)\r\n------------------\r\n");
+}
+
+TEST_F(CommandTest, SettingsCommandsReportBothScopes) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY), 1);
+    EXPECT_EQ(Run("savesettings"),
+              "Save Settings: Program configuration saved.\r\nSave Settings: User configuration saved.\r\n");
+    g_nVideoWidth = 1024;
+    EXPECT_EQ(Run("loadsettings"),
+              "Load Settings: Program configuration loaded.\r\nLoad Settings: User configuration loaded.\r\n");
+    EXPECT_EQ(g_nVideoWidth, 800);
+    ASSERT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY), 1);
+    EXPECT_EQ(Run("loadsettings"),
+              "Load Settings: Could not load program settings.\r\nLoad Settings: User configuration loaded.\r\n");
+}
+
+namespace {
+int s_nNotified = 0;
+std::string s_sNotifiedText;
+void CountNotify(const char* szText, int) {
+    ++s_nNotified;
+    s_sNotifiedText = szText ? szText : "";
+}
+}  // namespace
+
+TEST_F(CommandTest, ClearEmptiesTheLogAndNotifiesOnce) {
+    g_pConsole->GetLog()->Print("some text", false);
+    s_nNotified = 0;
+    g_pConsole->GetLog()->SetCallback(CountNotify);
+    EXPECT_EQ(g_pFuncManager->Execute("clear", nullptr), 1);
+    g_pConsole->GetLog()->SetCallback(nullptr);
+    EXPECT_EQ(s_nNotified, 1);
+    EXPECT_EQ(s_sNotifiedText, "");
+    EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(CommandTest, ConSaveWritesBelowTheProgramFolderOnly) {
+    g_pConsole->GetLog()->Print("line\r\n", false);
+    EXPECT_EQ(g_pFuncManager->Execute("consave", nullptr), 1);
+    EXPECT_EQ(vxtest::ReadFileBytes(m_sBase + "/console.log"),
+              "line\r\nConSave: No filename given, using default \"console.log\"\r\n");
+    EXPECT_EQ(g_pFuncManager->Execute("consave", "logs\\a.txt"), 1);
+    EXPECT_TRUE(std::filesystem::exists(m_sBase + "/logs/a.txt"));
+    const std::string sBefore = LogText();
+    for (const char* sz : {"..\\a.txt", "Z:\\tmp\\a.txt", "\\a.txt", "logs\\..\\..\\b.txt", "../c.txt"}) {
+        EXPECT_EQ(g_pFuncManager->Execute("consave", sz), 1);
+        EXPECT_EQ(LogText(), sBefore) << sz;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("a.txt")));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("b.txt")));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("c.txt")));
+}
+
+TEST_F(CommandTest, DeveloperCommandsNeedAMapAndEditMode) {
+    for (const char* sz : {"give", "god", "nowalls", "freefly"}) {
+        EXPECT_EQ(Run(sz, "star"), kNotActive) << sz;
+    }
+    EXPECT_EQ(Run("give"), "Give: Invalid parameters.\r\n");
+    EXPECT_EQ(Run("give", ""), "Give: Invalid parameters.\r\n");
+    EXPECT_EQ(Run("kill"), kNotActive);
+    SetFakeMapLoaded(true);
+    for (const char* sz : {"give", "god", "nowalls", "freefly"}) {
+        EXPECT_EQ(Run(sz, "star"), kDevOnly) << sz;
+    }
+    EXPECT_EQ(Run("kill"), "This is going to hurt...\r\n");
+    ASSERT_EQ(g_FakeGame.aDamage.size(), 1u);
+    EXPECT_EQ(g_FakeGame.aDamage[0].nAmount, 999999);
+    EXPECT_FALSE(g_FakeGame.aDamage[0].bOutFlag);
+    EXPECT_EQ(g_FakeGame.nBeginFreeFly, 0);
+}
+
+TEST_F(CommandTest, GiveAndTogglesInEditMode) {
+    SetFakeMapLoaded(true);
+    g_bEditMode = 1;
+    EXPECT_EQ(Run("give", "ALL"), "You received all items.\r\n");
+    EXPECT_EQ(g_FakeGame.nGiveAll, 1);
+    EXPECT_EQ(Run("give", "XyZ"), "Give: Unknown item \"xyz\"\r\n");
+    EXPECT_EQ(Run("give", "KEY"), "You received the item \"Key\"\r\n");
+    EXPECT_EQ(g_FakeGame.aGivenItems, std::vector<int>{3});
+    const std::string sLong(400, 'k');
+    EXPECT_EQ(Run("give", sLong.c_str()), "Give: Unknown item \"" + std::string(254, 'k') + "\"\r\n");
+    EXPECT_EQ(Run("freefly"), "Freefly mode enabled.\r\n");
+    EXPECT_EQ(Run("freefly"), "Freefly mode disabled.\r\n");
+    EXPECT_EQ(g_FakeGame.nBeginFreeFly, 2);
+    EXPECT_EQ(Run("god"), "Godmode enabled.\r\n");
+    EXPECT_EQ(g_bGodMode, 1);
+    EXPECT_EQ(Run("nowalls"), "Collision detection disabled.\r\n");
+    EXPECT_EQ(Run("nowalls"), "Collision detection enabled.\r\n");
+    EXPECT_EQ(Run("itemlist"), "Listing all available items and their \"give\" command names...\r\n"
+                               " - Star (star)\r\n - Key (key)\r\n - Boots (boots)\r\n");
+}
+
+TEST_F(CommandTest, ShowGuiAndShowGameKeepTheOtherModesState) {
+    struct Row {
+        uint8_t nMode;
+        uint8_t nState;
+        int nSaved;
+        const char* szCommand;
+        uint8_t nModeAfter;
+        uint8_t nStateAfter;
+        int nSavedAfter;
+    };
+    const Row aRows[] = {
+        {3, 8, -1, "showgui", 1, 2, 8},   {3, 2, 3, "showgui", 1, 3, 2},   {3, 2, 5, "showgui", 1, 5, 2},
+        {3, 2, 9, "showgui", 1, 2, 2},    {3, 2, 1, "showgui", 1, 2, 2},   {1, 9, 4, "showgui", 1, 9, 4},
+        {1, 4, -1, "showgame", 3, 4, 4},  {1, 4, 8, "showgame", 3, 8, 4},  {1, 2, 200, "showgame", 3, 200, 2},
+        {3, 2, 5, "showgame", 3, 2, 5},
+    };
+    for (const Row& r : aRows) {
+        g_nProgramMode = r.nMode;
+        g_nGameState = r.nState;
+        g_nSavedState = r.nSaved;
+        EXPECT_EQ(Run(r.szCommand), "");
+        EXPECT_EQ(g_nProgramMode, r.nModeAfter) << r.szCommand << " " << r.nSaved;
+        EXPECT_EQ(g_nGameState, r.nStateAfter) << r.szCommand << " " << r.nSaved;
+        EXPECT_EQ(g_nSavedState, r.nSavedAfter) << r.szCommand << " " << r.nSaved;
+    }
+}
+
+TEST_F(CommandTest, PlatformCommandsAreSilentWithoutAMatch) {
+    const std::string sLong(129, 'p');
+    for (const char* sz : {"runframes", "startplat", "stopplat"}) {
+        EXPECT_EQ(Run(sz), "");
+        EXPECT_EQ(Run(sz, "a b c"), "");
+    }
+    SetFakeMapLoaded(true);
+    for (const char* sz : {"runframes", "startplat", "stopplat"}) {
+        EXPECT_EQ(Run(sz, ""), "");
+        EXPECT_EQ(Run(sz, "   "), "");
+        EXPECT_EQ(Run(sz, sLong.c_str()), "");
+    }
+}
+
+TEST_F(CommandTest, MapCommandsAreRegisteredAndQuiet) {
+    for (const char* sz : {"v3dbuild", "mapbuild", "mapplay", "mapedit", "mapclose", "mtledit", "entedit"})
+        EXPECT_EQ(Run(sz, "x"), "") << sz;
+}
+
+TEST_F(CommandTest, VideoCommandsWithoutARenderer) {
+    EXPECT_EQ(Run("vidlist"), "Available video modes\r\n=====================\r\n");
+    EXPECT_EQ(Run("vidchange"), "VidChange: Please enter a video mode index.\r\n");
+    EXPECT_EQ(Run("vidchange", "0"), "VidChange: Failure changing modes.\r\n");
+}
+
+// Under the virtual display: a renderer whose mode list is three test modes.
+class VideoCommandTest : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        const PLAT_DISPLAY_MODE_TYPE aModes[3] = {{640, 480, 32, 60}, {800, 600, 32, 75}, {1024, 768, 32, 60}};
+        G_PlatDisplaySetTestModes(aModes, 3, &aModes[2]);
+        g_pRenderer = new CRenderer();
+    }
+    void TearDown() override {
+        delete g_pRenderer;
+        g_pRenderer = nullptr;
+        G_PlatDisplaySetTestModes(nullptr, 0, nullptr);
+        CommandTest::TearDown();
+    }
+};
+
+TEST_F(VideoCommandTest, VidListPrintsTheModes) {
+    EXPECT_EQ(Run("vidlist"), "Available video modes\r\n=====================\r\n[0] - 640 x 480 x 32 @ 60hz\r\n"
+                              "[1] - 800 x 600 x 32 @ 75hz\r\n[2] - 1024 x 768 x 32 @ 60hz\r\n");
+}
+
+TEST_F(VideoCommandTest, VidChangeParsesItsIndexAndSwitch) {
+    const char* const kPlease = "VidChange: Please enter a video mode index.\r\n";
+    const char* const kFailure = "VidChange: Failure changing modes.\r\n";
+    for (const char* sz : {"", "   ", "abc", "1.5", "+1"}) EXPECT_EQ(Run("vidchange", sz), kPlease) << sz;
+    EXPECT_EQ(Run("vidchange", "-1"), kFailure);
+    EXPECT_EQ(Run("vidchange", "3"), kFailure);
+    EXPECT_TRUE(g_FakeGame.aModeChanges.empty());
+
+    g_bVideoSync = 0;
+    EXPECT_EQ(Run("vidchange", "1 -win"), "Video mode switched (800 x 600 x 32 @ 75 : Windowed)\r\n");
+    ASSERT_EQ(g_FakeGame.aModeChanges.size(), 1u);
+    EXPECT_EQ(g_FakeGame.aModeChanges[0].bFullscreen, 0);
+    EXPECT_EQ(g_FakeGame.aModeChanges[0].bVSync, 0);
+    EXPECT_EQ(Run("vidchange", " 1 -Win extra"), "Video mode switched (800 x 600 x 32 @ 75 : Fullscreen)\r\n");
+    g_FakeGame.nChangeVideoResult = 1004;
+    EXPECT_EQ(Run("vidchange", "0 -WIN"), "Unable to switch video modes (640 x 480 x 32 @ 60 : Windowed)\r\n");
+    g_bVideoSync = 1;
+    EXPECT_EQ(Run("vidreset"), "Unable to switch video modes (800 x 600 x 32 @ 60 : Fullscreen)\r\n");
+    EXPECT_EQ(g_FakeGame.aModeChanges.back().bVSync, 1);
+}
+
+TEST(CommandRegistration, AFullManagerFailsAfterItsRoom) {
+    VXC_INIT_TYPE init = {};
+    ASSERT_TRUE(G_VXCInit(&init));
+    g_pFuncManager = new CFuncManager(40);
+    EXPECT_EQ(G_RegisterCommands(), 0);
+    EXPECT_EQ(g_pFuncManager->GetCFuncCount(), 40);
+    EXPECT_EQ(g_pCommandText, nullptr);
+    delete g_pFuncManager;
+    g_pFuncManager = nullptr;
+    EXPECT_EQ(G_RegisterCommands(), 0);
+    G_FreeCommands();
+    G_VXCShutdown();
+}
+
+TEST_F(VideoCommandTest, ValidationResetsAModeTheMonitorRejects) {
+    g_nVideoWidth = 1280;
+    g_nVideoHeight = 1024;
+    g_bVideoFullscreen = 1;
+    g_bVideoSync = 0;
+    ClearLog();
+    EXPECT_EQ(G_ValidateSettings(), 1);
+    EXPECT_EQ(LogText(), "Validate Settings: Video mode is not valid; using default.\r\n");
+    EXPECT_EQ(g_nVideoWidth, 800);
+    EXPECT_EQ(g_nVideoHeight, 600);
+    EXPECT_EQ(g_bVideoSync, 0);
+    g_bVideoSync = 1;
+}

@@ -1,0 +1,278 @@
+// Settings: the first-run layout of the store, loading with its messages, validation and the texture
+// mappings.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/vxc_cvar.h"
+#include "core/vxc_registry.h"
+#include "game/shell/shell_dirs.h"
+#include "game/shell/shell_settings.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+uint32_t FloatBits(float f) {
+    uint32_t n;
+    memcpy(&n, &f, 4);
+    return n;
+}
+
+struct STORED_TYPE {
+    int nResult = 0;
+    uint32_t nType = 0;
+    uint32_t nSize = 0;
+    std::vector<uint8_t> aBytes;
+};
+
+STORED_TYPE Read(const char* szKey, const char* szName) {
+    STORED_TYPE v;
+    v.aBytes.resize(512);
+    v.nSize = 512;
+    v.nResult = G_RegReadVal(HKEY_LOCAL_MACHINE, szKey, szName, &v.nType, v.aBytes.data(), &v.nSize);
+    v.aBytes.resize(v.nResult == 1 ? v.nSize : 0);
+    return v;
+}
+
+uint32_t Word(const STORED_TYPE& v) {
+    uint32_t n = 0;
+    if (v.aBytes.size() >= 4) memcpy(&n, v.aBytes.data(), 4);
+    return n;
+}
+
+// Every variable's bytes (texts up to their maximum), for comparing two states.
+std::vector<std::string> Snapshot() {
+    std::vector<std::string> a;
+    for (int i = 0; i < g_pVarManager->GetCVarCount(); ++i) {
+        const CVAR_TYPE* p = g_pVarManager->GetCVar(i);
+        char aBuf[300] = {};
+        g_pVarManager->CopyVar(p->szName, aBuf, sizeof(aBuf));
+        a.push_back(std::string(p->szName) + "=" + std::string(aBuf, p->nType == VALUE_TYPE_STRING ? strlen(aBuf) : 4));
+    }
+    return a;
+}
+
+class SettingsTest : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        G_PlatSetModuleFileOverride("Z:\\opt\\g\\x.x86_64");
+        ASSERT_EQ(G_RegisterVariables(), 1);
+    }
+    void TearDown() override {
+        if (g_pVarManager) {
+            G_ResetUserSettings();
+            G_ClearDevKeys(g_aKeyBindings);
+        }
+        GameFixture::TearDown();
+    }
+    // The first-run sequence after the program key was made.
+    void FirstRun() {
+        ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY), 1);
+        ASSERT_EQ(G_FindDirectories(), 1);
+        ASSERT_EQ(G_SaveProgramDefaults(), 1);
+        ASSERT_EQ(G_SaveUserDefaults(), 1);
+    }
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, FirstRunWritesNineProgramAndThirtySevenUserValuesPlusBindings) {
+    FirstRun();
+    int nProgram = 0, nUser = 0;
+    for (int i = 0; i < g_pVarManager->GetCVarCount(); ++i) {
+        const CVAR_TYPE* p = g_pVarManager->GetCVar(i);
+        const STORED_TYPE v = Read(p->bReadOnly ? SHELL_PROGRAM_KEY : SHELL_USER_KEY, p->szName);
+        ASSERT_EQ(v.nResult, 1) << p->szName;
+        (p->bReadOnly ? nProgram : nUser)++;
+        if (p->bReadOnly && p->nType == VALUE_TYPE_STRING) {
+            EXPECT_EQ(v.nType, REG_SZ) << p->szName;
+            EXPECT_EQ(v.nSize, 260u) << p->szName;
+        }
+        if (p->nType == VALUE_TYPE_FLOAT) {
+            EXPECT_EQ(v.nType, REG_BINARY) << p->szName;
+        }
+        if (p->nType == VALUE_TYPE_INT || p->nType == VALUE_TYPE_BOOL) {
+            EXPECT_EQ(v.nType, REG_DWORD) << p->szName;
+            EXPECT_EQ(v.nSize, 4u) << p->szName;
+        }
+    }
+    EXPECT_EQ(nProgram, 9);
+    EXPECT_EQ(nUser, 37);
+
+    EXPECT_EQ(Word(Read(SHELL_PROGRAM_KEY, "audio_enable")), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Read(SHELL_PROGRAM_KEY, "texture_dir").aBytes.data())),
+              "Z:\\opt\\g\\textures");
+    const STORED_TYPE device = Read(SHELL_USER_KEY, "audio_device");
+    EXPECT_EQ(device.nType, REG_SZ);
+    EXPECT_EQ(device.nSize, 0u);
+    EXPECT_EQ(Word(Read(SHELL_USER_KEY, "audio_musicvolume")), 0x3ECCCCCDu);
+    EXPECT_EQ(Word(Read(SHELL_USER_KEY, "audio_fxvolume")), 0x3F4CCCCDu);
+    EXPECT_EQ(Word(Read(SHELL_USER_KEY, "gravity")), 0x3E19999Au);
+    EXPECT_EQ(Word(Read(SHELL_USER_KEY, "input_sensitivity")), 0x3D0EF998u);
+    EXPECT_EQ(Word(Read(SHELL_USER_KEY, "desired_fps")), 75u);
+
+    const STORED_TYPE keys = Read(SHELL_USER_KEY, "input_keys");
+    ASSERT_EQ(keys.nType, REG_BINARY);
+    ASSERT_EQ(keys.nSize, 128u);
+    std::vector<int> aSlots(64);
+    for (int i = 0; i < 64; ++i) aSlots[i] = keys.aBytes[i * 2] | (keys.aBytes[i * 2 + 1] << 8);
+    const std::vector<int> aBound = {37, 39, 38, 40, 68, 70, 65, 71, 0, 0, 81, 87, 46, 219, 221};
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(aSlots[i], i < 15 ? aBound[i] : 0) << "slot " << i;
+    EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(SettingsTest, AnotherStartLoadsTheSameValues) {
+    FirstRun();
+    g_nVideoWidth = 1024;
+    g_fCameraZoom = 7.5f;
+    strcpy(g_szAudioDevice, "Some Device");
+    g_aKeyBindings[3] = 99;
+    ASSERT_EQ(G_SaveProgramSettings(), 1);
+    ASSERT_EQ(G_SaveUserSettings(), 1);
+    const std::vector<std::string> aSaved = Snapshot();
+    const std::vector<uint16_t> aKeys(g_aKeyBindings, g_aKeyBindings + 64);
+
+    G_ResetUserSettings();
+    g_pszMapDir[0] = 'Q';
+    ASSERT_NE(Snapshot(), aSaved);
+    EXPECT_EQ(G_LoadProgramSettings(), 1);
+    EXPECT_EQ(G_LoadUserSettings(), 1);
+    EXPECT_EQ(Snapshot(), aSaved);
+    EXPECT_EQ(std::vector<uint16_t>(g_aKeyBindings, g_aKeyBindings + 64), aKeys);
+    EXPECT_EQ(LogText(), "");
+    // The program values stay read-only for the console after a load.
+    EXPECT_EQ(G_WriteString(g_pVarManager, "map_dir", "x", 1), 6);
+}
+
+namespace {
+
+struct LOAD_ROW_TYPE {
+    const char* szName;
+    uint32_t nType;
+    std::vector<uint8_t> aBytes;
+    const char* szLog;
+    const char* szVariable;  // the variable whose value is checked, or null
+    uint32_t nExpected;
+};
+
+std::vector<uint8_t> DWord(uint32_t n) { return {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)}; }
+
+}  // namespace
+
+TEST_F(SettingsTest, LoadRowsLogTheirLineAndEndWithTheirValue) {
+    const std::vector<LOAD_ROW_TYPE> aRows = {
+        {"video_hz", REG_DWORD, DWord(50),
+         "Load User Settings: Cannot apply value for \"video_hz\"; using default value.\r\n", "video_hz", 60},
+        {"desired_fps", REG_DWORD, DWord(70000),
+         "Load User Settings: Cannot apply value for \"desired_fps\"; using default value.\r\n", "desired_fps", 75},
+        {"desired_fps", REG_DWORD, DWord(65535), "", "desired_fps", 65535},
+        {"tex_depth", REG_DWORD, DWord(24), "", "tex_depth", 24},
+        {"video_width", REG_SZ, {'1', '0', 0},
+         "Load User Settings: Cannot apply value for \"video_width\"; using default value.\r\n", "video_width", 800},
+        {"draw_axes", 7, DWord(1),
+         "Load User Settings: Unknown data type encountered while loading \"draw_axes\"; using default value.\r\n",
+         "draw_axes", 0},
+        {"input_keys", REG_BINARY, std::vector<uint8_t>(126, 1),
+         "Load User Data: Cannot read value for \"input_keys\"; using default value.\r\n", nullptr, 0},
+        {"input_keys", REG_DWORD, DWord(1),
+         "Load User Data: Cannot read value for \"input_keys\"; using default value.\r\n", nullptr, 0},
+    };
+    FirstRun();
+    for (const LOAD_ROW_TYPE& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        ASSERT_EQ(G_SaveUserDefaults(), 1);
+        ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, SHELL_USER_KEY, row.szName, row.nType, row.aBytes.data(),
+                                static_cast<uint32_t>(row.aBytes.size())),
+                  1);
+        g_aKeyBindings[0] = 1234;
+        ClearLog();
+        EXPECT_EQ(G_LoadUserSettings(), 1);
+        EXPECT_EQ(LogText(), row.szLog);
+        if (row.szVariable) {
+            uint32_t nValue = 0;
+            ASSERT_EQ(g_pVarManager->GetVar(row.szVariable, &nValue), 1);
+            EXPECT_EQ(nValue, row.nExpected);
+        } else {
+            EXPECT_EQ(0, memcmp(g_aKeyBindings, g_aDefaultKeyBindings, sizeof(g_aKeyBindings)));
+        }
+        G_ResetUserSettings();
+    }
+}
+
+TEST_F(SettingsTest, MissingValuesAndKeys) {
+    FirstRun();
+    // A user key without values: every variable reads its default, each with its line.
+    ASSERT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, SHELL_USER_KEY), 1);
+    EXPECT_EQ(G_LoadUserSettings(), 23);
+    EXPECT_EQ(G_LoadUserData(), 23);
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, SHELL_USER_KEY), 1);
+    g_nVideoWidth = 1000;
+    ClearLog();
+    EXPECT_EQ(G_LoadUserSettings(), 1);
+    const std::string sLog = LogText();
+    EXPECT_NE(sLog.find("Load User Settings: Cannot read value for \"video_width\"; using default value.\r\n"),
+              std::string::npos);
+    EXPECT_NE(sLog.find("Load User Data: Cannot read value for \"input_keys\"; using default value.\r\n"),
+              std::string::npos);
+    EXPECT_EQ(g_nVideoWidth, 800);
+    EXPECT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY), 1);
+    EXPECT_EQ(G_LoadProgramSettings(), 23);
+}
+
+TEST_F(SettingsTest, ValidationResetsTheTextureSettingsTogether) {
+    FirstRun();
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, SHELL_USER_KEY, "tex_depth", REG_DWORD, DWord(24).data(), 4), 1);
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, SHELL_USER_KEY, "tex_quality", REG_DWORD, DWord(1).data(), 4), 1);
+    ASSERT_EQ(G_LoadUserSettings(), 1);
+    ASSERT_EQ(g_nTexDepth, 24);
+    ClearLog();
+    EXPECT_EQ(G_ValidateSettings(), 1);
+    EXPECT_EQ(LogText(), "Validate Settings: Texture settings are not valid; using defaults.\r\n");
+    EXPECT_EQ(g_nTexQuality, 2);
+    EXPECT_EQ(g_nTexDepth, 32);
+    EXPECT_EQ(g_nTexFilter, 1);
+}
+
+TEST_F(SettingsTest, ConsoleRangesAndReadOnlyScope) {
+    EXPECT_EQ(G_WriteInt(g_pVarManager, "desired_fps", 70000), 7);
+    EXPECT_EQ(g_nDesiredFPS, 75);
+    EXPECT_EQ(G_WriteInt(g_pVarManager, "desired_fps", 65535), 1);
+    EXPECT_EQ(g_nDesiredFPS, 65535);
+    EXPECT_EQ(G_WriteInt(g_pVarManager, "audio_enable", 0), 6);
+    EXPECT_EQ(G_WriteFloat(g_pVarManager, "input_sensitivity", 0.0000005f), 7);
+    CVAR_TYPE var = {};
+    ASSERT_EQ(g_pVarManager->GetCVar("input_sensitivity", &var), 1);
+    EXPECT_EQ(FloatBits(var.fMin), 0x358637BDu);
+    EXPECT_EQ(FloatBits(var.fMax), 0x3D0EF998u);
+    // Resetting the program scope changes nothing.
+    const std::string sBase = g_pszBaseDir;
+    EXPECT_EQ(G_ResetProgramSettings(), 1);
+    EXPECT_EQ(sBase, g_pszBaseDir);
+}
+
+TEST(SettingsMapping, TextureSettingsAsEngineValues) {
+    struct Row {
+        uint8_t nValue;
+        int nDepth, nQuality, nFilter;
+    };
+    const Row aRows[] = {{0, 1, 2, 0x2702}, {1, 1, 1, 0x2703}, {2, 1, 0, 0x2702}, {16, 2, 1, 0x2702}, {32, 4, 1, 0x2702}};
+    for (const Row& r : aRows) {
+        g_nTexDepth = g_nTexQuality = g_nTexFilter = r.nValue;
+        EXPECT_EQ(G_GetTextureLoadDepth(), r.nDepth) << int(r.nValue);
+        EXPECT_EQ(G_GetTextureLoadQuality(), r.nQuality) << int(r.nValue);
+        EXPECT_EQ(G_GetTextureFilter(), r.nFilter) << int(r.nValue);
+    }
+    g_nTexDepth = 32;
+    g_nTexQuality = 2;
+    g_nTexFilter = 1;
+}
+
+TEST(SettingsNoManager, EveryOperationNeedsTheVariableManager) {
+    ASSERT_EQ(g_pVarManager, nullptr);
+    EXPECT_EQ(G_RegisterVariables(), 0);
+    EXPECT_EQ(G_SaveProgramSettings(), 0);
+    EXPECT_EQ(G_LoadUserSettings(), 0);
+    EXPECT_EQ(G_ResetUserSettings(), 0);
+    EXPECT_EQ(G_ValidateSettings(), 0);
+}

@@ -1,0 +1,332 @@
+// The program's start-up and shut-down, run as a process under the virtual display, and its main loop
+// and top-level handler run in-process against the fakes.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/vxc_registry.h"
+#include "core/vxc_window.h"
+#include "engine/vx_init.h"
+#include "game/shell/shell_bench.h"
+#include "game/shell/shell_commands.h"
+#include "game/shell/shell_settings.h"
+#include "game/shell/shell_startup.h"
+#include "game/shell/shell_windows.h"
+#include "platform/plat_dialog.h"
+#include "platform/plat_instance.h"
+#include "platform/plat_message.h"
+#include "tests/game/game_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The game program beside this test program.
+std::string GameProgram() {
+    char szSelf[PATH_MAX] = {};
+    if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0) return "";
+    return (std::filesystem::path(szSelf).parent_path() / "somnara_demo.x86_64").string();
+}
+
+struct RUN_RESULT_TYPE {
+    int nExit = -1;
+    bool bExited = false;
+    std::string sStderr;
+    std::string sLog;
+};
+
+// Runs the program with its own settings and data folders; stops it with SIGTERM once its settings
+// store holds the user key (the first frames run right after) and a moment passed, unless it ended first.
+class ProgramRun {
+public:
+    ProgramRun() {
+        std::filesystem::create_directories(m_Dir.File("config"));
+        std::filesystem::create_directories(m_Dir.File("data"));
+        std::filesystem::create_directories(m_Dir.File("runtime"));
+        std::filesystem::permissions(m_Dir.File("runtime"), std::filesystem::perms::owner_all);
+    }
+    RUN_RESULT_TYPE Run(const std::vector<std::string>& aArgs, bool bDisplay = true, int nStopAfterMs = 2500) {
+        std::vector<std::string> aEnv = {"XDG_CONFIG_HOME=" + m_Dir.File("config"), "XDG_DATA_HOME=" + m_Dir.File("data"),
+                                         "XDG_RUNTIME_DIR=" + m_Dir.File("runtime")};
+        // Without a display the window system must not fall back to an off-screen driver.
+        if (!bDisplay) aEnv.push_back("SDL_VIDEODRIVER=x11");
+        for (char** pp = environ; *pp; ++pp) {
+            std::string s = *pp;
+            if (s.rfind("XDG_", 0) == 0 || (!bDisplay && s.rfind("SDL_VIDEODRIVER=", 0) == 0)) continue;
+            if (!bDisplay && (s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0)) continue;
+            aEnv.push_back(s);
+        }
+        std::vector<char*> aEnvPtrs;
+        for (std::string& s : aEnv) aEnvPtrs.push_back(s.data());
+        aEnvPtrs.push_back(nullptr);
+        std::string sProgram = GameProgram();
+        std::vector<std::string> aArgCopy = aArgs;
+        std::vector<char*> aArgPtrs = {sProgram.data()};
+        for (std::string& s : aArgCopy) aArgPtrs.push_back(s.data());
+        aArgPtrs.push_back(nullptr);
+        const std::string sErr = m_Dir.File("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        RUN_RESULT_TYPE result;
+        const int nSpawn = posix_spawn(&pid, sProgram.c_str(), &actions, nullptr, aArgPtrs.data(), aEnvPtrs.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (nSpawn != 0) return result;
+
+        const auto tStart = Clock::now();
+        auto tReady = Clock::time_point::max();
+        int nStatus = 0;
+        bool bSignalled = false;
+        for (;;) {
+            if (waitpid(pid, &nStatus, WNOHANG) == pid) {
+                result.bExited = true;
+                break;
+            }
+            const auto tNow = Clock::now();
+            if (tReady == Clock::time_point::max() && StoreHasUserKey()) tReady = tNow;
+            const bool bStop = (tReady != Clock::time_point::max() && tNow - tReady > std::chrono::milliseconds(nStopAfterMs)) ||
+                               tNow - tStart > std::chrono::seconds(60);
+            if (bStop && !bSignalled) {
+                kill(pid, SIGTERM);
+                bSignalled = true;
+            }
+            if (tNow - tStart > std::chrono::seconds(90)) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &nStatus, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (result.bExited && WIFEXITED(nStatus)) result.nExit = WEXITSTATUS(nStatus);
+        result.sStderr = vxtest::ReadFileBytes(sErr);
+        result.sLog = vxtest::ReadFileBytes(m_Dir.File("data") + "/Tessivar/somnara_demo/console.log");
+        return result;
+    }
+    std::string Store() const { return vxtest::ReadFileBytes(m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg"); }
+    bool StoreHasUserKey() const { return Store().find("SOMDemo\\User]") != std::string::npos; }
+    const vxtest::TempDir& Dir() const { return m_Dir; }
+
+private:
+    vxtest::TempDir m_Dir;
+};
+
+// The texts appear in this order.
+void ExpectInOrder(const std::string& sLog, const std::vector<std::string>& aTexts) {
+    size_t nPos = 0;
+    for (const std::string& s : aTexts) {
+        const size_t nFound = sLog.find(s, nPos);
+        ASSERT_NE(nFound, std::string::npos) << "missing or out of order: " << s << "\n--- log:\n" << sLog;
+        nPos = nFound + s.size();
+    }
+}
+
+}  // namespace
+
+TEST(ShellProgram, FirstAndSecondRunWithoutAudio) {
+    ProgramRun run;
+    RUN_RESULT_TYPE first = run.Run({"-na"});
+    ASSERT_TRUE(first.bExited) << first.sStderr;
+    EXPECT_EQ(first.nExit, 0) << first.sStderr;
+    std::vector<std::string> aOrder;
+    for (const char* sz : {"base_dir", "texture_dir", "profile_dir", "map_dir", "sound_dir", "gui_dir", "ls_dir", "game_dir"})
+        aOrder.push_back(std::string("G_FindDirectories: Cannot write value for \"") + sz + "\"\r\n");
+    for (const char* sz : {"Somnara (Demo) started on ", "Arguments: \"-na\"", "***This is the first program run***",
+                           "Starting input initialization...", "Joypad count: 0", "Creating display...",
+                           "Graphics adapter: ", "GL information", "- Extentions...",
+                           // The switch could not be stored before the first run made the key, so the first
+                           // run starts with the stored default: audio on.
+                           "Loaded OpenAL32.DLL sucessfully.",
+                           "General initializing done.", "~ Logic Processing ~", "WM_QUIT Posted.",
+                           "Logic processing done.", "~ Program Shutdown ~"})
+        aOrder.push_back(sz);
+    ExpectInOrder(first.sLog, aOrder);
+    EXPECT_EQ(first.sLog.find("Unable to start audio subsystem!"), std::string::npos);
+    EXPECT_NE(run.Store().find("SOMDemo\\Program]"), std::string::npos);
+    EXPECT_NE(run.Store().find("\"audio_enable\"=dword:00000001"), std::string::npos);
+
+    RUN_RESULT_TYPE second = run.Run({"-na"});
+    EXPECT_EQ(second.nExit, 0) << second.sStderr;
+    ExpectInOrder(second.sLog, {"***This is not the first program run***", "OpenAL32.DLL will not be loaded.",
+                                "~ Program Shutdown ~"});
+    EXPECT_EQ(second.sLog.find("Unable to start audio subsystem!"), std::string::npos);
+    EXPECT_NE(run.Store().find("\"audio_enable\"=dword:00000000"), std::string::npos);
+}
+
+TEST(ShellProgram, WithAudioTheLibrariesAndDevicesAreLogged) {
+    ProgramRun run;
+    RUN_RESULT_TYPE result = run.Run({});
+    EXPECT_EQ(result.nExit, 0) << result.sStderr;
+    ExpectInOrder(result.sLog, {"Loaded OpenAL32.DLL sucessfully.", "Loaded ALUT.DLL sucessfully.", "Playback Devices: 1",
+                                "0. OpenAL Soft"});
+}
+
+TEST(ShellProgram, WithoutADisplayTheFatalTextGoesToStandardError) {
+    ProgramRun run;
+    RUN_RESULT_TYPE result = run.Run({"-na"}, false);
+    ASSERT_TRUE(result.bExited);
+    EXPECT_EQ(result.nExit, 0);
+    EXPECT_NE(result.sStderr.find("The program could not create the main application window."), std::string::npos)
+        << result.sStderr;
+    EXPECT_NE(result.sLog.find("Arguments: \"-na\""), std::string::npos);
+}
+
+// In-process: the main loop and the top-level handler with the fakes.
+class StartupTest : public gametest::GameFixture {
+protected:
+    void TearDown() override {
+        g_bMainActive = g_bConsoleActive = true;
+        g_bBenchmarkRequest = false;
+        GameFixture::TearDown();
+    }
+};
+
+TEST_F(StartupTest, AQuitFromTheLogicEndsTheLoopWithoutWaiting) {
+    g_FakeGame.nQuitAfterTurns = 3;
+    G_MainLoop();
+    EXPECT_EQ(g_FakeGame.nLogicTurns, 3);
+    EXPECT_EQ(g_FakeGame.nRenderFrames, 2);
+    EXPECT_EQ(LogText(), "Requested QUIT from game logic.\r\n");
+}
+
+TEST_F(StartupTest, ABenchmarkPrintsOnceAfterTheNextTurn) {
+    g_FakeGame.nQuitAfterTurns = 3;
+    g_bBenchmarkRequest = true;
+    G_MainLoop();
+    EXPECT_FALSE(g_bBenchmarkRequest);
+    const std::string sLog = LogText();
+    const size_t nBlock = sLog.find("\r\n** Benchmark Results **\r\n");
+    ASSERT_NE(nBlock, std::string::npos);
+    EXPECT_EQ(sLog.find("** Benchmark Results **", nBlock + 10), std::string::npos);
+    int nLines = 0;
+    for (size_t n = sLog.find("\r\n- ", nBlock); n != std::string::npos; n = sLog.find("\r\n- ", n + 1)) ++nLines;
+    EXPECT_EQ(nLines, 16);
+    EXPECT_NE(sLog.find("- Render All\t\t:"), std::string::npos);
+}
+
+TEST_F(StartupTest, BenchmarkIndexesOutsideTheTableChangeNothing) {
+    CBenchmark bench;
+    bench.StartTimer(16);
+    bench.StopTimer(-1);
+    bench.StopTimer(16);
+    for (int i = 0; i < BENCHMARK_STEP_COUNT; ++i) EXPECT_EQ(bench.GetResult(i), 0.0);
+    bench.StartTimer(3);
+    Advance(250);
+    bench.StopTimer(3);
+    EXPECT_NEAR(bench.GetResult(3), 0.25, 1e-9);
+}
+
+TEST_F(StartupTest, WithNothingActiveTheLoopSleepsUntilAMessage) {
+    g_bMainActive = false;
+    g_bConsoleActive = false;
+    rusage before = {}, after = {};
+    getrusage(RUSAGE_THREAD, &before);
+    std::thread poster([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        G_PlatPostMessage(nullptr, WM_QUIT, 0, 0);
+    });
+    G_MainLoop();
+    poster.join();
+    getrusage(RUSAGE_THREAD, &after);
+    const double fCpuMs = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) * 1000.0 +
+                          (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1000.0 +
+                          (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000.0 +
+                          (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1000.0;
+    EXPECT_EQ(g_FakeGame.nLogicTurns, 0);
+    EXPECT_LT(fCpuMs, 50.0);
+    EXPECT_EQ(LogText(), "WM_QUIT Posted.\r\n");
+}
+
+namespace {
+
+std::vector<std::string> s_aBoxes;  // caption and text of every message box shown
+void AnswerDialogs(const PLAT_DIALOG_REQUEST_TYPE* pRequest, PLAT_DIALOG_ANSWER_TYPE* pAnswer) {
+    s_aBoxes.push_back(std::string(pRequest->szTitle ? pRequest->szTitle : "") + "|" +
+                       (pRequest->szText ? pRequest->szText : ""));
+    pAnswer->nResult = IDOK;
+}
+
+PLAT_LRESULT IdleProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) { return G_PlatDefWindowProc(h, n, w, l); }
+
+}  // namespace
+
+// The whole start-up in this process, each row with one fatal step forced to fail.
+TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
+    struct Row {
+        const char* szName;
+        const char* szText;
+    };
+    const Row aRows[] = {
+        {"directories", "The program was unable to determine essential directory information."},
+        {"window classes", "The program could not initialize its window classes."},
+        {"console window", "The program could not create the console window."},
+        {"main window", "The program could not create the main application window."},
+        {"logic", "The program was unable to initialize its game and processing data."},
+    };
+    G_PlatSetDialogHook(AnswerDialogs);
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        vxtest::TempDir dir;
+        std::filesystem::create_directories(dir.File("runtime"));
+        std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
+        vxtest::ScopedEnv config("XDG_CONFIG_HOME", dir.File("config"));
+        vxtest::ScopedEnv data("XDG_DATA_HOME", dir.File("data"));
+        vxtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
+        ResetGameFakes();
+        s_aBoxes.clear();
+        const std::string sRow = row.szName;
+        if (sRow == "directories") G_PlatSetModuleFileOverride("no-folder");
+        if (sRow == "logic") g_FakeGame.nLogicInitResult = 23;
+        const char* szClassTaken = sRow == "console window" ? SHELL_CONSOLE_CLASS
+                                   : sRow == "main window"  ? SHELL_MAIN_CLASS
+                                                            : nullptr;
+        if (szClassTaken) {
+            PLAT_WNDCLASS_TYPE wc = {0, IdleProc, szClassTaken, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+            ASSERT_NE(G_PlatRegisterClass(&wc), 0);
+        }
+        static int s_nInstance = 0;
+        const char* szArgs = sRow == "console window" || sRow == "main window" ? "-na -console" : "-na";
+        EXPECT_EQ(WinMain(sRow == "window classes" ? nullptr : &s_nInstance, nullptr, szArgs, 0), 0);
+        // A failure before the windows step completed leaves the windows made so far.
+        if (g_hConsoleWnd) G_PlatDestroyWindow(g_hConsoleWnd);
+        G_FreeUIResources();
+        if (szClassTaken) G_PlatUnregisterClass(szClassTaken);
+        G_PlatUnregisterClass(SHELL_MAIN_CLASS);
+        G_PlatUnregisterClass(SHELL_CONSOLE_CLASS);
+        G_PlatSetModuleFileOverride(nullptr);
+        ASSERT_EQ(s_aBoxes.size(), 1u);
+        EXPECT_EQ(s_aBoxes[0], std::string("Game Fatal Error|") + row.szText);
+        // The shut-down ran before the box: every start-up flag is clear and the managers are gone.
+        EXPECT_FALSE(g_bInitGeneral || g_bInitWindows || g_bInitInput || g_bInitVideo || g_bInitLogic);
+        EXPECT_TRUE(g_bInCrash);
+        g_bInCrash = false;
+        // A failure before the general step completed leaves the managers to the end of the process.
+        if (g_pConsole) {
+            G_ShutdownManagers();
+            G_FreeCommands();
+            G_VXShutdown();
+            G_VXCShutdown();
+        }
+        if (sRow == "logic") {
+            EXPECT_EQ(g_FakeGame.nLogicShutdown, 0);
+            EXPECT_NE(vxtest::ReadFileBytes(dir.File("data") + "/Tessivar/somnara_demo/console.log")
+                          .find("Starting logic initialization..."),
+                      std::string::npos);
+        }
+    }
+    G_PlatSetDialogHook(nullptr);
+    g_bMainActive = g_bConsoleActive = true;
+}

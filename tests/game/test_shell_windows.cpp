@@ -1,0 +1,159 @@
+// The main window: its placement, its procedure's answers before and after the logic is up, closing, and
+// the end of a size/move; the console window's layout.
+#include <string>
+
+#include "game/shell/shell_settings.h"
+#include "game/shell/shell_startup.h"
+#include "game/shell/shell_windows.h"
+#include "platform/plat_display.h"
+#include "platform/plat_message.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+class MainWindowTest : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        g_nVideoWidth = 800;
+        g_nVideoHeight = 600;
+        ASSERT_TRUE(G_InitWindowClass(&g_WndClass, this));
+        ASSERT_NE(G_CreateMainWindow(), nullptr);
+        ClearLog();
+    }
+    void TearDown() override {
+        g_bInitLogic = false;
+        g_bInCrash = true;  // no quit message left behind for the next test
+        if (g_hMainWnd) G_PlatDestroyWindow(g_hMainWnd);
+        G_PlatUnregisterClass(SHELL_MAIN_CLASS);
+        g_bInCrash = false;
+        PLAT_MSG_TYPE msg;
+        while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        g_bMainActive = g_bConsoleActive = true;
+        GameFixture::TearDown();
+    }
+    PLAT_LRESULT Send(uint32_t nMessage, PLAT_WPARAM wParam = 0, PLAT_LPARAM lParam = 0) {
+        ClearLog();
+        return G_PlatSendMessage(g_hMainWnd, nMessage, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, ClientAreaOfTheVideoSizeCentred) {
+    PLAT_RECT_TYPE client = {};
+    ASSERT_TRUE(G_PlatGetClientRect(g_hMainWnd, &client));
+    EXPECT_EQ(client.right - client.left, 800);
+    EXPECT_EQ(client.bottom - client.top, 600);
+    PLAT_POINT_TYPE origin = {0, 0};
+    ASSERT_TRUE(G_PlatClientToScreen(g_hMainWnd, &origin));
+    EXPECT_EQ(origin.x, (G_PlatGetSystemMetrics(SM_CXSCREEN) - 800) / 2);
+    EXPECT_EQ(origin.y, (G_PlatGetSystemMetrics(SM_CYSCREEN) - 600) / 2);
+}
+
+TEST_F(MainWindowTest, MessagesBeforeAndAfterTheLogicIsUp) {
+    struct Row {
+        bool bLogicUp;
+        uint32_t nMessage;
+        PLAT_WPARAM wParam;
+        PLAT_LPARAM lParam;
+        PLAT_LRESULT nResult;
+        const char* szLog;
+    };
+    const Row aRows[] = {
+        {false, WM_SYSCOMMAND, SC_SCREENSAVE, 0, 0, ""},
+        {false, WM_POWERBROADCAST, 0, 0, 1, ""},
+        {false, WM_DEVICECHANGE, 7, 0, 0, ""},
+        {true, WM_SYSCOMMAND, SC_SCREENSAVE, 0, 0, "Denied screen saver request.\r\n"},
+        {true, WM_POWERBROADCAST, 0, 0, BROADCAST_QUERY_DENY, "Disabling sleep mode...\r\n"},
+        {true, WM_POWERBROADCAST, 9, 0, 1, "Low battery (WM_POWERBROADCAST)\r\n"},
+        {true, WM_POWERBROADCAST, 4, 0, 1, ""},
+        {true, WM_SYSCOMMAND, SC_MONITORPOWER, 1, 0, "Monitor is going to low-power. (SYSCOMMAND)\r\n"},
+        {true, WM_SYSCOMMAND, SC_MONITORPOWER, 2, 0, "Monitor is being shut off. (SYSCOMMAND)\r\n"},
+        {true, WM_DEVICECHANGE, 7, 0, 0, "Device Change.\r\n"},
+        {true, WM_SYSCOMMAND, SC_SIZE, 0, 0, ""},
+    };
+    for (const Row& r : aRows) {
+        g_bInitLogic = r.bLogicUp;
+        EXPECT_EQ(Send(r.nMessage, r.wParam, r.lParam), r.nResult) << r.nMessage << " " << r.wParam;
+        EXPECT_EQ(LogText(), r.szLog) << r.nMessage << " " << r.wParam;
+    }
+}
+
+TEST_F(MainWindowTest, DisplayChangeSynchronizesTheModes) {
+    g_bInitLogic = true;
+    Send(WM_DISPLAYCHANGE, 32, (768 << 16) | 1024);
+    EXPECT_EQ(LogText(), "Display mode update (WM_DISPLAYCHANGE): (1024 x 768 x 32)\r\nSynchronizing modes...\r\n"
+                         "Modes synchronized.\r\n");
+    EXPECT_EQ(g_FakeGame.nCheckVideoMode, 1);
+}
+
+TEST_F(MainWindowTest, ASmallWindowGoesBackToTheMinimum) {
+    g_bInitLogic = true;
+    g_FakeGame.bHaveVideoMode = true;
+    g_nClientWidth = 500;
+    g_nClientHeight = 400;
+    Send(WM_EXITSIZEMOVE);
+    ASSERT_EQ(g_FakeGame.aResizes.size(), 1u);
+    EXPECT_EQ(g_FakeGame.aResizes[0], std::make_pair(640, 480));
+    EXPECT_EQ(LogText(), "Ending size/move.\r\n- Window size too small, reverting to minimum.\r\n"
+                         "Video mode resized/moved (800 x 600 x 32 @ 60 : Windowed)\r\n");
+    EXPECT_TRUE(g_bMainActive);
+    EXPECT_FALSE(g_bSizing);
+}
+
+TEST_F(MainWindowTest, MaximizeInAWindowSwitchesToFullScreen) {
+    g_bInitLogic = true;
+    g_FakeGame.bHaveVideoMode = true;
+    g_FakeGame.nResizeResult = 0;
+    EXPECT_EQ(Send(WM_SYSCOMMAND, SC_MAXIMIZE), 0);
+    EXPECT_EQ(LogText(), "Switch to full screen mode. (SYSCOMMAND)\r\n"
+                         "Unable to switch video modes (800 x 600 x 32 @ 60 : Windowed)\r\n");
+    EXPECT_EQ(g_FakeGame.aReformats.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ActivationSleepsAndRestoresTheDisplayOnlyWithTheLogicUp) {
+    Send(WM_ACTIVATE, WA_INACTIVE);
+    EXPECT_FALSE(g_bMainActive);
+    EXPECT_EQ(LogText(), "");
+    g_bInitLogic = true;
+    Send(WM_ACTIVATE, WA_ACTIVE);
+    EXPECT_TRUE(g_bMainActive);
+    EXPECT_EQ(LogText(), "Enable application. (WM_ACTIVATE)\r\n");
+    Send(WM_ACTIVATE, WA_INACTIVE);
+    EXPECT_EQ(LogText(), "Disable application. (WM_ACTIVATE)\r\n");
+    EXPECT_EQ(g_FakeGame.nSleepDisplay, 1);
+    EXPECT_EQ(g_FakeGame.nRestoreDisplay, 1);
+}
+
+TEST_F(MainWindowTest, ClosingEndsTheLoopUnlessInTheCrashPath) {
+    Send(WM_CLOSE);
+    EXPECT_EQ(g_hMainWnd, nullptr);
+    ClearLog();
+    G_MainLoop();
+    EXPECT_EQ(LogText(), "WM_QUIT Posted.\r\n");
+
+    G_PlatUnregisterClass(SHELL_MAIN_CLASS);
+    ASSERT_NE(G_CreateMainWindow(), nullptr);
+    g_bInCrash = true;
+    Send(WM_CLOSE);
+    g_bInCrash = false;
+    PLAT_MSG_TYPE msg;
+    bool bQuit = false;
+    while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) bQuit = bQuit || msg.nMessage == WM_QUIT;
+    EXPECT_FALSE(bQuit);
+}
+
+TEST_F(MainWindowTest, AChangeOfTheDesktopModeReachesTheWindow) {
+    const PLAT_DISPLAY_MODE_TYPE aModes[2] = {{800, 600, 32, 60}, {1024, 768, 32, 60}};
+    G_PlatDisplaySetTestModes(aModes, 2, &aModes[0]);
+    g_bInitLogic = true;
+    ClearLog();
+    G_PlatDisplaySetTestModes(aModes, 2, &aModes[1]);
+    PLAT_MSG_TYPE msg;
+    while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) G_PlatDispatchMessage(&msg);
+    G_PlatDisplaySetTestModes(nullptr, 0, nullptr);
+    EXPECT_EQ(LogText(), "Display mode update (WM_DISPLAYCHANGE): (1024 x 768 x 32)\r\nSynchronizing modes...\r\n"
+                         "Modes synchronized.\r\n");
+}
