@@ -103,6 +103,8 @@ int G_PlatDisplayEnterFullscreen(PLAT_HWND hWnd, const PLAT_DISPLAY_MODE_TYPE* p
         return PLAT_DISP_CHANGE_FAILED;
     }
     G_PlatNoteDisplayChange(hWnd, pMode->nWidth, pMode->nHeight);
+    // The screen's new mode, told inside the switch (the caller's mode-change guard is still set).
+    G_PlatSendMessage(hWnd, WM_DISPLAYCHANGE, pMode->nBitsPerPixel, PLAT_MAKELONG(pMode->nWidth, pMode->nHeight));
     return PLAT_DISP_CHANGE_SUCCESSFUL;
 }
 
@@ -120,6 +122,9 @@ bool G_PlatDisplayLeaveFullscreen(PLAT_HWND hWnd) {
     // The window system does not always give the window its size back: set it again.
     SDL_SetWindowSize(pWin, cw > 0 ? cw : 1, ch > 0 ? ch : 1);
     G_PlatNoteDisplayChange(hWnd, cw, ch);
+    PLAT_DISPLAY_MODE_TYPE desktop = {};
+    if (G_PlatDisplayGetCurrentMode(&desktop))
+        G_PlatSendMessage(hWnd, WM_DISPLAYCHANGE, desktop.nBitsPerPixel, PLAT_MAKELONG(desktop.nWidth, desktop.nHeight));
     return true;
 }
 
@@ -184,6 +189,14 @@ void G_PlatDisplaySetTestModes(const PLAT_DISPLAY_MODE_TYPE* pModes, int nCount,
     s_bTestModes = pModes != nullptr;
     s_aTestModes.clear();
     if (pModes && nCount > 0) s_aTestModes.assign(pModes, pModes + nCount);
+    const bool bChanged = pCurrent && (!s_bTestCurrent || s_TestCurrent.nWidth != pCurrent->nWidth ||
+                                       s_TestCurrent.nHeight != pCurrent->nHeight ||
+                                       s_TestCurrent.nBitsPerPixel != pCurrent->nBitsPerPixel);
+    const bool bHadCurrent = s_bTestCurrent;
     s_bTestCurrent = pCurrent != nullptr;
     if (pCurrent) s_TestCurrent = *pCurrent;
+    // A change of the desktop's mode from outside the program reaches the display windows.
+    if (bChanged && bHadCurrent)
+        P_PlatPostToDisplayWindows(WM_DISPLAYCHANGE, pCurrent->nBitsPerPixel,
+                                   PLAT_MAKELONG(pCurrent->nWidth, pCurrent->nHeight));
 }

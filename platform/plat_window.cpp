@@ -1273,8 +1273,16 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
                             PLAT_MAKELONG(gx, gy));
             break;
         }
+        // A joypad coming or going is a device change (DBT_DEVNODES_CHANGED).
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED: P_PlatPostToDisplayWindows(WM_DEVICECHANGE, 7, 0); break;
         default: break;
     }
+}
+
+void P_PlatPostToDisplayWindows(uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
+    for (PLAT_HWND h : s_Live)
+        if (h->pSdl) P_PlatQueuePost(h, nMessage, wParam, lParam);
 }
 
 // ----- Classes and windows -----

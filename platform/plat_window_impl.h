@@ -101,6 +101,8 @@ std::string P_PlatToUtf8(const char* szText);
 std::string P_PlatFromUtf8(const char* szText);
 // Queue internals (plat_message.cpp).
 void P_PlatQueuePost(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
+// Posts the message to every live display window (a display or device change from outside).
+void P_PlatPostToDisplayWindows(uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
 void P_PlatQueueDropWindow(PLAT_HWND hWnd);
 // Key translation tables (plat_window_keys.cpp).
 bool P_PlatKeyFromSdl(const SDL_Keysym& key, uint32_t* pVk, uint32_t* pScan, bool* pExt);

@@ -16,7 +16,9 @@
 
 #include "core/vxc_registry.h"
 #include "core/vxc_window.h"
+#include "engine/vx_init.h"
 #include "game/shell/shell_bench.h"
+#include "game/shell/shell_commands.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_windows.h"
@@ -56,7 +58,7 @@ public:
         std::filesystem::permissions(m_Dir.File("runtime"), std::filesystem::perms::owner_all);
     }
     RUN_RESULT_TYPE Run(const std::vector<std::string>& aArgs, bool bDisplay = true, int nStopAfterMs = 2500) {
-        std::vector<std::string> aEnv = {"XDG_CONFIG_HOME=" + m_Dir.File("config"), "XDG_DATA_HOME=" + m_Dir.File("data"),
+        std::vector<std::string> aEnv = {"XDG_CONFIG_HOME=" + (m_sConfig.empty() ? m_Dir.File("config") : m_sConfig), "XDG_DATA_HOME=" + m_Dir.File("data"),
                                          "XDG_RUNTIME_DIR=" + m_Dir.File("runtime")};
         // Without a display the window system must not fall back to an off-screen driver.
         if (!bDisplay) aEnv.push_back("SDL_VIDEODRIVER=x11");
@@ -87,6 +89,7 @@ public:
 
         const auto tStart = Clock::now();
         auto tReady = Clock::time_point::max();
+        const std::string sStoreBefore = Store();
         int nStatus = 0;
         bool bSignalled = false;
         for (;;) {
@@ -95,7 +98,8 @@ public:
                 break;
             }
             const auto tNow = Clock::now();
-            if (tReady == Clock::time_point::max() && StoreHasUserKey()) tReady = tNow;
+            if (tReady == Clock::time_point::max() && ((StoreHasUserKey() && Store() != sStoreBefore) || (!m_sConfig.empty() && tNow - tStart > std::chrono::seconds(8))))
+                tReady = tNow;
             const bool bStop = (tReady != Clock::time_point::max() && tNow - tReady > std::chrono::milliseconds(nStopAfterMs)) ||
                                tNow - tStart > std::chrono::seconds(60);
             if (bStop && !bSignalled) {
@@ -117,9 +121,12 @@ public:
     std::string Store() const { return vxtest::ReadFileBytes(m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg"); }
     bool StoreHasUserKey() const { return Store().find("SOMDemo\\User]") != std::string::npos; }
     const vxtest::TempDir& Dir() const { return m_Dir; }
+    // Settings in another folder (then the run is stopped a while after its start).
+    void SetConfig(const std::string& sPath) { m_sConfig = sPath; }
 
 private:
     vxtest::TempDir m_Dir;
+    std::string m_sConfig;
 };
 
 // The texts appear in this order.
@@ -246,4 +253,137 @@ TEST_F(StartupTest, WithNothingActiveTheLoopSleepsUntilAMessage) {
     EXPECT_EQ(g_FakeGame.nLogicTurns, 0);
     EXPECT_LT(fCpuMs, 50.0);
     EXPECT_EQ(LogText(), "WM_QUIT Posted.\r\n");
+}
+
+namespace {
+
+std::vector<std::string> s_aBoxes;  // caption and text of every message box shown
+void AnswerDialogs(const PLAT_DIALOG_REQUEST_TYPE* pRequest, PLAT_DIALOG_ANSWER_TYPE* pAnswer) {
+    s_aBoxes.push_back(std::string(pRequest->szTitle ? pRequest->szTitle : "") + "|" +
+                       (pRequest->szText ? pRequest->szText : ""));
+    pAnswer->nResult = IDOK;
+}
+
+PLAT_LRESULT IdleProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) { return G_PlatDefWindowProc(h, n, w, l); }
+
+}  // namespace
+
+// The whole start-up in this process, each row with one fatal step forced to fail.
+TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
+    struct Row {
+        const char* szName;
+        const char* szText;
+    };
+    const Row aRows[] = {
+        {"directories", "The program was unable to determine essential directory information."},
+        {"window classes", "The program could not initialize its window classes."},
+        {"console window", "The program could not create the console window."},
+        {"main window", "The program could not create the main application window."},
+        {"logic", "The program was unable to initialize its game and processing data."},
+    };
+    G_PlatSetDialogHook(AnswerDialogs);
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        vxtest::TempDir dir;
+        std::filesystem::create_directories(dir.File("runtime"));
+        std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
+        vxtest::ScopedEnv config("XDG_CONFIG_HOME", dir.File("config"));
+        vxtest::ScopedEnv data("XDG_DATA_HOME", dir.File("data"));
+        vxtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
+        ResetGameFakes();
+        s_aBoxes.clear();
+        const std::string sRow = row.szName;
+        if (sRow == "directories") G_PlatSetModuleFileOverride("no-folder");
+        if (sRow == "logic") g_FakeGame.nLogicInitResult = 23;
+        const char* szClassTaken = sRow == "console window" ? SHELL_CONSOLE_CLASS
+                                   : sRow == "main window"  ? SHELL_MAIN_CLASS
+                                                            : nullptr;
+        if (szClassTaken) {
+            PLAT_WNDCLASS_TYPE wc = {0, IdleProc, szClassTaken, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+            ASSERT_NE(G_PlatRegisterClass(&wc), 0);
+        }
+        static int s_nInstance = 0;
+        const char* szArgs = sRow == "console window" || sRow == "main window" ? "-na -console" : "-na";
+        EXPECT_EQ(WinMain(sRow == "window classes" ? nullptr : &s_nInstance, nullptr, szArgs, 0), 0);
+        // A failure before the windows step completed leaves the windows made so far.
+        if (g_hConsoleWnd) G_PlatDestroyWindow(g_hConsoleWnd);
+        G_FreeUIResources();
+        if (szClassTaken) G_PlatUnregisterClass(szClassTaken);
+        G_PlatUnregisterClass(SHELL_MAIN_CLASS);
+        G_PlatUnregisterClass(SHELL_CONSOLE_CLASS);
+        G_PlatSetModuleFileOverride(nullptr);
+        ASSERT_EQ(s_aBoxes.size(), 1u);
+        EXPECT_EQ(s_aBoxes[0], std::string("Game Fatal Error|") + row.szText);
+        // The shut-down ran before the box: every start-up flag is clear and the managers are gone.
+        EXPECT_FALSE(g_bInitGeneral || g_bInitWindows || g_bInitInput || g_bInitVideo || g_bInitLogic);
+        EXPECT_TRUE(g_bInCrash);
+        g_bInCrash = false;
+        // A failure before the general step completed leaves the managers to the end of the process.
+        if (g_pConsole) {
+            G_ShutdownManagers();
+            G_FreeCommands();
+            G_VXShutdown();
+            G_VXCShutdown();
+        }
+        if (sRow == "logic") {
+            EXPECT_EQ(g_FakeGame.nLogicShutdown, 0);
+            EXPECT_NE(vxtest::ReadFileBytes(dir.File("data") + "/Tessivar/somnara_demo/console.log")
+                          .find("Starting logic initialization..."),
+                      std::string::npos);
+        }
+    }
+    G_PlatSetDialogHook(nullptr);
+    g_bMainActive = g_bConsoleActive = true;
+}// A settings store that cannot be saved leaves its notice in the console log.
+TEST(ShellProgram, AStoreThatCannotBeSavedLeavesItsNoticeInTheLog) {
+    ProgramRun run;
+    ASSERT_TRUE(vxtest::WriteFileBytes(run.Dir().File("plain"), "not a folder"));
+    run.SetConfig(run.Dir().File("plain") + "/config");
+    RUN_RESULT_TYPE result = run.Run({"-na"});
+    EXPECT_EQ(result.nExit, 0) << result.sStderr;
+    const size_t nHeader = result.sLog.find("~ Program Initialization ~");
+    ASSERT_NE(nHeader, std::string::npos) << result.sLog;
+    EXPECT_NE(result.sLog.find("Cannot create program registry entries; no configuration will be saved."), std::string::npos);
+    // The store's own notices (from before the log and after) are in the log, after the header.
+    const std::string sTail = result.sLog.substr(nHeader);
+    EXPECT_NE(sTail.find(result.sStderr.empty() ? "\n" : result.sStderr.substr(0, result.sStderr.find('\n'))),
+              std::string::npos)
+        << "stderr:\n" << result.sStderr << "\nlog:\n" << result.sLog;
+}
+
+namespace {
+PLAT_LRESULT HolderProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) { return G_PlatDefWindowProc(h, n, w, l); }
+}  // namespace
+
+// The test holds the instance with a window of the program's class and title; a second start only asks it
+// to come forward and ends without a window.
+TEST(ShellProgram, ASecondStartAsksTheFirstAndEnds) {
+    ProgramRun run;
+    vxtest::ScopedEnv runtime("XDG_RUNTIME_DIR", run.Dir().File("runtime"));
+    PLAT_WNDCLASS_TYPE wc = {0, HolderProc, SHELL_MAIN_CLASS, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+    ASSERT_NE(G_PlatRegisterClass(&wc), 0);
+    PLAT_HWND hWnd = G_PlatCreateWindow(0, SHELL_MAIN_CLASS, SHELL_TITLE, WS_VISIBLE | WS_CAPTION, 0, 0, 200, 100,
+                                        nullptr, 0, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    ASSERT_TRUE(G_RegisterMutex(SHELL_TITLE, SHELL_MAIN_CLASS, SHELL_TITLE));
+    const int nBefore = G_PlatGetRaiseRequestCount();
+    std::atomic<bool> bDone{false};
+    RUN_RESULT_TYPE result;
+    std::thread runner([&] {
+        result = run.Run({"-na"}, true, 60000);
+        bDone = true;
+    });
+    // Answer the raise request while the second start waits for it.
+    while (!bDone) {
+        PLAT_MSG_TYPE msg;
+        while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) G_PlatDispatchMessage(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    runner.join();
+    EXPECT_TRUE(result.bExited);
+    EXPECT_EQ(result.nExit, 0) << result.sStderr;
+    EXPECT_EQ(G_PlatGetRaiseRequestCount() - nBefore, 1);
+    EXPECT_EQ(result.sLog, "");  // it ended before the general step: no log written
+    G_PlatDestroyWindow(hWnd);
+    G_PlatUnregisterClass(SHELL_MAIN_CLASS);
 }
