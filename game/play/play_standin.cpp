@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/vxc_api.h"
+#include "core/vxc_console.h"
+#include "core/vxc_log.h"
 #include "engine/render/vx_renderer.h"
 #include "game/play/play_character.h"
 #include "game/play/play_frame.h"
@@ -96,7 +98,10 @@ int G_ReformatVideoMode(int nWidth, int nHeight) {
     if (pCurrent->bFullscreen) return VXC_RESULT_OK;
     VX_VIDEO_MODE_TYPE mode = {nWidth < 1 ? g_nVideoWidth : nWidth, nHeight < 1 ? g_nVideoHeight : nHeight,
                                g_nVideoBPP, g_nVideoHz, 1, g_bVideoSync};
-    G_FindClosestVideoMode(g_pRenderer, &mode);
+    if (G_FindClosestVideoMode(g_pRenderer, &mode) == VXC_RESULT_OK && g_pConsole && g_pConsole->GetLog())
+        g_pConsole->GetLog()->PrintF("Video mode reformatted (%n x %n x %u @ %u : %s)\r\n", mode.nWidth, mode.nHeight,
+                                     static_cast<uint32_t>(mode.nBitsPerPixel), static_cast<uint32_t>(mode.nRefreshRate),
+                                     mode.bFullscreen ? "Fullscreen" : "Windowed");
     mode.bVSync = g_bVideoSync;
     return G_ChangeVideoMode(&mode);
 }
