@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
 
 #include "core/vxc_file.h"
 #include "core/vxc_filestring.h"
@@ -51,15 +50,13 @@ void P_ASEUnquote(char* szText) {
 // Splits the line's text (up to its first terminator) into tokens; the count of tokens.
 int32_t P_ASESplit(P_ASE_LINE_TYPE* pLine) {
     const char* szText = pLine->szText;
-    char* szTokens = pLine->szTokens;
     int32_t nTokens = 0;
     int32_t i = 0;
     for (;;) {
         while (P_ASEIsSpace(szText[i])) ++i;
         if (!szText[i]) break;
         const int32_t nStart = i;
-        for (char c = szText[i]; c && !P_ASEIsSpace(c); c = szText[++i]) szTokens[i] = c;
-        szTokens[i] = 0;
+        while (szText[i] && !P_ASEIsSpace(szText[i])) ++i;
         pLine->aStart[nTokens] = static_cast<int16_t>(nStart);
         pLine->aLength[nTokens] = static_cast<int16_t>(i - nStart);
         ++nTokens;
@@ -73,27 +70,30 @@ int32_t P_ASESplit(P_ASE_LINE_TYPE* pLine) {
 // ---------------------------------------------------------------------------------------------------
 // The text in memory
 
+namespace {
+
+// The block the export is read through; far larger than a line.
+constexpr uint64_t P_ASE_BLOCK_SIZE = 1u << 20;
+
+}  // namespace
+
+CASEText::~CASEText() {
+    delete[] m_pBlock;
+    if (m_pStream) fclose(m_pStream);
+}
+
 int CASEText::Load(const char* szPath) {
-    delete[] m_pData;
-    m_pData = nullptr;
-    m_nSize = m_nPos = 0;
-    m_bEOF = false;
-    FILE* pStream = G_PlatOpenFile(szPath, "rb");
-    if (!pStream) return VXC_RESULT_LOAD_FAILED;
-    int nResult = VXC_RESULT_OK;
-    struct stat st {};
-    const uint64_t nSize = fstat(fileno(pStream), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    if (nSize > 0) {
-        m_pData = new (std::nothrow) char[nSize];
-        if (!m_pData) {
-            nResult = VXC_RESULT_OUT_OF_MEMORY;
-        } else {
-            // A file that shrank while being read is taken as far as it goes.
-            m_nSize = fread(m_pData, 1, nSize, pStream);
-        }
+    m_pStream = G_PlatOpenFile(szPath, "rb");
+    if (!m_pStream) return VXC_RESULT_LOAD_FAILED;
+    if (fseeko(m_pStream, 0, SEEK_END) == 0) {
+        const off_t nEnd = ftello(m_pStream);
+        m_nFileSize = nEnd > 0 ? static_cast<uint64_t>(nEnd) : 0;
     }
-    fclose(pStream);
-    return nResult;
+    m_pBlock = new (std::nothrow) char[P_ASE_BLOCK_SIZE];
+    if (!m_pBlock) return VXC_RESULT_OUT_OF_MEMORY;
+    m_nBase = m_nFill = m_nPos = 0;
+    m_bEOF = false;
+    return VXC_RESULT_OK;
 }
 
 bool CASEText::Seek(int32_t nOffset, int32_t nOrigin) {
@@ -101,7 +101,7 @@ bool CASEText::Seek(int32_t nOffset, int32_t nOrigin) {
     switch (nOrigin) {
         case 0: nBase = 0; break;
         case 1: nBase = static_cast<int64_t>(m_nPos); break;
-        case 2: nBase = static_cast<int64_t>(m_nSize); break;
+        case 2: nBase = static_cast<int64_t>(m_nFileSize); break;
         default: return false;
     }
     if (nBase + nOffset < 0) return false;
@@ -110,16 +110,35 @@ bool CASEText::Seek(int32_t nOffset, int32_t nOrigin) {
     return true;
 }
 
+void CASEText::M_Ensure(uint64_t nWant) {
+    if (m_nPos >= m_nBase && m_nPos + nWant <= m_nBase + m_nFill) return;
+    uint64_t nKeep = 0;
+    if (m_nPos >= m_nBase && m_nPos < m_nBase + m_nFill) {
+        // The bytes still ahead move to the front; the rest of the block is read after them.
+        nKeep = m_nBase + m_nFill - m_nPos;
+        memmove(m_pBlock, m_pBlock + (m_nPos - m_nBase), nKeep);
+    } else if (fseeko(m_pStream, static_cast<off_t>(m_nPos), SEEK_SET) != 0) {
+        m_nBase = m_nPos;
+        m_nFill = 0;
+        return;
+    }
+    m_nBase = m_nPos;
+    m_nFill = nKeep + fread(m_pBlock + nKeep, 1, P_ASE_BLOCK_SIZE - nKeep, m_pStream);
+}
+
 uint64_t CASEText::M_ReadLineSlowly(char* szBuffer, uint64_t nSize) {
+    // The whole line and the byte after it are in the block (or the file ends before).
+    const uint64_t nEnd = m_nBase + m_nFill;
+    auto At = [this](uint64_t nPos) { return m_pBlock[nPos - m_nBase]; };
     uint64_t nLength = 0;
     while (nLength + 1 < nSize) {
-        if (m_nPos >= m_nSize) {
+        if (m_nPos >= nEnd) {
             m_bEOF = true;
             break;
         }
-        const char c = m_pData[m_nPos++];
+        const char c = At(m_nPos++);
         if (c == '\n') break;
-        if (c == '\r' && m_nPos < m_nSize && m_pData[m_nPos] == '\n') {
+        if (c == '\r' && m_nPos < nEnd && At(m_nPos) == '\n') {
             ++m_nPos;  // a carriage return and line feed read as the line feed
             break;
         }
@@ -136,11 +155,13 @@ uint64_t CASEText::M_ReadLineSlowly(char* szBuffer, uint64_t nSize) {
 
 uint64_t CASEText::ReadStringLine(char* szBuffer, uint64_t nSize) {
     if (nSize == 0 || !szBuffer) return 0;
+    if (nSize > P_ASE_LINE_SIZE) nSize = P_ASE_LINE_SIZE;
+    M_Ensure(nSize + 1);
     // The usual line: copied up to its line feed (alone or after a carriage return) in one sweep. A lone
     // carriage return, a full buffer or the end of the text take the byte-by-byte way from the start.
-    const uint64_t nLeft = m_nPos < m_nSize ? m_nSize - m_nPos : 0;
+    const uint64_t nLeft = m_nPos >= m_nBase && m_nPos < m_nBase + m_nFill ? m_nBase + m_nFill - m_nPos : 0;
     const uint64_t nWindow = nLeft < nSize - 1 ? nLeft : nSize - 1;
-    const char* pStart = m_pData + m_nPos;
+    const char* pStart = m_pBlock + (m_nPos - m_nBase);
     uint64_t k = 0;
     // Eight bytes at a time while none of them is a line feed or a carriage return.
     constexpr uint64_t nOnes = 0x0101010101010101ull, nHighs = 0x8080808080808080ull;
@@ -660,7 +681,7 @@ int P_ASEReadObjects(VX_ASE_FILE_TYPE* pRecord, CASEText* pFile) {
 
 int G_LoadASE(const char* szPath, VX_ASE_FILE_TYPE* pFile) {
     if (!szPath || !szPath[0] || !pFile) return VXC_RESULT_BAD_PARAMS;
-    // The file is read once; the three passes run over its text in memory.
+    // The passes run over the file through one large block.
     CASEText File;
     int nResult = File.Load(szPath);
     if (nResult == VXC_RESULT_LOAD_FAILED) return nResult;

@@ -3,6 +3,7 @@
 #ifndef VX_ASE_READ_H
 #define VX_ASE_READ_H
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/scene/vx_binfile.h"
@@ -11,17 +12,17 @@
 // Longest line the reader takes (the buffer holds it and its terminator); a longer line is dropped whole.
 constexpr int P_ASE_LINE_SIZE = 1024;
 
-// The whole export in memory, read as a text-mode stream would read it: a carriage return before a line
-// feed reads as the line feed; positions are byte offsets. The passes run over it without touching the
-// file again.
+// The export read through a large block, as a text-mode stream would read it: a carriage return before a
+// line feed reads as the line feed; positions are byte offsets in the file. The passes run over the file
+// through the block: a line is always whole in it, and a seek within it reads nothing.
 class CASEText {
 public:
     CASEText() = default;
-    ~CASEText() { delete[] m_pData; }
+    ~CASEText();
     CASEText(const CASEText&) = delete;
     CASEText& operator=(const CASEText&) = delete;
 
-    // 1; 23 when the file cannot be opened; 17 when its bytes do not fit in memory.
+    // 1; 23 when the file cannot be opened; 17 when the block cannot be had.
     int Load(const char* szPath);
 
     // The end-of-file indicator: set by a read that found the end, cleared by a seek.
@@ -30,17 +31,22 @@ public:
     bool Seek(int32_t nOffset, int32_t nOrigin);
     bool Rewind() { return Seek(0, 0); }
     uint64_t GetSeek() const { return m_nPos; }
-    uint64_t GetSize() const { return m_nSize; }
 
-    // Reads one line (at most nSize - 1 characters) without its line feed and terminates it; returns its
-    // length. A carriage return followed by anything but a line feed ends the line and stays in it.
+    // Reads one line (at most nSize - 1 characters, nSize at most P_ASE_LINE_SIZE) without its line feed
+    // and terminates it; returns its length. A carriage return followed by anything but a line feed ends
+    // the line and stays in it.
     uint64_t ReadStringLine(char* szBuffer, uint64_t nSize);
 
 private:
+    // Makes the block hold the bytes from the position on: at least nWant of them, or all that are left.
+    void M_Ensure(uint64_t nWant);
     uint64_t M_ReadLineSlowly(char* szBuffer, uint64_t nSize);
 
-    char* m_pData = nullptr;
-    uint64_t m_nSize = 0;
+    FILE* m_pStream = nullptr;
+    char* m_pBlock = nullptr;
+    uint64_t m_nFileSize = 0;
+    uint64_t m_nBase = 0;  // file offset of the block's first byte
+    uint64_t m_nFill = 0;  // bytes the block holds
     uint64_t m_nPos = 0;
     bool m_bEOF = false;
 };
@@ -56,7 +62,7 @@ struct P_ASE_LINE_TYPE {
     P_ASE_LINE_TYPE& operator=(const P_ASE_LINE_TYPE&) = delete;
 
     char szText[P_ASE_LINE_SIZE];
-    // The line with a terminator after every token: token i starts at aStart[i].
+    // Room for the tokens with their terminators: token i starts at aStart[i] (see P_ASEToken).
     char szTokens[P_ASE_LINE_SIZE];
     int16_t aStart[P_ASE_MAX_TOKENS];
     int16_t aLength[P_ASE_MAX_TOKENS];
@@ -70,14 +76,18 @@ bool P_ASEReadLine(CASEText* pFile, P_ASE_LINE_TYPE* pLine);
 // Token i of the line, "" when the line has no such token.
 inline const char* P_ASEToken(P_ASE_LINE_TYPE* pLine, int32_t nIndex) {
     if (nIndex < 0 || nIndex >= pLine->nTokens) return "";
-    return pLine->szTokens + pLine->aStart[nIndex];
+    // Made on demand: tokens never overlap, and a separator or the end follows each one.
+    char* szToken = pLine->szTokens + pLine->aStart[nIndex];
+    memcpy(szToken, pLine->szText + pLine->aStart[nIndex], static_cast<size_t>(pLine->aLength[nIndex]));
+    szToken[pLine->aLength[nIndex]] = 0;
+    return szToken;
 }
 // True when token i equals the text exactly.
 inline bool P_ASETokenIs(P_ASE_LINE_TYPE* pLine, int32_t nIndex, const char* szText) {
     if (nIndex < 0 || nIndex >= pLine->nTokens) return false;
     const size_t nLength = strlen(szText);
     return static_cast<size_t>(pLine->aLength[nIndex]) == nLength &&
-           memcmp(pLine->szTokens + pLine->aStart[nIndex], szText, nLength) == 0;
+           memcmp(pLine->szText + pLine->aStart[nIndex], szText, nLength) == 0;
 }
 // True when token 0 equals the text exactly.
 inline bool P_ASEKeyIs(P_ASE_LINE_TYPE* pLine, const char* szText) { return P_ASETokenIs(pLine, 0, szText); }

@@ -605,7 +605,7 @@ int CSceneMerge::Run() {
     int32_t nTriangles = 0;
     for (int32_t o = 0; o < m_pOld->nObjectCount; ++o) {
         int32_t nMesh = m_pOld->pObjects[o].nMesh;
-        if (nMesh >= 0 && nMesh < m_pOld->nMeshCount) nTriangles += m_pOld->pMeshes[nMesh].nIndexCount / 3;
+        if (nMesh >= 0 && nMesh < m_pOld->nMeshCount) nTriangles += m_pOld->pMeshes[nMesh].nTriangleCount;
     }
     m_pOld->nTriangleCount = nTriangles;
     return VXC_RESULT_OK;

@@ -378,6 +378,43 @@ TEST(AseReader, CarriageReturnsGiveTheSameRecord) {
     EXPECT_FALSE(SameRecord(lf.R(), crlf.R()));
 }
 
+// An export of several megabytes, read through the reader's block: a large mesh first, the fixture's
+// groups, animations and cameras (read with look-aheads and seeks back) after it. Every line end gives the
+// same record.
+TEST(AseReader, LargeExportsGiveTheSameRecordWithEveryLineEnd) {
+    AseScene scene = FixtureScene();
+    vxase::AseGeomObject big;
+    big.sName = "Big";
+    for (int i = 0; i < 60000; ++i)
+        big.Mesh.aVertices.push_back({static_cast<float>(i % 97), static_cast<float>(i % 89), static_cast<float>(i)});
+    for (int i = 0; i + 2 < 60000; i += 3) big.Mesh.aFaces.emplace_back(i, i + 1, i + 2);
+    scene.aObjects.insert(scene.aObjects.begin(), big);
+    const std::string sLF = vxase::WriteAse(scene, false);
+    ASSERT_GT(sLF.size(), 4u << 20);
+    std::string sCR = sLF;
+    for (char& c : sCR)
+        if (c == '\n') c = '\r';
+
+    AseFile lf, crlf, cr;
+    ASSERT_EQ(lf.Load(sLF), 1);
+    ASSERT_EQ(crlf.Load(vxase::WriteAse(scene, true)), 1);
+    ASSERT_EQ(cr.Load(sCR), 1);
+    EXPECT_TRUE(SameRecord(lf.R(), crlf.R()));
+    EXPECT_TRUE(SameRecord(lf.R(), cr.R()));
+    AseFile small;
+    ASSERT_EQ(small.Load(vxase::WriteAse(FixtureScene(), true)), 1);
+    ASSERT_EQ(lf.R().nObjectCount, small.R().nObjectCount + 1);
+    const VX_ASE_MESH_TYPE& mesh = lf.R().pObjects[0].Mesh;
+    ASSERT_EQ(mesh.nVertexCount, 60000);
+    ASSERT_EQ(mesh.nFaceCount, 20000);
+    EXPECT_EQ(mesh.pVertices[59999].z, 59999.0f);
+    EXPECT_EQ(mesh.pFaces[19999].c, 59999);
+    // What follows the big mesh is read as in the small export.
+    EXPECT_EQ(lf.R().nGroupCount, small.R().nGroupCount);
+    EXPECT_EQ(lf.R().nCameraCount, small.R().nCameraCount);
+    EXPECT_EQ(lf.R().nLightCount, small.R().nLightCount);
+}
+
 TEST(AseReader, ArgumentsAndFiles) {
     VX_ASE_FILE_TYPE record;
     memset(&record, 0, sizeof(record));

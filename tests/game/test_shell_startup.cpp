@@ -58,7 +58,7 @@ public:
         std::filesystem::permissions(m_Dir.File("runtime"), std::filesystem::perms::owner_all);
     }
     RUN_RESULT_TYPE Run(const std::vector<std::string>& aArgs, bool bDisplay = true, int nStopAfterMs = 2500) {
-        std::vector<std::string> aEnv = {"XDG_CONFIG_HOME=" + m_Dir.File("config"), "XDG_DATA_HOME=" + m_Dir.File("data"),
+        std::vector<std::string> aEnv = {"XDG_CONFIG_HOME=" + (m_sConfig.empty() ? m_Dir.File("config") : m_sConfig), "XDG_DATA_HOME=" + m_Dir.File("data"),
                                          "XDG_RUNTIME_DIR=" + m_Dir.File("runtime")};
         // Without a display the window system must not fall back to an off-screen driver.
         if (!bDisplay) aEnv.push_back("SDL_VIDEODRIVER=x11");
@@ -89,6 +89,7 @@ public:
 
         const auto tStart = Clock::now();
         auto tReady = Clock::time_point::max();
+        const std::string sStoreBefore = Store();
         int nStatus = 0;
         bool bSignalled = false;
         for (;;) {
@@ -97,7 +98,8 @@ public:
                 break;
             }
             const auto tNow = Clock::now();
-            if (tReady == Clock::time_point::max() && StoreHasUserKey()) tReady = tNow;
+            if (tReady == Clock::time_point::max() && ((StoreHasUserKey() && Store() != sStoreBefore) || (!m_sConfig.empty() && tNow - tStart > std::chrono::seconds(8))))
+                tReady = tNow;
             const bool bStop = (tReady != Clock::time_point::max() && tNow - tReady > std::chrono::milliseconds(nStopAfterMs)) ||
                                tNow - tStart > std::chrono::seconds(60);
             if (bStop && !bSignalled) {
@@ -119,9 +121,12 @@ public:
     std::string Store() const { return vxtest::ReadFileBytes(m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg"); }
     bool StoreHasUserKey() const { return Store().find("SOMDemo\\User]") != std::string::npos; }
     const vxtest::TempDir& Dir() const { return m_Dir; }
+    // Settings in another folder (then the run is stopped a while after its start).
+    void SetConfig(const std::string& sPath) { m_sConfig = sPath; }
 
 private:
     vxtest::TempDir m_Dir;
+    std::string m_sConfig;
 };
 
 // The texts appear in this order.
@@ -329,4 +334,51 @@ TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
     }
     G_PlatSetDialogHook(nullptr);
     g_bMainActive = g_bConsoleActive = true;
+}// A settings store that cannot be written: the program says so, runs, and still saves its log.
+TEST(ShellProgram, AStoreThatCannotBeWrittenIsReportedAndTheProgramRuns) {
+    ProgramRun run;
+    ASSERT_TRUE(vxtest::WriteFileBytes(run.Dir().File("plain"), "not a folder"));
+    run.SetConfig(run.Dir().File("plain") + "/config");
+    RUN_RESULT_TYPE result = run.Run({"-na"});
+    EXPECT_EQ(result.nExit, 0) << result.sStderr;
+    ExpectInOrder(result.sLog, {"~ Program Initialization ~", "***This is the first program run***",
+                                "Cannot create program registry entries; no configuration will be saved.",
+                                "General initializing done.", "WM_QUIT Posted.", "~ Program Shutdown ~"});
+}
+
+namespace {
+PLAT_LRESULT HolderProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) { return G_PlatDefWindowProc(h, n, w, l); }
+}  // namespace
+
+// The test holds the instance with a window of the program's class and title; a second start only asks it
+// to come forward and ends without a window.
+TEST(ShellProgram, ASecondStartAsksTheFirstAndEnds) {
+    ProgramRun run;
+    vxtest::ScopedEnv runtime("XDG_RUNTIME_DIR", run.Dir().File("runtime"));
+    PLAT_WNDCLASS_TYPE wc = {0, HolderProc, SHELL_MAIN_CLASS, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+    ASSERT_NE(G_PlatRegisterClass(&wc), 0);
+    PLAT_HWND hWnd = G_PlatCreateWindow(0, SHELL_MAIN_CLASS, SHELL_TITLE, WS_VISIBLE | WS_CAPTION, 0, 0, 200, 100,
+                                        nullptr, 0, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    ASSERT_TRUE(G_RegisterMutex(SHELL_TITLE, SHELL_MAIN_CLASS, SHELL_TITLE));
+    const int nBefore = G_PlatGetRaiseRequestCount();
+    std::atomic<bool> bDone{false};
+    RUN_RESULT_TYPE result;
+    std::thread runner([&] {
+        result = run.Run({"-na"}, true, 60000);
+        bDone = true;
+    });
+    // Answer the raise request while the second start waits for it.
+    while (!bDone) {
+        PLAT_MSG_TYPE msg;
+        while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) G_PlatDispatchMessage(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    runner.join();
+    EXPECT_TRUE(result.bExited);
+    EXPECT_EQ(result.nExit, 0) << result.sStderr;
+    EXPECT_EQ(G_PlatGetRaiseRequestCount() - nBefore, 1);
+    EXPECT_EQ(result.sLog, "");  // it ended before the general step: no log written
+    G_PlatDestroyWindow(hWnd);
+    G_PlatUnregisterClass(SHELL_MAIN_CLASS);
 }

@@ -1,6 +1,10 @@
 // The main window: its placement, its procedure's answers before and after the logic is up, closing, and
 // the end of a size/move; the console window's layout.
 #include <string>
+#include <vector>
+
+#include "core/vxc_cfunc.h"
+#include "core/vxc_console.h"
 
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_startup.h"
@@ -156,4 +160,92 @@ TEST_F(MainWindowTest, AChangeOfTheDesktopModeReachesTheWindow) {
     G_PlatDisplaySetTestModes(nullptr, 0, nullptr);
     EXPECT_EQ(LogText(), "Display mode update (WM_DISPLAYCHANGE): (1024 x 768 x 32)\r\nSynchronizing modes...\r\n"
                          "Modes synchronized.\r\n");
+}
+
+namespace {
+
+class ConsoleWindowTest : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_TRUE(G_InitWindowClass(&g_WndClass, this));
+        ASSERT_TRUE(G_CreateUIResources());
+        ASSERT_NE(G_CreateConsoleWindow(), nullptr);
+        g_pConsole->GetLog()->SetCallback(G_ConsoleLogCallback);
+    }
+    void TearDown() override {
+        g_pConsole->GetLog()->SetCallback(nullptr);
+        if (g_hConsoleWnd) G_PlatDestroyWindow(g_hConsoleWnd);
+        G_PlatUnregisterClass(SHELL_CONSOLE_CLASS);
+        G_FreeUIResources();
+        g_hConsoleOutput = g_hConsoleInput = nullptr;
+        g_bConsoleActive = g_bMainActive = true;
+        g_bHistoryBrowsing = false;
+        GameFixture::TearDown();
+    }
+    // Types a line into the input line and presses Enter.
+    void Enter(const std::string& sLine) {
+        G_PlatSetWindowText(g_hConsoleInput, sLine.c_str());
+        G_PlatSendMessage(g_hConsoleInput, WM_KEYDOWN, VK_RETURN, 0);
+    }
+    std::string Text(PLAT_HWND hWnd) {
+        std::string s(70000, '\0');
+        s.resize(static_cast<size_t>(G_PlatGetWindowText(hWnd, s.data(), static_cast<int>(s.size()))));
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(ConsoleWindowTest, PanesFollowTheScreenWidth) {
+    PLAT_RECT_TYPE r = {};
+    ASSERT_TRUE(G_PlatGetClientRect(g_hConsoleWnd, &r));
+    const bool bWide = G_PlatGetSystemMetrics(SM_CXSCREEN) >= 800;
+    EXPECT_EQ(r.right - r.left, bWide ? 640 : 400);
+    EXPECT_EQ(r.bottom - r.top, G_PlatGetSystemMetrics(SM_CYSCREEN) >= 600 ? 320 : 200);
+    PLAT_RECT_TYPE out = {}, in = {};
+    ASSERT_TRUE(G_PlatGetWindowRect(g_hConsoleOutput, &out));
+    ASSERT_TRUE(G_PlatGetWindowRect(g_hConsoleInput, &in));
+    EXPECT_EQ(out.right - out.left, bWide ? 636 : 396);
+    EXPECT_EQ(out.bottom - out.top, bWide ? 290 : 170);
+    EXPECT_EQ(in.top - out.top, bWide ? 290 : 170);
+}
+
+TEST_F(ConsoleWindowTest, EnterRunsTheLineAndThePaneShowsTheLog) {
+    g_pFuncManager->ReInit(128);
+    CFUNC_TYPE func = {[](const char*) { g_pConsole->GetLog()->Print("ran\r\n", true); }, "version", 0, nullptr, "v"};
+    ASSERT_EQ(g_pFuncManager->RegisterFunc(&func), 1);
+    Enter("  version  ");
+    EXPECT_EQ(Text(g_hConsoleInput), "");
+    EXPECT_NE(LogText().find("ran\r\n"), std::string::npos);
+    EXPECT_EQ(Text(g_hConsoleOutput), LogText());
+    EXPECT_STREQ(g_pConsole->GetTypedCommandCStr(0), "version");
+
+    const std::string sLong = "  " + std::string(251, 'x') + std::string(47, 'y');
+    Enter(sLong);
+    EXPECT_EQ(std::string(g_pConsole->GetTypedCommandCStr(0)), std::string(251, 'x'));
+}
+
+TEST_F(ConsoleWindowTest, UpCyclesTheTenNewestLines) {
+    for (int i = 0; i < 12; ++i) Enter("line" + std::to_string(i));
+    std::vector<std::string> aSeen;
+    for (int i = 0; i < 11; ++i) {
+        G_PlatSendMessage(g_hConsoleInput, WM_KEYUP, VK_UP, 0);
+        aSeen.push_back(Text(g_hConsoleInput));
+    }
+    const std::vector<std::string> aExpected = {"line11", "line10", "line9", "line8", "line7", "line6",
+                                                "line5",  "line4",  "line3", "line2", "line11"};
+    EXPECT_EQ(aSeen, aExpected);
+}
+
+TEST_F(ConsoleWindowTest, ClosingHidesAndTheOutputPaneSwallowsKeyReleases) {
+    EXPECT_EQ(G_PlatSendMessage(g_hConsoleOutput, WM_KEYUP, 'A', 0), 0);
+    G_PlatSendMessage(g_hConsoleWnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(G_PlatIsWindow(g_hConsoleWnd));
+    EXPECT_FALSE(G_PlatIsWindowVisible(g_hConsoleWnd));
+    G_PlatSendMessage(g_hConsoleWnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(g_bConsoleActive);
+    G_PlatSetWindowText(g_hConsoleInput, "abc");
+    G_PlatSendMessage(g_hConsoleInput, WM_KEYUP, VK_OEM_3, 0);
+    EXPECT_EQ(Text(g_hConsoleInput), "");
 }

@@ -10,6 +10,7 @@
 
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/datagen_files.h"
+#include "tools/datagen/datagen_levels.h"
 
 #ifndef DATAGEN_FONT_FILE
 #define DATAGEN_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     for (const char* szFolder : datagen::g_aDataFolders)
         if (!datagen::MakeFolders(ctx.Path(szFolder))) return datagen::Fail(ctx.Path(szFolder)), 1;
     if (!datagen::WriteFonts(ctx) || !datagen::WritePictures(ctx) || !datagen::WriteSounds(ctx) ||
-        !datagen::WriteModels(ctx))
+        !datagen::WriteModels(ctx) || !datagen::WriteLevels(ctx))
         return 1;
     // The manifest goes last, so that its presence means a complete tree.
     if (!datagen::WriteFile(ctx.Path(datagen::kManifestName), datagen::BuildManifest(ctx.sRoot)))

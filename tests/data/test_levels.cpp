@@ -1,0 +1,535 @@
+// The demo levels of the generated tree: every map folder holds its export, scene and map data; the map
+// data reads back with its title, spawn point, music, gravity, tracks (one per sector plus the outside one)
+// and the entities with the generator's blocks, which the entity types' own Create reads back; and a
+// static walk from each spawn along the outside track to the exit finds a floor under every step and
+// nothing that blocks or hurts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/scene/vx_v3d.h"
+#include "engine/scene/vx_vlf.h"
+#include "engine/scene/vx_vxm.h"
+#include "game/tools/tool_builder.h"
+#include "game/entities/ent_checkpoint_door.h"
+#include "game/entities/ent_platform.h"
+#include "game/entities/ent_points.h"
+#include "game/entities/ent_set.h"
+#include "game/world/world_vmp.h"
+#include "platform/plat_file.h"
+#include "tests/common/test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string BinFolder() { return fs::read_symlink("/proc/self/exe").parent_path().string(); }
+std::string MapFile(const std::string& sTitle, const char* szExtension) {
+    return BinFolder() + "/maps/" + sTitle + "/" + sTitle + szExtension;
+}
+std::string Sys(const std::string& sPosix) { return G_PlatFromPosixPath(sPosix.c_str()); }
+
+uint32_t U32At(const VMP_ENTITY_TYPE& e, int nOffset) {
+    uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) n = (n << 8) | e.pParams[nOffset + i];
+    return n;
+}
+uint16_t U16At(const VMP_ENTITY_TYPE& e, int nOffset) {
+    return static_cast<uint16_t>(e.pParams[nOffset] | (e.pParams[nOffset + 1] << 8));
+}
+std::string TextAt(const VMP_ENTITY_TYPE& e, int nOffset) {
+    std::string s;
+    for (int i = nOffset; i < e.nParamSize && e.pParams[i]; ++i) s += static_cast<char>(e.pParams[i]);
+    return s;
+}
+
+// A map's expected shape.
+struct LevelCase {
+    const char* szTitle;
+    const char* szMusic;
+    int nSectors;
+    const char* szExit;  // the exit's target, or null without an exit
+    int nMinStars;
+    int nMaxStars;
+};
+
+const LevelCase kLevels[] = {
+    {"gardens_01", "music_gardens.ogg", 0, "gardens_02", 1, 24},
+    {"gardens_02", "music_twilight.ogg", 2, "game_exit", 1, 24},
+    {"bonus_01", "music_gardens.ogg", 0, "next_map", 1, 24},
+    {"som_ending", "music_ending.ogg", 0, nullptr, 0, 0},
+    {"eod_ending", "music_ending.ogg", 0, nullptr, 0, 0},
+};
+
+// A map's files, loaded.
+class LoadedMap {
+public:
+    explicit LoadedMap(const std::string& sTitle) {
+        m_nVmp = G_LoadVMP(Sys(MapFile(sTitle, ".vmp")).c_str(), &m_Map);
+        m_nV3D = G_V3DLoadScene(Sys(MapFile(sTitle, ".v3d")).c_str(), &m_Scene);
+    }
+    ~LoadedMap() {
+        G_FreeVMP(&m_Map);
+        G_V3DFreeScene(&m_Scene);
+    }
+    LoadedMap(const LoadedMap&) = delete;
+    LoadedMap& operator=(const LoadedMap&) = delete;
+
+    bool Ok() const { return m_nVmp == 1 && m_nV3D == 1; }
+    const VMP_FILE_TYPE& Map() const { return m_Map; }
+    const VX_V3D_SCENE_TYPE& Scene() const { return m_Scene; }
+    const VMP_PROPERTIES_TYPE& Props() const { return *reinterpret_cast<const VMP_PROPERTIES_TYPE*>(m_Map.pProperties); }
+    const VMP_ENTITY_TYPE* Entity(const std::string& sName) const {
+        for (int i = 0; i < m_Map.nEntityCount; ++i)
+            if (m_Map.pEntities[i].szName && sName == m_Map.pEntities[i].szName) return &m_Map.pEntities[i];
+        return nullptr;
+    }
+    std::vector<const VMP_ENTITY_TYPE*> OfType(int nType) const {
+        std::vector<const VMP_ENTITY_TYPE*> a;
+        for (int i = 0; i < m_Map.nEntityCount; ++i)
+            if (m_Map.pEntities[i].nType == nType) a.push_back(&m_Map.pEntities[i]);
+        return a;
+    }
+
+private:
+    VMP_FILE_TYPE m_Map{};
+    VX_V3D_SCENE_TYPE m_Scene{};
+    int m_nVmp = 0;
+    int m_nV3D = 0;
+};
+
+// The text of a block's name field at the offset (length byte, then the text with its terminator).
+std::string BlockName(const VMP_ENTITY_TYPE& e, int nOffset) {
+    if (!e.pParams || e.nParamSize <= nOffset) return "";
+    const int n = e.pParams[nOffset];
+    if (n < 1 || nOffset + 1 + n > e.nParamSize) return "";
+    return std::string(reinterpret_cast<const char*>(e.pParams + nOffset + 1), static_cast<size_t>(n - 1));
+}
+
+bool Inside(const CAABB& box, const CVector3& p) {
+    return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y && p.z >= box.min.z &&
+           p.z <= box.max.z;
+}
+
+void PrintTo(const LevelCase& c, std::ostream* pOut) { *pOut << c.szTitle; }
+
+class DemoLevel : public ::testing::TestWithParam<LevelCase> {};
+
+}  // namespace
+
+TEST_P(DemoLevel, BuiltFilesReadBackWithTheLevelsSettings) {
+    const LevelCase& c = GetParam();
+    for (const char* szExtension : {".ase", ".v3d", ".vmp"})
+        EXPECT_TRUE(fs::is_regular_file(MapFile(c.szTitle, szExtension))) << c.szTitle << szExtension;
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok()) << c.szTitle;
+    const VMP_FILE_TYPE& map = m.Map();
+
+    // Properties: the title, the spawn point (an existing Spawn Point), the music, the gravity everywhere.
+    ASSERT_EQ(map.nPropertiesSize, VMP_PROPERTIES_SIZE);
+    const VMP_PROPERTIES_TYPE& props = m.Props();
+    EXPECT_STREQ(props.szTitle, c.szTitle);
+    EXPECT_STREQ(props.szMusic, c.szMusic);
+    const VMP_ENTITY_TYPE* pSpawn = m.Entity(props.szSpawnPoint);
+    ASSERT_NE(pSpawn, nullptr) << c.szTitle << ": no entity " << props.szSpawnPoint;
+    EXPECT_EQ(pSpawn->nType, ENTITY_TYPE_SPAWN_POINT);
+    const auto spawns = m.OfType(ENTITY_TYPE_SPAWN_POINT);
+    ASSERT_GT(static_cast<int>(spawns.size()), props.nSpawnIndex);
+    EXPECT_EQ(spawns[static_cast<size_t>(props.nSpawnIndex)], pSpawn);
+    for (const VMP_SECTOR_PROPERTIES_TYPE& sector : props.aSectors) {
+        EXPECT_FLOAT_EQ(sector.fGravity, 0.15f);
+        EXPECT_EQ(sector.bRequiresLantern, 0);
+    }
+    for (int s = 1; s <= c.nSectors; ++s) {
+        const std::string sMusic = props.aSectors[s].szMusic;
+        EXPECT_TRUE(sMusic.empty() || fs::is_regular_file(BinFolder() + "/sounds/" + sMusic)) << sMusic;
+    }
+    EXPECT_TRUE(fs::is_regular_file(BinFolder() + "/sounds/" + c.szMusic));
+
+    // Textures: every material's texture lies in the map's folder (no fallback), and the map needs at most
+    // twice its object count of them (the map's texture pool).
+    const VX_V3D_SCENE_TYPE& scene = m.Scene();
+    std::vector<std::string> aTextures;
+    for (int i = 0; i < scene.nMaterialCount; ++i) {
+        const int nTexture = scene.pMaterials[i].nTexture;
+        if (nTexture < 0) continue;
+        ASSERT_LT(nTexture, scene.nStringCount);
+        const std::string sTexture = scene.pStrings[nTexture].szText;
+        EXPECT_TRUE(fs::is_regular_file(BinFolder() + "/maps/" + c.szTitle + "/" + sTexture)) << sTexture;
+        if (std::find(aTextures.begin(), aTextures.end(), sTexture) == aTextures.end()) aTextures.push_back(sTexture);
+    }
+    EXPECT_FALSE(aTextures.empty());
+    EXPECT_LE(static_cast<int>(aTextures.size()), 2 * scene.nObjectCount);
+    EXPECT_GE(scene.nLightCount, 1);
+
+    // Sectors and tracks: one track more than sectors, track s + 1 inside sector s, track 0 outside all,
+    // each with two points or more and every segment longer than 1 on x or on z.
+    ASSERT_EQ(map.nSectorCount, c.nSectors);
+    ASSERT_EQ(map.nTrackCount, c.nSectors + 1);
+    for (int t = 0; t < map.nTrackCount; ++t) {
+        ASSERT_GE(map.pPointCounts[t], 2) << c.szTitle << " track " << t;
+        const CVector3* p = map.ppTrackPoints[t];
+        for (int i = 0; i < map.pPointCounts[t]; ++i) {
+            for (int s = 0; s < map.nSectorCount; ++s)
+                EXPECT_EQ(Inside(map.pSectors[s], p[i]), t == s + 1) << c.szTitle << " track " << t << " sector " << s;
+            if (i > 0) {
+                EXPECT_TRUE(std::fabs(p[i].x - p[i - 1].x) > 1.0f || std::fabs(p[i].z - p[i - 1].z) > 1.0f);
+            }
+        }
+    }
+
+    // Every entity is typed by its tag; the exit leads where the level list says; stars stay under the
+    // bonus rule.
+    for (int i = 0; i < map.nEntityCount; ++i) {
+        const VMP_ENTITY_TYPE& e = map.pEntities[i];
+        EXPECT_NE(e.nType, 0) << e.szName;
+        EXPECT_EQ(e.nType, G_GetEntityTypeByName(e.szName)) << e.szName;
+    }
+    const auto exits = m.OfType(ENTITY_TYPE_EXIT_POINT);
+    if (c.szExit) {
+        ASSERT_EQ(exits.size(), 1u) << c.szTitle;
+        EXPECT_EQ(exits[0]->nParamSize, std::strlen(c.szExit) + 3);
+        EXPECT_EQ(BlockName(*exits[0], 0), c.szExit);
+    } else {
+        EXPECT_TRUE(exits.empty());
+    }
+    int nStars = 0;
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_GIVE))
+        if (p->nParamSize == 1 && p->pParams[0] == 0) ++nStars;
+    EXPECT_GE(nStars, c.nMinStars);
+    EXPECT_LE(nStars, c.nMaxStars);
+}
+
+// From the spawn along the outside track to the exit (or the track's end): a static floor Platform under
+// every step, and no entity that blocks or hurts across the way.
+TEST_P(DemoLevel, TheRouteHasAFloorUnderEveryStepAndNothingInTheWay) {
+    const LevelCase& c = GetParam();
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok());
+    const VMP_FILE_TYPE& map = m.Map();
+    const CVector3* pTrack = map.ppTrackPoints[0];
+    const int nPoints = map.pPointCounts[0];
+    ASSERT_GE(nPoints, 2);
+    const VMP_ENTITY_TYPE* pSpawn = m.Entity(m.Props().szSpawnPoint);
+    ASSERT_NE(pSpawn, nullptr);
+    // The spawn stands on the track's first point; the exit at its last.
+    const CVector3 vSpawn = pSpawn->box.GetCenter();
+    EXPECT_NEAR(vSpawn.x, pTrack[0].x, 0.01f);
+    EXPECT_NEAR(vSpawn.z, pTrack[0].z, 0.01f);
+    const auto exits = m.OfType(ENTITY_TYPE_EXIT_POINT);
+    if (!exits.empty()) {
+        const CVector3 vExit = exits[0]->box.GetCenter();
+        EXPECT_NEAR(vExit.x, pTrack[nPoints - 1].x, 0.01f);
+        EXPECT_NEAR(vExit.z, pTrack[nPoints - 1].z, 0.01f);
+    }
+    // What stops, hurts or carries the character off when touched with no key held: moving platforms,
+    // solid types, hurting types, and the Teleport and the Climb. Doors, Checkpoints, Gives, Spawn Points,
+    // Switches and Triggers are passed through.
+    auto blocks = [](const VMP_ENTITY_TYPE& e) {
+        switch (e.nType) {
+            case ENTITY_TYPE_PLATFORM: return e.nParamSize > 0;
+            case ENTITY_TYPE_CLIMB: case ENTITY_TYPE_TELEPORT: case ENTITY_TYPE_HURT: case ENTITY_TYPE_BOUNCE:
+            case ENTITY_TYPE_BREAKABLE: case ENTITY_TYPE_ENEMY_SPAWN: case ENTITY_TYPE_SHOOTER:
+            case ENTITY_TYPE_LOCKED_AREA: case ENTITY_TYPE_FLOAT: case ENTITY_TYPE_CUTSCENE: case ENTITY_TYPE_GUIDE:
+                return true;
+            default: return false;
+        }
+    };
+    for (int i = 1; i < nPoints; ++i) {
+        const CVector3 a = pTrack[i - 1], b = pTrack[i];
+        const int nSteps = static_cast<int>(std::ceil((b - a).Magnitude() * 4.0f));
+        for (int k = 0; k <= nSteps; ++k) {
+            const CVector3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(nSteps));
+            bool bFloor = false;
+            for (const VMP_ENTITY_TYPE* pFloor : m.OfType(ENTITY_TYPE_PLATFORM))
+                bFloor |= pFloor->nParamSize == 0 && pFloor->bCollidable && p.x >= pFloor->box.min.x &&
+                          p.x <= pFloor->box.max.x && p.z >= pFloor->box.min.z && p.z <= pFloor->box.max.z &&
+                          std::fabs(pFloor->box.max.y - p.y) < 0.01f;
+            EXPECT_TRUE(bFloor) << c.szTitle << ": no floor at " << p.x << ", " << p.z;
+            // The character's room: a metre either side of the track, two high.
+            const CAABB room(CVector3(p.x - 1.0f, p.y + 0.01f, p.z - 1.0f), CVector3(p.x + 1.0f, p.y + 2.0f, p.z + 1.0f));
+            for (int e = 0; e < map.nEntityCount; ++e) {
+                const VMP_ENTITY_TYPE& entity = map.pEntities[e];
+                if (blocks(entity)) {
+                    EXPECT_FALSE(entity.box.CollideAABB(room, nullptr)) << c.szTitle << ": " << entity.szName << " at " << p.x;
+                }
+            }
+        }
+    }
+}
+
+// Updating a generated map from its own export (as the console's "mapupdate" does) gives the same scene
+// and keeps every block, sub-type and the properties the generator set.
+TEST_P(DemoLevel, AnUpdateFromItsExportKeepsTheScenesBytesAndEveryBlock) {
+    const LevelCase& c = GetParam();
+    vxtest::TempDir dir;
+    const std::string sFolder = dir.File(c.szTitle);
+    fs::copy(BinFolder() + "/maps/" + c.szTitle, sFolder);
+    const std::string sBase = sFolder + "/" + c.szTitle;
+    VX_V3D_SCENE_TYPE scene{};
+    VMP_FILE_TYPE map{};
+    ASSERT_EQ(G_UpdateMapFromASE(Sys(sBase + ".ase").c_str(), &scene, &map, nullptr), 1);
+    EXPECT_TRUE(G_ValidateMap(&scene, &map, nullptr));
+    ASSERT_EQ(G_SaveMapFiles(Sys(sBase + ".v3d").c_str(), Sys(sBase + ".vmp").c_str(), &scene, &map), 1);
+    G_FreeMapFiles(&scene, &map);
+    const std::string sUpdated = vxtest::ReadFileBytes(sBase + ".v3d");
+    const std::string sBuilt = vxtest::ReadFileBytes(MapFile(c.szTitle, ".v3d"));
+    size_t nFirst = 0;
+    while (nFirst < sUpdated.size() && nFirst < sBuilt.size() && sUpdated[nFirst] == sBuilt[nFirst]) ++nFirst;
+    EXPECT_TRUE(sUpdated == sBuilt) << "sizes " << sUpdated.size() << " and " << sBuilt.size() << ", first difference at "
+                                    << nFirst << " (" << static_cast<int>(static_cast<uint8_t>(sUpdated[8])) << " and " << static_cast<int>(static_cast<uint8_t>(sBuilt[8])) << ")";
+
+    LoadedMap before(c.szTitle);
+    VMP_FILE_TYPE after{};
+    ASSERT_EQ(G_LoadVMP(Sys(sBase + ".vmp").c_str(), &after), 1);
+    ASSERT_TRUE(before.Ok());
+    ASSERT_EQ(after.nEntityCount, before.Map().nEntityCount);
+    for (int i = 0; i < after.nEntityCount; ++i) {
+        const VMP_ENTITY_TYPE& e = after.pEntities[i];
+        const VMP_ENTITY_TYPE* pOld = before.Entity(e.szName);
+        ASSERT_NE(pOld, nullptr) << e.szName;
+        EXPECT_EQ(e.nSubType, pOld->nSubType) << e.szName;
+        ASSERT_EQ(e.nParamSize, pOld->nParamSize) << e.szName;
+        if (e.nParamSize) {
+            EXPECT_EQ(std::memcmp(e.pParams, pOld->pParams, e.nParamSize), 0) << e.szName;
+        }
+    }
+    ASSERT_EQ(after.nPropertiesSize, before.Map().nPropertiesSize);
+    EXPECT_EQ(std::memcmp(after.pProperties, before.Map().pProperties, static_cast<size_t>(after.nPropertiesSize)), 0);
+    G_FreeVMP(&after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, DemoLevel, ::testing::ValuesIn(kLevels),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.szTitle); });
+
+// gardens_02's entities of the types built so far, read back by the types' own Create.
+TEST(DemoLevelEntities, Gardens02BlocksReadBackThroughEachTypesCreate) {
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    auto record = [&](const char* szName) {
+        const VMP_ENTITY_TYPE* p = m.Entity(szName);
+        EXPECT_NE(p, nullptr) << szName;
+        return p;
+    };
+
+    const VMP_ENTITY_TYPE* pDoor = record("door01%dr");
+    ASSERT_NE(pDoor, nullptr);
+    CEntityDoor door;
+    ASSERT_EQ(door.Create(pDoor), 1);
+    EXPECT_STREQ(door.GetSpawnName(), "side%ps");
+    EXPECT_EQ(door.m_Loops.nAfterStart, 1);
+    EXPECT_EQ(door.m_Loops.nAfterEnd, 20);
+    EXPECT_EQ(pDoor->nParamSize, DOOR_PARAMS_FIXED_SIZE + std::strlen("side%ps") + 1 + 1);
+
+    // The door and the key stand across the route (the character walks through them).
+    for (const VMP_ENTITY_TYPE* p : {pDoor, record("key01%gv")}) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->box.min.z < 0.0f && p->box.max.z > 0.0f) << p->szName;
+    }
+
+    const VMP_ENTITY_TYPE* pTeleport = record("back01%te");
+    ASSERT_NE(pTeleport, nullptr);
+    CEntityTeleport teleport;
+    ASSERT_EQ(teleport.Create(pTeleport), 1);
+    EXPECT_STREQ(teleport.GetSpawnName(), "back%ps");
+    EXPECT_EQ(teleport.IsInvisible(), 0);
+    // Door and Teleport aim at Spawn Points of the map, in the first sector and on the route.
+    ASSERT_NE(m.Entity("side%ps"), nullptr);
+    ASSERT_NE(m.Entity("back%ps"), nullptr);
+    EXPECT_EQ(G_GetVMPEntitySector(&m.Map(), static_cast<int>(m.Entity("side%ps") - m.Map().pEntities)), 0);
+    EXPECT_EQ(G_GetVMPEntitySector(&m.Map(), static_cast<int>(pTeleport - m.Map().pEntities)), 0);
+    EXPECT_EQ(G_GetVMPEntitySector(&m.Map(), static_cast<int>(m.Entity("back%ps") - m.Map().pEntities)), -1);
+
+    const VMP_ENTITY_TYPE* pCheck = record("check01%ch");
+    ASSERT_NE(pCheck, nullptr);
+    EXPECT_EQ(pCheck->nParamSize, CHECKPOINT_PARAMS_SIZE);
+    CEntityCheckpoint check;
+    ASSERT_EQ(check.Create(pCheck), 1);
+    EXPECT_EQ(check.m_Loops.nBeforeEnd, 20);
+    EXPECT_EQ(check.m_Loops.nAfterStart, 21);
+    EXPECT_EQ(check.m_Loops.bAfterLoop, 1);
+
+    const VMP_ENTITY_TYPE* pLift = record("lift01%pf");
+    ASSERT_NE(pLift, nullptr);
+    EXPECT_EQ(pLift->nParamSize, PLATFORM_PARAMS_SIZE);
+    CEntityPlatform lift;
+    ASSERT_EQ(lift.Create(pLift), 1);
+    EXPECT_TRUE(lift.IsMoving());
+    EXPECT_EQ(lift.m_nEndFrame, 120);
+    EXPECT_EQ(lift.m_bRewind, 1);
+    EXPECT_EQ(lift.GetBindMode(), PLATFORM_BIND_STICKY);
+
+    const VMP_ENTITY_TYPE* pPad = record("pad01%bo");
+    ASSERT_NE(pPad, nullptr);
+    EXPECT_EQ(pPad->nParamSize, BOUNCE_PARAMS_SIZE);
+    CEntityBounce pad;
+    ASSERT_EQ(pad.Create(pPad), 1);
+    EXPECT_FLOAT_EQ(pad.GetPeak(), 8.0f);
+    EXPECT_FLOAT_EQ(pad.GetVelocity(), 0.6f);
+
+    const VMP_ENTITY_TYPE* pExit = record("exit%pe");
+    ASSERT_NE(pExit, nullptr);
+    CEntityExitPoint exitPoint;
+    ASSERT_EQ(exitPoint.Create(pExit), 1);
+    EXPECT_STREQ(exitPoint.GetMapName(), "game_exit");
+
+    // The key lies before the locked gate along the route.
+    const VMP_ENTITY_TYPE* pKey = record("key01%gv");
+    const VMP_ENTITY_TYPE* pGate = record("gate01%la");
+    ASSERT_TRUE(pKey && pGate);
+    ASSERT_EQ(pKey->nParamSize, 1);
+    EXPECT_EQ(pKey->pParams[0], 3);
+    EXPECT_LT(pKey->box.max.x, pGate->box.min.x);
+    EXPECT_EQ(pGate->nParamSize, 0);
+}
+
+// gardens_02 holds one entity of every type, each block of the size its type's reader takes, and the
+// names its blocks and its trigger script refer to exist.
+TEST(DemoLevelEntities, Gardens02HasEveryTypeWithBlocksItsReadersTake) {
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    for (int nType = 1; nType <= ENTITY_TYPE_COUNT; ++nType) EXPECT_FALSE(m.OfType(nType).empty()) << "type " << nType;
+
+    // Fixed sizes: Float 13, Hurt 5, Breakable 16, Switch 257, Give 1, Checkpoint 18.
+    const std::map<int, int> kFixed = {{ENTITY_TYPE_FLOAT, 13}, {ENTITY_TYPE_HURT, 5}, {ENTITY_TYPE_BREAKABLE, 16},
+                                       {ENTITY_TYPE_SWITCH, 257}, {ENTITY_TYPE_GIVE, 1}, {ENTITY_TYPE_CHECKPOINT, 18}};
+    for (const auto& [nType, nSize] : kFixed)
+        for (const VMP_ENTITY_TYPE* p : m.OfType(nType)) EXPECT_EQ(p->nParamSize, nSize) << p->szName;
+
+    // Variable blocks: their sizes add up from their own fields.
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_TRIGGER))
+        EXPECT_EQ(p->nParamSize, p->pParams[0] + 2) << p->szName;
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_GUIDE)) {
+        ASSERT_GE(p->nParamSize, 5);
+        EXPECT_EQ(p->nParamSize, U32At(*p, 0) + 5) << p->szName;
+        const std::string sText = TextAt(*p, 4);
+        EXPECT_EQ(U32At(*p, 0), sText.size() + 1);
+        EXPECT_EQ(std::count(sText.begin(), sText.end(), '|'), 2) << "three pages";
+    }
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_PARTICLE_EMITTER)) {
+        EXPECT_GE(p->nParamSize, 10);
+        EXPECT_LT(p->nSubType, 5) << "a function chosen";
+    }
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_SHOOTER)) EXPECT_GE(p->nParamSize, 14);
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_CUTSCENE)) {
+        ASSERT_GE(p->nParamSize, 16);
+        const int nCamera = static_cast<int>(U32At(*p, 12));
+        int nSize = 16 + (nCamera > 0 ? nCamera + 1 : 0);
+        for (uint32_t i = 0; i < U32At(*p, 8); ++i) {
+            ASSERT_LE(nSize + 8, p->nParamSize);
+            const int nText = static_cast<int>(U32At(*p, nSize + 4));
+            nSize += 8 + (nText > 0 ? nText + 1 : 0);
+        }
+        EXPECT_EQ(nSize, p->nParamSize) << p->szName;
+        // Its camera is a camera of the scene, with keys over the cutscene's frames.
+        const int nName = P_V3DFindString(&m.Scene(), TextAt(*p, 16).c_str());
+        ASSERT_GE(nName, 0) << TextAt(*p, 16);
+        bool bFound = false;
+        for (int c = 0; c < m.Scene().nCameraCount; ++c)
+            if (m.Scene().pCameras[c].nName == nName) {
+                bFound = true;
+                EXPECT_GE(m.Scene().pCameras[c].nPosKeyCount, 2);
+            }
+        EXPECT_TRUE(bFound) << "no camera " << TextAt(*p, 16);
+    }
+    // Enemy Spawns: one of every kind 0-15, its sub-type the kind, its text the kind's level-1 default.
+    std::vector<int> aKinds;
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_ENEMY_SPAWN)) {
+        ASSERT_GE(p->nParamSize, 28);
+        const uint16_t nText = U16At(*p, 26);
+        EXPECT_EQ(p->nParamSize, 28 + nText) << p->szName;
+        const std::string sText = TextAt(*p, 28);
+        EXPECT_EQ(nText, sText.size() + 1) << p->szName;
+        EXPECT_TRUE(p->nSubType == 3 || sText.starts_with("level\t")) << p->szName;
+        EXPECT_EQ(G_GetVMPEntitySector(&m.Map(), static_cast<int>(p - m.Map().pEntities)), 1) << p->szName;
+        aKinds.push_back(p->nSubType);
+    }
+    std::sort(aKinds.begin(), aKinds.end());
+    std::vector<int> aAll(16);
+    for (int k = 0; k < 16; ++k) aAll[static_cast<size_t>(k)] = k;
+    EXPECT_EQ(aKinds, aAll);
+
+    // The trigger script: each bind names an entity of the map, each event a Switch or Trigger runs exists.
+    const std::string sScript = vxtest::ReadFileBytes(BinFolder() + "/maps/gardens_02/triggers.txt");
+    ASSERT_FALSE(sScript.empty());
+    for (const char* szBind : {"key01%gv OnPickup ", "enemy00%es OnKill ", "crate01%br OnDestroy "}) {
+        EXPECT_NE(sScript.find(szBind), std::string::npos) << szBind;
+        EXPECT_NE(m.Entity(std::string(szBind).substr(0, std::string(szBind).find(' '))), nullptr) << szBind;
+    }
+    std::vector<std::string> aEvents;
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_TRIGGER)) aEvents.push_back(BlockName(*p, 0));
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_SWITCH)) {
+        aEvents.push_back(TextAt(*p, 1));
+        aEvents.push_back(TextAt(*p, 129));
+    }
+    for (const std::string& sEvent : aEvents) {
+        EXPECT_FALSE(sEvent.empty());
+        EXPECT_NE(sScript.find("event " + sEvent + "\r\n{"), std::string::npos) << sEvent;
+    }
+}
+
+// gardens_02's material and atmosphere files load through the engine's readers: floors receive shadows,
+// the other boxes cast them, one material scrolls its texture; fog is on.
+TEST(DemoLevelEntities, Gardens02MaterialsAndAtmosphereLoad) {
+    VX_VXM_FILE_TYPE materials{};
+    ASSERT_EQ(G_LoadVXM(Sys(MapFile("gardens_02", ".vxm")).c_str(), &materials), 1);
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    int nReceivers = 0, nCasters = 0;
+    for (int i = 0; i < materials.nObjectCount; ++i) {
+        const VX_VXM_OBJECT_TYPE& o = materials.pObjects[i];
+        ASSERT_NE(o.name.szText, nullptr);
+        EXPECT_GE(P_V3DFindString(&m.Scene(), o.name.szText), 0) << o.name.szText;
+        const std::string sName = o.name.szText;
+        EXPECT_EQ(o.nShadowMode, sName.find("floor") != std::string::npos ? 2 : 1) << sName;
+        (o.nShadowMode == 2 ? nReceivers : nCasters)++;
+    }
+    EXPECT_GT(nReceivers, 0);
+    EXPECT_GT(nCasters, 0);
+    ASSERT_EQ(materials.nMaterialCount, 1);
+    EXPECT_NE(materials.pMaterials[0].aMotion[0].nFlags & 1u, 0u);
+    ASSERT_NE(materials.pMaterials[0].aLayers[0].texture.szText, nullptr);
+    EXPECT_TRUE(fs::is_regular_file(BinFolder() + "/maps/gardens_02/" + materials.pMaterials[0].aLayers[0].texture.szText));
+    G_FreeVXM(&materials);
+
+    VX_VLF_FILE_TYPE atmosphere{};
+    ASSERT_EQ(G_LoadVLF(Sys(MapFile("gardens_02", ".vlf")).c_str(), &atmosphere), 1);
+    EXPECT_EQ(atmosphere.bFogOn, 1);
+    EXPECT_LT(atmosphere.fFogStart, atmosphere.fFogEnd);
+    EXPECT_EQ(atmosphere.nLightCount, 3);
+    G_FreeVLF(&atmosphere, true);
+}
+
+// gardens_02's animated entities: each object has position keys from frame 0 to the end of the frame range
+// its block plays, standing at rest at frame 0; the Switch's object has frames 0 and 1.
+TEST(DemoLevelEntities, Gardens02AnimatedObjectsHaveKeysOverTheirFrameRanges) {
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    const VX_V3D_SCENE_TYPE& scene = m.Scene();
+    struct Row {
+        const char* szName;
+        int nLastFrame;  // the last frame the block plays
+    };
+    for (const Row& row : {Row{"lift01%pf", 120}, Row{"pad01%bo", 10}, Row{"check01%ch", 40}, Row{"door01%dr", 20},
+                           Row{"switch01%sw", 1}}) {
+        const int nName = P_V3DFindString(&scene, row.szName);
+        ASSERT_GE(nName, 0) << row.szName;
+        const VX_V3D_OBJECT_TYPE* pObject = nullptr;
+        for (int i = 0; i < scene.nObjectCount; ++i)
+            if (scene.pObjects[i].nName == nName) pObject = &scene.pObjects[i];
+        ASSERT_NE(pObject, nullptr) << row.szName;
+        ASSERT_GE(pObject->nPosKeyCount, 2) << row.szName;
+        EXPECT_EQ(pObject->pPosKeys[0].nFrame, 0) << row.szName;
+        EXPECT_NEAR(pObject->pPosKeys[0].x, 0.0f, 1e-4f) << row.szName;
+        EXPECT_NEAR(pObject->pPosKeys[0].y, 0.0f, 1e-4f) << row.szName;
+        EXPECT_NEAR(pObject->pPosKeys[0].z, 0.0f, 1e-4f) << row.szName;
+        EXPECT_EQ(pObject->pPosKeys[pObject->nPosKeyCount - 1].nFrame, row.nLastFrame) << row.szName;
+        EXPECT_LE(row.nLastFrame, scene.nLastFrame);
+    }
+}

@@ -1,0 +1,754 @@
+#include "tools/datagen/datagen_levels.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/vxc_log.h"
+#include "core/vxc_memory.h"
+#include "core/vxc_strfunc.h"
+#include "game/tools/tool_builder.h"
+#include "engine/scene/vx_vlf.h"
+#include "engine/scene/vx_vxm.h"
+#include "game/world/world_vmp.h"
+#include "tools/ase/ase_writer.h"
+#include "tools/datagen/datagen_files.h"
+
+namespace datagen {
+
+namespace {
+
+constexpr int kTicksPerFrame = 160;
+constexpr float kGravity = 0.15f;
+
+// Item ids of the blocks below.
+constexpr uint8_t kItemStar = 0;
+constexpr uint8_t kItemKey = 3;
+
+// Materials of every map, each with its texture in the map's folder.
+enum : int { kGrass = 0, kStone = 1, kWood = 2, kMarker = 3 };
+const char* const kTextures[] = {"grass.tga", "stone.tga", "wood.tga", "marker.tga"};
+
+// ----- parameter block bytes ---------------------------------------------------------------------------
+
+void PutU8(std::vector<uint8_t>* p, uint8_t n) { p->push_back(n); }
+void PutI32(std::vector<uint8_t>* p, int32_t n) {
+    const auto u = static_cast<uint32_t>(n);
+    for (int i = 0; i < 4; ++i) p->push_back(static_cast<uint8_t>(u >> (8 * i)));
+}
+void PutU16(std::vector<uint8_t>* p, uint16_t n) {
+    p->push_back(static_cast<uint8_t>(n));
+    p->push_back(static_cast<uint8_t>(n >> 8));
+}
+void PutU64(std::vector<uint8_t>* p, uint64_t n) {
+    for (int i = 0; i < 8; ++i) p->push_back(static_cast<uint8_t>(n >> (8 * i)));
+}
+void PutText(std::vector<uint8_t>* p, const std::string& s) { p->insert(p->end(), s.begin(), s.end()); }
+// A fixed text field of nSize bytes, zero-filled.
+void PutField(std::vector<uint8_t>* p, const std::string& s, size_t nSize) {
+    for (size_t i = 0; i < nSize; ++i) p->push_back(i < s.size() && i + 1 < nSize ? static_cast<uint8_t>(s[i]) : 0);
+}
+void PutF32(std::vector<uint8_t>* p, float f) {
+    int32_t n = 0;
+    std::memcpy(&n, &f, sizeof(n));
+    PutI32(p, n);
+}
+// A name as the blocks store it: its length with the terminator (u8), the text, the terminator and one
+// more zero byte.
+void PutName(std::vector<uint8_t>* p, const std::string& s) {
+    PutU8(p, static_cast<uint8_t>(s.size() + 1));
+    p->insert(p->end(), s.begin(), s.end());
+    PutU8(p, 0);
+    PutU8(p, 0);
+}
+
+void PutLoops(std::vector<uint8_t>* p, int32_t nBeforeStart, int32_t nBeforeEnd, uint8_t bBeforeLoop,
+              int32_t nAfterStart, int32_t nAfterEnd, uint8_t bAfterLoop) {
+    PutI32(p, nBeforeStart);
+    PutI32(p, nBeforeEnd);
+    PutU8(p, bBeforeLoop);
+    PutI32(p, nAfterStart);
+    PutI32(p, nAfterEnd);
+    PutU8(p, bAfterLoop);
+}
+
+// ----- level building blocks (engine axes, y up) ---------------------------------------------------------
+
+LevelObject Box(const std::string& sName, LevelVec vLo, LevelVec vHi, int nMaterial) {
+    LevelObject o;
+    o.sName = sName;
+    o.vLo = vLo;
+    o.vHi = vHi;
+    o.nMaterial = nMaterial;
+    return o;
+}
+
+// A walkable slab whose top is at y = 0.
+LevelObject Floor(const std::string& sName, float x0, float x1, float z0, float z1) {
+    return Box(sName, {x0, -1.0f, z0}, {x1, 0.0f, z1}, kGrass);
+}
+
+// A small marker standing on the floor at (x, z), h high.
+LevelObject Marker(const std::string& sName, float x, float z, float fHalf, float h, int nMaterial = kMarker) {
+    return Box(sName, {x - fHalf, 0.0f, z - fHalf}, {x + fHalf, h, z + fHalf}, nMaterial);
+}
+
+// A sector box over the ground from (x0, z0) to (x1, z1).
+LevelObject Sector(const std::string& sName, float x0, float x1, float z0, float z1) {
+    return Box(sName, {x0, -20.0f, z0}, {x1, 40.0f, z1}, kStone);
+}
+
+// The straight track along x at z from x0 to x1, a point every 10 units (each segment longer than 1).
+LevelTrack StraightTrack(const std::string& sName, float x0, float x1, float z) {
+    LevelTrack t;
+    t.sName = sName;
+    for (float x = x0; x < x1; x += 10.0f) t.aPoints.push_back({x, 0.0f, z});
+    t.aPoints.push_back({x1, 0.0f, z});
+    return t;
+}
+
+// ----- the maps -------------------------------------------------------------------------------------------
+
+// gardens_01: a short walk outside every sector, a few stars, out to gardens_02.
+LevelDef Gardens01() {
+    LevelDef l;
+    l.sTitle = "gardens_01";
+    l.sMusic = "music_gardens.ogg";
+    l.sSpawn = "start%ps";
+    l.aObjects = {
+        Marker("start%ps", 0, 0, 0.5f, 1.0f),
+        Floor("floor01%pf", -8, 30, -6, 6),
+        Floor("floor02%pf", 30, 60, -6, 6),
+        Floor("floor03%pf", 60, 90, -6, 6),
+        Box("hedge01", {-8, 0, 6}, {90, 2, 8}, kStone),
+        Box("hedge02", {-8, 0, -8}, {90, 2, -6}, kStone),
+        Marker("star01%gv", 15, 0, 0.4f, 1.5f),
+        Marker("star02%gv", 35, 0, 0.4f, 1.5f),
+        Marker("star03%gv", 55, 0, 0.4f, 1.5f),
+        Marker("exit%pe", 84, 0, 1.0f, 3.0f),
+    };
+    for (LevelObject& o : l.aObjects)
+        if (o.sName.starts_with("star")) o.aParams = GiveBlock(kItemStar);
+    l.aObjects.back().aParams = ExitBlock("gardens_02");
+    l.aTracks = {StraightTrack("path%track01", 0, 84, 0)};
+    l.aLights = {{40, 30, 20}};
+    return l;
+}
+
+// gardens_02: the route outside every sector from the spawn to the exit (floors, stars, a checkpoint), with
+// the other entities beside it; the first sector (through the Door, out by the Teleport) and the second.
+LevelDef Gardens02() {
+    LevelDef l;
+    l.sTitle = "gardens_02";
+    l.sMusic = "music_twilight.ogg";
+    l.aSectorMusic = {"music_gardens.ogg", ""};
+    l.sSpawn = "start%ps";
+    l.nLastFrame = 120;
+    l.aObjects = {
+        Marker("start%ps", 0, 0, 0.5f, 1.0f),
+        Floor("floor01%pf", -8, 40, -6, 14),
+        Floor("floor02%pf", 40, 80, -6, 14),
+        Floor("floor03%pf", 80, 128, -6, 14),
+        Box("wall01", {-8, 0, 14}, {128, 3, 16}, kStone),
+        Marker("star01%gv", 12, 0, 0.4f, 1.5f),
+        Marker("star02%gv", 62, 0, 0.4f, 1.5f),
+        Marker("check01%ch", 70, 0, 0.5f, 2.0f),
+        Marker("exit%pe", 122, 0, 1.0f, 3.0f),
+        // On the route, passed through: the door to the first sector (entered with Up held), where the
+        // teleport sends back to, and the key. Beside it (z = 6 and more): the locked gate, the bounce pad
+        // and the climb.
+        Marker("door01%dr", 20, 0, 1.0f, 3.0f, kWood),
+        Marker("back%ps", 30, 0, 0.5f, 1.0f),
+        Marker("key01%gv", 40, 0, 0.4f, 1.5f),
+        Box("gate01%la", {48, 0, 6}, {50, 3, 12}, kWood),
+        Box("pad01%bo", {88, 0, 7}, {92, 0.5f, 11}, kWood),
+        Box("ladder01%cb", {100, 0, 11}, {102, 6, 13}, kWood),
+        // The first sector.
+        Sector("room1%sector", 0, 60, 30, 70),
+        Floor("room1floor%pf", 2, 58, 40, 60),
+        Marker("side%ps", 6, 50, 0.5f, 1.0f),
+        Box("lift01%pf", {26, 0, 54}, {34, 0.5f, 58}, kWood),
+        Marker("back01%te", 52, 50, 1.0f, 2.5f),
+        Marker("float01%fl", 14, 56, 1.0f, 3.0f, kStone),
+        Box("hurt01%hu", {18, 0, 42}, {22, 0.3f, 46}, kStone),
+        Marker("scene01%cs", 12, 44, 1.0f, 2.0f),
+        Marker("guide01%gd", 24, 44, 0.5f, 2.0f),
+        Marker("trigger01%tg", 30, 44, 1.0f, 2.0f),
+        Marker("emitter01%pt", 38, 56, 0.5f, 1.0f),
+        Marker("switch01%sw", 40, 44, 0.5f, 1.5f, kWood),
+        Marker("crate01%br", 44, 44, 1.0f, 2.0f, kWood),
+        Marker("shooter01%sh", 46, 56, 0.5f, 1.0f, kStone),
+        // The second sector, with one Enemy Spawn of every kind.
+        Sector("room2%sector", 70, 130, 30, 70),
+        Floor("room2floor%pf", 72, 128, 40, 60),
+    };
+    for (int nKind = 0; nKind < 16; ++nKind) {
+        char szName[32];
+        std::snprintf(szName, sizeof(szName), "enemy%02d%%es", nKind);
+        l.aObjects.push_back(Marker(szName, 75.0f + 3.0f * static_cast<float>(nKind), 56, 0.5f, 1.0f));
+        l.aObjects.back().nSubType = static_cast<uint8_t>(nKind);
+        l.aObjects.back().aParams = EnemySpawnBlock(10.0f, 0, 0, 0, 0, 0, EnemyDefaultText(nKind));
+    }
+    for (LevelObject& o : l.aObjects) {
+        if (o.sName.starts_with("star")) o.aParams = GiveBlock(kItemStar);
+        if (o.sName == "key01%gv") o.aParams = GiveBlock(kItemKey);
+        if (o.sName == "exit%pe") o.aParams = ExitBlock("game_exit");
+        if (o.sName == "check01%ch") {
+            o.aParams = CheckpointBlock(0, 20, 1, 21, 40, 1);
+            o.aKeys = {{0, {0, 0, 0}}, {10, {0, 0.5f, 0}}, {20, {0, 0, 0}}, {30, {0, 1.0f, 0}}, {40, {0, 0, 0}}};
+        }
+        if (o.sName == "door01%dr") {
+            o.aParams = DoorBlock(0, 0, 0, 1, 20, 0, 0, "side%ps");
+            o.aKeys = {{0, {0, 0, 0}}, {20, {0, 2.8f, 0}}};
+        }
+        if (o.sName == "pad01%bo") {
+            o.aParams = BounceBlock(0, 10, 0, 0, 1, 1, 8.0f, 0.6f);
+            o.aKeys = {{0, {0, 0, 0}}, {5, {0, 0.5f, 0}}, {10, {0, 0, 0}}};
+        }
+        if (o.sName == "lift01%pf") {
+            o.aParams = PlatformBlock(0, 120, 30, 0, 0, 1, 1, 1, 1);
+            o.aKeys = {{0, {0, 0, 0}}, {120, {0, 6.0f, 0}}};
+        }
+        if (o.sName == "back01%te") o.aParams = TeleportBlock("back%ps", 0, 0);
+        if (o.sName == "float01%fl") o.aParams = FloatBlock(0.05f, 24, 2.0f, 1);
+        if (o.sName == "hurt01%hu") o.aParams = HurtBlock(1.0f, 0);
+        if (o.sName == "scene01%cs")
+            o.aParams = CutsceneBlock(0, 100, "cam01", {{10, "The gardens wake at dusk."}, {60, "Find the key to the gate."}});
+        if (o.sName == "guide01%gd")
+            o.aParams = GuideBlock("Welcome to the gardens!|Jump with the jump key, run with the run key.|"
+                                   "A key opens the locked gate.");
+        if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("lift_up");
+        if (o.sName == "emitter01%pt") {
+            o.nSubType = 1;  // "Rise"
+            o.aParams = EmitterBlock(10.0f, 64, 0, 4, "");
+        }
+        if (o.sName == "switch01%sw") {
+            o.aParams = SwitchBlock(0, "lift_stop", "lift_up");
+            o.aKeys = {{0, {0, 0, 0}}, {1, {0, -0.5f, 0}}};
+        }
+        if (o.sName == "crate01%br") o.aParams = BreakableBlock(4, 10.0f, 0, 1, 4, 10.0f, 1);
+        if (o.sName == "shooter01%sh") o.aParams = ShooterBlock(100.0f, 1, 3, 4, 1, "");
+    }
+    l.bAtmosphere = true;
+    l.sCamera = "cam01";
+    l.aCameraKeys = {{0, {4, 6, 36}}, {50, {20, 8, 36}}, {100, {40, 6, 36}}};
+    l.sTriggers =
+        "binds:\r\n"
+        "key01%gv OnPickup key_taken\r\n"
+        "enemy00%es OnKill first_kill\r\n"
+        "crate01%br OnDestroy crate_broken\r\n"
+        "events:\r\n"
+        "event key_taken\r\n{\r\nstartplat lift01%pf\r\n}\r\n"
+        "event first_kill\r\n{\r\ngive star\r\n}\r\n"
+        "event crate_broken\r\n{\r\ngive redpotion\r\n}\r\n"
+        "event lift_up\r\n{\r\nstartplat lift01%pf\r\n}\r\n"
+        "event lift_stop\r\n{\r\nstopplat lift01%pf\r\n}\r\n";
+    l.aTracks = {StraightTrack("path%track01", 0, 122, 0), StraightTrack("room1%track02", 6, 52, 50),
+                 StraightTrack("room2%track03", 76, 124, 50)};
+    l.aLights = {{60, 30, 0}, {30, 20, 50}, {100, 20, 50}};
+    return l;
+}
+
+// bonus_01: entered with 25 stars or more; its exit continues to the remembered map.
+LevelDef Bonus01() {
+    LevelDef l;
+    l.sTitle = "bonus_01";
+    l.sMusic = "music_gardens.ogg";
+    l.sSpawn = "start%ps";
+    l.aObjects = {Marker("start%ps", 0, 0, 0.5f, 1.0f), Floor("floor01%pf", -8, 30, -6, 6),
+                  Floor("floor02%pf", 30, 60, -6, 6)};
+    for (int i = 0; i < 5; ++i) {
+        char szName[32];
+        std::snprintf(szName, sizeof(szName), "star%02d%%gv", i + 1);
+        l.aObjects.push_back(Marker(szName, 8.0f + 9.0f * static_cast<float>(i), 0, 0.4f, 1.5f));
+        l.aObjects.back().aParams = GiveBlock(kItemStar);
+    }
+    l.aObjects.push_back(Marker("exit%pe", 55, 0, 1.0f, 3.0f));
+    l.aObjects.back().aParams = ExitBlock("next_map");
+    l.aTracks = {StraightTrack("path%track01", 0, 55, 0)};
+    l.aLights = {{30, 30, 10}};
+    return l;
+}
+
+// The two ending maps: a spawn, a track, a floor and a light.
+LevelDef Ending(const std::string& sTitle) {
+    LevelDef l;
+    l.sTitle = sTitle;
+    l.sMusic = "music_ending.ogg";
+    l.sSpawn = "start%ps";
+    l.aObjects = {Marker("start%ps", 0, 0, 0.5f, 1.0f), Floor("floor01%pf", -10, 30, -8, 8)};
+    l.aTracks = {StraightTrack("path%track01", 0, 20, 0)};
+    l.aLights = {{10, 25, 10}};
+    return l;
+}
+
+// ----- writing -----------------------------------------------------------------------------------------------
+
+// The export's axes for an engine point: the converter maps an exported (x, y, z) to (x, z, -y).
+vxase::AseVec3 ToAse(const LevelVec& v) { return {v[0], -v[2], v[1]}; }
+
+vxase::AseMesh BoxMesh(const LevelVec& vLo, const LevelVec& vHi) {
+    const vxase::AseVec3 a = ToAse(vLo), b = ToAse(vHi);
+    vxase::AseMesh mesh = vxase::AseBoxMesh(1.0f);
+    for (vxase::AseVec3& v : mesh.aVertices)
+        for (size_t k = 0; k < 3; ++k) {
+            const float lo = a[k] < b[k] ? a[k] : b[k], hi = a[k] < b[k] ? b[k] : a[k];
+            v[k] = (lo + hi) * 0.5f + v[k] * (hi - lo) * 0.5f;
+        }
+    return mesh;
+}
+
+vxase::AseScene ExportOf(const LevelDef& l) {
+    vxase::AseScene scene;
+    scene.sFileName = l.sTitle + ".max";
+    scene.nLastFrame = l.nLastFrame;
+    scene.nTicksPerFrame = kTicksPerFrame;
+    scene.vBackground = {0.45f, 0.6f, 0.8f};
+    scene.vAmbient = {0.3f, 0.3f, 0.3f};
+    for (const char* szTexture : kTextures) {
+        vxase::AseMaterial material;
+        material.sName = std::string(szTexture).substr(0, std::strlen(szTexture) - 4);
+        material.vDiffuse = {0.8f, 0.8f, 0.8f};
+        material.vAmbient = material.vDiffuse;
+        material.vSpecular = {0.1f, 0.1f, 0.1f};
+        vxase::AseMap map;
+        map.sBitmap = szTexture;
+        material.aMaps.push_back(map);
+        scene.aMaterials.push_back(material);
+    }
+    for (const LevelObject& o : l.aObjects) {
+        vxase::AseGeomObject object;
+        object.sName = o.sName;
+        object.NodeTM.sName = o.sName;
+        object.Mesh = BoxMesh(o.vLo, o.vHi);
+        object.nMaterialRef = o.nMaterial;
+        for (const LevelKey& key : o.aKeys) object.Anim.aPos.push_back({key.nFrame * kTicksPerFrame, ToAse(key.vOffset)});
+        scene.aObjects.push_back(object);
+    }
+    for (const LevelTrack& t : l.aTracks) {
+        vxase::AseGeomObject object;
+        object.sName = t.sName;
+        object.NodeTM.sName = t.sName;
+        for (const LevelVec& p : t.aPoints) object.Mesh.aVertices.push_back(ToAse(p));
+        object.Mesh.bNormals = false;
+        object.nMaterialRef = -1;
+        scene.aObjects.push_back(object);
+    }
+    if (!l.sCamera.empty()) {
+        vxase::AseCamera camera;
+        camera.sName = l.sCamera;
+        const vxase::AseVec3 v = ToAse(l.aCameraKeys.empty() ? LevelVec{0, 0, 0} : l.aCameraKeys[0].vOffset);
+        camera.NodeTM.sName = l.sCamera;
+        camera.NodeTM.At(v[0], v[1], v[2]);
+        vxase::AseNodeTM target;
+        target.sName = l.sCamera + ".Target";
+        const vxase::AseVec3 t = ToAse({30, 0, 50});
+        target.At(t[0], t[1], t[2]);
+        camera.TargetTM = target;
+        for (const LevelKey& key : l.aCameraKeys) camera.Anim.aPos.push_back({key.nFrame * kTicksPerFrame, ToAse(key.vOffset)});
+        scene.aCameras.push_back(camera);
+    }
+    int nLight = 0;
+    for (const LevelVec& p : l.aLights) {
+        vxase::AseLight light;
+        light.sName = "sun" + std::to_string(++nLight);
+        const vxase::AseVec3 v = ToAse(p);
+        light.NodeTM.At(v[0], v[1], v[2]);
+        light.Settings.vColor = {1.0f, 0.95f, 0.85f};
+        scene.aLights.push_back(light);
+    }
+    return scene;
+}
+
+// A tileable texture of the colour with a little deterministic grain.
+bool WriteTexture(const std::string& sPath, uint32_t nColour, uint32_t nSeed) {
+    Canvas c(64, 64);
+    Random random(nSeed);
+    const Rgba base = RgbaOf(nColour), dark = RgbaOf(0x000000);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(base, dark, random.Range(0.0f, 0.25f)));
+    return c.SaveTga(sPath, false);
+}
+
+const LevelObject* FindObject(const LevelDef& l, const char* szName) {
+    for (const LevelObject& o : l.aObjects)
+        if (szName && o.sName == szName) return &o;
+    return nullptr;
+}
+
+// Sets what the builder left at its defaults: blocks, sub-types and the properties.
+bool SetMapData(const LevelDef& l, VMP_FILE_TYPE* pMap) {
+    CMemoryManager* pMem = G_GetMemoryManager();
+    for (int i = 0; i < pMap->nEntityCount; ++i) {
+        VMP_ENTITY_TYPE& entity = pMap->pEntities[i];
+        const LevelObject* pObject = FindObject(l, entity.szName);
+        if (!pObject) continue;
+        entity.nSubType = pObject->nSubType;
+        if (pObject->aParams.empty()) continue;
+        auto* pParams = static_cast<uint8_t*>(pMem->Alloc(static_cast<uint32_t>(pObject->aParams.size())));
+        if (!pParams) return false;
+        std::memcpy(pParams, pObject->aParams.data(), pObject->aParams.size());
+        pMem->Free(entity.pParams);
+        entity.pParams = pParams;
+        entity.nParamSize = static_cast<uint16_t>(pObject->aParams.size());
+    }
+    if (!pMap->pProperties || pMap->nPropertiesSize < static_cast<int32_t>(sizeof(VMP_PROPERTIES_TYPE))) return false;
+    auto* pProps = reinterpret_cast<VMP_PROPERTIES_TYPE*>(pMap->pProperties);
+    std::memset(pProps, 0, sizeof(VMP_PROPERTIES_TYPE));
+    std::snprintf(pProps->szTitle, sizeof(pProps->szTitle), "%s", l.sTitle.c_str());
+    std::snprintf(pProps->szSpawnPoint, sizeof(pProps->szSpawnPoint), "%s", l.sSpawn.c_str());
+    std::snprintf(pProps->szMusic, sizeof(pProps->szMusic), "%s", l.sMusic.c_str());
+    // The index of the named spawn point among the map's spawn points.
+    pProps->nSpawnIndex = 0;
+    for (int i = 0, n = 0; i < pMap->nEntityCount; ++i) {
+        if (pMap->pEntities[i].nType != 2) continue;
+        if (pMap->pEntities[i].szName && l.sSpawn == pMap->pEntities[i].szName) pProps->nSpawnIndex = n;
+        ++n;
+    }
+    for (int s = 0; s < VMP_SECTOR_RECORD_COUNT; ++s) {
+        pProps->aSectors[s].fGravity = kGravity;
+        pProps->aSectors[s].bRequiresLantern = 0;
+        if (s >= 1 && static_cast<size_t>(s) <= l.aSectorMusic.size())
+            std::snprintf(pProps->aSectors[s].szMusic, sizeof(pProps->aSectors[s].szMusic), "%s",
+                          l.aSectorMusic[static_cast<size_t>(s - 1)].c_str());
+    }
+    return true;
+}
+
+// A text slot of the material and atmosphere records, pointing into the kept string.
+template <typename T>
+void SetText(T* pSlot, std::string* pKeep) {
+    pSlot->nLength = static_cast<uint8_t>(pKeep->size());
+    pSlot->szText = pKeep->empty() ? nullptr : pKeep->data();
+}
+
+// gardens_02's materials: floors receive shadows (mode 2), every other box casts them (mode 1); the wall
+// scrolls its texture.
+bool WriteMaterials(const LevelDef& l, const std::string& sPath) {
+    std::vector<std::string> names;
+    names.reserve(l.aObjects.size() + 2);
+    std::vector<VX_VXM_OBJECT_TYPE> objects;
+    for (const LevelObject& o : l.aObjects) {
+        if (o.sName.find("%sector") != std::string::npos) continue;
+        names.push_back(o.sName);
+        VX_VXM_OBJECT_TYPE object{};
+        SetText(&object.name, &names.back());
+        object.nShadowMode = o.nMaterial == kGrass ? 2 : 1;
+        objects.push_back(object);
+    }
+    names.push_back("wall01");
+    std::string sTexture = "stone.tga";
+    VX_VXM_MATERIAL_TYPE material{};
+    SetText(&material.name, &names.back());
+    for (int i = 0; i < 3; ++i) material.fColor[i] = 0.8f, material.fSpecular[i] = 0.1f;
+    material.fColor[3] = material.fSpecular[3] = 1.0f;
+    material.fShininess = 0.1f;
+    SetText(&material.aLayers[0].texture, &sTexture);
+    material.aLayers[0].fMapValues[0] = 1.0f;
+    material.aLayers[0].fMapValues[1] = 1.0f;
+    material.aLayers[0].fTilingU = material.aLayers[0].fTilingV = 1.0f;
+    // The first layer's offset moves along u and wraps.
+    material.aMotion[0].nFlags = 1u << 0 | 1u << 1;
+    material.aMotion[0].fOffsetMaxU = material.aMotion[0].fOffsetMaxV = 1.0f;
+    material.aMotion[0].fOffsetStepU = 0.002f;
+    material.aMotion[0].fScale = material.aMotion[0].fScaleMin = material.aMotion[0].fScaleMax = 1.0f;
+    material.aMotion[1].fScale = material.aMotion[1].fScaleMin = material.aMotion[1].fScaleMax = 1.0f;
+    material.nTexEnvMode = VX_VXM_TEXENV_MODULATE;
+    material.fOpacity = 1.0f;
+    material.fFadeMin = 0.0f;
+    material.fFadeMax = 1.0f;
+    material.fTerrainScale = 1.0f;
+    VX_VXM_FILE_TYPE file{};
+    file.nMaterialCount = 1;
+    file.pMaterials = &material;
+    file.nObjectCount = static_cast<int32_t>(objects.size());
+    file.pObjects = objects.data();
+    return G_SaveVXM(SysPath(sPath).c_str(), &file) == 1;
+}
+
+// gardens_02's atmosphere: dusk fog, background and ambient colours, and the settings of its lights.
+bool WriteAtmosphere(const LevelDef& l, const std::string& sPath) {
+    std::vector<std::string> names;
+    names.reserve(l.aLights.size());
+    std::vector<VX_VLF_LIGHT_TYPE> lights;
+    for (size_t i = 0; i < l.aLights.size(); ++i) {
+        names.push_back("sun" + std::to_string(i + 1));
+        VX_VLF_LIGHT_TYPE light{};
+        light.nNameLength = static_cast<uint8_t>(names.back().size());
+        light.szName = names.back().data();
+        light.bPointLight = 1;
+        for (int k = 0; k < 3; ++k) light.fDiffuse[k] = 0.9f, light.fSpecular[k] = 0.2f, light.fAmbient[k] = 0.0f;
+        light.fDiffuse[3] = light.fSpecular[3] = light.fAmbient[3] = 1.0f;
+        light.fIntensity = 1.0f;
+        light.fSpotCutoff = 180.0f;
+        light.fAttenConstant = 1.0f;
+        lights.push_back(light);
+    }
+    VX_VLF_FILE_TYPE file{};
+    file.nLightCount = static_cast<int32_t>(lights.size());
+    file.pLights = lights.data();
+    const float aAmbient[4] = {0.35f, 0.3f, 0.4f, 1.0f}, aBackground[4] = {0.3f, 0.25f, 0.45f, 1.0f};
+    for (int k = 0; k < 4; ++k) {
+        file.fAmbient[k] = aAmbient[k];
+        file.fBackground[k] = aBackground[k];
+        file.fFogColor[k] = aBackground[k];
+    }
+    file.bFogOn = 1;
+    file.nFogKind = 0;
+    file.fFogStart = 60.0f;
+    file.fFogEnd = 220.0f;
+    file.fFogDensity = 0.01f;
+    return G_SaveVLF(SysPath(sPath).c_str(), &file) == 1;
+}
+
+bool WriteLevel(const Context& ctx, const LevelDef& l) {
+    const std::string sFolder = ctx.Path("maps/" + l.sTitle);
+    if (!MakeFolders(sFolder)) return Fail(sFolder);
+    const uint32_t aColours[] = {0x4f9a3a, 0x9a948a, 0x8a5a2e, 0xd9b23a};
+    for (size_t i = 0; i < std::size(kTextures); ++i)
+        if (!WriteTexture(sFolder + "/" + kTextures[i], aColours[i], 0x1234u + static_cast<uint32_t>(i)))
+            return Fail(sFolder + "/" + kTextures[i]);
+    const std::string sBase = sFolder + "/" + l.sTitle;
+    if (!l.sTriggers.empty() && !WriteFile(sFolder + "/triggers.txt", l.sTriggers)) return Fail(sFolder + "/triggers.txt");
+    if (!WriteFile(sBase + ".ase", vxase::WriteAse(ExportOf(l), true))) return Fail(sBase + ".ase");
+
+    CLog log(1 << 16);
+    VX_V3D_SCENE_TYPE scene{};
+    VMP_FILE_TYPE map{};
+    bool bOk = G_BuildMapFromASE(SysPath(sBase + ".ase").c_str(), &scene, &map, &log) == 1 &&
+               G_ValidateMap(&scene, &map, &log) && SetMapData(l, &map) &&
+               G_SaveMapFiles(SysPath(sBase + ".v3d").c_str(), SysPath(sBase + ".vmp").c_str(), &scene, &map) == 1;
+    G_FreeMapFiles(&scene, &map);
+    if (std::getenv("DATAGEN_LOG") || !bOk) std::fprintf(stderr, "%s", log.GetTextCStr() ? log.GetTextCStr() : "");
+    if (!bOk) return Fail(sBase + ".v3d and .vmp");
+    RecordFile(sBase + ".v3d");
+    RecordFile(sBase + ".vmp");
+    if (l.bAtmosphere) {
+        if (!WriteMaterials(l, sBase + ".vxm")) return Fail(sBase + ".vxm");
+        if (!WriteAtmosphere(l, sBase + ".vlf")) return Fail(sBase + ".vlf");
+        RecordFile(sBase + ".vxm");
+        RecordFile(sBase + ".vlf");
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> PlatformBlock(int32_t nStart, int32_t nEnd, int32_t nRewindWait, uint8_t bLoop, uint8_t bStartOnHit,
+                                   uint8_t bRewind, uint8_t nBindMode, uint8_t bTopOnly, uint8_t bProcessOnCreate) {
+    std::vector<uint8_t> p;
+    PutI32(&p, nStart);
+    PutI32(&p, nEnd);
+    PutI32(&p, nRewindWait);
+    for (uint8_t n : {bLoop, bStartOnHit, bRewind, nBindMode, bTopOnly, bProcessOnCreate}) PutU8(&p, n);
+    return p;
+}
+
+std::vector<uint8_t> BounceBlock(int32_t nStart, int32_t nEnd, int32_t nRewindWait, uint8_t bLoop, uint8_t bStartOnHit,
+                                 uint8_t bRewind, float fPeak, float fVelocity) {
+    std::vector<uint8_t> p;
+    PutI32(&p, nStart);
+    PutI32(&p, nEnd);
+    PutI32(&p, nRewindWait);
+    for (uint8_t n : {bLoop, bStartOnHit, bRewind}) PutU8(&p, n);
+    PutF32(&p, fPeak);
+    PutF32(&p, fVelocity);
+    return p;
+}
+
+std::vector<uint8_t> CheckpointBlock(int32_t nBeforeStart, int32_t nBeforeEnd, uint8_t bBeforeLoop, int32_t nAfterStart,
+                                     int32_t nAfterEnd, uint8_t bAfterLoop) {
+    std::vector<uint8_t> p;
+    PutLoops(&p, nBeforeStart, nBeforeEnd, bBeforeLoop, nAfterStart, nAfterEnd, bAfterLoop);
+    return p;
+}
+
+std::vector<uint8_t> DoorBlock(int32_t nBeforeStart, int32_t nBeforeEnd, uint8_t bBeforeLoop, int32_t nAfterStart,
+                               int32_t nAfterEnd, uint8_t bAfterLoop, uint8_t bRequiresKey, const std::string& sSpawn) {
+    std::vector<uint8_t> p;
+    PutLoops(&p, nBeforeStart, nBeforeEnd, bBeforeLoop, nAfterStart, nAfterEnd, bAfterLoop);
+    PutU8(&p, bRequiresKey);
+    if (sSpawn.empty()) {
+        PutU8(&p, 0);
+    } else {
+        PutName(&p, sSpawn);
+    }
+    return p;
+}
+
+std::vector<uint8_t> ExitBlock(const std::string& sMap) {
+    std::vector<uint8_t> p;
+    PutName(&p, sMap);
+    return p;
+}
+
+std::vector<uint8_t> TeleportBlock(const std::string& sSpawn, uint8_t bInvisible, uint8_t bPipeEnter) {
+    std::vector<uint8_t> p;
+    PutName(&p, sSpawn);
+    PutU8(&p, bInvisible);
+    PutU8(&p, bPipeEnter);
+    return p;
+}
+
+std::vector<uint8_t> GiveBlock(uint8_t nItem) { return {nItem}; }
+
+std::vector<uint8_t> HurtBlock(float fValue, uint8_t nHurtType) {
+    std::vector<uint8_t> p;
+    PutF32(&p, fValue);
+    PutU8(&p, nHurtType);
+    return p;
+}
+
+std::vector<uint8_t> FloatBlock(float fRiseSpeed, uint32_t nBubbles, float fExtension, uint8_t bSuckUp) {
+    std::vector<uint8_t> p;
+    PutF32(&p, fRiseSpeed);
+    PutI32(&p, static_cast<int32_t>(nBubbles));
+    PutF32(&p, fExtension);
+    PutU8(&p, bSuckUp);
+    return p;
+}
+
+std::vector<uint8_t> BreakableBlock(uint16_t nChunks, float fChunkScale, uint8_t nChunkSprite, uint8_t bDust,
+                                    uint16_t nDust, float fDustScale, uint16_t nHitPoints) {
+    std::vector<uint8_t> p;
+    PutU16(&p, nChunks);
+    PutF32(&p, fChunkScale);
+    PutU8(&p, nChunkSprite);
+    PutU8(&p, bDust);
+    PutU16(&p, nDust);
+    PutF32(&p, fDustScale);
+    PutU16(&p, nHitPoints);
+    return p;
+}
+
+std::vector<uint8_t> SwitchBlock(uint8_t bStartOn, const std::string& sOffEvent, const std::string& sOnEvent) {
+    std::vector<uint8_t> p;
+    PutU8(&p, bStartOn);
+    PutField(&p, sOffEvent, 128);
+    PutField(&p, sOnEvent, 128);
+    return p;
+}
+
+std::vector<uint8_t> TriggerBlock(const std::string& sEvent) {
+    std::vector<uint8_t> p;
+    PutName(&p, sEvent);
+    return p;
+}
+
+std::vector<uint8_t> GuideBlock(const std::string& sText) {
+    std::vector<uint8_t> p;
+    PutI32(&p, static_cast<int32_t>(sText.size() + 1));
+    PutText(&p, sText);
+    PutU8(&p, 0);
+    PutU8(&p, 0);
+    return p;
+}
+
+std::vector<uint8_t> CutsceneBlock(int32_t nStartKey, int32_t nEndKey, const std::string& sCamera,
+                                   const std::vector<CutsceneMessage>& aMessages) {
+    std::vector<uint8_t> p;
+    PutI32(&p, nStartKey);
+    PutI32(&p, nEndKey);
+    PutI32(&p, static_cast<int32_t>(aMessages.size()));
+    PutI32(&p, static_cast<int32_t>(sCamera.size()));
+    if (!sCamera.empty()) {
+        PutText(&p, sCamera);
+        PutU8(&p, 0);
+    }
+    for (const CutsceneMessage& m : aMessages) {
+        PutI32(&p, m.nFrame);
+        PutI32(&p, static_cast<int32_t>(m.sText.size()));
+        if (!m.sText.empty()) {
+            PutText(&p, m.sText);
+            PutU8(&p, 0);
+        }
+    }
+    return p;
+}
+
+std::vector<uint8_t> EmitterBlock(float fSize, uint32_t nCount, uint8_t nSprite, uint8_t nBlend, const std::string& sScript) {
+    std::vector<uint8_t> p;
+    PutF32(&p, fSize);
+    PutI32(&p, static_cast<int32_t>(nCount));
+    PutU8(&p, nSprite);
+    PutU8(&p, nBlend);
+    PutText(&p, sScript);
+    return p;
+}
+
+std::vector<uint8_t> ShooterBlock(float fSize, uint32_t nCount, uint8_t nSprite, uint8_t nBlend, int32_t nDamage,
+                                  const std::string& sScript) {
+    std::vector<uint8_t> p;
+    PutF32(&p, fSize);
+    PutI32(&p, static_cast<int32_t>(nCount));
+    PutU8(&p, nSprite);
+    PutU8(&p, nBlend);
+    PutI32(&p, nDamage);
+    PutText(&p, sScript);
+    return p;
+}
+
+std::vector<uint8_t> EnemySpawnBlock(float fSpawnDistance, uint8_t bRespawn, uint64_t nRespawnDelay, uint8_t bDropsItem,
+                                     uint32_t nFixedItem, uint32_t nItem, const std::string& sText) {
+    std::vector<uint8_t> p;
+    PutF32(&p, fSpawnDistance);
+    PutU8(&p, bRespawn);
+    PutI32(&p, 0);  // reserved
+    PutU64(&p, nRespawnDelay);
+    PutU8(&p, bDropsItem);
+    PutI32(&p, static_cast<int32_t>(nFixedItem));
+    PutI32(&p, static_cast<int32_t>(nItem));
+    PutU16(&p, static_cast<uint16_t>(sText.empty() ? 0 : sText.size() + 1));
+    if (!sText.empty()) {
+        PutText(&p, sText);
+        PutU8(&p, 0);
+    }
+    return p;
+}
+
+std::string EnemyDefaultText(int nKind) {
+    static const char* const kWalker =
+        "level\t\t\t1\r\nmove_left_max\t\t3.0\r\nmove_right_max\t\t3.0\r\nmove_velocity\t\t0.005\r\n"
+        "move_forward\t\ttrue\r\nmove_wrap\t\tfalse\r\ny_offset\t\t0.0\r\n";
+    static const char* const kTexts[16] = {
+        "level\t\t1",
+        "level\t\t\t1\r\nmove_arc\t\ttrue\r\nmove_arc_top\t\t1.0\r\nmove_arc_bottom\t\t1.0\r\n"
+        "move_arc_velocity\t0.1\r\nmove_left_max\t\t3.0\r\nmove_right_max\t\t3.0\r\nmove_velocity\t\t0.15\r\n"
+        "move_forward\t\ttrue\r\nmove_wrap\t\tfalse\r\n",
+        kWalker,
+        "hp\t\t3\r\ny_offset\t\t0.0\r\ndrop_y_offset\t\t0.0",
+        "level\t\t\t1\r\nmove_left_max\t\t3.0\r\nmove_right_max\t\t3.0\r\nmove_velocity\t\t0.0325\r\n"
+        "move_forward\t\ttrue\r\nmove_wrap\t\tfalse\r\ny_offset\t\t0.0\r\n",
+        "level\t\t\t1\r\nmove_left_max\t\t3.0\r\nmove_right_max\t\t3.0\r\nmove_velocity\t\t0.025\r\n"
+        "move_forward\t\ttrue\r\nmove_wrap\t\tfalse\r\ny_offset\t\t0.0\r\n",
+        kWalker,
+        kWalker,
+        "level\t\t\t1\r\nmove_top_max\t\t3.0\r\nmove_bottom_max\t\t3.0\r\nmove_velocity\t\t0.005\r\n"
+        "move_downward\t\ttrue\r\nmove_wrap\t\tfalse\r\ny_offset\t\t0.0\r\n",
+        "level\t\t\t1\r\nmove_arc\t\ttrue\r\nmove_arc_top\t\t0.5\r\nmove_arc_bottom\t\t0.5\r\n"
+        "move_arc_velocity\t0.15\r\nmove_left_max\t\t1.5\r\nmove_right_max\t\t1.5\r\nmove_velocity\t\t0.15\r\n"
+        "move_forward\t\ttrue\r\nmove_wrap\t\tfalse",
+        "level\t\t\t1\r\ny_offset\t\t0.0",
+        kWalker,
+        "level\t\t\t1\r\ny_offset\t\t0.0\r\nfacing_left\t\ttrue",
+        "level\t\t\t1\r\ny_offset\t\t0.0\r\nstart_frame_offset\t\t0",
+        "level\t\t\t1\r\nmove_left_max\t\t3.0\r\nmove_right_max\t\t3.0\r\nmove_velocity\t\t0.0325\r\n"
+        "move_forward\t\ttrue\r\nmove_wrap\t\tfalse\r\nx_offset\t\t0.0\r\ny_offset\t\t0.0\r\nz_offset\t\t-1.0\r\n",
+        "level\t\t\t1\r\ny_offset\t\t0.0\r\n move_left_max\t\t3.0\r\nmove_right_max\t\t3.0\r\nmove_velocity\t\t0.02\r\n"
+        "move_forward\t\ttrue\r\nmove_wrap\t\tfalse\r\ny_highlow_frames\t\t30\r\ny_highlow_val\t\t1.0\r\n"
+        "y_highlow_val_inc\t\t0.01\r\nshoot_distance\t\t8.0",
+    };
+    return nKind >= 0 && nKind < 16 ? kTexts[nKind] : "";
+}
+
+std::vector<LevelDef> DemoLevels() {
+    return {Gardens01(), Gardens02(), Bonus01(), Ending("som_ending"), Ending("eod_ending")};
+}
+
+bool WriteLevels(const Context& ctx) {
+    for (const LevelDef& l : DemoLevels())
+        if (!WriteLevel(ctx, l)) return false;
+    return true;
+}
+
+}  // namespace datagen

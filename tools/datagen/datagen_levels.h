@@ -1,0 +1,99 @@
+// The demo levels: each map described as boxes, tracks and sectors in the engine's axes (y up), written as
+// an ASE export into maps/<title>/, built by the game's own map builder into the V3D scene and the VMP map
+// data, and then given what the builder leaves at its defaults (parameter blocks, sub-types, exit targets
+// and the map properties).
+#ifndef DATAGEN_LEVELS_H
+#define DATAGEN_LEVELS_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/datagen.h"
+
+namespace datagen {
+
+using LevelVec = std::array<float, 3>;
+
+// One key of an animated object: at the frame, the object stands moved by the offset from where it was
+// placed (every animated object is at rest at frame 0).
+struct LevelKey {
+    int nFrame = 0;
+    LevelVec vOffset{0, 0, 0};
+};
+
+// A box object: plain geometry, an entity (its name ends with its tag) or a sector ("*%sector").
+struct LevelObject {
+    std::string sName;
+    LevelVec vLo, vHi;  // world coordinates
+    int nMaterial = 0;
+    std::vector<LevelKey> aKeys;
+    std::vector<uint8_t> aParams;  // the entity's parameter block; empty: none
+    uint8_t nSubType = 0;
+};
+
+struct LevelTrack {
+    std::string sName;  // "<prefix>%track<n>"
+    std::vector<LevelVec> aPoints;
+};
+
+struct LevelDef {
+    std::string sTitle;
+    std::string sMusic;                    // background music in sounds/
+    std::vector<std::string> aSectorMusic;  // per sector; empty text: the map's
+    std::string sSpawn;                    // the spawn point the level starts at
+    int nLastFrame = 100;
+    std::vector<LevelObject> aObjects;
+    std::vector<LevelTrack> aTracks;
+    std::vector<LevelVec> aLights;
+    // An ASE camera (a Cutscene names it): its name and its positions by frame; empty name: none.
+    std::string sCamera;
+    std::vector<LevelKey> aCameraKeys;
+    std::string sTriggers;  // the text of triggers.txt; empty: the map has none
+    bool bAtmosphere = false;  // also a VXM material file and a VLF atmosphere file
+};
+
+// The demo's maps in the order they are written: gardens_01, gardens_02, bonus_01, som_ending, eod_ending.
+std::vector<LevelDef> DemoLevels();
+
+// Parameter blocks, little-endian field by field.
+std::vector<uint8_t> PlatformBlock(int32_t nStart, int32_t nEnd, int32_t nRewindWait, uint8_t bLoop, uint8_t bStartOnHit,
+                                   uint8_t bRewind, uint8_t nBindMode, uint8_t bTopOnly, uint8_t bProcessOnCreate);
+std::vector<uint8_t> BounceBlock(int32_t nStart, int32_t nEnd, int32_t nRewindWait, uint8_t bLoop, uint8_t bStartOnHit,
+                                 uint8_t bRewind, float fPeak, float fVelocity);
+std::vector<uint8_t> CheckpointBlock(int32_t nBeforeStart, int32_t nBeforeEnd, uint8_t bBeforeLoop, int32_t nAfterStart,
+                                     int32_t nAfterEnd, uint8_t bAfterLoop);
+std::vector<uint8_t> DoorBlock(int32_t nBeforeStart, int32_t nBeforeEnd, uint8_t bBeforeLoop, int32_t nAfterStart,
+                               int32_t nAfterEnd, uint8_t bAfterLoop, uint8_t bRequiresKey, const std::string& sSpawn);
+std::vector<uint8_t> ExitBlock(const std::string& sMap);
+std::vector<uint8_t> TeleportBlock(const std::string& sSpawn, uint8_t bInvisible, uint8_t bPipeEnter);
+std::vector<uint8_t> GiveBlock(uint8_t nItem);
+std::vector<uint8_t> HurtBlock(float fValue, uint8_t nHurtType);
+std::vector<uint8_t> FloatBlock(float fRiseSpeed, uint32_t nBubbles, float fExtension, uint8_t bSuckUp);
+std::vector<uint8_t> BreakableBlock(uint16_t nChunks, float fChunkScale, uint8_t nChunkSprite, uint8_t bDust,
+                                    uint16_t nDust, float fDustScale, uint16_t nHitPoints);
+std::vector<uint8_t> SwitchBlock(uint8_t bStartOn, const std::string& sOffEvent, const std::string& sOnEvent);
+std::vector<uint8_t> TriggerBlock(const std::string& sEvent);
+std::vector<uint8_t> GuideBlock(const std::string& sText);
+struct CutsceneMessage {
+    int32_t nFrame;
+    std::string sText;
+};
+std::vector<uint8_t> CutsceneBlock(int32_t nStartKey, int32_t nEndKey, const std::string& sCamera,
+                                   const std::vector<CutsceneMessage>& aMessages);
+std::vector<uint8_t> EmitterBlock(float fSize, uint32_t nCount, uint8_t nSprite, uint8_t nBlend, const std::string& sScript);
+std::vector<uint8_t> ShooterBlock(float fSize, uint32_t nCount, uint8_t nSprite, uint8_t nBlend, int32_t nDamage,
+                                  const std::string& sScript);
+std::vector<uint8_t> EnemySpawnBlock(float fSpawnDistance, uint8_t bRespawn, uint64_t nRespawnDelay, uint8_t bDropsItem,
+                                     uint32_t nFixedItem, uint32_t nItem, const std::string& sText);
+
+// The default parameter text of an enemy kind (0-15) at level 1; empty for any other kind.
+std::string EnemyDefaultText(int nKind);
+
+// Writes every demo level into maps/<title>/ (export, textures, scene and map data).
+bool WriteLevels(const Context& ctx);
+
+}  // namespace datagen
+
+#endif
