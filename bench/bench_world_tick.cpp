@@ -1,6 +1,7 @@
 // One world tick on a map of 8 sectors with 256 collidable Platforms (32 per sector) and a body walking
 // its sector's track: the entity update, the move along the track, gravity and the contact scan; and
-// building the per-sector draw lists of a scene of 2000 objects.
+// building the per-sector draw lists of a scene of 2000 objects. A second tick adds 64 Floats and 64
+// Breakables in view.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -37,7 +38,9 @@ constexpr float kSectorSize = 100.0f;
 // spread over the sectors (boxes 1 x 1 x 1 beside and under the track); nObjects more plain objects.
 class CBenchMap {
 public:
-    CBenchMap(int nPlatforms, int nObjects) {
+    // nFloats Floats and nBreakables Breakables follow the Platforms among the entities.
+    CBenchMap(int nPlatforms, int nObjects, int nFloats = 0, int nBreakables = 0) {
+        const int nEntities = nPlatforms + nFloats + nBreakables;
         VMP_FILE_TYPE d = {};
         d.nSectorCount = kSectors;
         d.pSectors = AllocOf<CAABB>(kSectors);
@@ -54,15 +57,19 @@ public:
         }
         std::vector<modeltest::ObjectSpec> objects;
         std::vector<modeltest::MeshSpec> meshes;
-        d.nEntityCount = nPlatforms;
-        d.pEntities = nPlatforms ? AllocOf<VMP_ENTITY_TYPE>(static_cast<size_t>(nPlatforms)) : nullptr;
-        for (int i = 0; i < nPlatforms + nObjects; ++i) {
+        d.nEntityCount = nEntities;
+        d.pEntities = nEntities ? AllocOf<VMP_ENTITY_TYPE>(static_cast<size_t>(nEntities)) : nullptr;
+        for (int i = 0; i < nEntities + nObjects; ++i) {
             const int s = i % kSectors;
             const float x = kSectorSize * s + 2.0f + static_cast<float>((i / kSectors) % 90);
             const float z = (i & 1) ? 3.0f : -3.0f;
             const float y = (i % 3 == 0) ? -1.0f : 0.0f;
             char szName[32];
-            std::snprintf(szName, sizeof(szName), i < nPlatforms ? "block%03d%%pf" : "object%04d", i);
+            const char* szFormat = i < nPlatforms                ? "block%03d%%pf"
+                                   : i < nPlatforms + nFloats  ? "bubbles%03d%%fl"
+                                   : i < nEntities             ? "crate%03d%%br"
+                                                               : "object%04d";
+            std::snprintf(szName, sizeof(szName), szFormat, i);
             modeltest::MeshSpec mesh;
             mesh.nKind = VX_V3D_MESH_VERTEX_LIST;
             mesh.vertices = {{x, y, z}, {x + 1, y + 1, z + 1}};
@@ -72,13 +79,13 @@ public:
             object.sName = szName;
             object.nMesh = i;
             objects.push_back(object);
-            if (i >= nPlatforms) continue;
+            if (i >= nEntities) continue;
             VMP_ENTITY_TYPE& e = d.pEntities[i];
             const size_t nLength = std::strlen(szName);
             e.szName = AllocOf<char>(nLength + 1);
             std::memcpy(e.szName, szName, nLength);
             e.nNameLength = static_cast<uint8_t>(nLength);
-            e.nType = ENTITY_TYPE_PLATFORM;
+            e.nType = static_cast<uint8_t>(G_GetEntityTypeByName(szName));
             e.bCollidable = 1;
             e.nCellsX = e.nCellsY = e.nCellsZ = 1;
             e.box = CAABB(CVector3(x, y, z), CVector3(x + 1, y + 1, z + 1));
@@ -105,8 +112,10 @@ private:
 
 uint32_t SolidContact(CEntity*, uint8_t, float*) { return CONTACT_SOLID; }
 
-void BM_WorldTick(benchmark::State& state) {
-    CBenchMap bench(256, 0);
+// With nFloats Floats and nBreakables Breakables in view (culled without frusta every tick); the
+// Breakables are made whole and broken again in turn, one a tick, so that their dust keeps running.
+void RunWorldTick(benchmark::State& state, int nFloats, int nBreakables) {
+    CBenchMap bench(256, 0, nFloats, nBreakables);
     CGameMap& map = bench.Map();
     TRACK_POSITION_TYPE pos = {};
     map.PlaceOnTrack(CVector3(2, 0, 0), 3.0f, &pos, 3);
@@ -114,9 +123,22 @@ void BM_WorldTick(benchmark::State& state) {
     body.vFootOffset = CVector3(1, 0, 0);
     float fStep = 0.1f;
     uint32_t nGround = 0;
+    CEntitySet* pSet = map.GetEntitySet();
+    pSet->ResetAll();
+    int32_t nHit = 0;
+    CVector3 direction(1, 0, 0);
     for (auto _ : state) {
         CWorldBusyScope busy;
-        map.GetEntitySet()->UpdateAll();
+        if (nFloats + nBreakables > 0) {
+            pSet->CullAll(nullptr, nullptr);
+            CEntity* pCrate = pSet->GetTypeEntity(ENTITY_TYPE_BREAKABLE, nHit);
+            if (pCrate) {
+                pCrate->Reset();
+                pCrate->OnHit(ENTITY_MSG_HIT, 1, &direction);
+                if (++nHit >= nBreakables) nHit = 0;
+            }
+        }
+        pSet->UpdateAll();
         const CVector3& p = pos.current.vPosition;
         body.worldBox = CAABB(CVector3(p.x - 0.4f, p.y, p.z - 0.4f), CVector3(p.x + 0.4f, p.y + 1.8f, p.z + 0.4f));
         map.MoveBodyOnTrack(&pos, fStep, 0.0f, &body, SolidContact);
@@ -127,7 +149,11 @@ void BM_WorldTick(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
+void BM_WorldTick(benchmark::State& state) { RunWorldTick(state, 0, 0); }
 BENCHMARK(BM_WorldTick);
+
+void BM_WorldTickWithFloatsAndBreakables(benchmark::State& state) { RunWorldTick(state, 64, 64); }
+BENCHMARK(BM_WorldTickWithFloatsAndBreakables);
 
 void BM_BuildDrawLists(benchmark::State& state) {
     CBenchMap bench(0, 2000);

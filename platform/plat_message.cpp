@@ -128,6 +128,16 @@ void P_PlatQueuePost(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT
     P_Push(m);
 }
 
+void P_PlatQueueWake() {
+    P_EnsureWake();
+    if (s_nWakeFd >= 0) {
+        uint64_t n = 1;
+        if (write(s_nWakeFd, &n, sizeof(n)) < 0) {
+            // The counter is full: a wake-up is pending anyway.
+        }
+    }
+}
+
 void P_PlatQueueDropWindow(PLAT_HWND hWnd) {
     std::lock_guard<std::mutex> guard(s_Lock);
     for (auto it = s_Queue.begin(); it != s_Queue.end();) {

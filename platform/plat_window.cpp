@@ -9,6 +9,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/plat_dialog.h"
+
 namespace {
 
 struct CLASS_ENTRY {
@@ -31,6 +33,9 @@ PLAT_HWND s_hActivateTarget = nullptr;
 uint64_t s_nActivatePendingUntil = 0;
 int s_nCursorCount = 0;
 uint8_t s_aKeyDown[256] = {};
+// The message and lParam of the last key pressed in a display window, for the characters it types.
+uint32_t s_nTextKeyMessage = 0;
+PLAT_LPARAM s_nTextKeyLParam = 1;
 PLAT_GL_FORMAT_TYPE s_GLFormat = {32, 8, 24, 8, true};
 PLAT_WINDOW s_Desktop;  // stands for the desktop window as a parent
 constexpr uint64_t kEchoWindowMs = 1000;
@@ -320,21 +325,58 @@ void P_NoteKey(uint32_t nVk, uint32_t nScan, bool bExt, bool bDown) {
     s_aKeyDown[nVk] = s_aKeyDown[nLeft] || s_aKeyDown[nLeft + 1];
 }
 
-// The key message and its lParam: repeat count 1, scan code, extended bit, Alt held (context), the key's
-// previous state and the transition.
-uint32_t P_KeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bDown, bool bWasDown, PLAT_LPARAM* pLParam) {
+// The key message and its lParam: repeat count 1, scan code, extended bit, Alt held (context, system
+// keys only), the key's previous state and the transition. A system key is F10, or a key with Alt held
+// (Alt itself included) unless Ctrl is held too or the Alt is the layout's AltGr: such combinations are
+// plain keys (which the game can bind), as on Windows. bAltGr: the key is AltGr or AltGr is held.
+uint32_t P_KeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bAltGr, bool bDown, bool bWasDown,
+                      PLAT_LPARAM* pLParam) {
+    const bool bCtrl = s_aKeyDown[VK_CONTROL] != 0;
+    const bool bAltSys = (bAlt || nVk == VK_MENU) && !bCtrl && !bAltGr;
+    const bool bSys = bAltSys || nVk == VK_F10;
     uint32_t l = 1u | (nScan << 16) | (bExt ? static_cast<uint32_t>(PLAT_KEY_EXTENDED) : 0u);
-    if (bAlt) l |= 1u << 29;
+    if (bAltSys && bAlt) l |= 1u << 29;
     if (!bDown || bWasDown) l |= 1u << 30;
     if (!bDown) l |= 1u << 31;
     *pLParam = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
-    bool bSys = bAlt || nVk == VK_F10 || nVk == VK_MENU;
     return bSys ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (bDown ? WM_KEYDOWN : WM_KEYUP);
+}
+
+// The key event last handed to a control: GTK passes a key its control leaves alone on to the top-level
+// window, which must not give the dialog procedure a copy of it.
+const GdkEventKey* s_pControlKeyEvent = nullptr;
+
+// The dialog keys of a modal dialog, as the dialog-message handling of its loop gives them: Escape
+// answers IDCANCEL, Enter the default button IDOK (a focused push button takes Enter itself, a multi-line
+// edit keeps it). Modeless dialogs are not given that handling: there both keys stay plain keys of the
+// focused control. True when the key was taken.
+bool P_DialogKey(PLAT_HWND h, uint32_t nVk) {
+    PLAT_HWND hTop = P_Top(h);
+    if (!hTop || !hTop->pfnDlgProc || !hTop->bModal || hTop->bDialogEnded) return false;
+    int nId = 0;
+    if (nVk == VK_ESCAPE) {
+        nId = IDCANCEL;
+    } else if (nVk == VK_RETURN) {
+        if (h->nControl == PLAT_CONTROL_BUTTON) return false;
+        if (h->nControl == PLAT_CONTROL_EDIT && (h->nStyle & ES_MULTILINE)) return false;
+        nId = IDOK;
+    } else {
+        return false;
+    }
+    PLAT_HWND hButton = G_PlatGetDlgItem(hTop, nId);
+    G_PlatSendMessage(hTop, WM_COMMAND, static_cast<PLAT_WPARAM>(PLAT_MAKELONG(nId, BN_CLICKED)),
+                      reinterpret_cast<PLAT_LPARAM>(hButton));
+    return true;
 }
 
 gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     PLAT_HWND h = P_Data(p);
     if (!h) return FALSE;
+    if (h->nHost == PLAT_HOST_GTK_CHILD) {
+        s_pControlKeyEvent = ev;
+    } else if (ev == s_pControlKeyEvent) {
+        return FALSE;  // its control had it already
+    }
     uint32_t nVk = 0, nScan = 0;
     bool bExt = false;
     bool bNumLock = (ev->state & GDK_MOD2_MASK) != 0;
@@ -344,19 +386,13 @@ gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     bool bWasDown = s_aKeyDown[nVk] != 0;
     P_NoteKey(nVk, nScan, bExt, bDown);
     PLAT_LPARAM l = 0;
-    uint32_t nMsg = P_KeyMessage(nVk, nScan, bExt, (ev->state & GDK_MOD1_MASK) != 0, bDown, bWasDown, &l);
+    const bool bAltGr = (ev->state & GDK_MOD5_MASK) != 0 || ev->keyval == GDK_KEY_ISO_Level3_Shift;
+    uint32_t nMsg = P_KeyMessage(nVk, nScan, bExt, (ev->state & GDK_MOD1_MASK) != 0, bAltGr, bDown, bWasDown, &l);
     h->bNativePass = false;
     G_PlatSendMessage(h, nMsg, nVk, l);
     if (!P_PlatIsLive(h)) return TRUE;
     bool bPass = h->bNativePass;
-    // A key that reached a dialog's default handling: Escape cancels it.
-    if (bPass && bDown && nVk == VK_ESCAPE) {
-        PLAT_HWND hTop = P_Top(h);
-        if (hTop && hTop->pfnDlgProc) {
-            G_PlatSendMessage(hTop, WM_COMMAND, 2, 0);
-            return TRUE;
-        }
-    }
+    if (bPass && bDown && P_DialogKey(h, nVk)) return TRUE;
     return bPass ? FALSE : TRUE;
 }
 
@@ -1087,16 +1123,41 @@ PLAT_HWND P_PlatFromSdlId(uint32_t nId) {
     return nullptr;
 }
 
+namespace {
+
+// Code page 1252 in 0x80..0x9F (the rest of its upper half is Latin-1); the five unassigned bytes stand
+// for the control characters of their own value, as the system's conversions treat them.
+const uint16_t s_a1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                              0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                              0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void P_AppendUtf8(std::string* p, uint32_t c) {
+    if (c < 0x80) {
+        *p += static_cast<char>(c);
+    } else if (c < 0x800) {
+        *p += static_cast<char>(0xC0 | (c >> 6));
+        *p += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *p += static_cast<char>(0xE0 | (c >> 12));
+        *p += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The code page 1252 byte of a character; '?' when it has none.
+char P_To1252(uint32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c < 0x100)) return static_cast<char>(c);
+    for (uint32_t i = 0; i < 32; ++i)
+        if (s_a1252[i] == c) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+}  // namespace
+
 std::string P_PlatToUtf8(const char* szText) {
     std::string s;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText ? szText : ""); *p; ++p) {
-        if (*p < 0x80) {
-            s += static_cast<char>(*p);
-        } else {
-            s += static_cast<char>(0xC0 | (*p >> 6));
-            s += static_cast<char>(0x80 | (*p & 0x3F));
-        }
-    }
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText ? szText : ""); *p; ++p)
+        P_AppendUtf8(&s, *p >= 0x80 && *p < 0xA0 ? s_a1252[*p - 0x80] : *p);
     return s;
 }
 
@@ -1114,9 +1175,18 @@ std::string P_PlatFromUtf8(const char* szText) {
         c &= nMore == 3 ? 0x07 : nMore == 2 ? 0x0F : nMore == 1 ? 0x1F : 0x7F;
         ++p;
         for (int i = 0; i < nMore && (*p & 0xC0) == 0x80; ++i, ++p) c = (c << 6) | (*p & 0x3F);
-        s += c < 0x100 ? static_cast<char>(c) : '?';
+        s += P_To1252(c);
     }
     return s;
+}
+
+int G_PlatTextFromUtf8(const char* szUtf8, char* szBuffer, int nSize) {
+    if (!szBuffer || nSize < 1) return 0;
+    const std::string s = P_PlatFromUtf8(szUtf8);
+    const size_t n = std::min(s.size(), static_cast<size_t>(nSize) - 1);
+    memcpy(szBuffer, s.data(), n);
+    szBuffer[n] = '\0';
+    return static_cast<int>(n);
 }
 
 void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
@@ -1130,15 +1200,24 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
         return;
     }
     s_hActivateTarget = nullptr;
+    // A display window learns of the change through its queue, behind the input that came before it; a
+    // GTK window at once (its input does not wait in the queue).
+    auto tell = [](PLAT_HWND h, PLAT_WPARAM w, PLAT_HWND hOther) {
+        if (!P_PlatIsLive(h)) return;
+        if (h->nHost == PLAT_HOST_SDL)
+            P_PlatQueuePost(h, WM_ACTIVATE, w, reinterpret_cast<PLAT_LPARAM>(hOther));
+        else
+            G_PlatSendMessage(h, WM_ACTIVATE, w, reinterpret_cast<PLAT_LPARAM>(hOther));
+    };
     if (bActive) {
         if (s_hActive == hTop) return;
         PLAT_HWND hOld = s_hActive;
         s_hActive = hTop;
-        if (P_PlatIsLive(hOld)) G_PlatSendMessage(hOld, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<PLAT_LPARAM>(hTop));
-        if (P_PlatIsLive(hTop)) G_PlatSendMessage(hTop, WM_ACTIVATE, WA_CLICKACTIVE, reinterpret_cast<PLAT_LPARAM>(hOld));
+        tell(hOld, WA_INACTIVE, hTop);
+        tell(hTop, WA_CLICKACTIVE, hOld);
     } else if (s_hActive == hTop) {
         s_hActive = nullptr;
-        G_PlatSendMessage(hTop, WM_ACTIVATE, WA_INACTIVE, 0);
+        tell(hTop, WA_INACTIVE, nullptr);
     }
 }
 
@@ -1218,15 +1297,24 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
             bool bDown = e.type == SDL_KEYDOWN;
             P_NoteKey(nVk, nScan, bExt, bDown);
             PLAT_LPARAM l = 0;
-            uint32_t nMsg = P_KeyMessage(nVk, nScan, bExt, (e.key.keysym.mod & KMOD_ALT) != 0, bDown, e.key.repeat != 0, &l);
+            const bool bAltGr = (e.key.keysym.mod & KMOD_MODE) != 0 || e.key.keysym.sym == SDLK_MODE;
+            uint32_t nMsg =
+                P_KeyMessage(nVk, nScan, bExt, (e.key.keysym.mod & KMOD_ALT) != 0, bAltGr, bDown, e.key.repeat != 0, &l);
+            if (bDown) {
+                s_nTextKeyMessage = nMsg;
+                s_nTextKeyLParam = l;
+            }
             P_PlatQueuePost(h, nMsg, nVk, l);
             break;
         }
         case SDL_TEXTINPUT: {
             PLAT_HWND h = P_PlatFromSdlId(e.text.windowID);
             if (!h) return;
+            // The text a key typed follows its key: the characters carry that key's lParam (scan code
+            // included) and, typed with Alt as a system key, come as WM_SYSCHAR.
+            const uint32_t nCharMsg = s_nTextKeyMessage == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
             std::string s = P_PlatFromUtf8(e.text.text);
-            for (unsigned char c : s) P_PlatQueuePost(h, WM_CHAR, c, 1);
+            for (unsigned char c : s) P_PlatQueuePost(h, nCharMsg, c, s_nTextKeyLParam);
             break;
         }
         case SDL_MOUSEMOTION: {
@@ -1259,6 +1347,10 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
             if (s_aKeyDown[VK_LBUTTON]) w |= MK_LBUTTON;
             if (s_aKeyDown[VK_RBUTTON]) w |= MK_RBUTTON;
             if (s_aKeyDown[VK_MBUTTON]) w |= MK_MBUTTON;
+            if (s_aKeyDown[VK_XBUTTON1]) w |= MK_XBUTTON1;
+            if (s_aKeyDown[VK_XBUTTON2]) w |= MK_XBUTTON2;
+            if (s_aKeyDown[VK_SHIFT]) w |= MK_SHIFT;
+            if (s_aKeyDown[VK_CONTROL]) w |= MK_CONTROL;
             P_PlatQueuePost(h, nMsg, w, PLAT_MAKELONG(e.button.x, e.button.y));
             break;
         }
@@ -1504,11 +1596,20 @@ PLAT_LRESULT G_PlatDefWindowProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wPa
             return static_cast<PLAT_LRESULT>(n);
         }
         case WM_GETTEXTLENGTH: return static_cast<PLAT_LRESULT>(P_GetText(h).size());
+        case WM_SYSKEYDOWN:
+            // Alt+F4 closes the window, as the system's default handling does where no window manager
+            // takes the key first.
+            if (wParam == VK_F4 && (static_cast<uint32_t>(lParam) & (1u << 29))) {
+                G_PlatSendMessage(P_Top(h), WM_SYSCOMMAND, SC_CLOSE, 0);
+                return 0;
+            }
+            h->bNativePass = true;
+            return 0;
         case WM_KEYDOWN:
         case WM_KEYUP:
-        case WM_SYSKEYDOWN:
         case WM_SYSKEYUP:
-        case WM_CHAR: h->bNativePass = true; return 0;
+        case WM_CHAR:
+        case WM_SYSCHAR: h->bNativePass = true; return 0;
         case WM_POWERBROADCAST: return 1;
         case WM_SETFONT:
             h->hFont = P_IsGdi(reinterpret_cast<PLAT_HGDIOBJ>(wParam)) ? reinterpret_cast<PLAT_HGDIOBJ>(wParam) : nullptr;
@@ -1944,8 +2045,37 @@ bool G_PlatSendKeyInput(PLAT_HWND h, uint32_t nScan, bool bExtended, bool bUp, c
     return true;
 }
 
+// A button press or release on a GTK control, put into GDK's event queue as the window system's own
+// event would arrive: it is handled by the main loop (a message wait included), not at once.
+bool P_SendGtkButton(PLAT_HWND h, int nButton, bool bUp, int x, int y) {
+    static const guint s_aGdkButtons[] = {0, 1, 2, 3, 8, 9};
+    if (nButton < 1 || nButton > 5 || !h->pInner) return false;
+    GdkWindow* pGdk = GTK_IS_BUTTON(h->pInner) ? gtk_button_get_event_window(GTK_BUTTON(h->pInner))
+                                               : gtk_widget_get_window(h->pInner);
+    if (!pGdk) return false;
+    GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
+    GdkEvent* ev = gdk_event_new(bUp ? GDK_BUTTON_RELEASE : GDK_BUTTON_PRESS);
+    ev->button.window = GDK_WINDOW(g_object_ref(pGdk));
+    ev->button.send_event = TRUE;
+    ev->button.time = GDK_CURRENT_TIME;
+    ev->button.x = x;
+    ev->button.y = y;
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(pGdk, &ox, &oy);
+    ev->button.x_root = ox + x;
+    ev->button.y_root = oy + y;
+    ev->button.button = s_aGdkButtons[nButton];
+    ev->button.state = bUp ? (GDK_BUTTON1_MASK << (s_aGdkButtons[nButton] <= 3 ? s_aGdkButtons[nButton] - 1 : 0)) : 0;
+    gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(pDisplay)));
+    gdk_event_put(ev);
+    gdk_event_free(ev);
+    return true;
+}
+
 bool G_PlatSendMouseInput(PLAT_HWND h, int nButton, bool bUp, int x, int y, int nWheelSteps) {
-    if (!P_PlatIsLive(h) || h->nHost != PLAT_HOST_SDL) return false;
+    if (!P_PlatIsLive(h)) return false;
+    if (h->nHost == PLAT_HOST_GTK_CHILD && nWheelSteps == 0) return P_SendGtkButton(h, nButton, bUp, x, y);
+    if (h->nHost != PLAT_HOST_SDL) return false;
     SDL_Event e = {};
     if (nWheelSteps) {
         e.type = SDL_MOUSEWHEEL;
@@ -2154,17 +2284,22 @@ intptr_t G_PlatDialogBox(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HWND h
     if (h->pGtkWindow) gtk_window_set_modal(GTK_WINDOW(h->pGtkWindow), TRUE);
     bool bOwnerWasEnabled = hOwnerTop && hOwnerTop->bEnabled;
     if (bOwnerWasEnabled) G_PlatEnableWindow(hOwnerTop, false);
+    h->bModal = true;
     bool bQuit = false;
     int nQuitCode = 0;
     while (P_PlatIsLive(h) && !h->bDialogEnded) {
         PLAT_MSG_TYPE msg;
-        int n = G_PlatGetMessage(&msg, nullptr, 0, 0);
-        if (n == 0) {
+        if (!G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // GTK's own events are handled while the loop waits: a click on one of the dialog's buttons
+            // reaches the procedure directly, and it may end the dialog without any message being queued.
+            if (P_PlatIsLive(h) && !h->bDialogEnded) G_PlatWaitMessage(100);
+            continue;
+        }
+        if (msg.nMessage == WM_QUIT) {
             bQuit = true;
             nQuitCode = static_cast<int>(msg.wParam);
             break;
         }
-        if (n < 0) break;
         G_PlatTranslateMessage(&msg);
         G_PlatDispatchMessage(&msg);
     }
@@ -2180,6 +2315,7 @@ bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult) {
     hDlg->bDialogEnded = true;
     hDlg->nDialogResult = nResult;
     P_NativeShow(hDlg, false);
+    P_PlatQueueWake();  // a modal loop waiting for messages looks at the dialog again
     return true;
 }
 

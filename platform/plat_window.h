@@ -210,13 +210,19 @@ VXC_API int16_t G_PlatGetKeyState(int nVirtualKey);  // high bit set while down
 // Type 0: virtual key to scan code; type 1: scan code to virtual key. 0 when there is none.
 VXC_API uint32_t G_PlatMapVirtualKey(uint32_t nCode, uint32_t nType);
 
+// Texts of the system are in code page 1252 (the euro sign is 0x80); the window systems' are UTF-8.
+// Converts UTF-8 into the buffer (characters without a code page 1252 form become '?', the text is cut to
+// fit); its length.
+VXC_API int G_PlatTextFromUtf8(const char* szUtf8, char* szBuffer, int nSize);
+
 // Asks the window system to close the window as the user's close button would (WM_CLOSE follows).
 VXC_API bool G_PlatRequestClose(PLAT_HWND hWnd);
 
 // Feeds input to a window as the window system delivers it (for automation and tests): a key by its PC
 // scan code and extended bit, pressed or released, optionally with the text it types; or a mouse button
 // (0 none: a move; 1 left, 2 middle, 3 right, 4 and 5 the X buttons) or wheel steps at a client position.
-// The window must be a display window or a control of a GTK window.
+// The window must be a display window or a control of a GTK window (for a control: buttons only, queued
+// as the window system's events are and handled by the next message pump or wait).
 VXC_API bool G_PlatSendKeyInput(PLAT_HWND hWnd, uint32_t nScan, bool bExtended, bool bUp, const char* szText);
 VXC_API bool G_PlatSendMouseInput(PLAT_HWND hWnd, int nButton, bool bUp, int x, int y, int nWheelSteps);
 // The keyboard focus coming to (bIn) or leaving a visible top-level window, as the window system reports

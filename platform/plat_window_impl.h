@@ -49,6 +49,7 @@ struct PLAT_WINDOW {
     PLAT_DLGPROC pfnDlgProc = nullptr;
     intptr_t aDlgWords[3] = {0, 0, 0};
     bool bDialogEnded = false;
+    bool bModal = false;  // run by G_PlatDialogBox: the dialog keys Enter and Escape answer it
     intptr_t nDialogResult = 0;
 
     // Placement: outer top-left (screen for top-level windows, parent client for children), client size,
@@ -96,7 +97,7 @@ void P_PlatCheckSizeMoveEnd(uint64_t nNow);
 void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive);
 uint64_t P_PlatNow();
 int P_PlatSdlXFd();
-// Latin-1 texts of the system to and from GTK's UTF-8.
+// Texts of the system (code page 1252) to and from the UTF-8 of GTK and SDL.
 std::string P_PlatToUtf8(const char* szText);
 std::string P_PlatFromUtf8(const char* szText);
 // Queue internals (plat_message.cpp).
@@ -104,6 +105,8 @@ void P_PlatQueuePost(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT
 // Posts the message to every live display window (a display or device change from outside).
 void P_PlatPostToDisplayWindows(uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
 void P_PlatQueueDropWindow(PLAT_HWND hWnd);
+// Wakes a wait for messages without queueing one (the waiting loop looks at its own state again).
+void P_PlatQueueWake();
 // Key translation tables (plat_window_keys.cpp).
 bool P_PlatKeyFromSdl(const SDL_Keysym& key, uint32_t* pVk, uint32_t* pScan, bool* pExt);
 bool P_PlatKeyFromEvdev(uint32_t nEvdev, bool bNumLock, uint32_t* pVk, uint32_t* pScan, bool* pExt);

@@ -1,7 +1,9 @@
 // Streamed sound fed by a play thread.
 #include "engine/audio/vx_audiostream.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <new>
 #include <system_error>
 
@@ -18,6 +20,16 @@ constexpr int k_nStopWaitStepMs = 20;
 const VX_OPENAL_ENTRY_POINTS_TYPE& AL = g_OpenALEntryPoints;
 
 bool P_IsStreamFormat(int nFormat) { return nFormat >= AL_FORMAT_MONO8 && nFormat <= AL_FORMAT_STEREO16; }
+
+// Bytes of one sample frame (all channels) of a stream format.
+int P_FrameBytes(int nFormat) {
+    switch (nFormat) {
+        case AL_FORMAT_MONO8: return 1;
+        case AL_FORMAT_MONO16:
+        case AL_FORMAT_STEREO8: return 2;
+        default: return 4;
+    }
+}
 
 }  // namespace
 
@@ -36,8 +48,10 @@ CAudioStream::CAudioStream()
       m_bRunning(false),
       m_nProcessor(PROCESSOR_POLL),
       m_nPollInterval(0),
+      m_nFillBytes(0),
       m_nFilledBuffers(0),
       m_nLastBufferBytes(0),
+      m_nDataMs(0),
       m_bEndOfData(false),
       m_bDraining(false),
       m_nPlayState(PLAYSTATE_STOPPED),
@@ -78,7 +92,9 @@ void CAudioStream::M_TakeFrom(CAudioStream& other) {
     m_nProcessor.store(other.m_nProcessor.load());
     m_nPollInterval = other.m_nPollInterval;
     m_nFilledBuffers = other.m_nFilledBuffers;
+    m_nFillBytes = other.m_nFillBytes;
     m_nLastBufferBytes = other.m_nLastBufferBytes;
+    m_nDataMs = other.m_nDataMs;
     m_bEndOfData = other.m_bEndOfData;
     m_bDraining = false;
     m_nPlayState.store(other.m_nPlayState.load());
@@ -183,10 +199,18 @@ int CAudioStream::StartStreaming() {
         m_pCallback(VX_AUDIO_STREAM_CLOSE, nullptr, 0, nullptr, m_pUser);
         return VXC_RESULT_BAD_FORMAT;
     }
+    // Each read asks for whole sample frames only: a decoder cannot deliver part of a frame, and a buffer
+    // that is not a whole number of frames is refused by OpenAL.
+    m_nFillBytes = m_nBufferSize - m_nBufferSize % P_FrameBytes(m_nFormat);
+    if (m_nFillBytes <= 0) {
+        m_pCallback(VX_AUDIO_STREAM_CLOSE, nullptr, 0, nullptr, m_pUser);
+        return VXC_RESULT_BAD_FORMAT;
+    }
     m_bRunning.store(true);
     m_nProcessor.store(PROCESSOR_REWIND);
     m_nFilledBuffers = 0;
     m_nLastBufferBytes = 0;
+    m_nDataMs = 0;
     m_bEndOfData = false;
     m_bDraining = false;
     m_bThreadEnded.store(false);
@@ -283,8 +307,14 @@ void CAudioStream::M_Wake() {
 }
 
 void CAudioStream::M_Sleep() {
+    int nSleepMs = m_nPollInterval;
+    if (m_bEndOfData && m_bLooping.load() && m_nDataMs > 0) {
+        // A sound held whole in the buffers loops by queueing each played buffer again: the thread looks
+        // again well before the queue can run dry, however long the poll interval.
+        nSleepMs = std::min(nSleepMs, std::max(1, m_nDataMs / 4));
+    }
     std::unique_lock<std::mutex> lock(m_WakeMutex);
-    m_WakeCondition.wait_for(lock, std::chrono::milliseconds(m_nPollInterval),
+    m_WakeCondition.wait_for(lock, std::chrono::milliseconds(nSleepMs),
                              [this] { return m_bWakeRequest || !m_bRunning.load(); });
     m_bWakeRequest = false;
 }
@@ -335,6 +365,10 @@ void CAudioStream::M_Run() {
                 }
             }
             if (!bEnd && nState != AL_PLAYING) AL.alSourcePlay(m_nSource);
+        } else if (nState == AL_PLAYING && m_bEndOfData && !m_bDraining && m_bLooping.load()) {
+            // The whole sound is in the buffers: each buffer that has played goes to the end of the queue
+            // again, so the passes join without a gap.
+            bEnd = M_RequeuePlayed() != VXC_RESULT_OK;
         } else if (nState == AL_INITIAL || nState == AL_PAUSED) {
             // Queued by a rewind while not playing, or paused before it had played out: it goes on now.
             AL.alSourcePlay(m_nSource);
@@ -362,6 +396,13 @@ void CAudioStream::M_Run() {
 }
 
 void CAudioStream::M_EmptyQueue() {
+    // A stopped source gives its whole queue back at once; so does one still in its initial state (queued
+    // by a rewind while not playing), whose buffers never count as played and cannot be unqueued one by one.
+    AL.alGetError();
+    AL.alSourcei(m_nSource, AL_BUFFER, 0);
+    if (AL.alGetError() == AL_NO_ERROR) {
+        return;
+    }
     ALint nQueued = 0;
     AL.alGetSourcei(m_nSource, AL_BUFFERS_QUEUED, &nQueued);
     AL.alGetError();
@@ -392,7 +433,13 @@ int CAudioStream::M_RewindBuffers() {
             }
             ++m_nFilledBuffers;
         }
-        m_bEndOfData = m_nFilledBuffers < m_nBufferCount || m_nLastBufferBytes < m_nBufferSize;
+        m_bEndOfData = m_nFilledBuffers < m_nBufferCount || m_nLastBufferBytes < m_nFillBytes;
+        m_nDataMs = 0;
+        if (m_bEndOfData) {
+            const int64_t nBytes = static_cast<int64_t>(m_nFilledBuffers - 1) * m_nFillBytes + m_nLastBufferBytes;
+            const int64_t nBytesPerSecond = static_cast<int64_t>(m_nFrequency) * P_FrameBytes(m_nFormat);
+            m_nDataMs = static_cast<int>(nBytes * 1000 / nBytesPerSecond);
+        }
     }
     if (m_nFilledBuffers == 0) {
         return VXC_RESULT_FAILED;
@@ -434,11 +481,29 @@ int CAudioStream::M_UpdateBuffers() {
     return VXC_RESULT_OK;
 }
 
+int CAudioStream::M_RequeuePlayed() {
+    ALint nProcessed = 0;
+    AL.alGetSourcei(m_nSource, AL_BUFFERS_PROCESSED, &nProcessed);
+    for (ALint i = 0; i < nProcessed; ++i) {
+        ALuint nBuffer = 0;
+        AL.alGetError();
+        AL.alSourceUnqueueBuffers(m_nSource, 1, &nBuffer);
+        if (AL.alGetError() != AL_NO_ERROR) {
+            return VXC_RESULT_FAILED;
+        }
+        AL.alSourceQueueBuffers(m_nSource, 1, &nBuffer);
+        if (AL.alGetError() != AL_NO_ERROR) {
+            return VXC_RESULT_FAILED;
+        }
+    }
+    return VXC_RESULT_OK;
+}
+
 int CAudioStream::M_StreamIntoBuffer(uint32_t nBuffer) {
     int nTotal = 0;
-    while (nTotal < m_nBufferSize) {
+    while (nTotal < m_nFillBytes) {
         int nRead = 0;
-        const int nSpace = m_nBufferSize - nTotal;
+        const int nSpace = m_nFillBytes - nTotal;
         const int nResult = m_pCallback(VX_AUDIO_STREAM_READ, m_pStaging + nTotal, nSpace, &nRead, m_pUser);
         // A count past the space asked for would mean the callback wrote past the block: refused.
         if (nResult != VXC_RESULT_OK || nRead < 0 || nRead > nSpace) {

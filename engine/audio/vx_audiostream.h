@@ -101,6 +101,7 @@ private:
     int M_RewindBuffers();
     int M_UpdateBuffers();
     int M_StreamIntoBuffer(uint32_t nBuffer);
+    int M_RequeuePlayed();
     void M_EmptyQueue();
     void M_Sleep();
     void M_Wake();
@@ -122,8 +123,10 @@ private:
     std::atomic<bool> m_bRunning;
     std::atomic<int> m_nProcessor;
     int m_nPollInterval;
+    int m_nFillBytes;        // bytes one buffer takes: the buffer size rounded down to whole sample frames
     int m_nFilledBuffers;
     int m_nLastBufferBytes;  // bytes the last filled buffer got
+    int m_nDataMs;           // play time of the queued data when the whole of it fitted into the buffers
     bool m_bEndOfData;       // the whole data fitted into the buffers at the last rewind
     bool m_bDraining;        // the data ran out: the queued buffers play out before the thread ends
     std::atomic<int> m_nPlayState;

@@ -1,4 +1,5 @@
-// Items and the character's inventory: the item table of the console's "give" command and the HUD.
+// Items and the character's inventory: the item table of the console's "give" command and the HUD, and the
+// level list of this build with the level passwords of the front end's password page.
 #ifndef PLAY_ITEMS_H
 #define PLAY_ITEMS_H
 
@@ -49,13 +50,35 @@ struct INVENTORY_TYPE {
 // The character's inventory.
 extern INVENTORY_TYPE g_Inventory;
 
-// Resets the record: all zero, light tunic owned, health and maximum 50, mace as weapon, 5 lives.
+// Stars a level record counts up to: a star or golden star given below it adds (so a golden star at 24
+// gives 29), at or above it only the total grows.
+constexpr int INVENTORY_LEVEL_STAR_LIMIT = 25;
+constexpr int INVENTORY_MAX_LIVES = 99;
+constexpr int INVENTORY_MAX_KEYS = 9;
+constexpr int INVENTORY_START_HEALTH = 50;
+constexpr int INVENTORY_START_LIVES = 5;
+
+// Resets the record: all zero, light tunic owned, health and maximum 50, 5 lives. Null does nothing.
 void G_InitInventory(INVENTORY_TYPE* pInventory);
-// Gives one item (ids of 32 and more do nothing).
+// Gives one item. Stars and golden stars count in the current level's record (record 0 serves every level)
+// and always in the total; a mindstone adds a life up to 99, a key a level key up to 9; the red potion
+// heals a third of the maximum (truncated, 16 of 50), the purple potion all of it; every other id only
+// sets its owned flag. A null inventory or an id of 32 and more does nothing.
 void G_GiveItem(INVENTORY_TYPE* pInventory, uint8_t nItem);
-// Marks all 32 items owned.
+// Marks all 32 items owned; the counters stay.
 void G_GiveAllItems(INVENTORY_TYPE* pInventory);
 // The display name (bDisplay true) or the console give name; null for ids of 32 and more and empty rows.
 const char* G_GetItemName(uint8_t nItem, bool bDisplay);
+
+// Password length: exactly 8 digits 0 to 3.
+constexpr int LEVEL_PASSWORD_LENGTH = 8;
+
+// Playable levels of this build (2: "gardens_01" and "gardens_02").
+int G_GetLevelCount();
+// The map name of a playable level; null for other indices.
+const char* G_GetLevelName(int nIndex);
+// The password of the named map (compared exactly), or null for a map the table does not know. The table
+// holds 22 maps, more than this build plays.
+const char* G_GetLevelPassword(const char* szMapName);
 
 #endif

@@ -1,8 +1,10 @@
-// Stand-in for the gameplay until it is built: a program with no map, items or levels. The logic sits in
+// Stand-in for the gameplay until it is built: a program with no map. The logic sits in
 // the front end, the frame driver clears and presents, the video functions work on the renderer.
 #include <cstring>
 
 #include "core/vxc_api.h"
+#include "core/vxc_console.h"
+#include "core/vxc_log.h"
 #include "engine/render/vx_renderer.h"
 #include "game/play/play_character.h"
 #include "game/play/play_frame.h"
@@ -20,7 +22,6 @@ uint8_t g_nGameState = 0;
 uint8_t g_bGodMode = 0;
 uint8_t g_bNoWalls = 0;
 uint8_t g_bFreeFly = 0;
-INVENTORY_TYPE g_Inventory = {};
 PROFILE_TYPE g_CharacterProfile = {};
 PROFILE_TYPE g_GuideProfile = {};
 PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
@@ -29,33 +30,6 @@ namespace {
 
 bool s_bQuitPosted = false;
 bool s_bModeChanging = false;
-
-struct ITEM_NAME_TYPE {
-    const char* szDisplay;
-    const char* szGive;
-};
-
-const ITEM_NAME_TYPE s_aItems[19] = {
-    {"Star", "star"},
-    {"Golden Star", "goldenstar"},
-    {"Mindstone", "mindstone"},
-    {"Key", "key"},
-    {"Red Potion", "redpotion"},
-    {"Purple Potion", "purplepotion"},
-    {"Boots", "boots"},
-    {"Gauntlet", "gauntlet"},
-    {"Lantern", "lantern"},
-    {"Wings", "wings"},
-    {"Light Tunic", "lighttunic"},
-    {"Heavy Tunic", "heavytunic"},
-    {"Mace", "mace"},
-    {"Magic Shot", "magicshot"},
-    {"Cannon", "cannon"},
-    {"Sunstone Piece #1", "sunstone1"},
-    {"Sunstone Piece #2", "sunstone2"},
-    {"Sunstone Piece #3", "sunstone3"},
-    {"Sunstone Piece #4", "sunstone4"},
-};
 
 }  // namespace
 
@@ -124,7 +98,10 @@ int G_ReformatVideoMode(int nWidth, int nHeight) {
     if (pCurrent->bFullscreen) return VXC_RESULT_OK;
     VX_VIDEO_MODE_TYPE mode = {nWidth < 1 ? g_nVideoWidth : nWidth, nHeight < 1 ? g_nVideoHeight : nHeight,
                                g_nVideoBPP, g_nVideoHz, 1, g_bVideoSync};
-    G_FindClosestVideoMode(g_pRenderer, &mode);
+    if (G_FindClosestVideoMode(g_pRenderer, &mode) == VXC_RESULT_OK && g_pConsole && g_pConsole->GetLog())
+        g_pConsole->GetLog()->PrintF("Video mode reformatted (%n x %n x %u @ %u : %s)\r\n", mode.nWidth, mode.nHeight,
+                                     static_cast<uint32_t>(mode.nBitsPerPixel), static_cast<uint32_t>(mode.nRefreshRate),
+                                     mode.bFullscreen ? "Fullscreen" : "Windowed");
     mode.bVSync = g_bVideoSync;
     return G_ChangeVideoMode(&mode);
 }
@@ -152,54 +129,6 @@ int G_RestoreDisplay() {
     return VXC_RESULT_OK;
 }
 
-void G_InitInventory(INVENTORY_TYPE* pInventory) {
-    if (!pInventory) return;
-    memset(pInventory, 0, sizeof(*pInventory));
-    pInventory->aOwned[ITEM_LIGHT_TUNIC] = 1;
-    pInventory->nHealth = 50;
-    pInventory->nMaxHealth = 50;
-    pInventory->nLives = 5;
-}
-
-void G_GiveItem(INVENTORY_TYPE* pInventory, uint8_t nItem) {
-    if (!pInventory || nItem >= ITEM_SLOT_COUNT) return;
-    INVENTORY_LEVEL_TYPE& level = pInventory->aLevels[pInventory->nCurrentLevel % INVENTORY_LEVEL_COUNT];
-    switch (nItem) {
-    case ITEM_STAR:
-    case ITEM_GOLDEN_STAR: {
-        const uint8_t nAdd = nItem == ITEM_STAR ? 1 : 5;
-        if (level.nStars < 25) level.nStars = static_cast<uint8_t>(level.nStars + nAdd);
-        pInventory->nTotalStars += nAdd;
-        break;
-    }
-    case ITEM_MINDSTONE:
-        if (pInventory->nLives < 99) ++pInventory->nLives;
-        break;
-    case ITEM_KEY:
-        if (level.nKeys < 9) ++level.nKeys;
-        break;
-    case ITEM_RED_POTION:
-        pInventory->nHealth += static_cast<int32_t>(static_cast<float>(pInventory->nMaxHealth) * 0.33f);
-        if (pInventory->nHealth > pInventory->nMaxHealth) pInventory->nHealth = pInventory->nMaxHealth;
-        break;
-    case ITEM_PURPLE_POTION:
-        pInventory->nHealth = pInventory->nMaxHealth;
-        break;
-    default:
-        pInventory->aOwned[nItem] = 1;
-        break;
-    }
-}
-
-void G_GiveAllItems(INVENTORY_TYPE* pInventory) {
-    if (pInventory) memset(pInventory->aOwned, 1, sizeof(pInventory->aOwned));
-}
-
-const char* G_GetItemName(uint8_t nItem, bool bDisplay) {
-    if (nItem >= sizeof(s_aItems) / sizeof(s_aItems[0])) return nullptr;
-    return bDisplay ? s_aItems[nItem].szDisplay : s_aItems[nItem].szGive;
-}
-
 int G_StartLevel() { return 0; }  // no map to start
 void G_BeginFreeFly() {}
 
@@ -223,4 +152,3 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
 }
 
 int G_InitMenuItems() { return VXC_RESULT_OK; }
-void G_PlaySound(uint8_t) {}

@@ -18,6 +18,7 @@
 #include "game/play/play_logic.h"
 #include "game/shell/shell_bench.h"
 #include "game/shell/shell_commands.h"
+#include "game/shell/shell_crash.h"
 #include "game/shell/shell_dirs.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
@@ -44,11 +45,19 @@ const char* const kAppFolder = "Tessivar";
 const char* const kAppSubFolder = "somnara_demo";
 const char* const kUncaught = "An uncaught Win32 exception has occured.";
 
-// A fatal start-up step: the process-wide code and text, then the exception the top-level scope catches.
+// What a fatal start-up step throws; its dump is already written.
+struct FATAL_STEP_TYPE {
+    int nCode;
+};
+
+// A fatal start-up step: the process-wide code and text, the dump of the failing step (not for a second
+// instance: that is no crash, and its dump would replace the one an earlier crash left for its report),
+// then the exception the top-level scope catches.
 [[noreturn]] void Fatal(const char* szText, int nCode = 1) {
     G_SetGlobalExceptionCode(nCode);
     G_SetGlobalExceptionString(szText);
-    throw nCode;
+    if (nCode != 2) G_WriteCrashDump(nullptr);
+    throw FATAL_STEP_TYPE{nCode};
 }
 
 CLog* Log() { return g_pConsole ? g_pConsole->GetLog() : nullptr; }
@@ -71,7 +80,11 @@ void KeepEarlyNotice(const char* szNotice) {
     if (EarlyNotices().empty() || EarlyNotices().back() != '\n') EarlyNotices() += "\r\n";
 }
 
-int CrashFilter(PLAT_EXCEPTION_POINTERS_TYPE*) { return PLAT_EXCEPTION_EXECUTE_HANDLER; }
+// Every fatal signal that reaches the top-level scope leaves its dump before anything unwinds.
+int CrashFilter(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
+    G_WriteCrashDump(pPointers);
+    return PLAT_EXCEPTION_EXECUTE_HANDLER;
+}
 
 struct RUN_TYPE {
     const char* szCmdLine;
@@ -151,7 +164,11 @@ void GuardedRun(void* pData) {
     RUN_TYPE* pRun = static_cast<RUN_TYPE*>(pData);
     try {
         StartAndRun(pRun->szCmdLine);
+    } catch (const FATAL_STEP_TYPE&) {
+        pRun->bFailed = true;
     } catch (...) {
+        G_SetGlobalExceptionCode(0);
+        G_WriteCrashDump(nullptr);
         pRun->bFailed = true;
     }
 }
@@ -166,9 +183,12 @@ void HandleFatal() {
     }
     const char* szStored = G_GetGlobalExceptionString();
     const std::string sText = nCode == 0 || !szStored ? kUncaught : szStored;
+    // The report is built while the console still holds its log.
+    char* szReport = G_BuildBugReport(sText.c_str());
     G_Shutdown();
     if (G_PlatMessageBox(nullptr, sText.c_str(), "Game Fatal Error", MB_OK | MB_ICONERROR) == 0)
         fprintf(stderr, "%s\n", sText.c_str());
+    G_FreeBugText(szReport);
 }
 
 }  // namespace

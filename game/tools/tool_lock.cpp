@@ -7,9 +7,8 @@
 #include "core/vxc_api.h"
 #include "core/vxc_file.h"
 #include "core/vxc_strfunc.h"
+#include "game/shell/shell_settings.h"
 #include "game/world/world_map.h"
-
-extern char* g_pszMapDir;  // map_dir, the folder of the map folders (shell settings)
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/entities/ent_base.h"
+#include "game/entities/ent_breakable.h"
 #include "game/entities/ent_set.h"
 #include "game/world/world_map.h"
 #include "game/world/world_triggers.h"
@@ -34,6 +35,8 @@ bool IsFloorType(CEntity* pEntity) {
         case ENTITY_TYPE_PLATFORM:
         case ENTITY_TYPE_BOUNCE:
         case ENTITY_TYPE_LOCKED_AREA: return true;
+        // A broken one is no longer there to stand on.
+        case ENTITY_TYPE_BREAKABLE: return static_cast<CEntityBreakable*>(pEntity)->IsUnbroken() != 0;
         default: return false;
     }
 }

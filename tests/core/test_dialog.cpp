@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/vxc_window.h"
 #include "platform/plat_dialog.h"
+#include "platform/plat_window.h"
 #include "tests/common/test_util.h"
+#include "tests/common/window_pump.h"
 
 namespace {
 
@@ -242,3 +249,152 @@ TEST(DialogShown, QuitEndsRealFileChoosersAndIsKept) {
 }
 
 }  // namespace
+
+// ----- Dialogs from tables answered by real input -----
+
+namespace {
+
+enum { ID_LINE = 101 };
+
+const PLAT_CONTROL_TEMPLATE_TYPE kAskControls[] = {
+    {PLAT_CLASS_EDIT, "", ID_LINE, ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, 10, 180, 24},
+    {PLAT_CLASS_BUTTON, "OK", IDOK, BS_DEFPUSHBUTTON, 0, 10, 50, 80, 28},
+    {PLAT_CLASS_BUTTON, "Cancel", IDCANCEL, BS_PUSHBUTTON, 0, 110, 50, 80, 28},
+};
+const PLAT_DIALOG_TEMPLATE_TYPE kAsk = {"Ask", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 200, 90,
+                                        kAskControls, 3};
+
+constexpr uint32_t kActNow = WM_USER + 1;  // the dialog's loop runs: the input comes now
+constexpr uint32_t kRescue = WM_USER + 2;  // a dialog that did not end in time is ended by the watchdog
+
+// What the dialog is fed once its loop runs, and what its procedure and its edit saw.
+struct ASK_STATE {
+    std::vector<std::pair<uint32_t, bool>> aKeys;  // scan code and extended bit, pressed then released each
+    bool bClickOk = false;
+    std::vector<uint32_t> aDialogKeys;   // key messages the dialog procedure got
+    std::vector<int> aCommands;          // WM_COMMAND ids the dialog procedure got
+    std::vector<PLAT_WPARAM> aEditKeys;  // WM_KEYDOWN codes the edit's procedure got
+    PLAT_WNDPROC pfnEdit = nullptr;
+};
+ASK_STATE g_Ask;
+std::atomic<PLAT_HWND> g_hAsk{nullptr};  // the running dialog, for the watchdog's thread
+
+PLAT_LRESULT AskEditProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if (n == WM_KEYDOWN) g_Ask.aEditKeys.push_back(w);
+    return G_PlatCallWindowProc(g_Ask.pfnEdit, h, n, w, l);
+}
+
+void FeedInput(PLAT_HWND hDlg) {
+    PLAT_HWND hLine = G_PlatGetDlgItem(hDlg, ID_LINE);
+    G_PlatSetFocus(hLine);
+    for (const auto& [nScan, bExt] : g_Ask.aKeys) {
+        G_PlatSendKeyInput(hLine, nScan, bExt, false, nullptr);
+        if (G_PlatIsWindow(hLine)) G_PlatSendKeyInput(hLine, nScan, bExt, true, nullptr);
+    }
+    if (g_Ask.bClickOk) {
+        PLAT_HWND hOk = G_PlatGetDlgItem(hDlg, IDOK);
+        G_PlatSendMouseInput(hOk, 1, false, 8, 8, 0);
+        G_PlatSendMouseInput(hOk, 1, true, 8, 8, 0);
+    }
+}
+
+intptr_t AskProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM) {
+    switch (n) {
+        case WM_INITDIALOG:
+            g_hAsk = h;
+            g_Ask.pfnEdit = reinterpret_cast<PLAT_WNDPROC>(G_PlatSetWindowLongPtr(
+                G_PlatGetDlgItem(h, ID_LINE), GWLP_WNDPROC, reinterpret_cast<intptr_t>(AskEditProc)));
+            G_PlatPostMessage(h, kActNow, 0, 0);
+            return 1;
+        case kActNow: FeedInput(h); return 1;
+        case kRescue: G_PlatEndDialog(h, -2); return 1;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR: g_Ask.aDialogKeys.push_back(n); return 0;
+        case WM_COMMAND: {
+            const int nId = PLAT_LOWORD(w);
+            g_Ask.aCommands.push_back(nId);
+            if (nId == IDOK || nId == IDCANCEL) G_PlatEndDialog(h, nId);
+            return 1;
+        }
+        default: return 0;
+    }
+}
+
+// Runs the dialog modally; a dialog still running after ten seconds is ended by a message from another
+// thread with -2 (so a hanging loop fails the test instead of stopping the program).
+intptr_t RunAsk(bool* pRescued) {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool bDone = false;
+    *pRescued = false;
+    g_hAsk = nullptr;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (done.wait_for(lock, std::chrono::seconds(10), [&] { return bDone; })) return;
+        *pRescued = true;
+        G_PlatPostMessage(g_hAsk.load(), kRescue, 0, 0);
+    });
+    const intptr_t nResult = G_PlatDialogBox(&kAsk, nullptr, AskProc, 0);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bDone = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    return nResult;
+}
+
+}  // namespace
+
+TEST(DialogInput, ModalDialogEndedFromAClickedButtonReturns) {
+    // The click reaches the button as the window system's event, while the dialog's loop waits; the
+    // procedure ends the dialog from it. A second dialog in a row ends the same way.
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        SCOPED_TRACE(nRun);
+        g_Ask = ASK_STATE();
+        g_Ask.bClickOk = true;
+        bool bRescued = false;
+        EXPECT_EQ(RunAsk(&bRescued), IDOK);
+        EXPECT_FALSE(bRescued) << "the dialog's loop did not end when the procedure ended it";
+    }
+}
+
+TEST(DialogInput, EnterAndEscapeAnswerAModalDialog) {
+    const struct {
+        const char* szKey;
+        uint32_t nScan;
+        intptr_t nResult;
+    } aCases[] = {{"Enter", 0x1C, IDOK}, {"Escape", 0x01, IDCANCEL}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szKey);
+        g_Ask = ASK_STATE();
+        g_Ask.aKeys = {{c.nScan, false}};
+        bool bRescued = false;
+        EXPECT_EQ(RunAsk(&bRescued), c.nResult);
+        EXPECT_FALSE(bRescued);
+        EXPECT_TRUE(g_Ask.aDialogKeys.empty());
+    }
+}
+
+TEST(DialogInput, ModelessDialogKeysStayPlainKeysOfTheFocusedControl) {
+    // Modeless dialogs are not given the dialog-message handling: Enter, Escape and a key the edit does
+    // not use reach the edit and answer nothing; the dialog procedure gets no copies of them.
+    g_Ask = ASK_STATE();
+    PLAT_HWND hDlg = G_PlatCreateDialog(&kAsk, nullptr, AskProc, 0);
+    ASSERT_NE(hDlg, nullptr);
+    PLAT_HWND hLine = G_PlatGetDlgItem(hDlg, ID_LINE);
+    G_ActivateWindow(hDlg, true);
+    G_PlatSetFocus(hLine);
+    ASSERT_TRUE(vxtest::PumpUntil([&] { return G_PlatGetFocus() == hLine; }));
+    g_Ask.aCommands.clear();
+    for (const uint32_t nScan : {0x1Cu, 0x01u, 0x3Fu}) {  // Enter, Escape, F5
+        ASSERT_TRUE(G_PlatSendKeyInput(hLine, nScan, false, false, nullptr));
+        ASSERT_TRUE(G_PlatSendKeyInput(hLine, nScan, false, true, nullptr));
+    }
+    EXPECT_EQ(g_Ask.aEditKeys, (std::vector<PLAT_WPARAM>{VK_RETURN, VK_ESCAPE, VK_F1 + 4}));
+    EXPECT_TRUE(g_Ask.aCommands.empty());
+    EXPECT_TRUE(g_Ask.aDialogKeys.empty());
+    EXPECT_TRUE(G_PlatIsWindowVisible(hDlg));
+    G_PlatDestroyWindow(hDlg);
+}

@@ -13,6 +13,7 @@
 #include "core/vxc_timer.h"
 #include "core/vxc_window.h"
 #include "platform/plat_instance.h"
+#include "tests/common/window_pump.h"
 
 extern char** environ;
 
@@ -24,9 +25,11 @@ constexpr int kExitTrue = 10, kExitFalse = 11;
 const char* const kClass = "OV_TestInstanceWnd";
 PLAT_HWND g_hCounted = nullptr;
 int g_nActivations = 0;
+PLAT_HWND g_hLastActivated = nullptr;
 
 // Counts the activations of the first instance's window only (other windows on the display come and go).
 PLAT_LRESULT CountingProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if (n == WM_ACTIVATE && PLAT_LOWORD(w) != WA_INACTIVE) g_hLastActivated = h;
     if (h == g_hCounted && n == WM_ACTIVATE && PLAT_LOWORD(w) != WA_INACTIVE) ++g_nActivations;
     return G_PlatDefWindowProc(h, n, w, l);
 }
@@ -35,13 +38,14 @@ PLAT_LRESULT CountingProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l)
 int RunSecondInstance(const std::string& sName, const std::string& sTitle) {
     char szSelf[PATH_MAX] = {};
     if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0) return -1;
-    std::string sFilter = "--gtest_filter=InstanceChild.RegistersMutex";
+    std::string sFilter = "--gtest_filter=InstanceChild.DISABLED_RegistersMutex";
+    std::string sDisabled = "--gtest_also_run_disabled_tests";
     std::string sEnv = std::string(kChildVariable) + "=" + sName + "\n" + sTitle;
     std::vector<char*> aEnv;
     for (char** p = environ; *p; ++p) aEnv.push_back(*p);
     aEnv.push_back(sEnv.data());
     aEnv.push_back(nullptr);
-    char* aArgs[] = {szSelf, sFilter.data(), nullptr};
+    char* aArgs[] = {szSelf, sFilter.data(), sDisabled.data(), nullptr};
     pid_t pid = 0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -67,8 +71,8 @@ int RunSecondInstance(const std::string& sName, const std::string& sTitle) {
 
 }  // namespace
 
-// The second instance: runs only when the test above starts it.
-TEST(InstanceChild, RegistersMutex) {
+// The second instance: disabled in ordinary runs, run only when the test above starts it.
+TEST(InstanceChild, DISABLED_RegistersMutex) {
     const char* szArgs = getenv(kChildVariable);
     if (!szArgs) GTEST_SKIP() << "started only as a second instance";
     std::string s = szArgs;
@@ -88,7 +92,8 @@ TEST(Instance, SecondInstanceIsRefusedAndRaisesTheFirstWindow) {
                                           nullptr, 0, nullptr);
     ASSERT_TRUE(hMain && hOther);
     G_ActivateWindow(hOther, true);
-    G_WinSleep(100);
+    // The other window's activation has been handled before the first's are counted.
+    ASSERT_TRUE(vxtest::PumpUntil([&] { return g_hLastActivated == hOther; }));
     g_hCounted = hMain;
     g_nActivations = 0;
 

@@ -546,20 +546,19 @@ TEST_F(RegistryTest, WriterKilledWhileSavingLeavesAWholeFile) {
 
     std::mt19937 random(20261214);
     std::uniform_int_distribution<int> delayUs(0, 6000);
-    int nChanged = 0;
-    uint8_t nLastByte = 0;
     for (int nRound = 0; nRound < 25; ++nRound) {
         int aPipe[2];
         ASSERT_EQ(pipe(aPipe), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            // Rewrite the blob again and again, each time whole with one byte value and a size of its own;
-            // tell the parent once the first save is done.
+            // Rewrite the blob again and again, each time whole with one byte value; its size is the
+            // round's own, so a round whose saves were all lost cannot pass for one that saved. Tell the
+            // parent once the first save is done.
             close(aPipe[0]);
             for (uint32_t i = 1;; ++i) {
-                const uint8_t nByte = static_cast<uint8_t>(nRound * 37 + i);
-                const std::vector<uint8_t> blob(4096 + nByte % 7, nByte);
+                const uint8_t nByte = static_cast<uint8_t>(1 + i % 255);  // never the zeros written first
+                const std::vector<uint8_t> blob(4097 + nRound, nByte);
                 G_RegWriteVal(HKEY_LOCAL_MACHINE, "K", "blob", REG_BINARY, blob.data(), static_cast<uint32_t>(blob.size()));
                 G_RegCreateKey(HKEY_LOCAL_MACHINE, ("K\\Sub" + std::to_string(i % 3)).c_str());
                 if (i == 1 && write(aPipe[1], "x", 1) != 1) _exit(1);
@@ -579,13 +578,12 @@ TEST_F(RegistryTest, WriterKilledWhileSavingLeavesAWholeFile) {
         uint32_t nType = 0, nSize = static_cast<uint32_t>(buf.size());
         ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, "K", "blob", &nType, buf.data(), &nSize), 1) << "round " << nRound;
         ASSERT_EQ(nType, REG_BINARY);
+        // Whole, and from this round: every round saved at least once before it was killed.
+        ASSERT_EQ(nSize, 4097u + static_cast<uint32_t>(nRound)) << "round " << nRound;
         for (uint32_t i = 1; i < nSize; ++i) ASSERT_EQ(buf[i], buf[0]) << "round " << nRound << " byte " << i;
-        EXPECT_EQ(nSize, 4096 + buf[0] % 7u);
-        if (buf[0] != nLastByte) ++nChanged;
-        nLastByte = buf[0];
+        EXPECT_NE(buf[0], 0) << "round " << nRound;
         ASSERT_TRUE(g_notices.empty()) << g_notices[0];
     }
-    EXPECT_EQ(nChanged, 25);  // every round saved at least once before it was killed
     for (const std::string& sName : ListDir(StoreDir())) EXPECT_EQ(sName.find(".damaged-"), std::string::npos) << sName;
 }
 

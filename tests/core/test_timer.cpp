@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstring>
-#include <regex>
+#include <ctime>
 #include <string>
 
 #include "core/vxc_timer.h"
@@ -132,46 +133,74 @@ TEST(TimeFormat, ArgumentsAndFit) {
     EXPECT_EQ(strlen(sz), 4u);
 }
 
+namespace {
+
+// The clock the C library's time() reads while a test fixes it (0: the real one). The library formats
+// "now"; this program's own time() takes the place of the C library's for it, so a test can format a
+// moment whose every field is known.
+std::atomic<time_t> s_nFixedTime{0};
+
+class FixedTime {
+public:
+    explicit FixedTime(time_t nTime) { s_nFixedTime.store(nTime); }
+    ~FixedTime() { s_nFixedTime.store(0); }
+    FixedTime(const FixedTime&) = delete;
+    FixedTime& operator=(const FixedTime&) = delete;
+};
+
+}  // namespace
+
+extern "C" time_t time(time_t* pTime) noexcept {
+    time_t nTime = s_nFixedTime.load();
+    if (nTime == 0) {
+        timespec now = {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        nTime = now.tv_sec;
+    }
+    if (pTime) *pTime = nTime;
+    return nTime;
+}
+
 TEST(TimeFormat, PatternsInTheCLocale) {
     // Even under a user locale the texts are the C locale's (English names, AM/PM).
     std::string sOld = setlocale(LC_ALL, nullptr);
     setlocale(LC_ALL, "");
-    vxtest::ScopedEnv tz("TZ", "UTC");
-
-    const std::string sDay = "(Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday)";
-    const std::string sMonth = "(January|February|March|April|May|June|July|August|September|October|November|"
-                               "December)";
-    const std::string sClock = "(0[1-9]|1[0-2]):[0-5][0-9]:[0-6][0-9]";
+    // Saturday, 28 November 2026, 21:47:39 UTC: every field differs from the others.
+    const FixedTime fixed(1795902459);
     struct Case {
         TIMEFORMAT_ENUM nFormat;
-        std::string sPattern;
+        const char* szUtc;
+        const char* szEast;  // three hours east of UTC: past midnight, the next day
     };
     const Case aCases[] = {
-        {TIMEFORMAT_TIME, sClock + " (AM|PM)"},
-        {TIMEFORMAT_DATE_TIME, sDay + " " + sMonth + " [0-3][0-9], [0-9]{4} at " + sClock + " (AM|PM)"},
-        {TIMEFORMAT_CLOCK, sClock},
-        {TIMEFORMAT_CLOCK2, sClock},
-        {TIMEFORMAT_DATE, "[01][0-9]/[0-3][0-9]/[0-9]{2}"},
-        {TIMEFORMAT_SECOND, "[0-6][0-9]"},
-        {TIMEFORMAT_MINUTE, "[0-5][0-9]"},
-        {TIMEFORMAT_HOUR12, "(0[1-9]|1[0-2])"},
-        {TIMEFORMAT_HOUR24, "([01][0-9]|2[0-3])"},
-        {TIMEFORMAT_AMPM, "(AM|PM)"},
-        {TIMEFORMAT_WEEKDAY_SHORT, "(Sun|Mon|Tue|Wed|Thu|Fri|Sat)"},
-        {TIMEFORMAT_WEEKDAY, sDay},
-        {TIMEFORMAT_DAY, "[0-3][0-9]"},
-        {TIMEFORMAT_MONTH_SHORT, "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)"},
-        {TIMEFORMAT_MONTH, sMonth},
-        {TIMEFORMAT_MONTH_NUMBER, "(0[1-9]|1[0-2])"},
-        {TIMEFORMAT_YEAR, "[0-9]{4}"},
-        {TIMEFORMAT_TIMEZONE, "UTC"},
+        {TIMEFORMAT_TIME, "09:47:39 PM", "12:47:39 AM"},
+        {TIMEFORMAT_DATE_TIME, "Saturday November 28, 2026 at 09:47:39 PM", "Sunday November 29, 2026 at 12:47:39 AM"},
+        {TIMEFORMAT_CLOCK, "09:47:39", "12:47:39"},
+        {TIMEFORMAT_CLOCK2, "09:47:39", "12:47:39"},
+        {TIMEFORMAT_DATE, "11/28/26", "11/29/26"},
+        {TIMEFORMAT_SECOND, "39", "39"},
+        {TIMEFORMAT_MINUTE, "47", "47"},
+        {TIMEFORMAT_HOUR12, "09", "12"},
+        {TIMEFORMAT_HOUR24, "21", "00"},
+        {TIMEFORMAT_AMPM, "PM", "AM"},
+        {TIMEFORMAT_WEEKDAY_SHORT, "Sat", "Sun"},
+        {TIMEFORMAT_WEEKDAY, "Saturday", "Sunday"},
+        {TIMEFORMAT_DAY, "28", "29"},
+        {TIMEFORMAT_MONTH_SHORT, "Nov", "Nov"},
+        {TIMEFORMAT_MONTH, "November", "November"},
+        {TIMEFORMAT_MONTH_NUMBER, "11", "11"},
+        {TIMEFORMAT_YEAR, "2026", "2026"},
+        {TIMEFORMAT_TIMEZONE, "UTC", "EAS"},
     };
-    for (const Case& c : aCases) {
-        char sz[128];
-        int n = -1;
-        ASSERT_EQ(G_TimeFormat(c.nFormat, sz, sizeof(sz), &n), 1);
-        EXPECT_EQ(n, static_cast<int>(strlen(sz)));
-        EXPECT_TRUE(std::regex_match(sz, std::regex(c.sPattern))) << c.nFormat << ": " << sz;
+    for (const bool bEast : {false, true}) {
+        vxtest::ScopedEnv tz("TZ", bEast ? "EAS-3" : "UTC");
+        for (const Case& c : aCases) {
+            char sz[128];
+            int n = -1;
+            ASSERT_EQ(G_TimeFormat(c.nFormat, sz, sizeof(sz), &n), 1);
+            EXPECT_EQ(n, static_cast<int>(strlen(sz)));
+            EXPECT_STREQ(sz, bEast ? c.szEast : c.szUtc) << c.nFormat;
+        }
     }
     setlocale(LC_ALL, sOld.c_str());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ PLAT_LRESULT LoggingProcB(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l)
 const char* const kGtkClass = "TestGtkWnd";
 const char* const kDisplayClass = "TestDisplayWnd";
 const char* const kOtherClass = "TestOtherWnd";
+
+// Processor time the calling thread has used, in milliseconds.
+double ThreadCpuMs() {
+    timespec t = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -169,7 +177,6 @@ TEST_P(WindowKindTest, ActivationFromTheWindowSystemArrivesAsWmActivate) {
     PLAT_HWND a = Make(GetParam(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 200, 100, "A");
     PLAT_HWND b = Make(GetParam(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 300, 10, 200, 100, "B");
     ASSERT_TRUE(a && b);
-    G_WinSleep(100);  // shown
     // Other programs on the display move the real focus too: only whether the fed changes arrived is
     // looked at, never that nothing else did.
     auto arrived = [&](PLAT_HWND h, bool bActive) {
@@ -181,9 +188,13 @@ TEST_P(WindowKindTest, ActivationFromTheWindowSystemArrivesAsWmActivate) {
     ASSERT_TRUE(G_PlatSendFocusInput(a, false));  // so that the focus coming is a change, whatever came before
     ASSERT_TRUE(G_PlatSendFocusInput(a, true));
     EXPECT_TRUE(PumpUntil([&] { return arrived(a, true); }));
+    // The window system's own reports of the windows being shown may still come (nothing waits for them):
+    // b too loses the focus first, so that its gain is a change whatever they said.
     g_Log.clear();
+    ASSERT_TRUE(G_PlatSendFocusInput(b, false));
     ASSERT_TRUE(G_PlatSendFocusInput(b, true));
     EXPECT_TRUE(PumpUntil([&] { return arrived(b, true); }));
+    g_Log.clear();
     ASSERT_TRUE(G_PlatSendFocusInput(b, false));
     EXPECT_TRUE(PumpUntil([&] { return arrived(b, false); }));
     EXPECT_FALSE(G_PlatSendFocusInput(nullptr, true));
@@ -264,14 +275,16 @@ TEST_F(WindowTest, WaitMsg) {
     PLAT_HWND hOther = Make(kOtherClass, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
     ASSERT_NE(hOther, nullptr);
     G_PlatPostMessage(hOther, WM_USER + 5, 0, 0);
+    // Only the waiting thread's own processor time counts (the display libraries' threads and other
+    // programs do not), against a fixed bound far above a sleeping wait's and far below what a busy wait
+    // gets in half a second even on a loaded machine.
     CTimer timer;
     timer.Reset();
-    std::clock_t nCpuStart = std::clock();
-    G_WaitMsg(h, WM_USER + 2, 300);
-    double fCpuMs = 1000.0 * static_cast<double>(std::clock() - nCpuStart) / CLOCKS_PER_SEC;
-    uint64_t nWallMs = timer.GetElapsedTime();
-    EXPECT_GE(nWallMs, 300u);
-    EXPECT_LT(fCpuMs, static_cast<double>(nWallMs) / 3) << "the wait kept a processor busy";
+    const double fCpuStart = ThreadCpuMs();
+    G_WaitMsg(h, WM_USER + 2, 500);
+    const double fCpuMs = ThreadCpuMs() - fCpuStart;
+    EXPECT_GE(timer.GetElapsedTime(), 500u);
+    EXPECT_LT(fCpuMs, 50.0) << "the wait kept a processor busy";
     ASSERT_TRUE(G_PlatPeekMessage(&msg, hOther, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.nMessage, WM_USER + 5);
 }
@@ -564,8 +577,128 @@ TEST_F(WindowTest, MouseOfTheDisplayWindowArrivesInClientCoordinates) {
     EXPECT_EQ(PLAT_GET_Y(aMouse[1].lParam), 8);
     EXPECT_EQ(aMouse[2].nMessage, WM_XBUTTONDOWN);
     EXPECT_EQ(PLAT_HIWORD(aMouse[2].wParam), XBUTTON1);
+    EXPECT_EQ(PLAT_LOWORD(aMouse[2].wParam), MK_XBUTTON1);  // the button that is down
     EXPECT_EQ(aMouse[3].nMessage, WM_MOUSEWHEEL);
     EXPECT_EQ(static_cast<int16_t>(PLAT_HIWORD(aMouse[3].wParam)), -120);
+}
+
+// Key combinations on a display window: the key, character and command messages each sends, in order.
+TEST_F(WindowTest, KeyCombinationsOfTheDisplayWindow) {
+    struct STEP {
+        uint32_t nScan;
+        bool bUp;
+        const char* szText;
+    };
+    struct SEEN {
+        uint32_t nMessage;
+        PLAT_WPARAM wParam;
+    };
+    struct CASE {
+        const char* szName;
+        std::vector<STEP> aSteps;
+        std::vector<SEEN> aSeen;
+        uint32_t nCharScan;  // the scan code its characters carry
+    };
+    const CASE aCases[] = {
+        {"Alt+A: system keys and a system character",
+         {{0x38, false, nullptr}, {0x1E, false, "a"}, {0x1E, true, nullptr}, {0x38, true, nullptr}},
+         {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'A'}, {WM_SYSCHAR, 'a'}, {WM_SYSKEYUP, 'A'}, {WM_SYSKEYUP, VK_MENU}},
+         0x1E},
+        {"Ctrl+Alt+A: plain keys",
+         {{0x1D, false, nullptr}, {0x38, false, nullptr}, {0x1E, false, nullptr}, {0x1E, true, nullptr},
+          {0x38, true, nullptr}, {0x1D, true, nullptr}},
+         {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_MENU}, {WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYUP, VK_MENU},
+          {WM_KEYUP, VK_CONTROL}},
+         0},
+        {"the euro sign is character 0x80",
+         {{0x12, false, "\x80"}, {0x12, true, nullptr}},
+         {{WM_KEYDOWN, 'E'}, {WM_CHAR, 0x80}, {WM_KEYUP, 'E'}},
+         0x12},
+        {"Alt+F4 closes the window",
+         {{0x38, false, nullptr}, {0x3E, false, nullptr}},
+         {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_F4}, {WM_SYSCOMMAND, SC_CLOSE}, {WM_CLOSE, 0}, {WM_DESTROY, 0}},
+         0},
+    };
+    auto isKey = [](uint32_t n) { return n == WM_KEYDOWN || n == WM_KEYUP || n == WM_SYSKEYDOWN || n == WM_SYSKEYUP; };
+    auto wanted = [&](uint32_t n) {
+        return isKey(n) || n == WM_CHAR || n == WM_SYSCHAR || n == WM_SYSCOMMAND || n == WM_CLOSE || n == WM_DESTROY;
+    };
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.szName);
+        PLAT_HWND h = Make(kDisplayClass, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 150);
+        ASSERT_NE(h, nullptr);
+        G_ActivateWindow(h, true);
+        g_Log.clear();
+        auto count = [&](auto pred) {
+            size_t n = 0;
+            for (const LOGGED& l : g_Log) n += l.hWnd == h && pred(l.nMessage);
+            return n;
+        };
+        // One key at a time: the modifier state a key is sent with is that of the keys handled before it.
+        for (size_t i = 0; i < c.aSteps.size(); ++i) {
+            ASSERT_TRUE(G_PlatSendKeyInput(h, c.aSteps[i].nScan, false, c.aSteps[i].bUp, c.aSteps[i].szText));
+            ASSERT_TRUE(PumpUntil([&] { return count(isKey) > i; })) << i;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return count(wanted) >= c.aSeen.size(); }));
+        std::vector<std::pair<uint32_t, PLAT_WPARAM>> aGot, aWant;
+        for (const LOGGED& l : g_Log)
+            if (l.hWnd == h && wanted(l.nMessage)) aGot.push_back({l.nMessage, l.nMessage == WM_SYSCOMMAND ? (l.wParam & 0xFFF0) : l.wParam});
+        for (const SEEN& s : c.aSeen) aWant.push_back({s.nMessage, s.wParam});
+        EXPECT_EQ(aGot, aWant);
+        // A character carries the lParam of the key that typed it: its scan code above all.
+        for (const LOGGED& l : g_Log) {
+            if (l.nMessage == WM_CHAR || l.nMessage == WM_SYSCHAR) {
+                EXPECT_EQ((l.lParam >> 16) & 0xFF, static_cast<PLAT_LPARAM>(c.nCharScan));
+            }
+        }
+        // Whatever is still held is let go (on a window of its own when the case closed this one).
+        PLAT_HWND hRest = G_PlatIsWindow(h) ? h : Make(kDisplayClass, WS_CAPTION | WS_VISIBLE, 0, 0, 100, 100);
+        for (uint32_t nScan : {0x3Eu, 0x38u, 0x1Du})
+            if (G_PlatGetKeyState(static_cast<int>(G_PlatMapVirtualKey(nScan, 1))) & 0x8000) {
+                G_PlatSendKeyInput(hRest, nScan, false, true, nullptr);
+                PumpUntil([&] { return !(G_PlatGetKeyState(static_cast<int>(G_PlatMapVirtualKey(nScan, 1))) & 0x8000); });
+            }
+    }
+}
+
+TEST_F(WindowTest, ActivationOfADisplayWindowComesBehindTheInputBeforeIt) {
+    PLAT_HWND h = Make(kDisplayClass, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 150);
+    ASSERT_NE(h, nullptr);
+    // The window system's reports of the window being shown may still come: the focus leaves and comes
+    // back, so that the window is active whatever they said.
+    ASSERT_TRUE(G_PlatSendFocusInput(h, false));
+    ASSERT_TRUE(G_PlatSendFocusInput(h, true));
+    ASSERT_TRUE(PumpUntil([&] { return G_PlatGetActiveWindow() == h; }));
+    g_Log.clear();
+    ASSERT_TRUE(G_PlatSendKeyInput(h, 0x1E, false, false, nullptr));
+    ASSERT_TRUE(G_PlatSendFocusInput(h, false));
+    ASSERT_TRUE(PumpUntil([&] { return Count(h, WM_ACTIVATE) > 0 && Count(h, WM_KEYDOWN) > 0; }));
+    std::vector<uint32_t> aOrder;
+    for (const LOGGED& l : g_Log)
+        if (l.hWnd == h && (l.nMessage == WM_ACTIVATE || l.nMessage == WM_KEYDOWN)) aOrder.push_back(l.nMessage);
+    EXPECT_EQ(aOrder, (std::vector<uint32_t>{WM_KEYDOWN, WM_ACTIVATE}));
+    G_PlatSendKeyInput(h, 0x1E, false, true, nullptr);
+    PumpUntil([&] { return Count(h, WM_KEYUP) > 0; });
+}
+
+TEST(WindowText, Utf8IntoTheSystemsCodePage) {
+    const struct {
+        const char* szUtf8;
+        const char* szText;
+    } aCases[] = {
+        {"plain", "plain"},          {"\xE2\x82\xAC", "\x80"},       {"\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},
+        {"\xC5\x93", "\x9C"},        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"}, {"\xE2\x86\x92", "?"},
+        {"\xC2\xA0", "\xA0"},
+    };
+    for (const auto& c : aCases) {
+        char sz[16];
+        EXPECT_EQ(G_PlatTextFromUtf8(c.szUtf8, sz, sizeof(sz)), static_cast<int>(strlen(c.szText))) << c.szText;
+        EXPECT_STREQ(sz, c.szText);
+    }
+    char sz[3];
+    EXPECT_EQ(G_PlatTextFromUtf8("abcd", sz, sizeof(sz)), 2);
+    EXPECT_STREQ(sz, "ab");
+    EXPECT_EQ(G_PlatTextFromUtf8("abcd", nullptr, 3), 0);
 }
 
 std::vector<LOGGED> g_EditKeys;
@@ -586,7 +719,7 @@ TEST_F(WindowTest, KeysOfASubclassedGtkEditReachItsProcedureFirst) {
         G_PlatSetWindowLongPtr(hEdit, GWLP_WNDPROC, reinterpret_cast<intptr_t>(InputLineProc)));
     G_ActivateWindow(hParent, true);
     G_PlatSetFocus(hEdit);
-    G_WinSleep(100);  // shown and realised
+    ASSERT_TRUE(PumpUntil([&] { return G_PlatGetFocus() == hEdit && G_PlatIsWindowVisible(hEdit); }));
     g_EditKeys.clear();
     ASSERT_TRUE(G_PlatSendKeyInput(hEdit, 0x1E, false, false, nullptr));  // 'a' goes on to the edit
     ASSERT_TRUE(G_PlatSendKeyInput(hEdit, 0x1E, false, true, nullptr));

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+
+#include "crash_post/cp_http.h"
 
 #include "crash_post/cp_submit.h"
 #include "crash_post/cp_texts.h"
@@ -150,6 +157,32 @@ TEST_F(CrashPostSubmit, FailuresAreNotSent) {
     }
     m_server.AddRedirect("/to-file", 302, "file:///etc/passwd");
     EXPECT_EQ(G_CrashPostRun(CommandLine("/to-file")).sText, "Unable to send bug report.");
+}
+
+TEST_F(CrashPostSubmit, AServerThatNeverAnswersIsGivenUpAfterThePageTimeOut) {
+    // Listens on a local port and never answers: the system completes the connection, the request waits
+    // in the socket unread.
+    const int nListen = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(nListen, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(nListen, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(nListen, 4), 0);
+    socklen_t nLength = sizeof(address);
+    ASSERT_EQ(getsockname(nListen, reinterpret_cast<sockaddr*>(&address), &nLength), 0);
+    const std::string sUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/form";
+
+    const auto start = std::chrono::steady_clock::now();
+    const CP_OUTCOME_TYPE outcome = G_CrashPostRun(sUrl + ",n,e," + m_dir.File("bug.log"));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    close(nListen);
+    EXPECT_EQ(outcome.sTitle, "CrashPost - Error");
+    EXPECT_EQ(outcome.sText, "Unable to send bug report.");
+    EXPECT_NE(outcome.sDetail.find("cannot fetch the form page"), std::string::npos) << outcome.sDetail;
+    // It waited for the page's time-out, not for ever.
+    EXPECT_GE(elapsed, std::chrono::seconds(CP_PAGE_TIMEOUT_SECONDS - 1));
+    EXPECT_LT(elapsed, std::chrono::seconds(CP_PAGE_TIMEOUT_SECONDS + 30));
 }
 
 TEST_F(CrashPostSubmit, CommandLineAndFileErrorsComeFirst) {

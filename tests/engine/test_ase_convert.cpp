@@ -349,6 +349,163 @@ TEST_F(AseConvert, ExportToFileAndBack) {
     ExpectKey(moving.pTargetKeys[0], 2, 1, 3, -2);
 }
 
+// An export written out by hand, line by line as a modelling package writes one (not by the test writer),
+// so that a misreading shared by the writer and the reader cannot pass unseen: a panel of two triangles
+// with a textured material, standing at z 3 in the export's axes.
+const char* const kHandWrittenExport =
+    "*3DSMAX_ASEIIEXPORT\t200\r\n"
+    "*COMMENT \"AsciiExport Version  2.00 - Mon Dec 14 10:00:00 2026\"\r\n"
+    "*SCENE {\r\n"
+    "\t*SCENE_FILENAME \"panel.max\"\r\n"
+    "\t*SCENE_FIRSTFRAME 0\r\n"
+    "\t*SCENE_LASTFRAME 24\r\n"
+    "\t*SCENE_FRAMESPEED 30\r\n"
+    "\t*SCENE_TICKSPERFRAME 160\r\n"
+    "\t*SCENE_BACKGROUND_STATIC 0.0000\t0.0000\t0.0000\r\n"
+    "\t*SCENE_AMBIENT_STATIC 0.2000\t0.2000\t0.2000\r\n"
+    "}\r\n"
+    "*MATERIAL_LIST {\r\n"
+    "\t*MATERIAL_COUNT 1\r\n"
+    "\t*MATERIAL 0 {\r\n"
+    "\t\t*MATERIAL_NAME \"Wall\"\r\n"
+    "\t\t*MATERIAL_CLASS \"Standard\"\r\n"
+    "\t\t*MATERIAL_AMBIENT 0.1000\t0.1000\t0.1000\r\n"
+    "\t\t*MATERIAL_DIFFUSE 0.8000\t0.6000\t0.4000\r\n"
+    "\t\t*MATERIAL_SPECULAR 0.9000\t0.9000\t0.9000\r\n"
+    "\t\t*MATERIAL_SHINE 0.2500\r\n"
+    "\t\t*MATERIAL_SHINESTRENGTH 0.0500\r\n"
+    "\t\t*MATERIAL_TRANSPARENCY 0.0000\r\n"
+    "\t\t*MATERIAL_WIRESIZE 1.0000\r\n"
+    "\t\t*MATERIAL_SHADING Blinn\r\n"
+    "\t\t*MATERIAL_XP_FALLOFF 0.0000\r\n"
+    "\t\t*MATERIAL_SELFILLUM 0.0000\r\n"
+    "\t\t*MATERIAL_FALLOFF In\r\n"
+    "\t\t*MATERIAL_XP_TYPE Filter\r\n"
+    "\t\t*MAP_DIFFUSE {\r\n"
+    "\t\t\t*MAP_NAME \"Map #3\"\r\n"
+    "\t\t\t*MAP_CLASS \"Bitmap\"\r\n"
+    "\t\t\t*MAP_SUBNO 1\r\n"
+    "\t\t\t*MAP_AMOUNT 1.0000\r\n"
+    "\t\t\t*BITMAP \"D:\\Maps\\Panel.tga\"\r\n"
+    "\t\t\t*MAP_TYPE Screen\r\n"
+    "\t\t\t*UVW_U_OFFSET 0.0000\r\n"
+    "\t\t\t*UVW_V_OFFSET 0.5000\r\n"
+    "\t\t\t*UVW_U_TILING 2.0000\r\n"
+    "\t\t\t*UVW_V_TILING 1.0000\r\n"
+    "\t\t\t*UVW_ANGLE 0.0000\r\n"
+    "\t\t\t*UVW_BLUR 1.0000\r\n"
+    "\t\t\t*UVW_BLUR_OFFSET 0.0000\r\n"
+    "\t\t\t*UVW_NOUSE_AMT 1.0000\r\n"
+    "\t\t\t*UVW_NOISE_SIZE 1.0000\r\n"
+    "\t\t\t*UVW_NOISE_LEVEL 1\r\n"
+    "\t\t\t*UVW_NOISE_PHASE 0.0000\r\n"
+    "\t\t\t*BITMAP_FILTER Pyramidal\r\n"
+    "\t\t}\r\n"
+    "\t}\r\n"
+    "}\r\n"
+    "*GEOMOBJECT {\r\n"
+    "\t*NODE_NAME \"Panel01\"\r\n"
+    "\t*NODE_TM {\r\n"
+    "\t\t*NODE_NAME \"Panel01\"\r\n"
+    "\t\t*INHERIT_POS 0 0 0\r\n"
+    "\t\t*INHERIT_ROT 0 0 0\r\n"
+    "\t\t*INHERIT_SCL 0 0 0\r\n"
+    "\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\r\n"
+    "\t\t*TM_ROW1 0.0000\t1.0000\t0.0000\r\n"
+    "\t\t*TM_ROW2 0.0000\t0.0000\t1.0000\r\n"
+    "\t\t*TM_ROW3 0.0000\t0.0000\t0.0000\r\n"
+    "\t\t*TM_POS 0.0000\t0.0000\t0.0000\r\n"
+    "\t\t*TM_ROTAXIS 0.0000\t0.0000\t0.0000\r\n"
+    "\t\t*TM_ROTANGLE 0.0000\r\n"
+    "\t\t*TM_SCALE 1.0000\t1.0000\t1.0000\r\n"
+    "\t\t*TM_SCALEAXIS 0.0000\t0.0000\t0.0000\r\n"
+    "\t\t*TM_SCALEAXISANG 0.0000\r\n"
+    "\t}\r\n"
+    "\t*MESH {\r\n"
+    "\t\t*TIMEVALUE 0\r\n"
+    "\t\t*MESH_NUMVERTEX 4\r\n"
+    "\t\t*MESH_NUMFACES 2\r\n"
+    "\t\t*MESH_VERTEX_LIST {\r\n"
+    "\t\t\t*MESH_VERTEX    0\t0.0000\t0.0000\t3.0000\r\n"
+    "\t\t\t*MESH_VERTEX    1\t2.0000\t0.0000\t3.0000\r\n"
+    "\t\t\t*MESH_VERTEX    2\t0.0000\t4.0000\t3.0000\r\n"
+    "\t\t\t*MESH_VERTEX    3\t2.0000\t4.0000\t3.0000\r\n"
+    "\t\t}\r\n"
+    "\t\t*MESH_FACE_LIST {\r\n"
+    "\t\t\t*MESH_FACE    0:    A:    0 B:    1 C:    3 AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\r\n"
+    "\t\t\t*MESH_FACE    1:    A:    3 B:    2 C:    0 AB:    1 BC:    1 CA:    0\t *MESH_SMOOTHING 1 \t*MESH_MTLID 0\r\n"
+    "\t\t}\r\n"
+    "\t\t*MESH_NUMTVERTEX 4\r\n"
+    "\t\t*MESH_TVERTLIST {\r\n"
+    "\t\t\t*MESH_TVERT 0\t0.0000\t0.0000\t0.0000\r\n"
+    "\t\t\t*MESH_TVERT 1\t0.5000\t0.0000\t0.0000\r\n"
+    "\t\t\t*MESH_TVERT 2\t0.0000\t0.2500\t0.0000\r\n"
+    "\t\t\t*MESH_TVERT 3\t0.5000\t0.2500\t0.0000\r\n"
+    "\t\t}\r\n"
+    "\t\t*MESH_NUMTVFACES 2\r\n"
+    "\t\t*MESH_TFACELIST {\r\n"
+    "\t\t\t*MESH_TFACE 0\t0\t1\t3\r\n"
+    "\t\t\t*MESH_TFACE 1\t3\t2\t0\r\n"
+    "\t\t}\r\n"
+    "\t\t*MESH_NORMALS {\r\n"
+    "\t\t\t*MESH_FACENORMAL 0\t0.0000\t0.0000\t1.0000\r\n"
+    "\t\t\t\t*MESH_VERTEXNORMAL 0\t0.0000\t0.0000\t1.0000\r\n"
+    "\t\t\t\t*MESH_VERTEXNORMAL 1\t0.0000\t0.0000\t1.0000\r\n"
+    "\t\t\t\t*MESH_VERTEXNORMAL 3\t0.0000\t0.0000\t1.0000\r\n"
+    "\t\t\t*MESH_FACENORMAL 1\t0.0000\t0.0000\t1.0000\r\n"
+    "\t\t\t\t*MESH_VERTEXNORMAL 3\t0.0000\t0.0000\t1.0000\r\n"
+    "\t\t\t\t*MESH_VERTEXNORMAL 2\t0.0000\t0.0000\t1.0000\r\n"
+    "\t\t\t\t*MESH_VERTEXNORMAL 0\t0.0000\t0.0000\t1.0000\r\n"
+    "\t\t}\r\n"
+    "\t}\r\n"
+    "\t*PROP_MOTIONBLUR 0\r\n"
+    "\t*PROP_CASTSHADOW 1\r\n"
+    "\t*PROP_RECVSHADOW 1\r\n"
+    "\t*MATERIAL_REF 0\r\n"
+    "}\r\n";
+
+TEST_F(AseConvert, HandWrittenExportConverts) {
+    ASSERT_EQ(Convert(std::string(kHandWrittenExport)), 1) << Log();
+    const VX_V3D_SCENE_TYPE& s = m_Scene;
+    EXPECT_EQ(s.nLastFrame, 24);
+    EXPECT_EQ(s.nTriangleCount, 2);
+    EXPECT_FLOAT_EQ(s.fAmbient[1], 0.2f);
+    const std::vector<std::string> aStrings = {"wall", "panel.tga", "panel01"};
+    ASSERT_EQ(s.nStringCount, static_cast<int32_t>(aStrings.size()));
+    for (size_t i = 0; i < aStrings.size(); ++i) EXPECT_EQ(String(static_cast<int32_t>(i)), aStrings[i]) << i;
+
+    ASSERT_EQ(s.nMaterialCount, 1);
+    const VX_V3D_MATERIAL_TYPE& wall = s.pMaterials[0];
+    EXPECT_EQ(wall.nName, 0);
+    EXPECT_EQ(wall.nTexture, 1);
+    EXPECT_FLOAT_EQ(wall.fColor[0], 0.8f);
+    EXPECT_FLOAT_EQ(wall.fColor[1], 0.6f);
+    EXPECT_FLOAT_EQ(wall.fColor[2], 0.4f);
+    EXPECT_FLOAT_EQ(wall.fOpacity, 1.0f);
+    EXPECT_EQ(wall.bTwoSided, 0);
+    EXPECT_FLOAT_EQ(wall.fTexOffsetV, 0.5f);
+    EXPECT_FLOAT_EQ(wall.fTexTilingU, 2.0f);
+
+    ASSERT_EQ(s.nObjectCount, 1);
+    ASSERT_EQ(s.nMeshCount, 1);
+    EXPECT_EQ(s.pObjects[0].nName, 2);
+    EXPECT_EQ(s.pObjects[0].nMaterial, 0);
+    const VX_V3D_MESH11& panel = s.pMeshes[0];
+    ASSERT_EQ(panel.nVertexCount, 6);
+    ASSERT_EQ(panel.nTexCoordCount, 6);
+    // Corners 0, 1, 3 then 3, 2, 0, from (x, y, z) to (x, z, -y); the normal +z becomes +y.
+    const float aVertices[6][3] = {{0, 3, 0}, {2, 3, 0}, {2, 3, -4}, {2, 3, -4}, {0, 3, -4}, {0, 3, 0}};
+    const float aTexCoords[6][2] = {{0, 0}, {0.5f, 0}, {0.5f, 0.25f}, {0.5f, 0.25f}, {0, 0.25f}, {0, 0}};
+    for (int i = 0; i < 6; ++i) {
+        ExpectVec(panel.pVertices[i], aVertices[i][0], aVertices[i][1], aVertices[i][2], "vertex");
+        ExpectVec(panel.pNormals[i], 0, 1, 0, "normal");
+        EXPECT_FLOAT_EQ(panel.pTexCoords[i].u, aTexCoords[i][0]) << i;
+        EXPECT_FLOAT_EQ(panel.pTexCoords[i].v, aTexCoords[i][1]) << i;
+    }
+    ExpectVec(panel.vMin, 0, 3, -4);
+    ExpectVec(panel.vMax, 2, 3, 0);
+}
+
 TEST_F(AseConvert, ArgumentsAndUnreadableFiles) {
     EXPECT_EQ(G_ASEToV3D(nullptr, "Z:\\tmp\\a.v3d", nullptr), 3);
     EXPECT_EQ(G_ASEToV3D("Z:\\tmp\\a.ase", nullptr, nullptr), 3);

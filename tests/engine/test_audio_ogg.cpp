@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -188,64 +189,147 @@ TEST_F(AudioOgg, CopyStreamsThroughTheNewObject) {
     EXPECT_EQ(third.GetFrequency(), 44100);
 }
 
-// Run only as a child of the test below, in a fresh process whose OpenAL writes its output to a WAV file.
-TEST(AudioWaveChild, DISABLED_PlayOggToTheEnd) {
-    const char* szOgg = std::getenv("VX_TEST_OGG_FILE");
-    ASSERT_NE(szOgg, nullptr);
-    ASSERT_TRUE(vxtest::BindAudioLibraries());
-    CPlayback playback;
-    ASSERT_EQ(playback.Init(nullptr), 1);
-    playback.SetListenerGain(1.0f);
-    COggVorbisStream music;
-    ASSERT_EQ(music.CreateStream(&playback, szOgg, 4, 8192, 10), 1);
-    ASSERT_EQ(music.GetStream()->StartStreaming(), 1);
-    music.GetStream()->Play();
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !music.GetStream()->IsPlayThreadRunning(); }));
-    music.DestroyStream();
-    playback.Destroy();
+namespace {
+
+int EnvInt(const char* szName, int nDefault) {
+    const char* sz = std::getenv(szName);
+    return sz ? std::atoi(sz) : nDefault;
 }
 
-TEST(AudioWaveOutput, OggStreamIsHeardToItsEnd) {
-    vxtest::TempDir dir;
-    const int nFrames = 22050;  // 0.5 s at 44100 Hz
-    ASSERT_TRUE(vxtest::WriteFileBytes(dir.File("song.ogg"), vxtest::MakeOgg(2, 44100, nFrames)));
-    ASSERT_TRUE(vxtest::WriteFileBytes(dir.File("alsoft.conf"),
-                                       "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\n"
-                                       "frequency=44100\n[wave]\nfile=" + dir.File("out.wav") + "\n"));
+// How the child streams the file.
+struct WAVE_RUN_TYPE {
+    int nBufferCount = 4;
+    int nBufferBytes = 8192;
+    int nPollMs = 10;
+    int nLoopMs = 0;  // 0: plays the file once to its end; else loops until this much sound was written
+};
+
+// Streams an Ogg file in a fresh run of this program whose OpenAL writes its output to a WAV file; the
+// samples written (empty when the child failed).
+std::vector<int16_t> RecordStream(const vxtest::TempDir& dir, const std::string& sOgg, const WAVE_RUN_TYPE& run) {
+    if (!vxtest::WriteFileBytes(dir.File("alsoft.conf"), "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\n"
+                                                        "frequency=44100\n[wave]\nfile=" + dir.File("out.wav") + "\n"))
+        return {};
     // The child is a fresh run of this program, so OpenAL reads this set-up when it is first loaded.
     std::vector<std::string> env;
     for (char** pp = environ; *pp != nullptr; ++pp) {
         const std::string s = *pp;
-        if (s.rfind("ALSOFT_", 0) != 0 && s.rfind("VX_TEST_OGG_FILE=", 0) != 0) env.push_back(s);
+        if (s.rfind("ALSOFT_", 0) != 0 && s.rfind("VX_TEST_", 0) != 0) env.push_back(s);
     }
     env.push_back("ALSOFT_CONF=" + dir.File("alsoft.conf"));
     env.push_back("ALSOFT_DRIVERS=wave");
-    env.push_back("VX_TEST_OGG_FILE=" + dir.File("song.ogg"));
+    env.push_back("VX_TEST_OGG_FILE=" + sOgg);
+    env.push_back("VX_TEST_WAV_FILE=" + dir.File("out.wav"));
+    env.push_back("VX_TEST_BUFFER_COUNT=" + std::to_string(run.nBufferCount));
+    env.push_back("VX_TEST_BUFFER_BYTES=" + std::to_string(run.nBufferBytes));
+    env.push_back("VX_TEST_POLL_MS=" + std::to_string(run.nPollMs));
+    env.push_back("VX_TEST_LOOP_MS=" + std::to_string(run.nLoopMs));
     std::vector<char*> envp;
     for (std::string& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string sFilter = "--gtest_filter=AudioWaveChild.DISABLED_PlayOggToTheEnd";
+    std::string sFilter = "--gtest_filter=AudioWaveChild.DISABLED_PlayStream";
     std::string sDisabled = "--gtest_also_run_disabled_tests";
     std::string sSelf = "/proc/self/exe";
     char* argv[] = {sSelf.data(), sFilter.data(), sDisabled.data(), nullptr};
     const pid_t pid = fork();
-    ASSERT_NE(pid, -1);
+    if (pid == -1) return {};
     if (pid == 0) {
         execve(sSelf.c_str(), argv, envp.data());
         _exit(127);
     }
     int nStatus = 0;
-    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
-    ASSERT_TRUE(WIFEXITED(nStatus));
-    ASSERT_EQ(WEXITSTATUS(nStatus), 0);
+    if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0) return {};
+    return vxtest::ReadWavSamples(vxtest::ReadFileBytes(dir.File("out.wav")));
+}
 
-    const std::vector<int16_t> samples = vxtest::ReadWavSamples(vxtest::ReadFileBytes(dir.File("out.wav")));
-    ASSERT_FALSE(samples.empty());
+// Stereo frames in which either channel is loud.
+size_t LoudFrames(const std::vector<int16_t>& samples) {
     size_t nLoud = 0;
-    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+    for (size_t i = 0; i + 1 < samples.size(); i += 2)
         if (std::abs(samples[i]) > 500 || std::abs(samples[i + 1]) > 500) ++nLoud;
+    return nLoud;
+}
+
+// The longest run of quiet stereo frames between the first and the last loud one.
+size_t LongestGap(const std::vector<int16_t>& samples) {
+    size_t nLongest = 0, nRun = 0;
+    bool bStarted = false;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        const bool bLoud = std::abs(samples[i]) > 500 || std::abs(samples[i + 1]) > 500;
+        if (bLoud) {
+            if (bStarted) nLongest = std::max(nLongest, nRun);
+            bStarted = true;
+            nRun = 0;
+        } else {
+            ++nRun;
+        }
     }
-    // Nearly every frame of the file was heard, its end included (the tone crosses zero now and then).
-    EXPECT_GE(nLoud, static_cast<size_t>(nFrames * 0.85));
-    EXPECT_LE(nLoud, static_cast<size_t>(nFrames * 1.05));
+    return nLongest;
+}
+
+}  // namespace
+
+// Run only as a child of the tests below, in a fresh process whose OpenAL writes its output to a WAV file.
+TEST(AudioWaveChild, DISABLED_PlayStream) {
+    const char* szOgg = std::getenv("VX_TEST_OGG_FILE");
+    const char* szWav = std::getenv("VX_TEST_WAV_FILE");
+    ASSERT_NE(szOgg, nullptr);
+    ASSERT_NE(szWav, nullptr);
+    ASSERT_TRUE(vxtest::BindAudioLibraries());
+    CPlayback playback;
+    ASSERT_EQ(playback.Init(nullptr), 1);
+    playback.SetListenerGain(1.0f);
+    COggVorbisStream music;
+    ASSERT_EQ(music.CreateStream(&playback, szOgg, EnvInt("VX_TEST_BUFFER_COUNT", 4), EnvInt("VX_TEST_BUFFER_BYTES", 8192),
+                                 EnvInt("VX_TEST_POLL_MS", 10)),
+              1);
+    const int nLoopMs = EnvInt("VX_TEST_LOOP_MS", 0);
+    music.GetStream()->SetLooping(nLoopMs > 0);
+    ASSERT_EQ(music.GetStream()->StartStreaming(), 1);
+    const size_t nStartBytes = vxtest::ReadFileBytes(szWav).size();
+    music.GetStream()->Play();
+    if (nLoopMs > 0) {
+        // Looped until the output holds that much more sound (16-bit stereo at 44100 Hz).
+        const size_t nBytes = nStartBytes + static_cast<size_t>(nLoopMs) * 44100 / 1000 * 4;
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return vxtest::ReadFileBytes(szWav).size() >= nBytes; }, std::chrono::seconds(60)));
+    } else {
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return !music.GetStream()->IsPlayThreadRunning(); }));
+    }
+    music.DestroyStream();
+    playback.Destroy();
+}
+
+TEST(AudioWaveOutput, OggStreamIsHeardToItsEnd) {
+    // The file once through buffers of whole frames, and of sizes that are no whole number of 4-byte frames.
+    for (const int nBufferBytes : {8192, 65535, 65534}) {
+        SCOPED_TRACE(nBufferBytes);
+        vxtest::TempDir dir;
+        const int nFrames = 22050;  // 0.5 s at 44100 Hz
+        ASSERT_TRUE(vxtest::WriteFileBytes(dir.File("song.ogg"), vxtest::MakeOgg(2, 44100, nFrames)));
+        WAVE_RUN_TYPE run;
+        run.nBufferBytes = nBufferBytes;
+        const std::vector<int16_t> samples = RecordStream(dir, dir.File("song.ogg"), run);
+        ASSERT_FALSE(samples.empty());
+        // Nearly every frame of the file was heard, its end included (the tone crosses zero now and then).
+        const size_t nLoud = LoudFrames(samples);
+        EXPECT_GE(nLoud, static_cast<size_t>(nFrames * 0.85));
+        EXPECT_LE(nLoud, static_cast<size_t>(nFrames * 1.05));
+    }
+}
+
+TEST(AudioWaveOutput, ShortLoopJoinsItsPassesWithoutAGap) {
+    // A one-second loop held whole in the game's buffers (8 x 65536 bytes, polled every 500 ms), recorded
+    // over more than two passes.
+    vxtest::TempDir dir;
+    const int nFrames = 44100;
+    ASSERT_TRUE(vxtest::WriteFileBytes(dir.File("loop.ogg"), vxtest::MakeOgg(2, 44100, nFrames)));
+    WAVE_RUN_TYPE run;
+    run.nBufferCount = 8;
+    run.nBufferBytes = 65536;
+    run.nPollMs = 500;
+    run.nLoopMs = 2600;
+    const std::vector<int16_t> samples = RecordStream(dir, dir.File("loop.ogg"), run);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_GE(LoudFrames(samples), static_cast<size_t>(nFrames * 2 * 0.85));
+    EXPECT_LE(LongestGap(samples), 44u) << "frames of silence between two passes (44 frames: 1 ms)";
 }

@@ -149,11 +149,15 @@ TEST_F(AudioDevice, SourcePlaysStopsAndRunsToTheEnd) {
     ASSERT_EQ(m_Playback.CreateSource(&source), 1);
     source.SetBuffer(buffer);
     source.SetGain(0.8f);
-    source.SetPitch(1.0f);
+    source.SetPitch(1.5f);
     source.SetPosition(CVector3(1, 2, 3));
-    source.SetVelocity(CVector3(0, 0, 0));
+    source.SetVelocity(CVector3(4, 5, 6));
     source.SetDirection(CVector3(0, 0, -1));
     source.SetPositionCoordType(true);
+    vxtest::ExpectSourceSettings(source.GetHandle(), 0.8f, 1.5f, {1, 2, 3}, {4, 5, 6}, {0, 0, -1}, true);
+    source.SetPositionCoordType(false);
+    source.SetPitch(1.0f);
+    vxtest::ExpectSourceSettings(source.GetHandle(), 0.8f, 1.0f, {1, 2, 3}, {4, 5, 6}, {0, 0, -1}, false);
     EXPECT_FALSE(source.IsPlaying());
 
     source.SetLooping(true);

@@ -20,7 +20,8 @@ struct TEST_DATA_TYPE {
     bool bOpenFails = false;
     int nFailReadFrom = -1;   // reads fail once the position reaches this (-1: never)
     bool bOverReport = false; // reports more bytes than asked for
-    int nPosition = 0;        // touched by the play thread only while it runs
+    std::atomic<int> nPosition{0};  // moved by the play thread, read by the test
+    std::atomic<bool> bHoldReads{false};  // reads wait while set
     std::atomic<int> nOpens{0}, nCloses{0}, nRewinds{0}, nReads{0};
 };
 
@@ -38,10 +39,12 @@ int TestCallback(unsigned char nCommand, char* pBuffer, int nBytes, int* pRead, 
             ++p->nCloses;
             return 1;
         case VX_AUDIO_STREAM_READ: {
+            while (p->bHoldReads.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ++p->nReads;
             if (p->nFailReadFrom >= 0 && p->nPosition >= p->nFailReadFrom) return 0;
-            const int n = std::min(nBytes, p->nTotalBytes - p->nPosition) & ~1;
-            for (int i = 0; i < n; ++i) pBuffer[i] = static_cast<char>(((p->nPosition + i) & 2) ? 0x40 : 0xC0);
+            const int nPosition = p->nPosition.load();
+            const int n = std::min(nBytes, p->nTotalBytes - nPosition) & ~1;
+            for (int i = 0; i < n; ++i) pBuffer[i] = static_cast<char>(((nPosition + i) & 2) ? 0x40 : 0xC0);
             p->nPosition += n;
             *pRead = p->bOverReport && n > 0 ? nBytes + 2 : n;
             return 1;
@@ -68,6 +71,31 @@ protected:
     CPlayback m_Playback;
     TEST_DATA_TYPE m_Data;
 };
+
+}  // namespace
+
+namespace {
+
+// The OpenAL state of a source: its play state and how many of its queued buffers count as played.
+struct SOURCE_STATE_TYPE {
+    int nState;
+    int nProcessed;
+};
+
+SOURCE_STATE_TYPE P_SourceState(ALuint nSource) {
+    ALint nState = 0, nProcessed = 0;
+    g_OpenALEntryPoints.alGetSourcei(nSource, AL_SOURCE_STATE, &nState);
+    g_OpenALEntryPoints.alGetSourcei(nSource, AL_BUFFERS_PROCESSED, &nProcessed);
+    return {nState, nProcessed};
+}
+
+// The source name the next alGenSources gives: OpenAL hands out the lowest free name again.
+ALuint P_NextSourceName() {
+    ALuint nSource = 0;
+    g_OpenALEntryPoints.alGenSources(1, &nSource);
+    g_OpenALEntryPoints.alDeleteSources(1, &nSource);
+    return nSource;
+}
 
 }  // namespace
 
@@ -155,16 +183,21 @@ TEST_F(AudioStream, LoopingStartsOverWhenTheDataRunsOut) {
 
 TEST_F(AudioStream, DataThatFitsTheBuffersLoopsWithoutReadingAgain) {
     m_Data.nTotalBytes = 1000;  // 23 ms, less than one buffer
+    const ALuint nSource = P_NextSourceName();
     CAudioStream stream;
     ASSERT_EQ(Create(&stream), 1);
     stream.SetLooping(true);
     ASSERT_EQ(stream.StartStreaming(), 1);
     stream.Play();
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return m_Data.nReads.load() >= 2; }));
-    const int nReads = m_Data.nReads.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // many times the sound's length
-    EXPECT_TRUE(stream.IsPlayThreadRunning());
-    EXPECT_EQ(m_Data.nReads.load(), nReads);
+    // The first fill makes three reads (the data, then two that find its end); from then on the source
+    // plays the buffer again and again from memory.
+    ASSERT_TRUE(vxtest::WaitUntil(
+        [&] { return m_Data.nReads.load() >= 3 && P_SourceState(nSource).nState == AL_PLAYING; }));
+    EXPECT_EQ(m_Data.nReads.load(), 3);
+    // Many times the sound's length and many polls later nothing more was read.
+    EXPECT_FALSE(vxtest::WaitUntil([&] { return m_Data.nReads.load() != 3 || !stream.IsPlayThreadRunning(); },
+                                   std::chrono::milliseconds(300)));
+    EXPECT_EQ(m_Data.nReads.load(), 3);
     EXPECT_EQ(m_Data.nRewinds.load(), 1);
     // Without looping it ends once the buffers have played.
     stream.SetLooping(false);
@@ -218,10 +251,12 @@ TEST_F(AudioStream, BadReadsEndThePlayThreadQuietly) {
         data.nTotalBytes = 441000;
         data.nFailReadFrom = c.nFailReadFrom;
         data.bOverReport = c.bOverReport;
+        data.bHoldReads = true;  // the thread reads only once Play was asked for
         CAudioStream stream;
         ASSERT_EQ(m_Playback.CreateStream(&stream, 4, 2048, 10, TestCallback, &data), 1);
         ASSERT_EQ(stream.StartStreaming(), 1);
         stream.Play();
+        data.bHoldReads = false;
         EXPECT_TRUE(vxtest::WaitUntil([&] { return !stream.IsPlayThreadRunning(); })) << c.nFailReadFrom;
         EXPECT_EQ(stream.GetPlayState(), CAudioStream::PLAYSTATE_STOPPED);
         stream.StopStreaming();
@@ -231,6 +266,7 @@ TEST_F(AudioStream, BadReadsEndThePlayThreadQuietly) {
 
 TEST_F(AudioStream, CopyTakesTheStreamAndStopsTheOthersThread) {
     m_Data.nTotalBytes = 441000;
+    const ALuint nSource = P_NextSourceName();
     CAudioStream first;
     ASSERT_EQ(Create(&first), 1);
     ASSERT_EQ(first.StartStreaming(), 1);
@@ -243,42 +279,38 @@ TEST_F(AudioStream, CopyTakesTheStreamAndStopsTheOthersThread) {
     second.Play();
     const int nReads = m_Data.nReads.load();
     EXPECT_TRUE(vxtest::WaitUntil([&] { return m_Data.nReads.load() > nReads + 4; }));
+    // The settings reach the source the copy took over.
     second.SetGain(0.5f);
-    second.SetPitch(1.0f);
-    second.SetPosition(CVector3(0, 0, 0));
-    second.SetVelocity(CVector3(0, 0, 0));
+    second.SetPitch(1.25f);
+    second.SetPosition(CVector3(1, 2, 3));
+    second.SetVelocity(CVector3(4, 5, 6));
     second.SetDirection(CVector3(0, 0, 1));
     second.SetPositionCoordType(true);
+    vxtest::ExpectSourceSettings(nSource, 0.5f, 1.25f, {1, 2, 3}, {4, 5, 6}, {0, 0, 1}, true);
+    second.SetPositionCoordType(false);
+    vxtest::ExpectSourceSettings(nSource, 0.5f, 1.25f, {1, 2, 3}, {4, 5, 6}, {0, 0, 1}, false);
     CAudioStream third;
     third = second;
     EXPECT_FALSE(second.IsPlayThreadRunning());
     EXPECT_EQ(third.StartStreaming(), 1);
 }
 
-namespace {
-
-// The OpenAL state of a source: its play state and how many of its queued buffers count as played.
-struct SOURCE_STATE_TYPE {
-    int nState;
-    int nProcessed;
-};
-
-SOURCE_STATE_TYPE P_SourceState(ALuint nSource) {
-    ALint nState = 0, nProcessed = 0;
-    g_OpenALEntryPoints.alGetSourcei(nSource, AL_SOURCE_STATE, &nState);
-    g_OpenALEntryPoints.alGetSourcei(nSource, AL_BUFFERS_PROCESSED, &nProcessed);
-    return {nState, nProcessed};
+TEST_F(AudioStream, AStreamStoppedBeforeItEverPlayedStartsAgain) {
+    m_Data.nTotalBytes = 441000;
+    const ALuint nSource = P_NextSourceName();
+    CAudioStream stream;
+    ASSERT_EQ(Create(&stream), 1);
+    ASSERT_EQ(stream.StartStreaming(), 1);
+    // Without Play the start of the data waits queued in the source's initial state.
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return m_Data.nReads.load() >= 4 && P_SourceState(nSource).nState == AL_INITIAL; }));
+    stream.StopStreaming();
+    ASSERT_EQ(stream.StartStreaming(), 1);
+    stream.Play();
+    // It plays and goes on reading past the first fill.
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return m_Data.nPosition.load() > 6 * 2048; }));
+    EXPECT_TRUE(stream.IsPlayThreadRunning());
+    EXPECT_EQ(P_SourceState(nSource).nState, AL_PLAYING);
 }
-
-// The source name the next alGenSources gives: OpenAL hands out the lowest free name again.
-ALuint P_NextSourceName() {
-    ALuint nSource = 0;
-    g_OpenALEntryPoints.alGenSources(1, &nSource);
-    g_OpenALEntryPoints.alDeleteSources(1, &nSource);
-    return nSource;
-}
-
-}  // namespace
 
 TEST_F(AudioStream, StopLeavesTheStartOfTheDataQueuedAsUnplayed) {
     m_Data.nTotalBytes = 441000;

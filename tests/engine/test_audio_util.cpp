@@ -1,5 +1,6 @@
 #include "tests/engine/test_audio_util.h"
 
+#include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -155,6 +156,29 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+void ExpectSourceSettings(uint32_t nSource, float fGain, float fPitch, std::array<float, 3> position,
+                          std::array<float, 3> velocity, std::array<float, 3> direction, bool bRelative) {
+    float fValue = -1.0f;
+    g_OpenALEntryPoints.alGetSourcef(nSource, AL_GAIN, &fValue);
+    EXPECT_EQ(fValue, fGain);
+    fValue = -1.0f;
+    g_OpenALEntryPoints.alGetSourcef(nSource, AL_PITCH, &fValue);
+    EXPECT_EQ(fValue, fPitch);
+    const struct {
+        int nParam;
+        const char* szName;
+        std::array<float, 3> expected;
+    } aVectors[] = {{AL_POSITION, "position", position}, {AL_VELOCITY, "velocity", velocity}, {AL_DIRECTION, "direction", direction}};
+    for (const auto& v : aVectors) {
+        std::array<float, 3> got = {-9.0f, -9.0f, -9.0f};
+        g_OpenALEntryPoints.alGetSourcefv(nSource, v.nParam, got.data());
+        EXPECT_EQ(got, v.expected) << v.szName;
+    }
+    int nRelative = -1;
+    g_OpenALEntryPoints.alGetSourcei(nSource, AL_SOURCE_RELATIVE, &nRelative);
+    EXPECT_EQ(nRelative, bRelative ? 1 : 0);
 }
 
 bool BindAudioLibraries() {

@@ -2,7 +2,9 @@
 #ifndef TEST_AUDIO_UTIL_H
 #define TEST_AUDIO_UTIL_H
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,11 @@ std::vector<int16_t> ReadWavSamples(const std::string& sBytes);
 
 // Polls the condition every few milliseconds until it holds or the limit passes; its last value.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Reads a source's settings back from OpenAL and expects the given ones (a test failure for each that
+// differs).
+void ExpectSourceSettings(uint32_t nSource, float fGain, float fPitch, std::array<float, 3> position,
+                          std::array<float, 3> velocity, std::array<float, 3> direction, bool bRelative);
 
 // Loads OpenAL and ALUT by their usual names; true when both bind.
 bool BindAudioLibraries();

@@ -147,6 +147,20 @@ TEST_F(DrawTest, DefaultOptionsDrawSolidWhiteWithBackFacesCulled) {
     ASSERT_EQ(G_Draw(&q), VXC_RESULT_OK);
     EXPECT_TRUE(Near(Pixel(48, 48), kWhite));
     EXPECT_FALSE(P_GLIsEnabled(gl::CULL_FACE));
+
+    // The same with the default options and a two-sided material (a one-sided copy culls it again).
+    Reset();
+    VX_MATERIAL_TYPE material = m_DefaultMaterial;
+    material.bTwoSided = 0;
+    q = back.Params();
+    q.pMaterial = &material;
+    ASSERT_EQ(G_Draw(&q), VXC_RESULT_OK);
+    EXPECT_TRUE(Near(Pixel(48, 48), kBlack));
+    EXPECT_TRUE(P_GLIsEnabled(gl::CULL_FACE));
+    material.bTwoSided = 1;
+    ASSERT_EQ(G_Draw(&q), VXC_RESULT_OK);
+    EXPECT_TRUE(Near(Pixel(48, 48), kWhite));
+    EXPECT_FALSE(P_GLIsEnabled(gl::CULL_FACE));
 }
 
 TEST_F(DrawTest, FillModeBits) {

@@ -141,7 +141,10 @@ TEST_F(InputTest, KeysOfTheWindowBecomeKeyEventsWithSideAndPadCodes) {
 TEST_F(InputTest, PrintScreenIsNotHandledAndPostsNothing) {
     ASSERT_TRUE(Key(0x37, true, false));
     ASSERT_TRUE(Key(0x37, true, true));
-    Pump(150);
+    // Both key messages reached the window procedure (any character would have been posted before them).
+    ASSERT_TRUE(PumpUntil([] {
+        return std::any_of(g_aHandled.begin(), g_aHandled.end(), [](const auto& m) { return m.first == WM_KEYUP; });
+    }));
     EXPECT_TRUE(Events({VX_INPUT_EVENT_KEYDOWN, VX_INPUT_EVENT_KEYUP, VX_INPUT_EVENT_CHAR}).empty());
     int nKeyMessages = 0;
     for (const auto& [nMessage, bHandled] : g_aHandled) {

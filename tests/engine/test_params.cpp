@@ -64,6 +64,30 @@ TEST(Params, ExtractTakesOnlyItsOwnClassOfText) {
     EXPECT_EQ(G_ExtractUInt64(nullptr, 5u), 5u);
 }
 
+TEST(Params, RandomValuesOfAFixedSeed) {
+    // Seed 1234 draws 872, 0, 513, 0, 404, 1, 548, 1 when asked in turn for 0..1000 and 0..1: magnitudes
+    // in thousandths, and a sign draw of 0 makes the value negative.
+    struct Case {
+        float fLow, fHigh;
+        float aValues[4];
+    };
+    const Case aCases[] = {
+        {-1.0f, 1.0f, {-0.872f, -0.513f, 0.404f, 0.548f}},
+        {0.5f, 2.0f, {0.5f, 0.5f, 0.5f, 1.897f}},  // negative draws are raised to the minimum
+        {-2.0f, -1.0f, {-2.0f, -2.0f, -2.0f, -2.0f}},  // always negated; the bound of -2000 is near 2^32
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(std::to_string(c.fLow) + " " + std::to_string(c.fHigh));
+        CRandom r = Seeded(1234);
+        for (float fExpected : c.aValues)
+            EXPECT_FLOAT_EQ(G_GenRandomVal(&r, VX_CLAMP_TYPE<float>{c.fLow, c.fHigh}), fExpected);
+    }
+    // The draws named above, as the generator gives them.
+    CRandom r = Seeded(1234);
+    const uint32_t aDraws[8][2] = {{1000, 872}, {1, 0}, {1000, 513}, {1, 0}, {1000, 404}, {1, 1}, {1000, 548}, {1, 1}};
+    for (const auto& d : aDraws) EXPECT_EQ(r.Random(d[0]), d[1]);
+}
+
 TEST(Params, RandomValueFollowsTheDrawsOfTheGenerator) {
     struct Case {
         float fLow, fHigh;

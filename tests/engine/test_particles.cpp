@@ -262,6 +262,7 @@ TEST(ParticleScript, DefaultScriptsFillTheRecords) {
 }
 
 TEST(ParticleScript, KeysValuesAndDamagedLines) {
+    // The parameters start as 9.0, true and 9: a value the text does not set stays so.
     struct Case {
         const char* szScript;
         float fMaxDistance;
@@ -269,16 +270,16 @@ TEST(ParticleScript, KeysValuesAndDamagedLines) {
         int nWaitMax;
     };
     const Case cases[] = {
-        {"MAX_DISTANCE\t3.0", 3.0f, false, 0},                        // keys are lower-cased
-        {"max_distance\t3", 0.0f, false, 0},                          // an integer text is no float
-        {"max_distance 2.5\r\nmax_distance 1.5", 1.5f, false, 0},     // later lines win
-        {"max_distance\r\n2.5\nrecycle true", 0.0f, true, 0},         // a lone key is ignored
-        {"recycle TRUE\nrelease_wait_max 2.0", 0.0f, false, 0},       // wrong classes store 0 / false
-        {"  release_wait_max \t 750  extra\r\n\r\n", 0.0f, false, 750},  // blanks around, third token
-        {"vel_min_x 1.0\nunknown 5\nmax_distance_x 1.0", 0.0f, false, 0},  // others' keys
-        {"", 0.0f, false, 0},
-        {"max_distance_which_is_much_longer_than_any_key_in_the_table 1.0", 0.0f, false, 0},
-        {"\x01\xff\x80 \x7f\t\x02", 0.0f, false, 0},
+        {"MAX_DISTANCE\t3.0", 3.0f, true, 9},                           // keys are lower-cased
+        {"max_distance\t3", 0.0f, true, 9},                             // an integer text is no float: 0
+        {"max_distance 2.5\r\nmax_distance 1.5", 1.5f, true, 9},        // later lines win
+        {"max_distance\r\n2.5\nrecycle true", 9.0f, true, 9},           // a lone key is ignored
+        {"recycle TRUE\nrelease_wait_max 2.0", 9.0f, false, 0},         // wrong classes store 0 / false
+        {"  release_wait_max \t 750  extra\r\n\r\n", 9.0f, true, 750},  // blanks around, third token
+        {"vel_min_x 1.0\nunknown 5\nmax_distance_x 1.0", 9.0f, true, 9},  // others' keys
+        {"", 9.0f, true, 9},
+        {"max_distance_which_is_much_longer_than_any_key_in_the_table 1.0", 9.0f, true, 9},
+        {"\x01\xff\x80 \x7f\t\x02", 9.0f, true, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szScript);
@@ -287,13 +288,9 @@ TEST(ParticleScript, KeysValuesAndDamagedLines) {
         rise.bRecycle = true;
         rise.releaseWait.max = 9;
         ASSERT_EQ(G_ParticleRiseScriptInit(&rise, c.szScript), 1);
-        const bool bTouchedDistance = std::strstr(c.szScript, "max_distance ") || std::strstr(c.szScript, "max_distance\t") ||
-                                      std::strstr(c.szScript, "MAX_DISTANCE");
-        EXPECT_EQ(rise.fMaxDistance, bTouchedDistance ? c.fMaxDistance : 9.0f);
-        const bool bTouchedRecycle = std::strstr(c.szScript, "recycle") != nullptr;
-        EXPECT_EQ(rise.bRecycle, bTouchedRecycle ? c.bRecycle : true);
-        const bool bTouchedWait = std::strstr(c.szScript, "release_wait_max") != nullptr;
-        EXPECT_EQ(rise.releaseWait.max, bTouchedWait ? c.nWaitMax : 9);
+        EXPECT_EQ(rise.fMaxDistance, c.fMaxDistance);
+        EXPECT_EQ(rise.bRecycle, c.bRecycle);
+        EXPECT_EQ(rise.releaseWait.max, c.nWaitMax);
     }
 }
 

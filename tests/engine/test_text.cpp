@@ -139,6 +139,27 @@ CImage WhiteSheet(uint16_t w, uint16_t h) {
     return image;
 }
 
+// A font sheet of 16 x 16 glyphs of 16 pixels, glyph n in column n % 16 and row n / 16 counted from the
+// picture's top, whose glyphs differ: every glyph is clear but 'a' (a full square) and 'b' (its upper
+// half only), so a read back shows which glyph a character drew and which way up.
+CImage MarkedSheet() {
+    constexpr int kSize = 256;
+    std::vector<uint8_t> bytes(static_cast<size_t>(kSize) * kSize * 4, 0);
+    auto fill = [&](int nGlyph, int nRows) {
+        const int x0 = (nGlyph % 16) * 16, y0 = (nGlyph / 16) * 16;
+        for (int y = y0; y < y0 + nRows; ++y) {
+            const size_t nStored = static_cast<size_t>(kSize - 1 - y);  // pictures are stored bottom row first
+            for (int x = x0; x < x0 + 16; ++x)
+                for (int i = 0; i < 4; ++i) bytes[(nStored * kSize + static_cast<size_t>(x)) * 4 + i] = 0xFF;
+        }
+    };
+    fill('a', 16);
+    fill('b', 8);
+    CImage image;
+    EXPECT_EQ(image.Create(kSize, kSize, 32, VX_IMAGE_FMT_RGBA, bytes.data()), 1);
+    return image;
+}
+
 class TextTest : public RenderTest {
 protected:
     void SetUp() override {
@@ -293,6 +314,35 @@ TEST_F(TextTest, DrawsGlyphsAndShadows) {
     text.SetTextBounds(CVector2(0, 10));
     EXPECT_EQ(text.Draw2D(CVector2(20, 100), "a"), 3);
     EXPECT_EQ(text.Draw2D(CVector2(20, 100), nullptr), 3);
+}
+
+TEST_F(TextTest, EachCharacterDrawsItsOwnGlyph) {
+    const CImage sheet = MarkedSheet();
+    ASSERT_EQ(G_SaveTGA(m_sSheet.c_str(), &sheet), 1);
+    CText text;
+    ASSERT_EQ(Load(text), 1);
+    text.SetTextBounds(CVector2(200, 200));
+    text.SetColorBlend(true);
+    text.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    ClearScreen();
+    // 'a' covers x 20..36, 'b' 28..44, the clear 'c' 37..53: x 42 shows 'b', x 50 'c' alone.
+    ASSERT_EQ(text.Draw2D(CVector2(20, 100), "abc"), 1);
+    struct {
+        int x, y;
+        uint8_t nRed;
+        const char* szWhat;
+    } const aPoints[] = {
+        {22, 102, 255, "lower part of 'a'"},
+        {22, 114, 255, "upper part of 'a'"},
+        {42, 112, 255, "upper half of 'b'"},
+        {42, 102, 0, "lower half of 'b' is clear"},
+        {50, 108, 0, "'c' is clear"},
+    };
+    uint8_t rgba[4];
+    for (const auto& p : aPoints) {
+        ReadPixel(p.x, p.y, rgba);
+        EXPECT_EQ(rgba[0], p.nRed) << p.szWhat;
+    }
 }
 
 TEST_F(TextTest, CopyGetsItsOwnSheet) {

@@ -18,15 +18,12 @@ uint8_t g_nGameState = 0;
 uint8_t g_bGodMode = 0;
 uint8_t g_bNoWalls = 0;
 uint8_t g_bFreeFly = 0;
-INVENTORY_TYPE g_Inventory = {};
 PROFILE_TYPE g_CharacterProfile = {};
 PROFILE_TYPE g_GuideProfile = {};
 PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
 
 namespace {
 bool s_bQuitPosted = false;
-const char* const s_aGiveNames[3] = {"star", "key", "boots"};
-const char* const s_aDisplayNames[3] = {"Star", "Key", "Boots"};
 }  // namespace
 
 FAKE_GAME_TYPE g_FakeGame;
@@ -89,18 +86,6 @@ int G_RestoreDisplay() {
     return 1;
 }
 
-// Three named items at ids 0, 3 and 6; the others have no name.
-void G_InitInventory(INVENTORY_TYPE* pInventory) {
-    if (pInventory) memset(pInventory, 0, sizeof(*pInventory));
-}
-void G_GiveItem(INVENTORY_TYPE*, uint8_t nItem) { g_FakeGame.aGivenItems.push_back(nItem); }
-void G_GiveAllItems(INVENTORY_TYPE*) { ++g_FakeGame.nGiveAll; }
-const char* G_GetItemName(uint8_t nItem, bool bDisplay) {
-    const int nRow = nItem == 0 ? 0 : nItem == 3 ? 1 : nItem == 6 ? 2 : -1;
-    if (nRow < 0) return nullptr;
-    return bDisplay ? s_aDisplayNames[nRow] : s_aGiveNames[nRow];
-}
-
 int G_StartLevel() {
     ++g_FakeGame.nStartLevel;
     return 1;
@@ -117,7 +102,6 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
     if (pSlot) *pSlot = {};
 }
 int G_InitMenuItems() { return 1; }
-void G_PlaySound(uint8_t) {}
 
 void ResetPlayFakes() {
     s_bQuitPosted = false;

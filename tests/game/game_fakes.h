@@ -24,8 +24,6 @@ struct FAKE_GAME_TYPE {
     int nPostQuit = 0;
     int nBeginFreeFly = 0;
     int nStartLevel = 0;
-    int nGiveAll = 0;
-    std::vector<int> aGivenItems;
     std::vector<FAKE_DAMAGE_TYPE> aDamage;
     std::vector<VX_VIDEO_MODE_TYPE> aModeChanges;
     int nChangeVideoResult = 1;  // what G_ChangeVideoMode answers when a renderer exists

@@ -187,7 +187,9 @@ TEST_F(EntityTest, DrawEntityChecksTheSetAndTheIndex) {
     Build({}, {});
     EXPECT_EQ(m_set.DrawEntity(-1, 0), VXC_RESULT_BAD_PARAMS);
     EXPECT_EQ(m_set.DrawEntity(m_set.GetCount(), 0), VXC_RESULT_BAD_PARAMS);
-    EXPECT_EQ(m_set.DrawEntity(0, 0), VXC_RESULT_OK);  // a Give pool entity draws nothing yet
+    // Entity 0 is a Give pool entity: without the stock-items model it cannot draw.
+    EXPECT_EQ(m_set.DrawEntity(0, 0), VXC_RESULT_FAILED);
+    EXPECT_EQ(m_set.DrawEntity(0, 1), VXC_RESULT_OK);
 }
 
 // ----- Copies -----

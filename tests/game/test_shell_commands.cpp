@@ -10,6 +10,7 @@
 #include "core/vxc_registry.h"
 #include "engine/render/vx_renderer.h"
 #include "game/play/play_character.h"
+#include "game/play/play_items.h"
 #include "game/play/play_logic.h"
 #include "game/shell/shell_bench.h"
 #include "game/shell/shell_commands.h"
@@ -176,11 +177,12 @@ TEST_F(CommandTest, DeveloperCommandsNeedAMapAndEditMode) {
 TEST_F(CommandTest, GiveAndTogglesInEditMode) {
     SetFakeMapLoaded(true);
     g_bEditMode = 1;
+    G_InitInventory(&g_Inventory);
     EXPECT_EQ(Run("give", "ALL"), "You received all items.\r\n");
-    EXPECT_EQ(g_FakeGame.nGiveAll, 1);
+    for (uint8_t nOwned : g_Inventory.aOwned) EXPECT_EQ(nOwned, 1);
     EXPECT_EQ(Run("give", "XyZ"), "Give: Unknown item \"xyz\"\r\n");
     EXPECT_EQ(Run("give", "KEY"), "You received the item \"Key\"\r\n");
-    EXPECT_EQ(g_FakeGame.aGivenItems, std::vector<int>{3});
+    EXPECT_EQ(g_Inventory.aLevels[0].nKeys, 1);
     const std::string sLong(400, 'k');
     EXPECT_EQ(Run("give", sLong.c_str()), "Give: Unknown item \"" + std::string(254, 'k') + "\"\r\n");
     EXPECT_EQ(Run("freefly"), "Freefly mode enabled.\r\n");
@@ -190,8 +192,10 @@ TEST_F(CommandTest, GiveAndTogglesInEditMode) {
     EXPECT_EQ(g_bGodMode, 1);
     EXPECT_EQ(Run("nowalls"), "Collision detection disabled.\r\n");
     EXPECT_EQ(Run("nowalls"), "Collision detection enabled.\r\n");
-    EXPECT_EQ(Run("itemlist"), "Listing all available items and their \"give\" command names...\r\n"
-                               " - Star (star)\r\n - Key (key)\r\n - Boots (boots)\r\n");
+    const std::string sList = Run("itemlist");
+    EXPECT_EQ(sList.rfind("Listing all available items and their \"give\" command names...\r\n"
+                          " - Star (star)\r\n - Golden Star (goldenstar)\r\n", 0), 0u) << sList;
+    EXPECT_NE(sList.find(" - Sunstone Piece #4 (sunstone4)\r\n"), std::string::npos) << sList;
 }
 
 TEST_F(CommandTest, ShowGuiAndShowGameKeepTheOtherModesState) {

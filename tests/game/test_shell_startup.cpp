@@ -334,21 +334,16 @@ TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
     }
     G_PlatSetDialogHook(nullptr);
     g_bMainActive = g_bConsoleActive = true;
-}// A settings store that cannot be saved leaves its notice in the console log.
-TEST(ShellProgram, AStoreThatCannotBeSavedLeavesItsNoticeInTheLog) {
+}// A settings store that cannot be written: the program says so, runs, and still saves its log.
+TEST(ShellProgram, AStoreThatCannotBeWrittenIsReportedAndTheProgramRuns) {
     ProgramRun run;
     ASSERT_TRUE(vxtest::WriteFileBytes(run.Dir().File("plain"), "not a folder"));
     run.SetConfig(run.Dir().File("plain") + "/config");
     RUN_RESULT_TYPE result = run.Run({"-na"});
     EXPECT_EQ(result.nExit, 0) << result.sStderr;
-    const size_t nHeader = result.sLog.find("~ Program Initialization ~");
-    ASSERT_NE(nHeader, std::string::npos) << result.sLog;
-    EXPECT_NE(result.sLog.find("Cannot create program registry entries; no configuration will be saved."), std::string::npos);
-    // The store's own notices (from before the log and after) are in the log, after the header.
-    const std::string sTail = result.sLog.substr(nHeader);
-    EXPECT_NE(sTail.find(result.sStderr.empty() ? "\n" : result.sStderr.substr(0, result.sStderr.find('\n'))),
-              std::string::npos)
-        << "stderr:\n" << result.sStderr << "\nlog:\n" << result.sLog;
+    ExpectInOrder(result.sLog, {"~ Program Initialization ~", "***This is the first program run***",
+                                "Cannot create program registry entries; no configuration will be saved.",
+                                "General initializing done.", "WM_QUIT Posted.", "~ Program Shutdown ~"});
 }
 
 namespace {

@@ -7,11 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "game/shell/shell_settings.h"
 #include "game/tools/tool_lock.h"
 #include "game/world/world_map.h"
 #include "tests/common/test_util.h"
-
-extern char* g_pszMapDir;
 
 namespace {
 

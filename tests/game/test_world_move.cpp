@@ -259,6 +259,22 @@ INSTANTIATE_TEST_SUITE_P(
                       GravityRow{"InsideACellIsLiftedOnItsTop", 0.25f, Box(-5, -1, -5, 5, 3, 5), 0.5f, 0, GROUND_LIFTED, 3.0f, 0, 0.5f}),
     [](const ::testing::TestParamInfo<GravityRow>& info) { return std::string(info.param.szName); });
 
+TEST_F(MoveWorld, ABrokenBreakableIsNoFloor) {
+    Build({{"crate%br", kGround}});
+    CEntity* pCrate = m_pMap->GetEntitySet()->GetTypeEntity(ENTITY_TYPE_BREAKABLE, 0);
+    ASSERT_NE(pCrate, nullptr);
+    pCrate->Reset();
+    uint32_t nState = 99;
+    Place(2, 0.2f);
+    ASSERT_EQ(1, m_pMap->ApplyGravity(&m_Pos, &m_Body, RecordingCallback, &nState));
+    EXPECT_EQ(GROUND_LANDED, nState);
+    CVector3 down(0, -1, 0);
+    pCrate->OnHit(ENTITY_MSG_HIT, 1, &down);  // one hit point: broken
+    Place(2, 0.2f);
+    ASSERT_EQ(1, m_pMap->ApplyGravity(&m_Pos, &m_Body, RecordingCallback, &nState));
+    EXPECT_EQ(GROUND_AIR, nState);
+}
+
 TEST_F(MoveWorld, NullArgumentsAndAMapWithoutContent) {
     Build({});
     uint32_t nState = 0;

@@ -1,0 +1,60 @@
+// The crash path: the minidump written by the exception filter, the plain-text bug report (version, error,
+// console log, a place for the user's comments, the minidump in base64), and sending it - "bug.log" in the
+// per-user folder and the submitter program started beside the game, never waited for.
+//
+// Files: "dump.dmp" and "bug.log" in <application data>\Tessivar\somnara_demo. Report and base64 buffers
+// are plain heap buffers (they outlive the core library's shut-down): free them with G_FreeBugText.
+#ifndef SHELL_CRASH_H
+#define SHELL_CRASH_H
+
+#include <cstdint>
+#include <string>
+
+#include "core/vxc_dump.h"
+#include "core/vxc_window.h"
+
+constexpr const char* SHELL_CRASH_VERSION = "1.00.1007 Demo - Win32/x86";
+// Bytes of the report buffer (1 MB plus the terminator).
+constexpr int SHELL_REPORT_SIZE = 1048577;
+// Comments are inserted only while the report stays below this many characters.
+constexpr int SHELL_REPORT_COMMENT_LIMIT = 1048574;
+// Largest dump that is attached to a report.
+constexpr uint64_t SHELL_DUMP_ATTACH_MAX = 393216;
+constexpr const char* SHELL_COMMENTS_MARKER = "$(USER_COMMENTS)";
+// The submitter's fixed name and e-mail values.
+constexpr const char* SHELL_SUBMIT_NAME = "SOM Demo Binary";
+constexpr const char* SHELL_SUBMIT_EMAIL = "radaderidevaz";
+
+// What the bug dialog shows; the report is writable (the comments go into it). Not owned.
+struct BUG_DIALOG_TYPE {
+    char* szReport;
+    const char* szError;
+    const char* szVersion;
+};
+// The record of the open bug dialog (null while none is open).
+extern BUG_DIALOG_TYPE* g_pBugDialogRecord;
+
+// The exception filter's dump step: writes "dump.dmp" (pointers may be null: the calling thread as it
+// stands). No dump when the folder cannot be found or made. Always 1 (run the handler).
+int G_WriteCrashDump(EXCEPTION_POINTERS_TYPE* pPointers);
+// A new report buffer with the whole report for the error text (null: empty), or null without memory.
+char* G_BuildBugReport(const char* szError);
+// A new buffer with the base64 text of "dump.dmp" (72 characters a line, each line ended by a line feed),
+// or null: no folder, no file, a file above SHELL_DUMP_ATTACH_MAX bytes, no memory, or a read failure.
+char* G_ReadDumpAsBase64();
+// Frees a buffer of G_BuildBugReport or G_ReadDumpAsBase64 (null is fine).
+void G_FreeBugText(char* szText);
+// Puts the comments in place of the marker when there are any and the report stays below
+// SHELL_REPORT_COMMENT_LIMIT characters; the report buffer holds SHELL_REPORT_SIZE bytes. True when
+// inserted; otherwise the report keeps the marker.
+bool G_InsertBugComments(char* szReport, const char* szComments);
+// Writes the open record's report to "bug.log" and, when the submitter's file exists beside the program
+// ("crash_post" plus the program's own extension), starts it with one argument: form address, name,
+// e-mail and the path of "bug.log", joined by commas. Does nothing without g_pBugDialogRecord.
+void G_SendBugReport(PLAT_HWND hDialog);
+// The form address and the maker's web-site address: the program settings "bug_report_url" and
+// "website_url", or their built-in defaults.
+std::string G_GetBugReportUrl();
+std::string G_GetWebsiteUrl();
+
+#endif

@@ -1,0 +1,260 @@
+// The crash path: the dump the filter writes, the bug report and its base64 dump, the comments, and
+// sending the report to "bug.log" and a fake submitter beside a stand-in program path.
+extern "C" {
+#include <b64/cdecode.h>
+}
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/vxc_registry.h"
+#include "game/shell/shell_crash.h"
+#include "game/shell/shell_settings.h"
+#include "platform/plat_dump.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+const std::string kReportHead =
+    "1.00.1007 Demo - Win32/x86\r\n\r\nError: Boom.\r\n\r\nSystem Info:...\r\n\r\n\r\n#### LOG ####\r\n\r\n";
+const std::string kUserPart = "#### USER ####\r\n\r\n$(USER_COMMENTS)\r\n\r\n#### DUMP ####\r\n\r\n";
+
+std::string WindowsForm(std::string sPath) {
+    for (char& c : sPath)
+        if (c == '/') c = '\\';
+    return "Z:" + sPath;
+}
+
+std::string Decode(const std::string& sText) {
+    std::string sOut(sText.size(), '\0');
+    base64_decodestate state;
+    base64_init_decodestate(&state);
+    const int n = base64_decode_block(sText.data(), static_cast<int>(sText.size()), sOut.data(), &state);
+    sOut.resize(static_cast<size_t>(n));
+    return sOut;
+}
+
+class CrashTest : public gametest::GameFixture {
+protected:
+    std::string UserFolder() const { return m_Dir.File("data") + "/Tessivar/somnara_demo"; }
+    void PlantDump(size_t nBytes) {
+        std::filesystem::create_directories(UserFolder());
+        std::string s(nBytes, '\0');
+        for (size_t i = 0; i < nBytes; ++i) s[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+        ASSERT_TRUE(vxtest::WriteFileBytes(UserFolder() + "/dump.dmp", s));
+        m_sDump = s;
+    }
+    std::string BuildReport(const char* szError) {
+        char* sz = G_BuildBugReport(szError);
+        std::string s = sz ? sz : "";
+        G_FreeBugText(sz);
+        return s;
+    }
+    std::string m_sDump;
+};
+
+}  // namespace
+
+// The dump part of the report by the size of "dump.dmp" (-1: none).
+struct DUMP_ROW_TYPE {
+    long nSize;
+    bool bAttached;
+};
+class CrashDumpSize : public CrashTest, public ::testing::WithParamInterface<DUMP_ROW_TYPE> {};
+
+TEST_P(CrashDumpSize, AttachesDumpsUpToTheLimitAsBase64Lines) {
+    const DUMP_ROW_TYPE row = GetParam();
+    if (row.nSize >= 0) PlantDump(static_cast<size_t>(row.nSize));
+    ClearLog();
+    g_pConsole->GetLog()->Print("log line one\r\n", true);
+    const std::string sReport = BuildReport("Boom.");
+    const std::string sHead = kReportHead + "log line one\r\n\r\n\r\n" + kUserPart;
+    ASSERT_EQ(sReport.substr(0, sHead.size()), sHead);
+    const std::string sDumpPart = sReport.substr(sHead.size());
+    if (!row.bAttached) {
+        EXPECT_EQ(sDumpPart, "[No dump attached]\r\n\r\n");
+        return;
+    }
+    ASSERT_GE(sDumpPart.size(), 4u);
+    ASSERT_EQ(sDumpPart.substr(sDumpPart.size() - 4), "\r\n\r\n");
+    const std::string sBase64 = sDumpPart.substr(0, sDumpPart.size() - 4);
+    EXPECT_EQ(sBase64.find('\r'), std::string::npos);
+    // Lines of 72 characters ended by a line feed; the last one shorter or equal, also ended by one.
+    ASSERT_FALSE(sBase64.empty());
+    ASSERT_EQ(sBase64.back(), '\n');
+    size_t nStart = 0;
+    while (nStart < sBase64.size()) {
+        const size_t nEnd = sBase64.find('\n', nStart);
+        ASSERT_NE(nEnd, std::string::npos);
+        if (nEnd + 1 < sBase64.size()) {
+            EXPECT_EQ(nEnd - nStart, 72u) << "line at " << nStart;
+        } else {
+            EXPECT_LE(nEnd - nStart, 72u);
+        }
+        nStart = nEnd + 1;
+    }
+    EXPECT_EQ(Decode(sBase64), m_sDump);
+    if (row.nSize == 393216) {
+        EXPECT_EQ(sBase64.size(), 531570u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CrashDumpSize,
+                         ::testing::Values(DUMP_ROW_TYPE{-1, false}, DUMP_ROW_TYPE{0, true}, DUMP_ROW_TYPE{1, true},
+                                           DUMP_ROW_TYPE{54, true}, DUMP_ROW_TYPE{55, true},
+                                           DUMP_ROW_TYPE{393216, true}, DUMP_ROW_TYPE{393217, false}));
+
+TEST_F(CrashTest, WithoutAConsoleOrLogTheReportSaysSo) {
+    ClearLog();
+    EXPECT_NE(BuildReport("Boom.").find("#### LOG ####\r\n\r\n[No log attached]\r\n\r\n#### USER"), std::string::npos);
+    CConsole* pConsole = g_pConsole;
+    g_pConsole->GetLog()->Print("text\r\n", true);
+    g_pConsole = nullptr;
+    const std::string sReport = BuildReport(nullptr);
+    g_pConsole = pConsole;
+    EXPECT_EQ(sReport.substr(0, 44), "1.00.1007 Demo - Win32/x86\r\n\r\nError: \r\n\r\nSys");
+    EXPECT_NE(sReport.find("#### LOG ####\r\n\r\n[No log attached]\r\n\r\n#### USER"), std::string::npos);
+}
+
+TEST_F(CrashTest, CommentsReplaceTheMarkerOnlyWhenPresentAndSmallEnough) {
+    struct Row {
+        const char* szName;
+        size_t nReportFill;  // characters of log text before the marker
+        std::string sComments;
+        bool bInserted;
+    };
+    const Row aRows[] = {
+        {"two lines", 0, "line 1\r\nline 2", true},
+        {"empty", 0, "", false},
+        {"just below the limit", 1048574 - 200, std::string(100, 'c'), true},
+        {"reaching the limit", 1048574 - 100, std::string(200, 'c'), false},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        std::vector<char> aReport(SHELL_REPORT_SIZE, '\0');
+        const std::string sBefore = std::string(row.nReportFill, 'x') + "\r\n" + SHELL_COMMENTS_MARKER + "\r\nend";
+        memcpy(aReport.data(), sBefore.c_str(), sBefore.size() + 1);
+        EXPECT_EQ(G_InsertBugComments(aReport.data(), row.sComments.c_str()), row.bInserted);
+        std::string sExpected = sBefore;
+        if (row.bInserted) sExpected.replace(sExpected.find(SHELL_COMMENTS_MARKER), 16, row.sComments);
+        EXPECT_TRUE(std::string(aReport.data()) == sExpected);
+    }
+}
+
+TEST_F(CrashTest, TheAddressesAreSettingsWithHttpsDefaults) {
+    EXPECT_EQ(G_GetBugReportUrl().rfind("https://", 0), 0u);
+    EXPECT_NE(G_GetBugReportUrl().find("/som/crashpost.html"), std::string::npos);
+    EXPECT_EQ(G_GetWebsiteUrl().rfind("https://", 0), 0u);
+    EXPECT_EQ(G_GetWebsiteUrl().back(), '/');
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY), 1);
+    const char szForm[] = "http://127.0.0.1:8080/form.html";
+    const char szSite[] = "http://127.0.0.1:8080/";
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY, "bug_report_url", REG_SZ, szForm, sizeof(szForm)), 1);
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY, "website_url", REG_SZ, szSite, sizeof(szSite)), 1);
+    EXPECT_EQ(G_GetBugReportUrl(), szForm);
+    EXPECT_EQ(G_GetWebsiteUrl(), szSite);
+}
+
+// The filter's dump step in a child that really faults under the guarded call.
+TEST_F(CrashTest, TheFilterWritesTheDumpOfARealFault) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!G_PlatInstallCrashHandler([](PLAT_EXCEPTION_POINTERS_TYPE* p) { return G_WriteCrashDump(p); })) _exit(3);
+        PLAT_EXCEPTION_RECORD_TYPE record = {};
+        const bool bReturned = G_PlatRunGuarded(
+            [](void*) { *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x20)) = 1; }, nullptr, &record);
+        _exit(bReturned ? 4 : 0);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+    const std::string sDump = vxtest::ReadFileBytes(UserFolder() + "/dump.dmp");
+    ASSERT_GT(sDump.size(), 32u);
+    EXPECT_LE(sDump.size(), 393216u);
+    EXPECT_EQ(sDump.substr(0, 4), "MDMP");
+    // The report built afterwards carries it.
+    const std::string sReport = BuildReport("x");
+    const size_t nAt = sReport.find("#### DUMP ####\r\n\r\n");
+    ASSERT_NE(nAt, std::string::npos);
+    EXPECT_EQ(Decode(sReport.substr(nAt + 18)), sDump);
+}
+
+// Sending with a stand-in program path beside which a fake submitter records its arguments.
+class CrashSendTest : public CrashTest {
+protected:
+    void SetUp() override {
+        CrashTest::SetUp();
+        // A data folder whose path holds a comma and a space.
+        m_pData = std::make_unique<vxtest::ScopedEnv>("XDG_DATA_HOME", m_Dir.File("da, ta"));
+        std::filesystem::create_directories(m_Dir.File("bin"));
+        G_PlatSetModuleFileOverride(WindowsForm(m_Dir.File("bin/somnara_demo.x86_64")).c_str());
+        m_sReport = kReportHead + "log\r\n\r\n" + kUserPart + "[No dump attached]\r\n\r\n";
+        m_aReport.assign(SHELL_REPORT_SIZE, '\0');
+        memcpy(m_aReport.data(), m_sReport.c_str(), m_sReport.size() + 1);
+        m_Record = {m_aReport.data(), "Boom.", SHELL_CRASH_VERSION};
+    }
+    void TearDown() override {
+        g_pBugDialogRecord = nullptr;
+        m_pData.reset();
+        CrashTest::TearDown();
+    }
+    void PlantSubmitter() {
+        const std::string sScript = m_Dir.File("bin/crash_post.x86_64");
+        ASSERT_TRUE(vxtest::WriteFileBytes(
+            sScript, "#!/bin/sh\nprintf '%s\\n' \"$#\" > \"$(dirname \"$0\")/args.tmp\"\nprintf '%s' \"$1\" >> "
+                     "\"$(dirname \"$0\")/args.tmp\"\nmv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n"
+                     "sleep 5\ntouch \"$(dirname \"$0\")/done\"\n"));
+        std::filesystem::permissions(sScript, std::filesystem::perms::owner_all);
+    }
+    std::string BugLogPath() const { return m_Dir.File("da, ta") + "/Tessivar/somnara_demo/bug.log"; }
+    // Waits for the fake's record of its arguments (at most 20 s); empty when none came.
+    std::string WaitForArgs() const {
+        for (int i = 0; i < 400; ++i) {
+            if (std::filesystem::exists(m_Dir.File("bin/args"))) return vxtest::ReadFileBytes(m_Dir.File("bin/args"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "";
+    }
+
+    std::unique_ptr<vxtest::ScopedEnv> m_pData;
+    std::string m_sReport;
+    std::vector<char> m_aReport;
+    BUG_DIALOG_TYPE m_Record = {};
+};
+
+TEST_F(CrashSendTest, WritesBugLogAndStartsTheSubmitterWithOneArgument) {
+    PlantSubmitter();
+    ASSERT_TRUE(G_InsertBugComments(m_aReport.data(), "line 1\r\nline 2"));
+    g_pBugDialogRecord = &m_Record;
+    G_SendBugReport(nullptr);
+    std::string sExpected = m_sReport;
+    sExpected.replace(sExpected.find(SHELL_COMMENTS_MARKER), 16, "line 1\r\nline 2");
+    EXPECT_EQ(vxtest::ReadFileBytes(BugLogPath()), sExpected);
+    const std::string sArgs = WaitForArgs();
+    // Send returned while the submitter still runs: it is never waited for.
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("bin/done")));
+    const std::string sWanted =
+        "1\n" + G_GetBugReportUrl() + ",SOM Demo Binary,radaderidevaz," + WindowsForm(BugLogPath());
+    EXPECT_EQ(sArgs, sWanted);
+}
+
+TEST_F(CrashSendTest, EmptyCommentsKeepTheMarker) {
+    EXPECT_FALSE(G_InsertBugComments(m_aReport.data(), ""));
+    g_pBugDialogRecord = &m_Record;
+    G_SendBugReport(nullptr);
+    EXPECT_EQ(vxtest::ReadFileBytes(BugLogPath()), m_sReport);
+}
+
+TEST_F(CrashSendTest, WithoutTheSubmitterOnlyBugLogIsWrittenAndWithoutARecordNothing) {
+    G_SendBugReport(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(BugLogPath()));
+    g_pBugDialogRecord = &m_Record;
+    G_SendBugReport(nullptr);
+    EXPECT_EQ(vxtest::ReadFileBytes(BugLogPath()), m_sReport);
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("bin/args")));
+}
