@@ -28,6 +28,7 @@
 #include "game/shell/shell_subsystems.h"
 #include "game/shell/shell_windows.h"
 #include "game/world/world_map.h"
+#include "game/shell/shell_log.h"
 
 CString* g_pCommandText = nullptr;
 uint8_t g_bEditMode = 0;
@@ -115,17 +116,6 @@ const char* const kDevOnly = "This command is for development use only.\r\n";
 constexpr int kEntityNameMax = 128;
 constexpr int kGiveNameMax = 254;
 
-CLog* Log() { return g_pConsole ? g_pConsole->GetLog() : nullptr; }
-
-void Say(const char* szText) {
-    if (CLog* pLog = Log()) pLog->Print(szText, true);
-}
-
-template <typename... Args>
-void SayF(const char* szFormat, const Args&... args) {
-    if (CLog* pLog = Log()) pLog->PrintF(szFormat, args...);
-}
-
 double Megabytes(double fBytes) { return fBytes / 1048576.0; }
 
 const char* ScreenText(uint8_t bFullscreen) { return bFullscreen ? "Fullscreen" : "Windowed"; }
@@ -133,11 +123,11 @@ const char* ScreenText(uint8_t bFullscreen) { return bFullscreen ? "Fullscreen" 
 // Steps 7 and 8 of a mode change: apply, report, hand the mouse range over.
 void ApplyVideoMode(const VX_VIDEO_MODE_TYPE& mode) {
     if (G_ChangeVideoMode(&mode) == VXC_RESULT_OK)
-        SayF("Video mode switched (%n x %n x %u @ %u : %s)\r\n", mode.nWidth, mode.nHeight,
+        G_ShellSayF("Video mode switched (%n x %n x %u @ %u : %s)\r\n", mode.nWidth, mode.nHeight,
              static_cast<uint32_t>(mode.nBitsPerPixel), static_cast<uint32_t>(mode.nRefreshRate),
              ScreenText(mode.bFullscreen));
     else
-        SayF("Unable to switch video modes (%n x %n x %u @ %u : %s)\r\n", mode.nWidth, mode.nHeight,
+        G_ShellSayF("Unable to switch video modes (%n x %n x %u @ %u : %s)\r\n", mode.nWidth, mode.nHeight,
              static_cast<uint32_t>(mode.nBitsPerPixel), static_cast<uint32_t>(mode.nRefreshRate),
              ScreenText(mode.bFullscreen));
     G_UpdateMouseRange(nullptr);
@@ -146,11 +136,11 @@ void ApplyVideoMode(const VX_VIDEO_MODE_TYPE& mode) {
 // The game-active and edit-mode gates of the developer toggles; false (after the line) when closed.
 bool DeveloperGate() {
     if (!g_bMapLoaded) {
-        Say(kNotActive);
+        G_ShellSay(kNotActive);
         return false;
     }
     if (!g_bEditMode) {
-        Say(kDevOnly);
+        G_ShellSay(kDevOnly);
         return false;
     }
     return true;
@@ -158,7 +148,7 @@ bool DeveloperGate() {
 
 void Toggle(uint8_t* pFlag, const char* szOn, const char* szOff) {
     *pFlag = *pFlag ? 0 : 1;
-    Say(*pFlag ? szOn : szOff);
+    G_ShellSay(*pFlag ? szOn : szOff);
 }
 
 // The first platform entity of the loaded map whose model object is named exactly so, or null. The
@@ -222,13 +212,13 @@ void G_FreeCommands() {
 }
 
 void Version(const char*) {
-    Say(SHELL_VERSION_TEXT);
-    Say("\r\n");
+    G_ShellSay(SHELL_VERSION_TEXT);
+    G_ShellSay("\r\n");
 }
 
 void Help(const char* szParams) {
     if (!szParams) {
-        Say("To see a list of commands type \"cmdlist\", for variables type \"varlist\"\r\nSyntax: help [command]\r\n");
+        G_ShellSay("To see a list of commands type \"cmdlist\", for variables type \"varlist\"\r\nSyntax: help [command]\r\n");
         return;
     }
     if (!g_pCommandText) return;
@@ -236,33 +226,33 @@ void Help(const char* szParams) {
     g_pCommandText->Trim(kTrimChars);
     const char* szName = g_pCommandText->CStr();
     if (g_pVarManager && g_pVarManager->IsRegistered(szName))
-        g_pVarManager->PrintVarInfo(Log(), szName);
+        g_pVarManager->PrintVarInfo(G_ShellLog(), szName);
     else if (g_pFuncManager && g_pFuncManager->IsRegistered(szName))
-        g_pFuncManager->PrintFuncHelp(Log(), szName);
+        g_pFuncManager->PrintFuncHelp(G_ShellLog(), szName);
     else
-        SayF("Unknown command: \"%s\"\r\n", szName);
+        G_ShellSayF("Unknown command: \"%s\"\r\n", szName);
 }
 
 void Quit(const char*) {
-    Say("Posting quit message through logic core...\r\n");
+    G_ShellSay("Posting quit message through logic core...\r\n");
     G_LogicPostQuit();
 }
 
 void CmdList(const char*) {
-    SayF("%s\r\nCommands\r\n%s\r\n", kDashes, kDashes);
+    G_ShellSayF("%s\r\nCommands\r\n%s\r\n", kDashes, kDashes);
     if (!g_pFuncManager) return;
     for (int i = 0; i < g_pFuncManager->GetCFuncCount(); ++i) {
         const CFUNC_TYPE* pFunc = g_pFuncManager->GetCFunc(i);
-        if (pFunc && pFunc->szName) SayF("- %s\r\n", pFunc->szName);
+        if (pFunc && pFunc->szName) G_ShellSayF("- %s\r\n", pFunc->szName);
     }
 }
 
 void VarList(const char*) {
-    SayF("%s\r\nVariables\r\n%s\r\n", kDashes, kDashes);
+    G_ShellSayF("%s\r\nVariables\r\n%s\r\n", kDashes, kDashes);
     if (!g_pVarManager) return;
     for (int i = 0; i < g_pVarManager->GetCVarCount(); ++i) {
         const CVAR_TYPE* pVar = g_pVarManager->GetCVar(i);
-        if (pVar && pVar->szName) SayF("- %s\r\n", pVar->szName);
+        if (pVar && pVar->szName) G_ShellSayF("- %s\r\n", pVar->szName);
     }
 }
 
@@ -281,61 +271,61 @@ void PrintRam(const char*) {
         fMemory += pMemory->GetPartitionAllocSize();
         fBlocks += static_cast<double>(pMemory->GetBlockCount()) * 12.0;
     }
-    SayF("Total System Allocation: %5fmb\r\n", Megabytes(fMemory + fBlocks));
-    SayF("- Memory Allocation: %5fmb\r\n", Megabytes(fMemory));
-    SayF("- Block Allocation: %5fmb\r\n\r\n", Megabytes(fBlocks));
-    SayF("Memory Partitions (%y)\r\n------------------\r\n", nCount);
+    G_ShellSayF("Total System Allocation: %5fmb\r\n", Megabytes(fMemory + fBlocks));
+    G_ShellSayF("- Memory Allocation: %5fmb\r\n", Megabytes(fMemory));
+    G_ShellSayF("- Block Allocation: %5fmb\r\n\r\n", Megabytes(fBlocks));
+    G_ShellSayF("Memory Partitions (%y)\r\n------------------\r\n", nCount);
     for (uint8_t p = 0; p < nCount; ++p) {
         pMemory->SetActivePartition(p);
         const char* szName = p < 6 ? s_aPartitionNames[p] : "";
-        SayF("Partition (%s): Total allocation: %5fmb\r\n", szName, Megabytes(pMemory->GetPartitionAllocSize()));
-        SayF("Partition (%s): Blocks used/remaining: %u/%u\r\n", szName,
+        G_ShellSayF("Partition (%s): Total allocation: %5fmb\r\n", szName, Megabytes(pMemory->GetPartitionAllocSize()));
+        G_ShellSayF("Partition (%s): Blocks used/remaining: %u/%u\r\n", szName,
              pMemory->GetBlockCount() - pMemory->GetBlocksLeft(), pMemory->GetBlocksLeft());
-        SayF("Partition (%s): Bytes used/remaining: %5fmb/%5fmb\r\n", szName,
+        G_ShellSayF("Partition (%s): Bytes used/remaining: %5fmb/%5fmb\r\n", szName,
              Megabytes(pMemory->GetPartitionAllocSize() - pMemory->GetBytesLeft()), Megabytes(pMemory->GetBytesLeft()));
     }
     if (nCount > 0) pMemory->SetActivePartition(nActive);
 }
 
-void PrintVRam(const char*) { SayF("Estimated VRAM Usage: %2dmb\r\n", Megabytes(G_GetVRAMTotal())); }
+void PrintVRam(const char*) { G_ShellSayF("Estimated VRAM Usage: %2dmb\r\n", Megabytes(G_GetVRAMTotal())); }
 
 void PrintMaps(const char*) {
     if (!g_pGameMap) {
-        Say("Can only display texture maps when a game map is running.");
+        G_ShellSay("Can only display texture maps when a game map is running.");
         return;
     }
-    Say("Displaying loaded maps:\r\n");
+    G_ShellSay("Displaying loaded maps:\r\n");
     CTexturePool* pPool = g_pGameMap->GetTexturePool();
     if (!pPool) return;
     for (int i = 0; i < pPool->GetElementCount(); ++i) {
         const CTexture* pTexture = static_cast<const CTexture*>(pPool->Get(i));
-        if (pTexture && pTexture->GetFileName()) SayF(" - %s\r\n", pTexture->GetFileName());
+        if (pTexture && pTexture->GetFileName()) G_ShellSayF(" - %s\r\n", pTexture->GetFileName());
     }
 }
 
 void SaveSettings(const char*) {
-    Say(G_SaveProgramSettings() == VXC_RESULT_OK ? "Save Settings: Program configuration saved.\r\n"
+    G_ShellSay(G_SaveProgramSettings() == VXC_RESULT_OK ? "Save Settings: Program configuration saved.\r\n"
                                                  : "Save Settings: Could not save program settings.\r\n");
-    Say(G_SaveUserSettings() == VXC_RESULT_OK ? "Save Settings: User configuration saved.\r\n"
+    G_ShellSay(G_SaveUserSettings() == VXC_RESULT_OK ? "Save Settings: User configuration saved.\r\n"
                                               : "Save Settings: Could not save user settings.\r\n");
 }
 
 void LoadSettings(const char*) {
-    Say(G_LoadProgramSettings() == VXC_RESULT_OK ? "Load Settings: Program configuration loaded.\r\n"
+    G_ShellSay(G_LoadProgramSettings() == VXC_RESULT_OK ? "Load Settings: Program configuration loaded.\r\n"
                                                  : "Load Settings: Could not load program settings.\r\n");
-    Say(G_LoadUserSettings() == VXC_RESULT_OK ? "Load Settings: User configuration loaded.\r\n"
+    G_ShellSay(G_LoadUserSettings() == VXC_RESULT_OK ? "Load Settings: User configuration loaded.\r\n"
                                               : "Load Settings: Could not load user settings.\r\n");
 }
 
 void Benchmark(const char*) { g_bBenchmarkRequest = true; }
 
 void VidList(const char*) {
-    Say("Available video modes\r\n=====================\r\n");
+    G_ShellSay("Available video modes\r\n=====================\r\n");
     if (!g_pRenderer) return;
     for (int i = 0; i < g_pRenderer->DispGetModeCount(); ++i) {
         const VX_VIDEO_MODE_TYPE* pMode = g_pRenderer->DispGetMode(i);
         if (pMode)
-            SayF("[%n] - %n x %n x %y @ %yhz\r\n", i, pMode->nWidth, pMode->nHeight, pMode->nBitsPerPixel,
+            G_ShellSayF("[%n] - %n x %n x %y @ %yhz\r\n", i, pMode->nWidth, pMode->nHeight, pMode->nBitsPerPixel,
                  pMode->nRefreshRate);
     }
 }
@@ -343,7 +333,7 @@ void VidList(const char*) {
 void VidChange(const char* szParams) {
     const char* const kPlease = "VidChange: Please enter a video mode index.\r\n";
     if (!szParams) {
-        Say(kPlease);
+        G_ShellSay(kPlease);
         return;
     }
     CParser parser;
@@ -351,19 +341,19 @@ void VidChange(const char* szParams) {
     parser.SetTokenMode(0);
     parser.UseDefaultSpaces();
     if (parser.SetTarget(szParams) != VXC_RESULT_OK || parser.GetTokenCount() < 1) {
-        Say(kPlease);
+        G_ShellSay(kPlease);
         return;
     }
     CString sIndex;
     parser.CopyToken(0, &sIndex);
     if (G_StrValueType(sIndex.CStr()) != 0) {
-        Say(kPlease);
+        G_ShellSay(kPlease);
         return;
     }
     int32_t nIndex = 0;
     if (G_StrToSInt(sIndex.CStr(), &nIndex) != VXC_RESULT_OK || !g_pRenderer || nIndex < 0 ||
         nIndex >= g_pRenderer->DispGetModeCount() || !g_pRenderer->DispGetMode(nIndex)) {
-        Say("VidChange: Failure changing modes.\r\n");
+        G_ShellSay("VidChange: Failure changing modes.\r\n");
         return;
     }
     bool bWindowed = false;
@@ -383,18 +373,18 @@ void VidReset(const char*) {
 }
 
 void Clear(const char*) {
-    if (CLog* pLog = Log()) {
+    if (CLog* pLog = G_ShellLog()) {
         pLog->ClearText();
         pLog->Notify();
     }
 }
 
 void ConSave(const char* szParams) {
-    CLog* pLog = Log();
+    CLog* pLog = G_ShellLog();
     if (!pLog || !g_pszBaseDir) return;
     CString sPath(g_pszBaseDir);
     if (!szParams || !szParams[0]) {
-        Say("ConSave: No filename given, using default \"console.log\"\r\n");
+        G_ShellSay("ConSave: No filename given, using default \"console.log\"\r\n");
         sPath += "\\console.log";
     } else {
         // A sub-folder of the program's folder is fine; a drive, a rooted path or a step up is not.
@@ -407,7 +397,7 @@ void ConSave(const char* szParams) {
 
 void Give(const char* szParams) {
     if (!szParams || !szParams[0]) {
-        Say("Give: Invalid parameters.\r\n");
+        G_ShellSay("Give: Invalid parameters.\r\n");
         return;
     }
     if (!DeveloperGate()) return;
@@ -415,7 +405,7 @@ void Give(const char* szParams) {
     G_StrCopy(szParams, szItem, kGiveNameMax);
     G_StrLower(szItem);
     if (strcmp(szItem, "all") == 0) {
-        Say("You received all items.\r\n");
+        G_ShellSay("You received all items.\r\n");
         G_GiveAllItems(&g_Inventory);
         return;
     }
@@ -424,18 +414,18 @@ void Give(const char* szParams) {
         if (!szGiveName || strcmp(szItem, szGiveName) != 0) continue;
         G_GiveItem(&g_Inventory, static_cast<uint8_t>(i));
         const char* szDisplay = G_GetItemName(static_cast<uint8_t>(i), true);
-        SayF("You received the item \"%s\"\r\n", szDisplay ? szDisplay : "");
+        G_ShellSayF("You received the item \"%s\"\r\n", szDisplay ? szDisplay : "");
         return;
     }
-    SayF("Give: Unknown item \"%s\"\r\n", szItem);
+    G_ShellSayF("Give: Unknown item \"%s\"\r\n", szItem);
 }
 
 void ItemList(const char*) {
-    Say("Listing all available items and their \"give\" command names...\r\n");
+    G_ShellSay("Listing all available items and their \"give\" command names...\r\n");
     for (int i = 0; i < ITEM_SLOT_COUNT; ++i) {
         const char* szDisplay = G_GetItemName(static_cast<uint8_t>(i), true);
         const char* szGiveName = G_GetItemName(static_cast<uint8_t>(i), false);
-        if (szDisplay && szGiveName) SayF(" - %s (%s)\r\n", szDisplay, szGiveName);
+        if (szDisplay && szGiveName) G_ShellSayF(" - %s (%s)\r\n", szDisplay, szGiveName);
     }
 }
 
@@ -455,10 +445,10 @@ void FreeFly(const char*) {
 
 void Kill(const char*) {
     if (!g_bMapLoaded) {
-        Say(kNotActive);
+        G_ShellSay(kNotActive);
         return;
     }
-    Say("This is going to hurt...\r\n");
+    G_ShellSay("This is going to hurt...\r\n");
     G_DamageCharacter(999999, nullptr);
 }
 

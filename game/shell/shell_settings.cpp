@@ -11,6 +11,7 @@
 #include "engine/render/vx_renderer.h"
 #include "game/shell/shell_dirs.h"
 #include "game/shell/shell_subsystems.h"
+#include "game/shell/shell_log.h"
 
 namespace {
 // The directory texts themselves; the default of a directory is its own storage. The directories are
@@ -181,16 +182,6 @@ const VARIABLE_ROW_TYPE* Rows() {
     return s_aRows;
 }
 
-CLog* Log() { return g_pConsole ? g_pConsole->GetLog() : nullptr; }
-
-template <typename... Args>
-void LogF(const char* szFormat, const Args&... args) {
-    if (CLog* pLog = Log()) pLog->PrintF(szFormat, args...);
-}
-void LogLine(const char* szText) {
-    if (CLog* pLog = Log()) pLog->Print(szText, true);
-}
-
 // The texts of one scope.
 struct SCOPE_TEXTS_TYPE {
     const char* szKey;
@@ -250,7 +241,7 @@ int SaveScope(const SCOPE_TEXTS_TYPE& texts, bool bDefaults, const char* szWrite
         }
         if (!pData) nSize = 0;
         if (G_RegWriteVal(HKEY_LOCAL_MACHINE, texts.szKey, pVar->szName, nType, pData, nSize) != VXC_RESULT_OK)
-            LogF(szWriteMessage, pVar->szName);
+            G_ShellSayF(szWriteMessage, pVar->szName);
     }
     return VXC_RESULT_OK;
 }
@@ -268,7 +259,7 @@ int LoadScope(const SCOPE_TEXTS_TYPE& texts) {
         uint32_t nType = 0;
         uint32_t nSize = texts.nBufferSize;
         if (G_RegReadVal(HKEY_LOCAL_MACHINE, texts.szKey, pVar->szName, &nType, aBuffer, &nSize) != VXC_RESULT_OK) {
-            LogF(texts.szRead, pVar->szName);
+            G_ShellSayF(texts.szRead, pVar->szName);
             g_pVarManager->ResetVar(pVar->szName);
         } else if (nSize > 0) {
             int nWrite = VXC_RESULT_OK;
@@ -294,10 +285,10 @@ int LoadScope(const SCOPE_TEXTS_TYPE& texts) {
                 break;
             }
             if (!bKnown) {
-                LogF(texts.szType, pVar->szName);
+                G_ShellSayF(texts.szType, pVar->szName);
                 g_pVarManager->ResetVar(pVar->szName);
             } else if (nWrite != VXC_RESULT_OK) {
-                LogF(texts.szApply, pVar->szName);
+                G_ShellSayF(texts.szApply, pVar->szName);
                 g_pVarManager->ResetVar(pVar->szName);
             }
         }
@@ -327,7 +318,7 @@ int SaveBindings(const INPUT_BINDING* pTable, const char* szMessage) {
     uint8_t aBytes[kBindingBytes];
     PackBindings(pTable, aBytes);
     nResult = G_RegWriteVal(HKEY_LOCAL_MACHINE, SHELL_USER_KEY, kInputKeys, REG_BINARY, aBytes, kBindingBytes);
-    if (nResult != VXC_RESULT_OK) LogF(szMessage, kInputKeys);
+    if (nResult != VXC_RESULT_OK) G_ShellSayF(szMessage, kInputKeys);
     return nResult;
 }
 
@@ -373,7 +364,7 @@ int G_ResetProgramSettings() {
 int G_SaveUserSettings() {
     int nResult = SaveScope(s_UserTexts, false, s_UserTexts.szWrite);
     if (nResult != VXC_RESULT_OK) return nResult;
-    if (G_SaveUserData() != VXC_RESULT_OK) LogLine("Save User Settings: Cannot write additional user data.\r\n");
+    if (G_SaveUserData() != VXC_RESULT_OK) G_ShellSay("Save User Settings: Cannot write additional user data.\r\n");
     return VXC_RESULT_OK;
 }
 
@@ -382,7 +373,7 @@ int G_SaveUserDefaults() {
     if (nResult != VXC_RESULT_OK) return nResult;
     nResult = G_SaveUserDefaultData();
     if (nResult != VXC_RESULT_OK)
-        LogLine("Save User Default Settings: Cannot write default additional user data.\r\n");
+        G_ShellSay("Save User Default Settings: Cannot write default additional user data.\r\n");
     return nResult;
 }
 
@@ -390,7 +381,7 @@ int G_LoadUserSettings() {
     int nResult = LoadScope(s_UserTexts);
     if (nResult != VXC_RESULT_OK) return nResult;
     if (G_LoadUserData() != VXC_RESULT_OK) {
-        LogLine("Load User Settings: Cannot load additional user data, using defaults.\r\n");
+        G_ShellSay("Load User Settings: Cannot load additional user data, using defaults.\r\n");
         G_ResetUserData();
     }
     return VXC_RESULT_OK;
@@ -420,7 +411,7 @@ int G_LoadUserData() {
         for (int i = 0; i < SHELL_BINDING_COUNT; ++i)
             g_aKeyBindings[i] = static_cast<INPUT_BINDING>(aBytes[i * 2] | (aBytes[i * 2 + 1] << 8));
     } else {
-        LogF("Load User Data: Cannot read value for \"%s\"; using default value.\r\n", kInputKeys);
+        G_ShellSayF("Load User Data: Cannot read value for \"%s\"; using default value.\r\n", kInputKeys);
         G_ResetUserData();
     }
     return VXC_RESULT_OK;
@@ -435,14 +426,14 @@ int G_ValidateSettings() {
     if (!g_pVarManager) return 0;
     VX_VIDEO_MODE_TYPE mode = {g_nVideoWidth, g_nVideoHeight, g_nVideoBPP, g_nVideoHz, g_bVideoFullscreen, g_bVideoSync};
     if (g_pRenderer && !g_pRenderer->MonitorIsModeValid(&mode)) {
-        LogLine("Validate Settings: Video mode is not valid; using default.\r\n");
+        G_ShellSay("Validate Settings: Video mode is not valid; using default.\r\n");
         for (const char* szName : {"video_width", "video_height", "video_bpp", "video_hz", "video_fullscreen"})
             g_pVarManager->ResetVar(szName);
     }
     const bool bTexturesValid = g_nTexQuality <= 2 && (g_nTexDepth == 0 || g_nTexDepth == 16 || g_nTexDepth == 32) &&
                                 g_nTexFilter <= 1;
     if (!bTexturesValid) {
-        LogLine("Validate Settings: Texture settings are not valid; using defaults.\r\n");
+        G_ShellSay("Validate Settings: Texture settings are not valid; using defaults.\r\n");
         for (const char* szName : {"tex_quality", "tex_depth", "tex_filter"}) g_pVarManager->ResetVar(szName);
     }
     return VXC_RESULT_OK;

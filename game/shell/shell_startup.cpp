@@ -28,6 +28,7 @@
 #include "platform/plat_dump.h"
 #include "platform/plat_registry.h"
 #include "platform/plat_signal.h"
+#include "game/shell/shell_log.h"
 
 void* g_hInstance = nullptr;
 bool g_bInitGeneral = false;
@@ -58,15 +59,6 @@ struct FATAL_STEP_TYPE {
     G_SetGlobalExceptionString(szText);
     if (nCode != 2) G_WriteCrashDump(nullptr);
     throw FATAL_STEP_TYPE{nCode};
-}
-
-CLog* Log() { return g_pConsole ? g_pConsole->GetLog() : nullptr; }
-void Say(const char* szText) {
-    if (CLog* pLog = Log()) pLog->Print(szText, true);
-}
-template <typename... Args>
-void SayF(const char* szFormat, const Args&... args) {
-    if (CLog* pLog = Log()) pLog->PrintF(szFormat, args...);
 }
 
 // Store notices from before the console log exists, printed after the log header.
@@ -115,11 +107,11 @@ void StartAndRun(const char* szCmdLine) {
 
     char szTime[128] = {};
     G_TimeFormat(TIMEFORMAT_DATE_TIME, szTime, static_cast<int>(sizeof(szTime)), nullptr);
-    SayF("%s started on %s\r\n", SHELL_TITLE, szTime);
-    SayF("Arguments: \"%s\"\r\n", szCmdLine ? szCmdLine : "");
-    SayF("\r\n\r\n~ Program Initialization ~\r\n%s\r\n", kSeparator);
+    G_ShellSayF("%s started on %s\r\n", SHELL_TITLE, szTime);
+    G_ShellSayF("Arguments: \"%s\"\r\n", szCmdLine ? szCmdLine : "");
+    G_ShellSayF("\r\n\r\n~ Program Initialization ~\r\n%s\r\n", kSeparator);
     if (!EarlyNotices().empty()) {
-        Say(EarlyNotices().c_str());
+        G_ShellSay(EarlyNotices().c_str());
         EarlyNotices().clear();
     }
     G_RegSetNoticeLog(g_pConsole->GetLog());
@@ -132,32 +124,32 @@ void StartAndRun(const char* szCmdLine) {
     g_bInitGeneral = true;
 
     if (!G_InitWindowClass(&g_WndClass, g_hInstance)) Fatal("The program could not initialize its window classes.");
-    if (!G_CreateUIResources()) Say("Could not create UI resources.\r\n");
+    if (!G_CreateUIResources()) G_ShellSay("Could not create UI resources.\r\n");
     if (bConsole && !G_CreateConsoleWindow()) Fatal("The program could not create the console window.");
     if (!G_CreateMainWindow()) Fatal("The program could not create the main application window.");
     g_bInitWindows = true;
     // A stop request (SIGTERM, Ctrl+C) closes the main window as its close box would.
     G_PlatCloseOnTermSignals(g_hMainWnd);
 
-    Say("\r\nStarting input initialization...\r\n");
+    G_ShellSay("\r\nStarting input initialization...\r\n");
     if (G_InitInput(g_hMainWnd) != VXC_RESULT_OK) Fatal("The program could not initialize its input system.");
     g_bInitInput = true;
-    Say("\r\nStarting video initialization...\r\n");
+    G_ShellSay("\r\nStarting video initialization...\r\n");
     if (G_InitVideo(g_hMainWnd) != VXC_RESULT_OK) Fatal("The program could not initialize its video display.");
     g_bInitVideo = true;
-    Say("\r\nStarting audio initialization...\r\n");
-    if (G_InitAudio() != VXC_RESULT_OK) Say("\r\nUnable to start audio subsystem!\r\n");
+    G_ShellSay("\r\nStarting audio initialization...\r\n");
+    if (G_InitAudio() != VXC_RESULT_OK) G_ShellSay("\r\nUnable to start audio subsystem!\r\n");
     g_bInitAudio = true;
     G_UpdateMouseRange(nullptr);
-    Say("\r\nStarting logic initialization...\r\n");
+    G_ShellSay("\r\nStarting logic initialization...\r\n");
     if (G_LogicInit() != VXC_RESULT_OK) Fatal("The program was unable to initialize its game and processing data.");
     g_bInitLogic = true;
-    SayF("General initializing done.\r\n%s\r\n", kSeparator);
-    SayF("\r\n\r\n~ Logic Processing ~\r\n%s\r\n", kSeparator);
+    G_ShellSayF("General initializing done.\r\n%s\r\n", kSeparator);
+    G_ShellSayF("\r\n\r\n~ Logic Processing ~\r\n%s\r\n", kSeparator);
 
     G_MainLoop();
 
-    SayF("Logic processing done.\r\n%s\r\n", kSeparator);
+    G_ShellSayF("Logic processing done.\r\n%s\r\n", kSeparator);
 }
 
 void GuardedRun(void* pData) {
@@ -206,7 +198,7 @@ void G_MainLoop() {
                 bool bQuit = false;
                 G_LogicProcess(&bQuit);
                 if (bQuit) {
-                    Say("Requested QUIT from game logic.\r\n");
+                    G_ShellSay("Requested QUIT from game logic.\r\n");
                     bRunning = false;
                     break;
                 }
@@ -216,7 +208,7 @@ void G_MainLoop() {
                 if (g_bBenchmarkRequest) g_Benchmark.StopTimer(CBenchmark::STEP_RENDER_ALL);
             }
             if (bBench) {
-                g_Benchmark.PrintResults(Log());
+                g_Benchmark.PrintResults(G_ShellLog());
                 g_bBenchmarkRequest = false;
             }
             if (!bRunning || !bActive) break;
@@ -229,7 +221,7 @@ void G_MainLoop() {
                 break;
             }
             if (G_PlatGetMessage(&msg, nullptr, 0, 0) == 0) {
-                Say("WM_QUIT Posted.\r\n");
+                G_ShellSay("WM_QUIT Posted.\r\n");
                 bRunning = false;
                 break;
             }
@@ -242,19 +234,19 @@ void G_MainLoop() {
 
 void G_CheckFirstRun() {
     if (G_RegQueryKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY)) {
-        Say("***This is not the first program run***\r\n");
+        G_ShellSay("***This is not the first program run***\r\n");
         return;
     }
-    Say("***This is the first program run***\r\n");
+    G_ShellSay("***This is the first program run***\r\n");
     if (G_RegCreateKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY) == VXC_RESULT_OK) {
         G_FindDirectories();
         G_SaveProgramDefaults();
         G_SaveUserDefaults();
     } else {
-        Say("Cannot create program registry entries; no configuration will be saved.\r\n");
+        G_ShellSay("Cannot create program registry entries; no configuration will be saved.\r\n");
     }
     if (G_MakeAppDataDir(kAppFolder, kAppSubFolder) != VXC_RESULT_OK)
-        Say("Cannot create program application data directory.\r\n");
+        G_ShellSay("Cannot create program application data directory.\r\n");
 }
 
 void G_Shutdown() {
@@ -267,7 +259,7 @@ void G_Shutdown() {
             bool bExists = false;
             bool bReady = G_QueryFile(sFolder.c_str(), &bExists, nullptr) == VXC_RESULT_OK ||
                           G_MakeAppDataDir(kAppFolder, kAppSubFolder) == VXC_RESULT_OK;
-            if (bReady && Log()) Log()->SaveText((sFolder + "\\console.log").c_str());
+            if (bReady && G_ShellLog()) G_ShellLog()->SaveText((sFolder + "\\console.log").c_str());
         }
     }
     if (g_bInitLogic) {
@@ -314,7 +306,7 @@ int WinMain(void* hInstance, void*, const char* szCmdLine, int) {
     if (!bReturned || run.bFailed) {
         HandleFatal();
     } else {
-        SayF("\r\n\r\n~ Program Shutdown ~\r\n\r\n");
+        G_ShellSayF("\r\n\r\n~ Program Shutdown ~\r\n\r\n");
         G_Shutdown();
     }
     G_PlatRemoveCrashHandler();

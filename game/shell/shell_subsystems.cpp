@@ -22,6 +22,7 @@
 #include "game/shell/shell_settings.h"
 #include "game/play/play_logic.h"
 #include "game/world/world_map.h"
+#include "game/shell/shell_log.h"
 
 CConsole* g_pConsole = nullptr;
 CVarManager* g_pVarManager = nullptr;
@@ -53,17 +54,6 @@ CAudioStream* RunningMusic() {
     COggVorbisStream* pMusic = g_pGameMap->GetMusicStream();
     CAudioStream* pStream = pMusic ? pMusic->GetStream() : nullptr;
     return pStream && pStream->IsPlayThreadRunning() ? pStream : nullptr;
-}
-
-CLog* Log() { return g_pConsole ? g_pConsole->GetLog() : nullptr; }
-
-void Say(const char* szText, bool bNotify = true) {
-    if (CLog* pLog = Log()) pLog->Print(szText, bNotify);
-}
-
-template <typename... Args>
-void SayF(const char* szFormat, const Args&... args) {
-    if (CLog* pLog = Log()) pLog->PrintF(szFormat, args...);
 }
 
 const char* const kDashes = "----------------------------------------";
@@ -119,11 +109,11 @@ int G_InitInput(PLAT_HWND hWnd) {
     g_pInput->SetFilterKeyRepeats(false);
     g_pInput->SetFilterUnknownKeys(false);
     const int nCount = g_pInput->Joypad_GetCount();
-    SayF("Joypad count: %n\r\n", nCount);
+    G_ShellSayF("Joypad count: %n\r\n", nCount);
     for (int i = 0; i < nCount; ++i) {
         g_pInput->Joypad_SetActiveDevice(i);
         const char* szID = g_pInput->Joypad_GetID();
-        SayF("Joypad #%n: %s\r\n", i, szID ? szID : "");
+        G_ShellSayF("Joypad #%n: %s\r\n", i, szID ? szID : "");
     }
     if (nCount > 1) g_pInput->Joypad_SetActiveDevice(0);
     return VXC_RESULT_OK;
@@ -136,10 +126,10 @@ void G_ShutdownInput() {
 
 int G_InitVideo(PLAT_HWND hWnd) {
     if (!g_pRenderer && !(g_pRenderer = NewObject<CRenderer>())) return VXC_RESULT_OUT_OF_MEMORY;
-    if (G_ValidateSettings() != VXC_RESULT_OK) Say("Unable to validate video settings.\r\n");
+    if (G_ValidateSettings() != VXC_RESULT_OK) G_ShellSay("Unable to validate video settings.\r\n");
     VX_VIDEO_MODE_TYPE monitor = {};
     if (g_pRenderer->MonitorGetMode(&monitor) == VXC_RESULT_OK)
-        SayF("Original video mode: (%n x %n x %u @ %u : %s)\r\n", monitor.nWidth, monitor.nHeight,
+        G_ShellSayF("Original video mode: (%n x %n x %u @ %u : %s)\r\n", monitor.nWidth, monitor.nHeight,
              static_cast<uint32_t>(monitor.nBitsPerPixel), static_cast<uint32_t>(monitor.nRefreshRate),
              ScreenText(monitor.bFullscreen));
     VX_PIXEL_FORMAT_TYPE format = {};
@@ -148,8 +138,8 @@ int G_InitVideo(PLAT_HWND hWnd) {
     format.nStencilBits = 8;
     format.nAccumBits = 0;
     VX_VIDEO_MODE_TYPE wanted = {g_nVideoWidth, g_nVideoHeight, g_nVideoBPP, g_nVideoHz, g_bVideoFullscreen, g_bVideoSync};
-    Say("Creating display...\r\n");
-    const int nResult = g_pRenderer->DispCreate(hWnd, hWnd, &format, &wanted, Log());
+    G_ShellSay("Creating display...\r\n");
+    const int nResult = g_pRenderer->DispCreate(hWnd, hWnd, &format, &wanted, G_ShellLog());
     if (nResult != VXC_RESULT_OK) return nResult;
 
     if (const VX_VIDEO_MODE_TYPE* pMode = g_pRenderer->DispGetVideoMode()) {
@@ -160,28 +150,28 @@ int G_InitVideo(PLAT_HWND hWnd) {
             g_nVideoHeight = static_cast<uint16_t>(pMode->nHeight);
             g_nVideoBPP = pMode->nBitsPerPixel;
             g_nVideoHz = pMode->nRefreshRate;
-            SayF("New display mode: (%n x %n x %u @ %u : %s)\r\n", pMode->nWidth, pMode->nHeight,
+            G_ShellSayF("New display mode: (%n x %n x %u @ %u : %s)\r\n", pMode->nWidth, pMode->nHeight,
                  static_cast<uint32_t>(pMode->nBitsPerPixel), static_cast<uint32_t>(pMode->nRefreshRate),
                  ScreenText(pMode->bFullscreen));
         }
     }
     const char* szAdapter = g_pRenderer->DispGetAdapterString();
-    SayF("Graphics adapter: %s\r\n", szAdapter ? szAdapter : "");
+    G_ShellSayF("Graphics adapter: %s\r\n", szAdapter ? szAdapter : "");
     monitor = {};
     if (g_pRenderer->MonitorGetMode(&monitor) == VXC_RESULT_OK)
-        SayF("New video mode: (%n x %n x %u @ %u : %s)\r\n", monitor.nWidth, monitor.nHeight,
+        G_ShellSayF("New video mode: (%n x %n x %u @ %u : %s)\r\n", monitor.nWidth, monitor.nHeight,
              static_cast<uint32_t>(monitor.nBitsPerPixel), static_cast<uint32_t>(monitor.nRefreshRate),
              ScreenText(monitor.bFullscreen));
     else
-        Say("Unable to determine current video mode.\r\n");
-    SayF("%s\r\nGL information\r\n%s\r\n", kDashes, kDashes);
+        G_ShellSay("Unable to determine current video mode.\r\n");
+    G_ShellSayF("%s\r\nGL information\r\n%s\r\n", kDashes, kDashes);
     const char* szRenderer = g_pRenderer->APIGetRendererString();
     const char* szVendor = g_pRenderer->APIGetVendorString();
     const char* szVersion = g_pRenderer->APIGetVersionString();
-    SayF("- Renderer: %s\r\n", szRenderer ? szRenderer : "");
-    SayF("- Vendor: %s\r\n", szVendor ? szVendor : "");
-    SayF("- Version: %s\r\n", szVersion ? szVersion : "");
-    Say("- Extentions...\r\n");
+    G_ShellSayF("- Renderer: %s\r\n", szRenderer ? szRenderer : "");
+    G_ShellSayF("- Vendor: %s\r\n", szVendor ? szVendor : "");
+    G_ShellSayF("- Version: %s\r\n", szVersion ? szVersion : "");
+    G_ShellSay("- Extentions...\r\n");
     if (const char* szExtensions = g_pRenderer->APIGetExtentionString()) {
         CParser parser;
         parser.SetTokenMode(0);
@@ -190,11 +180,11 @@ int G_InitVideo(PLAT_HWND hWnd) {
         if (parser.SetTarget(szExtensions) == VXC_RESULT_OK) {
             for (int i = 0; i < parser.GetTokenCount(); ++i) {
                 const char* szToken = parser.GetTokenCStr(i);
-                SayF("-- %s\r\n", szToken ? szToken : "");
+                G_ShellSayF("-- %s\r\n", szToken ? szToken : "");
             }
         }
     }
-    Say("\r\n");
+    G_ShellSay("\r\n");
     return G_InitRenderState() ? VXC_RESULT_OK : 0;
 }
 
@@ -206,29 +196,29 @@ void G_ShutdownVideo() {
 
 int G_InitAudio() {
     if (!g_bAudioEnable) {
-        Say("OpenAL32.DLL will not be loaded.\r\n");
+        G_ShellSay("OpenAL32.DLL will not be loaded.\r\n");
         return VXC_RESULT_OK;
     }
     if (G_LoadOpenAL32() != VXC_RESULT_OK) {
-        Say("Failed loading OpenAL32.DLL.\r\n");
+        G_ShellSay("Failed loading OpenAL32.DLL.\r\n");
         return VXC_RESULT_NO_SUBSYSTEM;
     }
-    Say("Loaded OpenAL32.DLL sucessfully.\r\n");
+    G_ShellSay("Loaded OpenAL32.DLL sucessfully.\r\n");
     if (G_LoadALUT() != VXC_RESULT_OK) {
-        Say("Failed loading ALUT.DLL.\r\n");
+        G_ShellSay("Failed loading ALUT.DLL.\r\n");
         return VXC_RESULT_NO_SUBSYSTEM;
     }
-    Say("Loaded ALUT.DLL sucessfully.\r\n");
+    G_ShellSay("Loaded ALUT.DLL sucessfully.\r\n");
     if (!g_pPlayback && !(g_pPlayback = NewObject<CPlayback>())) return VXC_RESULT_OUT_OF_MEMORY;
     const int nCount = g_pPlayback->GetDeviceCount();
-    SayF("Playback Devices: %n\r\n", nCount);
+    G_ShellSayF("Playback Devices: %n\r\n", nCount);
     if (nCount > 0) {
-        Say(kDashes, false);
+        G_ShellSay(kDashes, false);
         for (int i = 0; i < nCount; ++i) {
             const VX_PLAYBACK_DEVICE_TYPE* pDevice = g_pPlayback->GetDevice(i);
-            SayF("%n. %s\r\n", i, pDevice ? pDevice->szName : "");
+            G_ShellSayF("%n. %s\r\n", i, pDevice ? pDevice->szName : "");
         }
-        Say("\r\n");
+        G_ShellSay("\r\n");
     }
     const int nResult = g_pPlayback->Init(g_szAudioDevice);
     if (nResult != VXC_RESULT_OK) {

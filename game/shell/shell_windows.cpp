@@ -14,6 +14,7 @@
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_subsystems.h"
+#include "game/shell/shell_log.h"
 
 PLAT_WNDCLASS_TYPE g_WndClass = {};
 PLAT_HWND g_hMainWnd = nullptr;
@@ -42,19 +43,10 @@ constexpr int kInputLineChars = 253;
 constexpr int kMinWidth = 640;
 constexpr int kMinHeight = 480;
 
-CLog* Log() { return g_pConsole ? g_pConsole->GetLog() : nullptr; }
-void Say(const char* szText) {
-    if (CLog* pLog = Log()) pLog->Print(szText, true);
-}
-template <typename... Args>
-void SayF(const char* szFormat, const Args&... args) {
-    if (CLog* pLog = Log()) pLog->PrintF(szFormat, args...);
-}
-
 const char* ScreenText(uint8_t bFullscreen) { return bFullscreen ? "Fullscreen" : "Windowed"; }
 
 void SayMode(const char* szFormat, const VX_VIDEO_MODE_TYPE* pMode) {
-    SayF(szFormat, pMode->nWidth, pMode->nHeight, static_cast<uint32_t>(pMode->nBitsPerPixel),
+    G_ShellSayF(szFormat, pMode->nWidth, pMode->nHeight, static_cast<uint32_t>(pMode->nBitsPerPixel),
          static_cast<uint32_t>(pMode->nRefreshRate), ScreenText(pMode->bFullscreen));
 }
 
@@ -76,9 +68,9 @@ void SwitchToFullscreen() {
 }
 
 void EndSizeMove() {
-    Say("Ending size/move.\r\n");
+    G_ShellSay("Ending size/move.\r\n");
     if (g_nClientWidth < kMinWidth || g_nClientHeight < kMinHeight) {
-        Say("- Window size too small, reverting to minimum.\r\n");
+        G_ShellSay("- Window size too small, reverting to minimum.\r\n");
         if (g_nClientWidth < kMinWidth) g_nClientWidth = kMinWidth;
         if (g_nClientHeight < kMinHeight) g_nClientHeight = kMinHeight;
         G_PlatSetWindowPos(g_hMainWnd, nullptr, 0, 0, g_nClientWidth, g_nClientHeight, SWP_NOMOVE | SWP_NOZORDER);
@@ -227,7 +219,7 @@ PLAT_LRESULT MainWndProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, 
         const int nState = static_cast<int>(wParam & 0xFFFF);
         if (nState == WA_INACTIVE) {
             if (bLogicUp) {
-                Say("Disable application. (WM_ACTIVATE)\r\n");
+                G_ShellSay("Disable application. (WM_ACTIVATE)\r\n");
                 G_PauseMapMusic();
                 G_SleepDisplay();
             }
@@ -237,7 +229,7 @@ PLAT_LRESULT MainWndProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, 
         }
         if (nState == WA_ACTIVE || nState == WA_CLICKACTIVE) {
             if (bLogicUp) {
-                Say("Enable application. (WM_ACTIVATE)\r\n");
+                G_ShellSay("Enable application. (WM_ACTIVATE)\r\n");
                 G_RestoreDisplay();
                 G_ResumeMapMusic();
             }
@@ -254,15 +246,15 @@ PLAT_LRESULT MainWndProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, 
         return 0;
     case WM_DISPLAYCHANGE:
         if (bLogicUp) {
-            SayF("Display mode update (WM_DISPLAYCHANGE): (%n x %n x %n)\r\n", static_cast<int>(lParam & 0xFFFF),
+            G_ShellSayF("Display mode update (WM_DISPLAYCHANGE): (%n x %n x %n)\r\n", static_cast<int>(lParam & 0xFFFF),
                  static_cast<int>((lParam >> 16) & 0xFFFF), static_cast<int>(wParam));
-            Say("Synchronizing modes...\r\n");
-            Say(G_CheckVideoMode() ? "Modes synchronized.\r\n" : "Unable to synchronize modes.\r\n");
+            G_ShellSay("Synchronizing modes...\r\n");
+            G_ShellSay(G_CheckVideoMode() ? "Modes synchronized.\r\n" : "Unable to synchronize modes.\r\n");
         }
         break;
     case WM_NCLBUTTONDBLCLK:
         if (bLogicUp) {
-            Say("Switch to full screen mode. (WM_NCLBUTTONDBLCLK)\r\n");
+            G_ShellSay("Switch to full screen mode. (WM_NCLBUTTONDBLCLK)\r\n");
             SwitchToFullscreen();
         }
         return 0;
@@ -279,24 +271,24 @@ PLAT_LRESULT MainWndProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, 
         case SC_DEFAULT:
             return 0;
         case SC_MINIMIZE:
-            Say("Disable application. (SYSCOMMAND)\r\n");
+            G_ShellSay("Disable application. (SYSCOMMAND)\r\n");
             return G_PlatDefWindowProc(hWnd, nMessage, wParam, lParam);
         case SC_MAXIMIZE:
-            Say("Switch to full screen mode. (SYSCOMMAND)\r\n");
+            G_ShellSay("Switch to full screen mode. (SYSCOMMAND)\r\n");
             SwitchToFullscreen();
             return 0;
         case SC_CLOSE:
             G_PlatSendMessage(g_hMainWnd, WM_CLOSE, 0, 0);
             return 0;
         case SC_RESTORE:
-            Say("Enable application. (SYSCOMMAND)\r\n");
+            G_ShellSay("Enable application. (SYSCOMMAND)\r\n");
             return G_PlatDefWindowProc(hWnd, nMessage, wParam, lParam);
         case SC_SCREENSAVE:
-            Say("Denied screen saver request.\r\n");
+            G_ShellSay("Denied screen saver request.\r\n");
             return 0;
         case SC_MONITORPOWER:
-            if (lParam == 1) Say("Monitor is going to low-power. (SYSCOMMAND)\r\n");
-            if (lParam == 2) Say("Monitor is being shut off. (SYSCOMMAND)\r\n");
+            if (lParam == 1) G_ShellSay("Monitor is going to low-power. (SYSCOMMAND)\r\n");
+            if (lParam == 2) G_ShellSay("Monitor is being shut off. (SYSCOMMAND)\r\n");
             break;
         default:
             break;
@@ -305,17 +297,17 @@ PLAT_LRESULT MainWndProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, 
     case WM_POWERBROADCAST:
         if (!bLogicUp) return 1;
         if (wParam == 0) {
-            Say("Disabling sleep mode...\r\n");
+            G_ShellSay("Disabling sleep mode...\r\n");
             return BROADCAST_QUERY_DENY;
         }
-        if (wParam == 9) Say("Low battery (WM_POWERBROADCAST)\r\n");
+        if (wParam == 9) G_ShellSay("Low battery (WM_POWERBROADCAST)\r\n");
         return 1;
     case WM_DEVICECHANGE:
-        if (bLogicUp) Say("Device Change.\r\n");
+        if (bLogicUp) G_ShellSay("Device Change.\r\n");
         break;
     case WM_ENTERSIZEMOVE:
         if (bLogicUp) {
-            Say("Starting to size/move...\r\n");
+            G_ShellSay("Starting to size/move...\r\n");
             g_bMainActive = false;
         }
         break;
