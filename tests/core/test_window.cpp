@@ -664,11 +664,15 @@ TEST_F(WindowTest, KeyCombinationsOfTheDisplayWindow) {
 TEST_F(WindowTest, ActivationOfADisplayWindowComesBehindTheInputBeforeIt) {
     PLAT_HWND h = Make(kDisplayClass, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 150);
     ASSERT_NE(h, nullptr);
-    // The window system's reports of the window being shown may still come: the focus leaves and comes
-    // back, so that the window is active whatever they said.
-    ASSERT_TRUE(G_PlatSendFocusInput(h, false));
-    ASSERT_TRUE(G_PlatSendFocusInput(h, true));
-    ASSERT_TRUE(PumpUntil([&] { return G_PlatGetActiveWindow() == h; }));
+    // The window system's reports of the window being shown may still come, late, and take the focus
+    // away again: the focus leaves and comes back until the window is active whatever they said.
+    bool bActive = false;
+    for (int nTry = 0; nTry < 5 && !bActive; ++nTry) {
+        ASSERT_TRUE(G_PlatSendFocusInput(h, false));
+        ASSERT_TRUE(G_PlatSendFocusInput(h, true));
+        bActive = PumpUntil([&] { return G_PlatGetActiveWindow() == h; }, 1000);
+    }
+    ASSERT_TRUE(bActive);
     g_Log.clear();
     ASSERT_TRUE(G_PlatSendKeyInput(h, 0x1E, false, false, nullptr));
     ASSERT_TRUE(G_PlatSendFocusInput(h, false));
