@@ -310,10 +310,9 @@ extern uint8_t g_aInputActions[CHARACTER_INPUT_ACTION_COUNT];
 bool G_PollInputActions();
 // Clears the input object's device states (when there is one) and the 25 action states.
 void G_ClearInputActions();
-// One control step on its own 1/60 s tick: the game state's input and the character's action rules.
+// One control step on its own 1/60 s tick (g_ControlTickTimer of the logic): the game state's input and
+// the character's action rules.
 void G_ProcessCharacterControl();
-// Restarts the control tick's clock (logic start).
-void G_ResetControlTimer();
 // Free-flight camera steering from the queued input events.
 void G_FreeFlyControl();
 // Copies the map camera into the game camera as the start of free flight.

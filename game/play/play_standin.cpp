@@ -183,7 +183,6 @@ int G_MoveCharacterToSpawn(int32_t) { return 0; }
 bool G_PollInputActions() { return false; }
 void G_ClearInputActions() {}
 void G_ProcessCharacterControl() {}
-void G_ResetControlTimer() {}
 void G_FreeFlyControl() {}
 void G_BeginFreeFly() {}
 
