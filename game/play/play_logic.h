@@ -54,6 +54,18 @@ int G_LogicProcess(bool* pQuit);
 // Sets the quit request; the main loop ends after the current turn. It is never cleared.
 void G_LogicPostQuit();
 bool G_LogicIsQuitPosted();
+// The full-screen fade of the game screen: 1 clear, 0 fully covered by the colour (red, green, blue).
+extern float g_ScreenFade;
+extern float g_ScreenFadeColor[3];
+
+class CCamera;
+CCamera* G_GetGameCamera();
+CCamera* G_GetCutsceneCamera();
+// The running cutscene entity's current frame; -1 when none is set.
+int G_GetCutsceneFrame();
+// The cutscene's current message text; null when none is shown or no cutscene is set.
+const char* G_GetCutsceneMessage();
+
 // The map name of the level exit to perform at the next world step ("game_exit" at the end of the demo);
 // empty when none was reached.
 const char* G_GetPendingExitMap();

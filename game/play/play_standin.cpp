@@ -215,8 +215,17 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
 
 // Until the logic, front-end drawing and game screen are built: no exit pending, nothing drawn.
 const char* G_GetPendingExitMap() { return ""; }
-int G_RenderFrontEnd() { return 0; }
-void G_RenderGame() {}
+
+// Until the logic's frame driver and game-state records are built: what the screens read of them.
+uint16_t g_FrameRate = 0;
+VX_COLOR_RGBA_TYPE g_ClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
+int G_NullFunc() { return 1; }
+float g_ScreenFade = 1.0f;
+float g_ScreenFadeColor[3] = {1.0f, 1.0f, 1.0f};
+CCamera* G_GetGameCamera() { return nullptr; }
+CCamera* G_GetCutsceneCamera() { return nullptr; }
+int G_GetCutsceneFrame() { return -1; }
+const char* G_GetCutsceneMessage() { return nullptr; }
 
 // World step, contacts and attacks: nothing moves until they are built.
 #include "game/play/play_attacks.h"

@@ -104,14 +104,48 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
     if (pSlot) *pSlot = {};
 }
 const char* G_GetPendingExitMap() { return ""; }
-int G_RenderFrontEnd() { return 0; }
-void G_RenderGame() {}
+
+// Until the logic's frame driver and game-state records are built: what the screens read of them.
+uint16_t g_FrameRate = 0;
+VX_COLOR_RGBA_TYPE g_ClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
+int G_NullFunc() { return 1; }
+float g_ScreenFade = 1.0f;
+float g_ScreenFadeColor[3] = {1.0f, 1.0f, 1.0f};
+CCamera* G_GetGameCamera() { return nullptr; }
+CCamera* G_GetCutsceneCamera() { return nullptr; }
+int G_GetCutsceneFrame() { return -1; }
+const char* G_GetCutsceneMessage() { return nullptr; }
 
 // What the HUD reads of the character and the world step until theirs are built: a test sets them.
 CHARACTER_TYPE g_Character = {};
 GUIDE_TALK_TYPE g_GuideTalk = {};
 bool G_HasWeapon() {
     return g_Inventory.aOwned[ITEM_MACE] || g_Inventory.aOwned[ITEM_MAGIC_SHOT] || g_Inventory.aOwned[ITEM_CANNON];
+}
+// What the game screen draws and reads of them.
+void G_PrepareCharacterDraw() {}
+int G_DrawCharacter() { return 1; }
+int G_DrawCannonShots() { return 1; }
+void G_DrawCharacterBox() {}
+TRANSITION_TYPE g_Transition = {};
+STATE_SCREEN_TYPE g_LevelIntro = {};
+STATE_SCREEN_TYPE g_DeathScreen = {};
+int32_t g_nDeathChoice = 0;
+LEVEL_STATS_TYPE g_LevelStats = {};
+// The level-complete figures from g_LevelStats; the password and the bonus flag are the test's.
+char g_szFakeSummaryPassword[LEVEL_PASSWORD_LENGTH + 1] = "";
+bool g_bFakeSummaryBonus = false;
+void G_GetLevelSummary(bool* pReveal0, bool* pReveal1, uint64_t* pTime, bool* pReveal2, uint32_t* pEnemies,
+                       bool* pReveal3, uint32_t* pStars, bool* pReveal4, char* szPassword, bool* pReveal5,
+                       bool* pBonus) {
+    bool* const apReveal[6] = {pReveal0, pReveal1, pReveal2, pReveal3, pReveal4, pReveal5};
+    for (int i = 0; i < 6; ++i)
+        if (apReveal[i]) *apReveal[i] = g_LevelStats.abReveal[i];
+    if (pTime) *pTime = g_LevelStats.nCompleteTime - g_LevelStats.nStartTime;
+    if (pEnemies) *pEnemies = g_LevelStats.nEnemiesDefeated;
+    if (pStars) *pStars = g_LevelStats.nStarsCollected;
+    if (szPassword) std::memcpy(szPassword, g_szFakeSummaryPassword, sizeof(g_szFakeSummaryPassword));
+    if (pBonus) *pBonus = g_bFakeSummaryBonus;
 }
 
 void ResetPlayFakes() {
