@@ -35,9 +35,6 @@ struct FAKE_GAME_TYPE {
     int nCheckVideoMode = 0;
     int nSleepDisplay = 0;
     int nRestoreDisplay = 0;
-    // Tools.
-    int nDestroyEditors = 0;
-    int nRefreshEditors = 0;
     // World.
     std::vector<std::string> aLoadedTitles;
     int nLoadMapResult = 23;
