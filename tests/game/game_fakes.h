@@ -35,9 +35,6 @@ struct FAKE_GAME_TYPE {
     int nCheckVideoMode = 0;
     int nSleepDisplay = 0;
     int nRestoreDisplay = 0;
-    // World.
-    std::vector<std::string> aLoadedTitles;
-    int nLoadMapResult = 23;
     // Entities: platforms of the fake map by object name, with what was asked of them.
     struct PLATFORM_TYPE {
         std::string sName;
