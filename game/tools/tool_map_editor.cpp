@@ -302,6 +302,7 @@ intptr_t G_MapPropertyEditorProc(PLAT_HWND hDlg, uint32_t nMessage, PLAT_WPARAM 
     switch (nMessage) {
         case WM_INITDIALOG:
             E().hWnd = hDlg;
+            E().nSector = 0;  // the sector list starts on its first entry
             for (int nId : {IDC_MAPPROP_SPAWN, IDC_MAPPROP_SECTOR}) {
                 G_SetDropHeight(G_PlatGetDlgItem(hDlg, nId), kDropHeight);
                 G_ComboSelect(G_PlatGetDlgItem(hDlg, nId), 0);
