@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/play/play_logic.h"
+#include "game/shell/shell_commands.h"
+#include "game/shell/shell_data.h"
+#include "game/shell/shell_startup.h"
+#include "game/shell/shell_windows.h"
 #include "game/tools/tool_atmosphere.h"
 #include "game/tools/tool_editors.h"
 #include "game/tools/tool_map_editor.h"
@@ -297,5 +302,88 @@ TEST_F(MapPropEditor, CreateRefusesNullArgumentsAndReplacesAnOldDialog) {
     EXPECT_TRUE(G_PlatIsWindow(g_MapPropertyEditor.hWnd));
     EXPECT_FALSE(G_PlatIsWindowVisible(g_MapPropertyEditor.hWnd));  // made hidden
 }
+
+// ----- The editor commands -----
+
+namespace editcmd {
+
+struct StateRow {
+    uint8_t nMode;
+    uint8_t bData;
+    uint8_t bEdit;
+    const char* szMapProp;   // what "mappropedit" prints
+    const char* szAtmosphere;
+};
+
+class EditorCommands : public MapPropEditor, public ::testing::WithParamInterface<StateRow> {
+protected:
+    void SetUp() override {
+        MapPropEditor::SetUp();
+        m_nOldMode = g_nProgramMode;
+        m_bOldData = g_bGameDataLoaded;
+        m_bOldEdit = g_bEditMode;
+        m_hOldMain = g_hMainWnd;
+        m_hOldInstance = g_hInstance;
+        g_hMainWnd = G_PlatGetDesktopWindow();
+        g_hInstance = Instance();
+    }
+    void TearDown() override {
+        g_nProgramMode = m_nOldMode;
+        g_bGameDataLoaded = m_bOldData;
+        g_bEditMode = m_bOldEdit;
+        g_hMainWnd = m_hOldMain;
+        g_hInstance = m_hOldInstance;
+        MapPropEditor::TearDown();
+    }
+    std::string Run(void (*pfn)(const char*)) {
+        const size_t nBefore = m_Shell.LogText().size();
+        pfn(nullptr);
+        return m_Shell.LogText().substr(nBefore);
+    }
+    uint8_t m_nOldMode = 0, m_bOldData = 0, m_bOldEdit = 0;
+    PLAT_HWND m_hOldMain = nullptr;
+    void* m_hOldInstance = nullptr;
+};
+
+TEST_P(EditorCommands, StateChecksComeFirst) {
+    const StateRow& row = GetParam();
+    g_nProgramMode = row.nMode;
+    g_bGameDataLoaded = row.bData;
+    g_bEditMode = row.bEdit;
+    EXPECT_EQ(Run(MapPropEdit), row.szMapProp);
+    EXPECT_EQ(Run(AtmosphereEdit), row.szAtmosphere);
+    const bool bOpened = row.szMapProp[0] == '\0';
+    EXPECT_EQ(G_PlatIsWindowVisible(g_MapPropertyEditor.hWnd), bOpened);
+    EXPECT_EQ(G_PlatIsWindowVisible(g_AtmosphereEditor.hWnd), bOpened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EditorCommands,
+    ::testing::Values(
+        StateRow{1, 1, 1, "MapPropEdit: You cannot edit the map properties unless the game map is being processed.\r\n",
+                 "AtmosphereEdit: You cannot edit the atmosphere unless the game map is being processed.\r\n"},
+        StateRow{3, 0, 1, "MapPropEdit: You cannot edit the map properties when there is no game map or game data loaded.\r\n",
+                 "AtmosphereEdit: You cannot edit the atmosphere when there is no game map or game data loaded.\r\n"},
+        StateRow{3, 1, 0, "MapPropEdit: You must be in edit mode to edit the map properties. (mapedit)",
+                 "AtmosphereEdit: You must be in edit mode to edit the atmosphere. (mapedit)"},
+        StateRow{3, 1, 1, "", ""}));
+
+TEST_F(EditorCommands, AnOpenEditorIsKeptAndRefreshedForAnotherMap) {
+    g_nProgramMode = 3;
+    g_bGameDataLoaded = 1;
+    g_bEditMode = 1;
+    EXPECT_EQ(Run(MapPropEdit), "");
+    PLAT_HWND h = g_MapPropertyEditor.hWnd;
+    ASSERT_TRUE(G_PlatUserClose(h));
+    EXPECT_EQ(Run(MapPropEdit), "");
+    EXPECT_EQ(g_MapPropertyEditor.hWnd, h);
+    EXPECT_TRUE(G_PlatIsWindowVisible(h));
+    EXPECT_EQ(Run(AtmosphereEdit), "");
+    std::strcpy(g_szMapTitle, "other");
+    EXPECT_EQ(Run(AtmosphereEdit), "");
+    EXPECT_STREQ(G_GetAtmosphereEditorMapTitle(), "other");
+}
+
+}  // namespace editcmd
 
 }  // namespace
