@@ -9,6 +9,7 @@
 #include "game/shell/shell_commands.h"
 #include "game/shell/shell_data.h"
 #include "game/shell/shell_startup.h"
+#include "tests/game/game_fakes.h"
 #include "game/shell/shell_windows.h"
 #include "game/tools/tool_atmosphere.h"
 #include "game/tools/tool_editors.h"
@@ -183,7 +184,7 @@ TEST_F(MapPropEditor, AppliedPropertiesReachTheFileOnDisk) {
     ASSERT_TRUE(G_PlatUserClick(Item(IDC_MAPPROP_LANTERN)));
     Click(IDC_MAPPROP_APPLY);
     EXPECT_TRUE(TakeMessages().empty());
-    ASSERT_EQ(1, G_SaveGameMap());
+    SaveWithCommand();
 
     VMP_FILE_TYPE d = {};
     ASSERT_EQ(1, G_LoadVMP(MapFile(".vmp").c_str(), &d));
@@ -276,6 +277,32 @@ TEST_F(MapPropEditor, ActivationDrivesTheFlag) {
     EXPECT_FALSE(G_PlatIsWindow(hAtmo));
     EXPECT_FALSE(g_bAtmosphereEditActive);
     G_DestroyEditors();  // nothing left: no-op
+}
+
+TEST_F(MapPropEditor, MapPlayDestroysBothEditors) {
+    Open();
+    ASSERT_EQ(1, G_CreateAtmosphereEditor(G_PlatGetDesktopWindow(), Instance()));
+    g_pGameMap = nullptr;  // the map of the test is not the loader's to free
+    g_bMapLoaded = 0;
+    MapPlay("missing");
+    EXPECT_EQ(g_MapPropertyEditor.hWnd, nullptr);
+    EXPECT_EQ(g_AtmosphereEditor.hWnd, nullptr);
+    G_FreeGameMap();  // what the failed load left
+}
+
+TEST_F(MapPropEditor, TheMainLoopRunsFramesWhileAnEditorIsActive) {
+    Open();
+    g_FakeGame.nLogicTurns = g_FakeGame.nRenderFrames = 0;
+    const bool bMain = g_bMainActive, bConsole = g_bConsoleActive;
+    g_bMainActive = g_bConsoleActive = false;
+    ASSERT_TRUE(G_PlatUserActivate(g_MapPropertyEditor.hWnd, true));
+    g_FakeGame.nQuitAfterTurns = 3;
+    G_MainLoop();
+    EXPECT_EQ(g_FakeGame.nLogicTurns, 3);
+    EXPECT_EQ(g_FakeGame.nRenderFrames, 2);
+    g_bMainActive = bMain;
+    g_bConsoleActive = bConsole;
+    g_FakeGame = FAKE_GAME_TYPE{};
 }
 
 TEST_F(MapPropEditor, RefreshWithoutEditorsDoesNothingAndAFailedRefreshHides) {
