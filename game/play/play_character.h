@@ -20,4 +20,9 @@ void G_BeginFreeFly();
 // whether the character survived. Returns 1.
 int G_DamageCharacter(int nAmount, uint8_t* pAlive);
 
+// The character control of one logic frame of the game (its own 1/60 s tick, g_ControlTickTimer).
+void G_ProcessCharacterControl();
+// The character's draw-option records, once the display exists; 1 when they are ready.
+int G_InitCharacterDrawOptions();
+
 #endif

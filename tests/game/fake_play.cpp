@@ -1,20 +1,17 @@
-// Fake gameplay: records the shell's calls and answers as the test set it.
-#include <cstring>
-
-#include "engine/render/vx_renderer.h"
+// Fakes of the gameplay parts that are not built yet (front end, character, world step, game screen,
+// profiles, the loaders' data groups): they count what the logic and the shell ask of them and run the
+// test's hooks.
+#include "game/entities/ent_services.h"
 #include "game/play/play_character.h"
 #include "game/play/play_frame.h"
 #include "game/play/play_items.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_menu.h"
 #include "game/play/play_profiles.h"
-#include "game/play/play_sound.h"
-#include "game/play/play_video.h"
-#include "game/shell/shell_subsystems.h"
+#include "game/play/play_screen.h"
+#include "game/play/play_world.h"
 #include "tests/game/game_fakes.h"
 
-uint8_t g_nProgramMode = 0;
-uint8_t g_nGameState = 0;
 uint8_t g_bGodMode = 0;
 uint8_t g_bNoWalls = 0;
 uint8_t g_bFreeFly = 0;
@@ -22,70 +19,44 @@ PROFILE_TYPE g_CharacterProfile = {};
 PROFILE_TYPE g_GuideProfile = {};
 PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
 
-namespace {
-bool s_bQuitPosted = false;
-}  // namespace
-
 FAKE_GAME_TYPE g_FakeGame;
 
-int G_LogicInit() {
-    ++g_FakeGame.nLogicInit;
-    return g_FakeGame.nLogicInitResult;
+namespace {
+void Run(const std::function<void()>& fn) {
+    if (fn) fn();
 }
-void G_LogicShutdown() { ++g_FakeGame.nLogicShutdown; }
-int G_LogicProcess(bool* pQuit) {
-    if (!s_bQuitPosted) {
-        ++g_FakeGame.nLogicTurns;
-        if (g_FakeGame.nQuitAfterTurns > 0 && g_FakeGame.nLogicTurns >= g_FakeGame.nQuitAfterTurns) s_bQuitPosted = true;
-    }
-    if (pQuit) *pQuit = s_bQuitPosted;
-    return s_bQuitPosted ? 1 : 0;
-}
-void G_LogicPostQuit() {
-    ++g_FakeGame.nPostQuit;
-    s_bQuitPosted = true;
-}
-bool G_LogicIsQuitPosted() { return s_bQuitPosted; }
+}  // namespace
 
-int G_RenderFrame(bool* pSecond) {
-    ++g_FakeGame.nRenderFrames;
-    if (pSecond) *pSecond = false;
-    return 1;
+// Loaders.
+int G_LoadDataGroups(int nFlags) {
+    g_FakeGame.aDataLoads.push_back(nFlags);
+    return g_FakeGame.nLoadDataResult;
 }
-bool G_InitRenderState() { return true; }
-void G_ShutdownRenderState() {}
+void G_FreeDataGroups(int nFlags) { g_FakeGame.aDataFrees.push_back(nFlags); }
 
-VX_VIDEO_MODE_TYPE* G_GetVideoMode() {
-    if (g_FakeGame.bHaveVideoMode) return &g_FakeGame.videoMode;
-    return g_pRenderer ? g_pRenderer->DispGetVideoMode() : nullptr;
+// Front end.
+void G_ProcessMenu() {
+    ++g_FakeGame.nMenuFrames;
+    Run(g_FakeGame.onMenu);
 }
-bool G_IsVideoModeChanging() { return false; }
-int G_ChangeVideoMode(const VX_VIDEO_MODE_TYPE* pMode) {
-    if (!pMode) return 3;
-    g_FakeGame.aModeChanges.push_back(*pMode);
-    return g_pRenderer ? g_FakeGame.nChangeVideoResult : 1;
+void G_EnterFrontEnd() {
+    ++g_FakeGame.nEnterFrontEnd;
+    g_ProgramMode = PROGRAM_MODE_FRONTEND;
+    g_GameState = MENU_PAGE_SPLASH;
 }
-int G_ReformatVideoMode(int nWidth, int nHeight) {
-    g_FakeGame.aReformats.push_back({nWidth, nHeight});
-    return g_FakeGame.nResizeResult;
+int G_RenderFrontEnd() {
+    ++g_FakeGame.nFrontEndDraws;
+    Run(g_FakeGame.onDraw);
+    return 0;
 }
-int G_ResizeWindowedMode(int nWidth, int nHeight) {
-    g_FakeGame.aResizes.push_back({nWidth, nHeight});
-    return g_FakeGame.nResizeResult;
-}
-int G_CheckVideoMode() {
-    ++g_FakeGame.nCheckVideoMode;
-    return 1;
-}
-int G_SleepDisplay() {
-    ++g_FakeGame.nSleepDisplay;
-    return 1;
-}
-int G_RestoreDisplay() {
-    ++g_FakeGame.nRestoreDisplay;
-    return 1;
-}
+int G_InitMenuItems() { return 1; }
 
+// Character.
+void G_ProcessCharacterControl() {
+    ++g_FakeGame.nControlFrames;
+    Run(g_FakeGame.onControl);
+}
+int G_InitCharacterDrawOptions() { return g_FakeGame.nCharacterDrawOptionsResult; }
 int G_StartLevel() {
     ++g_FakeGame.nStartLevel;
     return 1;
@@ -96,16 +67,41 @@ int G_DamageCharacter(int nAmount, uint8_t* pAlive) {
     return 1;
 }
 
+// World step and game screen.
+void G_ProcessGameWorld() {
+    ++g_FakeGame.nWorldSteps;
+    Run(g_FakeGame.onWorldStep);
+}
+int G_RenderGame() {
+    ++g_FakeGame.nGameDraws;
+    Run(g_FakeGame.onDraw);
+    return 1;
+}
+
+// Profiles.
+void G_ClearProfiles() { ++g_FakeGame.nClearProfiles; }
 int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? 1 : 3; }
 int G_ReloadProfiles() { return 1; }
 void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
     if (pSlot) *pSlot = {};
 }
-int G_InitMenuItems() { return 1; }
 
+// Puts the gameplay's own state back to the program's start.
 void ResetPlayFakes() {
-    s_bQuitPosted = false;
-    g_nProgramMode = 0;
-    g_nGameState = 0;
+    g_QuitPosted = false;
+    g_EscRequest = false;
+    g_MenuEscLatch = false;
+    g_PendingExit = false;
+    g_PendingExitMap[0] = '\0';
+    g_NextMap[0] = '\0';
+    g_ScreenFade = 1.0f;
+    g_ScreenFadeColor[0] = g_ScreenFadeColor[1] = g_ScreenFadeColor[2] = 1.0f;
+    g_ProgramMode = 0;
+    g_GameState = 0;
     g_bGodMode = g_bNoWalls = g_bFreeFly = 0;
+    G_SetRunningCutscene(nullptr, nullptr);
+    G_ShutdownGameplay();
+    G_ResetFrameDriver();
+    G_SetBeforePresentHook(nullptr, nullptr);
+    G_SetEntityServices(nullptr);
 }

@@ -20,6 +20,7 @@
 #include "game/shell/shell_bench.h"
 #include "game/shell/shell_commands.h"
 #include "game/shell/shell_settings.h"
+#include "game/play/play_logic.h"
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_windows.h"
 #include "platform/plat_dialog.h"
@@ -192,6 +193,13 @@ TEST(ShellProgram, WithoutADisplayTheFatalTextGoesToStandardError) {
 // In-process: the main loop and the top-level handler with the fakes.
 class StartupTest : public gametest::GameFixture {
 protected:
+    // The front end posts the quit request in its nth frame.
+    void QuitInMenuFrame(int n) {
+        g_ProgramMode = PROGRAM_MODE_FRONTEND;
+        g_FakeGame.onMenu = [n] {
+            if (g_FakeGame.nMenuFrames == n) G_LogicPostQuit();
+        };
+    }
     void TearDown() override {
         g_bMainActive = g_bConsoleActive = true;
         g_bBenchmarkRequest = false;
@@ -200,15 +208,14 @@ protected:
 };
 
 TEST_F(StartupTest, AQuitFromTheLogicEndsTheLoopWithoutWaiting) {
-    g_FakeGame.nQuitAfterTurns = 3;
+    QuitInMenuFrame(2);
     G_MainLoop();
-    EXPECT_EQ(g_FakeGame.nLogicTurns, 3);
-    EXPECT_EQ(g_FakeGame.nRenderFrames, 2);
+    EXPECT_EQ(g_FakeGame.nMenuFrames, 2);  // the third turn's logic frame reports the quit
     EXPECT_EQ(LogText(), "Requested QUIT from game logic.\r\n");
 }
 
 TEST_F(StartupTest, ABenchmarkPrintsOnceAfterTheNextTurn) {
-    g_FakeGame.nQuitAfterTurns = 3;
+    QuitInMenuFrame(2);
     g_bBenchmarkRequest = true;
     G_MainLoop();
     EXPECT_FALSE(g_bBenchmarkRequest);
@@ -250,7 +257,7 @@ TEST_F(StartupTest, WithNothingActiveTheLoopSleepsUntilAMessage) {
                           (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1000.0 +
                           (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000.0 +
                           (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1000.0;
-    EXPECT_EQ(g_FakeGame.nLogicTurns, 0);
+    EXPECT_EQ(g_FakeGame.nMenuFrames + g_FakeGame.nWorldSteps, 0);
     EXPECT_LT(fCpuMs, 50.0);
     EXPECT_EQ(LogText(), "WM_QUIT Posted.\r\n");
 }
@@ -294,7 +301,7 @@ TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
         s_aBoxes.clear();
         const std::string sRow = row.szName;
         if (sRow == "directories") G_PlatSetModuleFileOverride("no-folder");
-        if (sRow == "logic") g_FakeGame.nLogicInitResult = 23;
+        if (sRow == "logic") g_FakeGame.nLoadDataResult = 23;
         const char* szClassTaken = sRow == "console window" ? SHELL_CONSOLE_CLASS
                                    : sRow == "main window"  ? SHELL_MAIN_CLASS
                                                             : nullptr;
@@ -326,7 +333,7 @@ TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
             G_VXCShutdown();
         }
         if (sRow == "logic") {
-            EXPECT_EQ(g_FakeGame.nLogicShutdown, 0);
+            EXPECT_TRUE(g_FakeGame.aDataFrees.empty());  // the logic's shut-down did not run
             EXPECT_NE(vxtest::ReadFileBytes(dir.File("data") + "/Tessivar/somnara_demo/console.log")
                           .find("Starting logic initialization..."),
                       std::string::npos);
