@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -536,6 +537,37 @@ bool G_PlatInstallCrashHandler(PLAT_CRASH_FILTER pfnFilter) {
     for (int nSignal : s_aSignals)
         if (sigaction(nSignal, &sa, nullptr) != 0) return false;
     s_bInstalled = true;
+    return true;
+}
+
+namespace {
+
+// A thread's own alternate signal stack, taken down before the memory goes when the thread ends.
+struct THREAD_ALT_STACK_TYPE {
+    std::vector<char> aStack;
+    ~THREAD_ALT_STACK_TYPE() {
+        if (aStack.empty()) return;
+        stack_t st;
+        memset(&st, 0, sizeof(st));
+        st.ss_flags = SS_DISABLE;
+        sigaltstack(&st, nullptr);
+    }
+};
+thread_local THREAD_ALT_STACK_TYPE t_AltStack;
+
+}  // namespace
+
+bool G_PlatPrepareThread() {
+    if (!t_AltStack.aStack.empty()) return true;
+    t_AltStack.aStack.resize(128 * 1024);
+    stack_t st;
+    memset(&st, 0, sizeof(st));
+    st.ss_sp = t_AltStack.aStack.data();
+    st.ss_size = t_AltStack.aStack.size();
+    if (sigaltstack(&st, nullptr) != 0) {
+        t_AltStack.aStack.clear();
+        return false;
+    }
     return true;
 }
 

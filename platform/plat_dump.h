@@ -33,6 +33,11 @@ typedef int (*PLAT_CRASH_FILTER)(PLAT_EXCEPTION_POINTERS_TYPE* pPointers);
 // Installs the handlers and starts the dump writer; false when the alternate stack, the handlers or the
 // writer cannot be set up. Installing again replaces the filter.
 VXC_API bool G_PlatInstallCrashHandler(PLAT_CRASH_FILTER pfnFilter);
+// Gives the calling thread an alternate signal stack of its own (freed when the thread ends), so that a
+// stack overflow on it still reaches the filter. Every thread the program starts calls it first; the main
+// thread's comes with G_PlatInstallCrashHandler. A fault on another thread is not guarded: the filter runs
+// (its dump describes that thread) and the process ends by the signal. False when no stack can be set.
+VXC_API bool G_PlatPrepareThread();
 // Puts the default signal actions back (the writer thread stays).
 VXC_API void G_PlatRemoveCrashHandler();
 // Runs pfn(pData). When a fatal signal hits this thread inside it and the filter returns

@@ -382,6 +382,14 @@ gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     bool bNumLock = (ev->state & GDK_MOD2_MASK) != 0;
     if (!P_PlatKeyFromEvdev(ev->hardware_keycode >= 8 ? ev->hardware_keycode - 8u : 0u, bNumLock, &nVk, &nScan, &bExt))
         return FALSE;
+    if (!bExt && nScan >= 0x10 && nScan <= 0x35) {
+        guint nKeyval = 0;
+        GdkKeymap* pKeymap =
+            gdk_keymap_get_for_display(ev->window ? gdk_window_get_display(ev->window) : gdk_display_get_default());
+        if (gdk_keymap_translate_keyboard_state(pKeymap, ev->hardware_keycode, static_cast<GdkModifierType>(0), ev->group,
+                                                &nKeyval, nullptr, nullptr, nullptr))
+            nVk = P_PlatLayoutVk(nVk, gdk_keyval_to_unicode(gdk_keyval_to_lower(nKeyval)));
+    }
     bool bDown = ev->type == GDK_KEY_PRESS;
     bool bWasDown = s_aKeyDown[nVk] != 0;
     P_NoteKey(nVk, nScan, bExt, bDown);

@@ -207,6 +207,9 @@ VXC_API bool G_PlatGetCursorPos(PLAT_POINT_TYPE* pPoint);
 VXC_API bool G_PlatSetCursorPos(int x, int y);
 VXC_API int G_PlatShowCursor(bool bShow);  // the new display count; the cursor shows while it is >= 0
 VXC_API int16_t G_PlatGetKeyState(int nVirtualKey);  // high bit set while down
+// Key messages carry the virtual-key code of the active keyboard layout (the letter keys are named by
+// the letter they type: on a German layout the key in the US Y position is 'Z') and the scan code of the
+// key's position, which no layout changes. The mapping below is by position (the US layout).
 // Type 0: virtual key to scan code; type 1: scan code to virtual key. 0 when there is none.
 VXC_API uint32_t G_PlatMapVirtualKey(uint32_t nCode, uint32_t nType);
 

@@ -108,6 +108,9 @@ void P_PlatQueueDropWindow(PLAT_HWND hWnd);
 // Wakes a wait for messages without queueing one (the waiting loop looks at its own state again).
 void P_PlatQueueWake();
 // Key translation tables (plat_window_keys.cpp).
+// Virtual-key codes follow the active layout for the keys of the letter block: the code of the letter the
+// key types unshifted (nChar), else the positional code nVk. Scan codes stay positional.
+uint32_t P_PlatLayoutVk(uint32_t nVk, uint32_t nChar);
 bool P_PlatKeyFromSdl(const SDL_Keysym& key, uint32_t* pVk, uint32_t* pScan, bool* pExt);
 bool P_PlatKeyFromEvdev(uint32_t nEvdev, bool bNumLock, uint32_t* pVk, uint32_t* pScan, bool* pExt);
 uint32_t P_PlatVkToScan(uint32_t nVk);

@@ -98,10 +98,18 @@ const KEY_ENTRY* P_FindScan(uint32_t nScan, bool bExt) {
 
 }  // namespace
 
+uint32_t P_PlatLayoutVk(uint32_t nVk, uint32_t nChar) {
+    // Letters name the key by what the active layout types on it (the key labelled Z is 'Z' on a German
+    // layout, where it sits in the US Y position); digit keys keep their digit, whatever they type.
+    if (nChar >= 'a' && nChar <= 'z') return nChar - 'a' + 'A';
+    if (nChar >= 'A' && nChar <= 'Z') return nChar;
+    return nVk;
+}
+
 bool P_PlatKeyFromSdl(const SDL_Keysym& key, uint32_t* pVk, uint32_t* pScan, bool* pExt) {
     for (const KEY_ENTRY& k : s_aKeys) {
         if (k.nSdl != key.scancode) continue;
-        *pVk = k.nVk;
+        *pVk = k.nScan >= 0x10 && k.nScan <= 0x35 && !k.bExt ? P_PlatLayoutVk(k.nVk, static_cast<uint32_t>(key.sym)) : k.nVk;
         *pScan = k.nScan;
         *pExt = k.bExt;
         if (!k.bExt && (key.mod & KMOD_NUM) && key.scancode >= SDL_SCANCODE_KP_1 &&

@@ -10,6 +10,7 @@
 #include "core/vxc_memory.h"
 #include "engine/audio/vx_openal.h"
 #include "engine/audio/vx_playback.h"
+#include "platform/plat_dump.h"
 
 namespace {
 
@@ -320,6 +321,8 @@ void CAudioStream::M_Sleep() {
 }
 
 int CAudioStream::M_PlayThreadProc(CAudioStream* pStream) {
+    // A fault here (a stack overflow included) still leaves its dump.
+    G_PlatPrepareThread();
     if (pStream != nullptr) {
         pStream->M_Run();
     }

@@ -3,7 +3,10 @@
 // gameplay and the shell can plug in their functions once they exist and tests can put recorders in.
 //
 // Until something installs a table the placeholders apply: nothing is given or owned, no sound plays, no
-// item is drawn (result 0), no stock-items model and no sprite list exist.
+// item is drawn (result 0), no stock-items model and no sprite list exist; the guide profile is never
+// loaded and loading it does nothing (result 1, no model); no enemy kind is bound (the nine callbacks other
+// than ShotHit are cleared, no kind data) and no enemy profile is loaded (result 1); every kind is named
+// "Unknown Enemy".
 #ifndef ENT_SERVICES_H
 #define ENT_SERVICES_H
 
@@ -11,6 +14,7 @@
 
 #include "engine/math/vx_vector.h"
 
+class CEntityEnemySpawn;
 class CModel;
 class CTexture;
 
@@ -50,6 +54,30 @@ struct ENTITY_SERVICES_TYPE {
     CModel* (*pfnGetStockItems)();
     // The particle sprite list (ENTITY_SPRITE_COUNT textures); null while not loaded.
     CTexture** (*pfnGetParticleSprites)();
+
+    // ----- The guide profile -----
+    // 1 when the guide profile slot holds a model.
+    uint8_t (*pfnIsGuideProfileLoaded)();
+    // Loads the guide profile into its slot: 1; 3, 17 or 0 on failure (a Guide's Create returns it).
+    int (*pfnLoadGuideProfile)();
+    // The guide profile's model; null while not loaded.
+    CModel* (*pfnGetGuideModel)();
+    // The guide's animation range (first and last frame, inclusive); 0 when the profile has none
+    // (both outs then 0).
+    int (*pfnGetGuideRange)(int32_t* pFirst, int32_t* pLast);
+
+    // ----- The enemy binding -----
+    // Binds kind 0 .. 15 to the host: fills its callbacks, attaches a fresh kind data record (block of the
+    // core memory manager) read from the host's parameter text. 1; 17 when the record cannot be had. Any
+    // other kind clears every callback but ShotHit and the record pointer: 1. The caller frees an earlier
+    // record first.
+    int (*pfnBindEnemyKind)(CEntityEnemySpawn* pHost, int nKind);
+    // Frees the host's kind data record and clears the pointer: 1; 3 for a null host.
+    int (*pfnFreeEnemyData)(CEntityEnemySpawn* pHost);
+    // Makes sure the profile of the host's kind and level is loaded: 1, or the loader's result.
+    int (*pfnLoadEnemyProfile)(CEntityEnemySpawn* pHost);
+    // The kind's display name; "Unknown Enemy" for any other value (never null).
+    const char* (*pfnGetEnemyName)(uint8_t nKind);
 };
 
 // The table in use (never null).

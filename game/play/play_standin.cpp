@@ -1,16 +1,23 @@
 // Stand-ins for the parts of the gameplay that are not built yet: a program with no map. The front end
 // shows an empty black page, the character and the world step do nothing, the profile slots stay empty.
-// The data groups (the loaders' G_LoadDataGroups / G_FreeDataGroups) stand in here as well: they only
-// prepare the inventory.
+// The loaders' data groups (G_LoadDataGroups / G_FreeDataGroups) stand in here as well.
+#include <cstring>
+#include <initializer_list>
+
 #include "core/vxc_api.h"
+#include "core/vxc_console.h"
+#include "core/vxc_log.h"
+#include "engine/render/vx_renderer.h"
 #include "game/play/play_character.h"
 #include "game/play/play_frame.h"
 #include "game/play/play_items.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_menu.h"
 #include "game/play/play_profiles.h"
+#include "game/play/play_sound.h"
 #include "game/play/play_screen.h"
-#include "game/play/play_world.h"
+#include "game/shell/shell_settings.h"
+#include "game/shell/shell_subsystems.h"
 
 uint8_t g_bGodMode = 0;
 uint8_t g_bNoWalls = 0;
@@ -19,12 +26,14 @@ PROFILE_TYPE g_CharacterProfile = {};
 PROFILE_TYPE g_GuideProfile = {};
 PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
 
+// The loaders' data groups: only the inventory is prepared.
 int G_LoadDataGroups(int) {
     G_InitInventory(&g_Inventory);
     return VXC_RESULT_OK;
 }
 void G_FreeDataGroups(int) {}
 
+// The front end: an empty black page.
 void G_ProcessMenu() {}
 void G_EnterFrontEnd() {
     g_ProgramMode = PROGRAM_MODE_FRONTEND;
@@ -35,12 +44,70 @@ int G_RenderFrontEnd() {
     return 0;
 }
 
-void G_ProcessCharacterControl() {}
-int G_InitCharacterDrawOptions() { return VXC_RESULT_OK; }
-void G_ProcessGameWorld() {}
+// The game screen draws nothing.
 int G_RenderGame() { return VXC_RESULT_OK; }
 
+void G_ClearProfiles() {
+    G_FreeProfileSlot(&g_CharacterProfile);
+    G_FreeProfileSlot(&g_GuideProfile);
+    for (auto& kind : g_EnemyProfiles)
+        for (PROFILE_TYPE& slot : kind) G_FreeProfileSlot(&slot);
+}
+
+// The character: not placed, not drawn, without profile.
+CHARACTER_TYPE g_Character = {};
+CHARACTER_ANIMATION_STATE_TYPE g_CharacterAnimation = {};
+CHARACTER_DRAW_STATE_TYPE g_CharacterDraw = {};
+CHARACTER_WEAPON_POSE_TYPE g_WeaponPose = {};
+int32_t g_nCannonShotTexture = -1;
+uint8_t g_aInputActions[CHARACTER_INPUT_ACTION_COUNT] = {};
+int32_t g_aCharacterParts[CHAR_PART_COUNT] = {};
+
+namespace {
+TRACK_POSITION_TYPE s_CharacterMovement = {};
+BODY_BOUNDS_TYPE s_CharacterBounds = {};
+}  // namespace
+
+void G_ResetCharacter() {}
+void G_SetCharacterAction(uint8_t nAction, float fHorizontal, float fVertical) {
+    g_Character.nAction = nAction;
+    g_Character.fHorizontalSpeed = fHorizontal;
+    g_Character.fVerticalSpeed = fVertical;
+}
+void G_StartAttack(uint8_t nKind, uint8_t nDirection) {
+    g_Character.nAttackKind = nKind;
+    g_Character.nAttackDirection = nDirection;
+}
+void G_ResetCharacterAttack() { g_Character.nAttackKind = 0; }
+bool G_HasWeapon() { return false; }
+uint8_t G_GetAttackKind(uint8_t) { return 0; }
+uint8_t G_GetAttackAnimation(uint8_t, uint8_t) { return 0; }
+void G_PrevWeapon() {}
+void G_NextWeapon() {}
+void G_GetCharacterDrawMatrix(CMatrix* pOut) {
+    if (pOut) *pOut = CMatrix();
+}
+void G_UpdateCharacterPose() {}
+void G_SetCharacterAnimation(uint8_t) {}
+void G_SetAttackAnimation(uint8_t) {}
+void G_RestoreArmAnimation() {}
+void G_UpdateCharacterAnimation() {}
+TRACK_POSITION_TYPE* G_GetCharacterMovement() { return &s_CharacterMovement; }
+BODY_BOUNDS_TYPE* G_GetCharacterBounds() { return &s_CharacterBounds; }
+int G_InitCharacterDrawOptions() { return VXC_RESULT_OK; }
+void G_PrepareCharacterDraw() {}
+int G_DrawCharacter() { return 0; }
+int G_DrawCannonShots() { return VXC_RESULT_OK; }
+void G_DrawCharacterBox() {}
+bool G_IsCharacterVulnerable() { return false; }
+void G_HurtCharacter(int) {}
 int G_StartLevel() { return 0; }  // no map to start
+int G_RestartLevel() { return 0; }
+int G_MoveCharacterToSpawn(int32_t) { return 0; }
+bool G_PollInputActions() { return false; }
+void G_ClearInputActions() {}
+void G_ProcessCharacterControl() {}
+void G_FreeFlyControl() {}
 void G_BeginFreeFly() {}
 
 int G_DamageCharacter(int nAmount, uint8_t* pAlive) {
@@ -56,16 +123,58 @@ int G_DamageCharacter(int nAmount, uint8_t* pAlive) {
     return VXC_RESULT_OK;
 }
 
-void G_ClearProfiles() {
-    G_FreeProfileSlot(&g_CharacterProfile);
-    G_FreeProfileSlot(&g_GuideProfile);
-    for (auto& kind : g_EnemyProfiles)
-        for (PROFILE_TYPE& slot : kind) G_FreeProfileSlot(&slot);
-}
+const char* G_GetCharacterPartName(int32_t) { return nullptr; }
+const PROFILE_ANIMATION_TYPE* G_GetCharacterAnimationTable() { return nullptr; }
+bool G_IsProfileLoaded(const PROFILE_TYPE*) { return false; }
+const PROFILE_ANIMATION_TYPE* G_GetProfileAnimation(const PROFILE_TYPE*, int32_t, int32_t) { return nullptr; }
 int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? VXC_RESULT_OK : VXC_RESULT_BAD_PARAMS; }
+int G_LoadGuideProfile(PROFILE_TYPE* pSlot) { return pSlot ? 0 : VXC_RESULT_BAD_PARAMS; }
+bool G_IsGuideProfileLoaded() { return false; }
 int G_ReloadProfiles() { return VXC_RESULT_OK; }
 void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
     if (pSlot) *pSlot = {};
 }
 
 int G_InitMenuItems() { return VXC_RESULT_OK; }
+
+// World step, contacts and attacks: nothing moves until they are built.
+#include "game/play/play_attacks.h"
+#include "game/play/play_contacts.h"
+#include "game/play/play_touch.h"
+#include "game/play/play_world.h"
+
+TRANSITION_TYPE g_Transition = {};
+bool g_bTransitionStarted = false;
+bool g_bDoorEntered = false;
+STATE_SCREEN_TYPE g_LevelIntro = {};
+STATE_SCREEN_TYPE g_DeathScreen = {};
+int32_t g_nDeathChoice = 0;
+GUIDE_TALK_TYPE g_GuideTalk = {};
+LEVEL_STATS_TYPE g_LevelStats = {};
+bool g_bClimbTouched = false;
+bool g_bFloatTouched = false;
+float g_fFloatLift = 0.0f;
+PROJECTILE_TYPE g_aCannonShots[CANNON_SHOT_COUNT];
+uint8_t g_nActiveCannonShots = 0;
+
+void G_ProcessGameWorld() {}
+void G_StartTransition(uint8_t, uint16_t, uint16_t, uint16_t) {}
+void G_StartGuideTalk() {}
+void G_ResetLevelStats() { g_LevelStats = {}; }
+void G_GetLevelSummary(bool* pReveal0, bool* pReveal1, uint64_t* pTime, bool* pReveal2, uint32_t* pEnemies,
+                       bool* pReveal3, uint32_t* pStars, bool* pReveal4, char* szPassword, bool* pReveal5,
+                       bool* pBonus) {
+    for (bool* p : {pReveal0, pReveal1, pReveal2, pReveal3, pReveal4, pReveal5, pBonus})
+        if (p) *p = false;
+    if (pTime) *pTime = 0;
+    if (pEnemies) *pEnemies = 0;
+    if (pStars) *pStars = 0;
+    if (szPassword) szPassword[0] = '\0';
+}
+uint32_t G_CharacterContact(CEntity*, uint8_t, float*) { return 2; }
+void G_ResetCharacterContacts() {}
+int32_t G_GetMaceDamage() { return 1; }
+int32_t G_GetMagicShotDamage() { return 2; }
+void G_DeactivateCannonShots() {}
+void G_ProcessCharacterAttack() {}
+void G_ProcessTouchPoints() {}

@@ -57,4 +57,23 @@ void G_SendBugReport(PLAT_HWND hDialog);
 std::string G_GetBugReportUrl();
 std::string G_GetWebsiteUrl();
 
+// The bug dialog. G_ShowBugDialog shows it modally over the desktop and returns its result (0 after Send,
+// Cancel or Close; -1 when it cannot be shown, for example without a display).
+int G_ShowBugDialog(BUG_DIALOG_TYPE* pRecord);
+intptr_t BugDialogProc(PLAT_HWND hDlg, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
+// Shows (expands) or hides (collapses) the report and the comments; the controls below move by
+// g_nReportViewShift and the dialog's height changes by as much.
+void G_ToggleBugReportView(PLAT_HWND hDlg, bool bShow);
+// The child's top-left corner in its parent's client coordinates, with its client width and height in
+// right and bottom.
+void G_GetChildRect(PLAT_HWND hChild, PLAT_RECT_TYPE* pRect);
+// How far the controls below the report moved when it was last collapsed.
+extern int g_nReportViewShift;
+// The dialog's layout in pixels (for tests that make it modeless).
+const PLAT_DIALOG_TEMPLATE_TYPE* G_GetBugDialogTemplate();
+// A test's hand on the modal dialog: called once the dialog has been initialised, with its window; it
+// presses the controls as a user would. Null: the user answers.
+typedef void (*BUG_DIALOG_HOOK)(PLAT_HWND hDlg);
+void G_SetBugDialogHook(BUG_DIALOG_HOOK pfnHook);
+
 #endif

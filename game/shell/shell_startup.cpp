@@ -178,8 +178,14 @@ void HandleFatal() {
     // The report is built while the console still holds its log.
     char* szReport = G_BuildBugReport(sText.c_str());
     G_Shutdown();
-    if (G_PlatMessageBox(nullptr, sText.c_str(), "Game Fatal Error", MB_OK | MB_ICONERROR) == 0)
-        fprintf(stderr, "%s\n", sText.c_str());
+    if (!szReport) {
+        if (G_PlatMessageBox(nullptr, sText.c_str(), "Game Fatal Error", MB_OK | MB_ICONERROR) == 0)
+            fprintf(stderr, "%s\n", sText.c_str());
+        return;
+    }
+    BUG_DIALOG_TYPE record = {szReport, sText.c_str(), SHELL_CRASH_VERSION};
+    // Without a display nothing can be shown: the error goes to standard error and nothing is sent.
+    if (G_ShowBugDialog(&record) < 0) fprintf(stderr, "%s\n", sText.c_str());
     G_FreeBugText(szReport);
 }
 

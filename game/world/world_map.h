@@ -287,9 +287,16 @@ extern uint8_t g_bMapLoaded;
 // The title the last load was asked for (every map path is built from it); empty until the first load.
 extern char g_szMapTitle[MAP_TITLE_SIZE];
 
-// Loads the map named szTitle from map_dir\szTitle\ and makes it the current map. 1; 3 null, empty or
-// unusable title; 17 no memory for the map object; else the failing step's code.
+// Loads the map named szTitle from map_dir\szTitle\ and makes it the current map: the scene and map data
+// (required), the material and atmosphere files (optional: a failure is logged and the scene's own are
+// kept), the draw lists and the draw options. A map object left by an earlier load, failed or not, is
+// freed first. 1; 3 null, empty or unusable title (longer than 279 characters, or not a plain name),
+// nothing touched; 17 no memory for the map object; else the failing step's code (the map object stays,
+// the map-loaded flag clear).
 int LoadGameMap(const char* szTitle);
+// Reads a map's scene and map data into the caller's zeroed records (release them with G_FreeMapFiles,
+// also after a failure). 3 any null argument; the scene reader's code when not 1; else G_LoadVMP's code.
+int G_LoadMapFiles(const char* szV3DPath, const char* szVMPPath, VX_V3D_SCENE_TYPE* pScene, VMP_FILE_TYPE* pData);
 // Writes the current map's .vmp, .vxm and .vlf files. 1; 25 no map loaded; 0 when any file fails.
 int G_SaveGameMap();
 // Destroys and frees the current map object; clears the map-loaded flag. Returns the partition clear's code.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "core/vxc_dump.h"
 #include "tests/common/test_util.h"
@@ -275,4 +277,34 @@ TEST(Dump, StackOverflowDumpHoldsTheStackThatRanOut) {
     uint64_t nSp = dump.U64(dump.U32(nThread + 44) + 0x98);
     EXPECT_LE(nStackStart, nSp + 4096);
     EXPECT_GE(nStackStart + 128, nSp);
+}
+
+TEST(Dump, StackOverflowOnAnotherThreadLeavesItsDumpAndEndsTheProcess) {
+    vxtest::TempDir dir;
+    g_sChildDumpPath = dir.File("thread.dmp");
+    const std::string sIdPath = dir.File("thread.id");
+    int nStatus = InChild([&sIdPath] {
+        if (!G_PlatInstallCrashHandler(WriteDumpFilter)) _exit(3);
+        std::thread worker([&sIdPath] {
+            if (!G_PlatPrepareThread()) _exit(4);
+            const std::string sId = std::to_string(static_cast<long>(syscall(SYS_gettid)));
+            if (FILE* f = fopen(sIdPath.c_str(), "w")) {
+                fputs(sId.c_str(), f);
+                fclose(f);
+            }
+            Overflow(nullptr);
+        });
+        worker.join();
+        _exit(5);  // not reached: the fault ends the process
+    });
+    ASSERT_TRUE(WIFSIGNALED(nStatus)) << "exit status " << nStatus;
+    EXPECT_EQ(WTERMSIG(nStatus), SIGSEGV);
+    CDumpReader dump(vxtest::ReadFileBytes(g_sChildDumpPath));
+    ASSERT_TRUE(dump.ReadDirectory());
+    ASSERT_TRUE(dump.Has(kException) && dump.Has(kThreadList));
+    EXPECT_EQ(dump.U32(dump.Rva(kException) + 8), 0xC00000FDu);
+    const std::string sId = vxtest::ReadFileBytes(sIdPath);
+    ASSERT_FALSE(sId.empty());
+    // The dump describes the thread that faulted, not the main thread.
+    EXPECT_EQ(dump.U32(dump.Rva(kThreadList) + 4), static_cast<uint32_t>(std::stoul(sId)));
 }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -849,3 +856,147 @@ TEST_F(WindowTest, DisplayChangesOfTheProgramAreNoUserSizing) {
 }
 
 }  // namespace
+
+// ----- Keyboard layouts -----
+
+namespace {
+
+struct LAYOUT_KEY_TYPE {
+    uint32_t nScan;  // the position (US names: Q, Y, Z, 1)
+    uint32_t aVk[2];  // the code on the US and on the German layout
+};
+const LAYOUT_KEY_TYPE kLayoutKeys[] = {{0x10, {'Q', 'Q'}}, {0x15, {'Y', 'Z'}}, {0x2C, {'Z', 'Y'}}, {0x02, {'1', '1'}}};
+
+// Runs a program and waits for it; its exit code, or -1.
+int RunProgram(std::vector<std::string> aArgs, const std::vector<std::string>& aEnv) {
+    std::vector<char*> argv, envp;
+    for (std::string& s : aArgs) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = aEnv;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int nStatus = 0;
+    if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) return -1;
+    return WEXITSTATUS(nStatus);
+}
+
+// The layout a display uses, as setxkbmap reports it ("" when it cannot tell).
+std::string LayoutOf(const std::string& sDisplay) {
+    const std::string sCommand = "/usr/bin/setxkbmap -display " + sDisplay + " -query 2>/dev/null";
+    FILE* pPipe = popen(sCommand.c_str(), "r");
+    if (!pPipe) return "";
+    std::string sLayout;
+    char szLine[256];
+    while (fgets(szLine, sizeof(szLine), pPipe))
+        if (strncmp(szLine, "layout:", 7) == 0) {
+            const char* p = szLine + 7;
+            while (*p == ' ') ++p;
+            sLayout.assign(p, strcspn(p, ",\r\n"));
+        }
+    pclose(pPipe);
+    return sLayout;
+}
+
+}  // namespace
+
+// Run only by the test below, on a display of its own whose layout it set.
+TEST(WindowLayoutChild, DISABLED_KeysFollowTheActiveLayout) {
+    const char* szLayout = getenv("VX_TEST_LAYOUT");
+    ASSERT_NE(szLayout, nullptr);
+    const int nLayout = strcmp(szLayout, "de") == 0 ? 1 : 0;
+    PLAT_WNDCLASS_TYPE display = {0, LoggingProcA, kDisplayClass, PLAT_WINDOW_KIND_DISPLAY, PLAT_NO_COLOR};
+    PLAT_WNDCLASS_TYPE gtk = {0, LoggingProcA, kGtkClass, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+    G_PlatRegisterClass(&display);
+    G_PlatRegisterClass(&gtk);
+    PLAT_HWND hDisplay = G_PlatCreateWindow(0, kDisplayClass, "Keys", WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100, nullptr, 0, nullptr);
+    PLAT_HWND hTop = G_PlatCreateWindow(0, kGtkClass, "Keys", WS_CAPTION | WS_VISIBLE, 0, 200, 300, 60, nullptr, 0, nullptr);
+    ASSERT_TRUE(hDisplay && hTop);
+    PLAT_HWND hEdit = G_PlatCreateWindow(0, PLAT_CLASS_EDIT, "", WS_CHILD | WS_VISIBLE, 2, 2, 290, 24, hTop, 0, nullptr);
+    ASSERT_NE(hEdit, nullptr);
+    g_pfnOldEditProc = reinterpret_cast<PLAT_WNDPROC>(
+        G_PlatSetWindowLongPtr(hEdit, GWLP_WNDPROC, reinterpret_cast<intptr_t>(InputLineProc)));
+    for (const LAYOUT_KEY_TYPE& k : kLayoutKeys) {
+        SCOPED_TRACE(k.nScan);
+        // The display window: through SDL's events.
+        g_Log.clear();
+        ASSERT_TRUE(G_PlatSendKeyInput(hDisplay, k.nScan, false, false, nullptr));
+        ASSERT_TRUE(G_PlatSendKeyInput(hDisplay, k.nScan, false, true, nullptr));
+        ASSERT_TRUE(vxtest::PumpUntil([&] {
+            for (const LOGGED& l : g_Log)
+                if (l.hWnd == hDisplay && l.nMessage == WM_KEYUP) return true;
+            return false;
+        }));
+        for (const LOGGED& l : g_Log) {
+            if (l.hWnd != hDisplay || (l.nMessage != WM_KEYDOWN && l.nMessage != WM_KEYUP)) continue;
+            EXPECT_EQ(l.wParam, k.aVk[nLayout]);
+            EXPECT_EQ((l.lParam >> 16) & 0xFF, static_cast<PLAT_LPARAM>(k.nScan));  // the position stays
+        }
+        // A GTK control: through GTK's key events.
+        g_EditKeys.clear();
+        ASSERT_TRUE(G_PlatSendKeyInput(hEdit, k.nScan, false, false, nullptr));
+        ASSERT_TRUE(G_PlatSendKeyInput(hEdit, k.nScan, false, true, nullptr));
+        ASSERT_EQ(g_EditKeys.size(), 2u);
+        EXPECT_EQ(g_EditKeys[0].wParam, k.aVk[nLayout]);
+        EXPECT_EQ((g_EditKeys[0].lParam >> 16) & 0xFF, static_cast<PLAT_LPARAM>(k.nScan));
+    }
+    G_PlatDestroyWindow(hTop);
+    G_PlatDestroyWindow(hDisplay);
+}
+
+TEST(WindowLayout, KeyCodesFollowTheActiveLayoutScanCodesThePosition) {
+    // Each layout on a display of its own, so that no other program on the shared display is touched.
+    for (const char* szLayout : {"us", "de"}) {
+        SCOPED_TRACE(szLayout);
+        int aPipe[2];
+        ASSERT_EQ(pipe(aPipe), 0);
+        std::string sFd = std::to_string(aPipe[1]);
+        std::vector<std::string> aServer = {"/usr/bin/Xvfb", "-displayfd", sFd, "-nolisten", "tcp", "-screen", "0", "640x480x24"};
+        std::vector<char*> argv;
+        for (std::string& s : aServer) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, aPipe[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t nServer = 0;
+        const int nSpawn = posix_spawn(&nServer, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(aPipe[1]);
+        ASSERT_EQ(nSpawn, 0) << "Xvfb";
+        // The server writes its display number once it accepts clients.
+        std::string sNumber;
+        char c = 0;
+        while (read(aPipe[0], &c, 1) == 1 && c != '\n') sNumber += c;
+        close(aPipe[0]);
+        const std::string sDisplay = ":" + sNumber;
+        std::vector<std::string> aEnv;
+        for (char** p = environ; *p; ++p)
+            if (strncmp(*p, "DISPLAY=", 8) != 0 && strncmp(*p, "VX_TEST_LAYOUT=", 15) != 0) aEnv.push_back(*p);
+        aEnv.push_back("DISPLAY=" + sDisplay);
+        aEnv.push_back(std::string("VX_TEST_LAYOUT=") + szLayout);
+        int nLayoutSet = -1, nChild = -1;
+        bool bTaken = false;
+        if (!sNumber.empty()) {
+            nLayoutSet = RunProgram({"/usr/bin/setxkbmap", "-display", sDisplay, "-layout", szLayout}, aEnv);
+            // Some virtual servers answer the request but keep their layout: nothing to test there.
+            bTaken = nLayoutSet == 0 && LayoutOf(sDisplay) == szLayout;
+            char szSelf[4096] = {};
+            if (bTaken && readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) > 0)
+                nChild = RunProgram({szSelf, "--gtest_filter=WindowLayoutChild.DISABLED_KeysFollowTheActiveLayout",
+                                     "--gtest_also_run_disabled_tests"},
+                                    aEnv);
+        }
+        kill(nServer, SIGTERM);
+        waitpid(nServer, nullptr, 0);
+        ASSERT_FALSE(sNumber.empty()) << "Xvfb gave no display";
+        ASSERT_EQ(nLayoutSet, 0) << "setxkbmap";
+        if (!bTaken) {
+            // Only the keys of the layout the server keeps can be checked then.
+            printf("note: the virtual display keeps its layout; %s cannot be selected here\n", szLayout);
+            continue;
+        }
+        EXPECT_EQ(nChild, 0) << "the keys on the " << szLayout << " layout (see the child's output above)";
+    }
+}

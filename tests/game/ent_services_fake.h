@@ -49,8 +49,15 @@ class ScopedServices {
 public:
     ScopedServices() {
         g_pServicesLog = &m_log;
-        const ENTITY_SERVICES_TYPE table = {&FakeGive,       &FakeOwns,       &FakeSound, &FakeDrawItem,
-                                            &FakeItemObject, &FakeStockItems, &FakeSprites};
+        // Entries left null keep their placeholders.
+        ENTITY_SERVICES_TYPE table{};
+        table.pfnGiveItem = &FakeGive;
+        table.pfnOwnsItem = &FakeOwns;
+        table.pfnPlaySound = &FakeSound;
+        table.pfnDrawItem = &FakeDrawItem;
+        table.pfnGetItemObject = &FakeItemObject;
+        table.pfnGetStockItems = &FakeStockItems;
+        table.pfnGetParticleSprites = &FakeSprites;
         G_SetEntityServices(&table);
     }
     ~ScopedServices() {

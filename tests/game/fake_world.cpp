@@ -1,5 +1,4 @@
-// Fake map loading: records the titles asked for and answers as the test set it. A map set loaded by a
-// test is a fresh map object in a block of the memory manager, as the program's own.
+// A map set loaded by a test: a fresh map object in a block of the memory manager, as the program's own.
 #include <new>
 #include <string>
 
@@ -8,14 +7,6 @@
 #include "game/entities/ent_set.h"
 #include "game/world/world_map.h"
 #include "tests/game/game_fakes.h"
-
-int LoadGameMap(const char* szTitle) {
-    if (!szTitle || !szTitle[0]) return 3;
-    g_FakeGame.aLoadedTitles.push_back(szTitle);
-    G_StrCopy(szTitle, g_szMapTitle, MAP_TITLE_SIZE - 1);
-    if (g_FakeGame.nLoadMapResult == 1) SetFakeMapLoaded(true);
-    return g_FakeGame.nLoadMapResult;
-}
 
 void ResetPlayFakes();
 

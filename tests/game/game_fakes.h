@@ -38,9 +38,6 @@ struct FAKE_GAME_TYPE {
     // Tools.
     int nDestroyEditors = 0;
     int nRefreshEditors = 0;
-    // World.
-    std::vector<std::string> aLoadedTitles;
-    int nLoadMapResult = 23;
     // Entities: platforms of the fake map by object name, with what was asked of them.
     struct PLATFORM_TYPE {
         std::string sName;

@@ -14,7 +14,9 @@ extern "C" {
 #include "core/vxc_registry.h"
 #include "game/shell/shell_crash.h"
 #include "game/shell/shell_settings.h"
+#include "platform/plat_dialog.h"
 #include "platform/plat_dump.h"
+#include "platform/plat_image.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -257,4 +259,151 @@ TEST_F(CrashSendTest, WithoutTheSubmitterOnlyBugLogIsWrittenAndWithoutARecordNot
     G_SendBugReport(nullptr);
     EXPECT_EQ(vxtest::ReadFileBytes(BugLogPath()), m_sReport);
     EXPECT_FALSE(std::filesystem::exists(m_Dir.File("bin/args")));
+}
+
+// ----- The bug dialog -----
+
+namespace {
+
+PLAT_HWND Item(PLAT_HWND hDlg, int nId) { return G_PlatGetDlgItem(hDlg, nId); }
+
+std::string TextOf(PLAT_HWND hWnd) {
+    char sz[4096] = {};
+    G_PlatGetWindowText(hWnd, sz, static_cast<int>(sizeof(sz)));
+    return sz;
+}
+
+int OuterHeight(PLAT_HWND hWnd) {
+    PLAT_RECT_TYPE r = {};
+    G_PlatGetWindowRect(hWnd, &r);
+    return r.bottom - r.top;
+}
+
+// The middle of a control in its dialog's client coordinates, as a mouse message carries it.
+PLAT_LPARAM MiddleOf(PLAT_HWND hDlg, int nId) {
+    PLAT_RECT_TYPE r = {};
+    G_PlatGetWindowRect(Item(hDlg, nId), &r);
+    PLAT_POINT_TYPE p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    G_PlatScreenToClient(hDlg, &p);
+    return PLAT_MAKELONG(p.x, p.y);
+}
+
+std::vector<std::string> s_aLinkBoxes;
+void RecordBoxes(const PLAT_DIALOG_REQUEST_TYPE* pRequest, PLAT_DIALOG_ANSWER_TYPE* pAnswer) {
+    s_aLinkBoxes.push_back(std::string(pRequest->szTitle ? pRequest->szTitle : "") + "|" + (pRequest->szText ? pRequest->szText : ""));
+    pAnswer->nResult = IDOK;
+}
+
+// What the modal dialog's hook does: type comments (or not) and press a button.
+std::string s_sHookComments;
+int s_nHookButton = 0;
+std::string s_sHookError;
+void PressButton(PLAT_HWND hDlg) {
+    s_sHookError = TextOf(Item(hDlg, 1218));
+    if (!s_sHookComments.empty()) G_PlatSetWindowText(Item(hDlg, 1230), s_sHookComments.c_str());
+    if (s_nHookButton == WM_CLOSE)
+        G_PlatSendMessage(hDlg, WM_CLOSE, 0, 0);
+    else
+        G_PlatSendMessage(hDlg, WM_COMMAND, static_cast<PLAT_WPARAM>(s_nHookButton), 0);
+}
+
+}  // namespace
+
+TEST_F(CrashSendTest, TheDialogShowsTheRecordAndExpandsAndCollapsesTheReport) {
+    PLAT_HWND hDlg = G_PlatCreateDialog(G_GetBugDialogTemplate(), nullptr, BugDialogProc, reinterpret_cast<PLAT_LPARAM>(&m_Record));
+    ASSERT_NE(hDlg, nullptr);
+    EXPECT_EQ(g_pBugDialogRecord, &m_Record);
+    EXPECT_EQ(TextOf(hDlg), "Ostrovel - Somnara - Win32 Exception");
+    EXPECT_EQ(TextOf(Item(hDlg, 1217)), "1.00.1007 Demo - Win32/x86");
+    EXPECT_EQ(TextOf(Item(hDlg, 1218)), "Boom.");
+    EXPECT_EQ(TextOf(Item(hDlg, 1224)), m_sReport);
+    int nWidth = 0, nHeight = 0;
+    ASSERT_TRUE(G_PlatGetStaticImageSize(Item(hDlg, 1215), &nWidth, &nHeight));
+    EXPECT_EQ(nWidth, 48);
+    EXPECT_EQ(nHeight, 48);
+    // Collapsed at start: the report and the comments are hidden, the links sit where the report caption was.
+    for (int nId : {1224, 1225, 1227, 1230}) EXPECT_FALSE(G_PlatIsWindowVisible(Item(hDlg, nId))) << nId;
+    PLAT_RECT_TYPE caption = {}, link = {};
+    G_GetChildRect(Item(hDlg, 1225), &caption);
+    G_GetChildRect(Item(hDlg, 1226), &link);
+    EXPECT_EQ(link.top, caption.top);
+    EXPECT_GT(g_nReportViewShift, 0);
+    const int nCollapsed = OuterHeight(hDlg);
+    G_PlatSendMessage(Item(hDlg, 1229), BM_SETCHECK, BST_CHECKED, 0);
+    G_PlatSendMessage(hDlg, WM_COMMAND, 1229, 0);
+    for (int nId : {1224, 1225, 1227, 1230}) EXPECT_TRUE(G_PlatIsWindowVisible(Item(hDlg, nId))) << nId;
+    EXPECT_EQ(OuterHeight(hDlg), nCollapsed + g_nReportViewShift);
+    G_GetChildRect(Item(hDlg, 1226), &link);
+    EXPECT_EQ(link.top, caption.top + g_nReportViewShift);
+    G_PlatSendMessage(Item(hDlg, 1229), BM_SETCHECK, 0, 0);
+    G_PlatSendMessage(hDlg, WM_COMMAND, 1229, 0);
+    EXPECT_EQ(OuterHeight(hDlg), nCollapsed);
+
+    // Colours: blue links, white while the pointer is over one; white error text on dark blue.
+    uint32_t nText = 0, nBack = 0;
+    ASSERT_TRUE(G_PlatGetControlColors(Item(hDlg, 1226), &nText, &nBack));
+    EXPECT_EQ(nText, 0xFF0000u);
+    ASSERT_TRUE(G_PlatGetControlColors(Item(hDlg, 1218), &nText, &nBack));
+    EXPECT_EQ(nText, 0xFFFFFFu);
+    EXPECT_EQ(nBack, 0x400000u);
+    G_PlatSendMessage(hDlg, WM_MOUSEMOVE, 0, MiddleOf(hDlg, 1226));
+    ASSERT_TRUE(G_PlatGetControlColors(Item(hDlg, 1226), &nText, &nBack));
+    EXPECT_EQ(nText, 0xFFFFFFu);
+    ASSERT_TRUE(G_PlatGetControlColors(Item(hDlg, 1228), &nText, &nBack));
+    EXPECT_EQ(nText, 0xFF0000u);
+    G_PlatSendMessage(hDlg, WM_MOUSEMOVE, 0, MiddleOf(hDlg, 1218));
+    ASSERT_TRUE(G_PlatGetControlColors(Item(hDlg, 1226), &nText, &nBack));
+    EXPECT_EQ(nText, 0xFF0000u);
+
+    // A release over a link shows its message; elsewhere nothing.
+    s_aLinkBoxes.clear();
+    G_PlatSetDialogHook(RecordBoxes);
+    G_PlatSendMessage(hDlg, WM_LBUTTONUP, 0, MiddleOf(hDlg, 1218));
+    G_PlatSendMessage(hDlg, WM_LBUTTONUP, 0, MiddleOf(hDlg, 1226));
+    G_PlatSendMessage(hDlg, WM_LBUTTONUP, 0, MiddleOf(hDlg, 1228));
+    G_PlatSetDialogHook(nullptr);
+    ASSERT_EQ(s_aLinkBoxes.size(), 2u);
+    EXPECT_EQ(s_aLinkBoxes[0].substr(0, 50), "Ostrovel|Bug reports are important because they pr");
+    EXPECT_EQ(s_aLinkBoxes[1].substr(s_aLinkBoxes[1].size() - G_GetWebsiteUrl().size()), G_GetWebsiteUrl());
+    G_PlatDestroyWindow(hDlg);
+    g_pBugDialogRecord = nullptr;
+}
+
+TEST_F(CrashSendTest, ADialogWithoutARecordShowsItsPlaceholders) {
+    PLAT_HWND hDlg = G_PlatCreateDialog(G_GetBugDialogTemplate(), nullptr, BugDialogProc, 0);
+    ASSERT_NE(hDlg, nullptr);
+    EXPECT_EQ(TextOf(Item(hDlg, 1217)), "1.00.1007 Demo - Win32/x86");
+    EXPECT_EQ(TextOf(Item(hDlg, 1218)), "[No error generated]");
+    EXPECT_EQ(TextOf(Item(hDlg, 1224)), "[No report generated]");
+    G_PlatDestroyWindow(hDlg);
+    g_pBugDialogRecord = nullptr;
+}
+
+// The modal dialog answered through its hook, by button.
+TEST_F(CrashSendTest, SendWritesTheCommentsCancelAndCloseWriteNothing) {
+    struct Row {
+        int nButton;
+        const char* szComments;
+        bool bWritten;
+    };
+    const Row aRows[] = {{1222, "ignored", false}, {WM_CLOSE, "ignored", false}, {1221, "", true}, {1221, "line 1\r\nline 2", true}};
+    G_SetBugDialogHook(PressButton);
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.nButton);
+        std::filesystem::remove(BugLogPath());
+        memcpy(m_aReport.data(), m_sReport.c_str(), m_sReport.size() + 1);
+        s_nHookButton = row.nButton;
+        s_sHookComments = row.szComments;
+        EXPECT_EQ(G_ShowBugDialog(&m_Record), 0);
+        EXPECT_EQ(s_sHookError, "Boom.");
+        EXPECT_EQ(g_pBugDialogRecord, nullptr);
+        if (!row.bWritten) {
+            EXPECT_FALSE(std::filesystem::exists(BugLogPath()));
+            continue;
+        }
+        std::string sExpected = m_sReport;
+        if (row.szComments[0]) sExpected.replace(sExpected.find(SHELL_COMMENTS_MARKER), 16, row.szComments);
+        EXPECT_EQ(vxtest::ReadFileBytes(BugLogPath()), sExpected);
+    }
+    G_SetBugDialogHook(nullptr);
 }

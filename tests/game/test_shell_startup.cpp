@@ -19,6 +19,7 @@
 #include "engine/vx_init.h"
 #include "game/shell/shell_bench.h"
 #include "game/shell/shell_commands.h"
+#include "game/shell/shell_crash.h"
 #include "game/shell/shell_settings.h"
 #include "game/play/play_logic.h"
 #include "game/shell/shell_startup.h"
@@ -271,12 +272,21 @@ void AnswerDialogs(const PLAT_DIALOG_REQUEST_TYPE* pRequest, PLAT_DIALOG_ANSWER_
     pAnswer->nResult = IDOK;
 }
 
+// The bug dialog's error text, read by its hook, which then cancels it.
+std::vector<std::string> s_aBugErrors;
+void CancelBugDialog(PLAT_HWND hDlg) {
+    char sz[1024] = {};
+    G_PlatGetWindowText(G_PlatGetDlgItem(hDlg, 1218), sz, static_cast<int>(sizeof(sz)));
+    s_aBugErrors.push_back(sz);
+    G_PlatSendMessage(hDlg, WM_COMMAND, 1222, 0);
+}
+
 PLAT_LRESULT IdleProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) { return G_PlatDefWindowProc(h, n, w, l); }
 
 }  // namespace
 
 // The whole start-up in this process, each row with one fatal step forced to fail.
-TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
+TEST(ShellFatalSteps, EachEndsInTheBugDialogAfterTheShutdown) {
     struct Row {
         const char* szName;
         const char* szText;
@@ -289,6 +299,7 @@ TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
         {"logic", "The program was unable to initialize its game and processing data."},
     };
     G_PlatSetDialogHook(AnswerDialogs);
+    G_SetBugDialogHook(CancelBugDialog);
     for (const Row& row : aRows) {
         SCOPED_TRACE(row.szName);
         vxtest::TempDir dir;
@@ -299,6 +310,7 @@ TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
         vxtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
         ResetGameFakes();
         s_aBoxes.clear();
+        s_aBugErrors.clear();
         const std::string sRow = row.szName;
         if (sRow == "directories") G_PlatSetModuleFileOverride("no-folder");
         if (sRow == "logic") g_FakeGame.nLoadDataResult = 23;
@@ -319,8 +331,13 @@ TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
         G_PlatUnregisterClass(SHELL_MAIN_CLASS);
         G_PlatUnregisterClass(SHELL_CONSOLE_CLASS);
         G_PlatSetModuleFileOverride(nullptr);
-        ASSERT_EQ(s_aBoxes.size(), 1u);
-        EXPECT_EQ(s_aBoxes[0], std::string("Game Fatal Error|") + row.szText);
+        EXPECT_TRUE(s_aBoxes.empty());
+        ASSERT_EQ(s_aBugErrors.size(), 1u);
+        EXPECT_EQ(s_aBugErrors[0], row.szText);
+        // The step's dump was written before the shut-down; Cancel sent nothing.
+        const std::string sUser = dir.File("data") + "/Tessivar/somnara_demo/";
+        EXPECT_TRUE(std::filesystem::exists(sUser + "dump.dmp"));
+        EXPECT_FALSE(std::filesystem::exists(sUser + "bug.log"));
         // The shut-down ran before the box: every start-up flag is clear and the managers are gone.
         EXPECT_FALSE(g_bInitGeneral || g_bInitWindows || g_bInitInput || g_bInitVideo || g_bInitLogic);
         EXPECT_TRUE(g_bInCrash);
@@ -340,6 +357,7 @@ TEST(ShellFatalSteps, EachEndsInTheFatalBoxAfterTheShutdown) {
         }
     }
     G_PlatSetDialogHook(nullptr);
+    G_SetBugDialogHook(nullptr);
     g_bMainActive = g_bConsoleActive = true;
 }// A settings store that cannot be written: the program says so, runs, and still saves its log.
 TEST(ShellProgram, AStoreThatCannotBeWrittenIsReportedAndTheProgramRuns) {
