@@ -96,7 +96,8 @@ int DrawByMode() {
     case PROGRAM_MODE_IDLE:
         return G_NullFunc();
     case PROGRAM_MODE_GAME:
-        return G_RenderGame();
+        G_RenderGame();
+        return VXC_RESULT_OK;
     default:
         return VXC_RESULT_OK;
     }

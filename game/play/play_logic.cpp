@@ -20,13 +20,10 @@
 #include "game/play/play_sound.h"
 #include "game/play/play_world.h"
 #include "game/shell/shell_bench.h"
+#include "game/shell/shell_data.h"
 #include "game/shell/shell_log.h"
 #include "game/shell/shell_subsystems.h"
 #include "game/world/world_map.h"
-
-// The data groups of the loaders (flags: 1 GUI, 2 level select, either with the game data, 4 the map).
-int G_LoadDataGroups(int nFlags);
-void G_FreeDataGroups(int nFlags);
 
 uint8_t g_ProgramMode = 0;
 uint8_t g_GameState = 0;
@@ -45,8 +42,8 @@ CTimer g_WorldTickTimer;
 namespace {
 
 constexpr int kEscKey = 27;  // VK_ESCAPE
-constexpr int kDataGroupsAtStart = 3;
-constexpr int kDataGroupsAtStop = 7;
+constexpr uint8_t kDataGroupsAtStart = DATA_GROUP_GUI | DATA_GROUP_LEVEL_SELECT;
+constexpr uint8_t kDataGroupsAtStop = DATA_GROUP_GUI | DATA_GROUP_LEVEL_SELECT | DATA_GROUP_MAP;
 
 CEntityCutscene* s_pCutscene = nullptr;
 CCamera* s_pCutsceneCamera = nullptr;

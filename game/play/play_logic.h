@@ -87,6 +87,9 @@ int G_LogicProcess(bool* pQuit);
 // Sets the quit request; the main loop ends after the current turn. It is never cleared.
 void G_LogicPostQuit();
 bool G_LogicIsQuitPosted();
+// The map name of the level exit to perform at the next world step ("game_exit" at the end of the demo);
+// empty when none was reached.
+const char* G_GetPendingExitMap();
 
 // The mode handlers: each writes false to *pQuit (when given) and returns 1. The game handler runs the
 // character control and then the world step with a map loaded, else only the Esc watch of a map-less game.

@@ -87,7 +87,4 @@ int G_ReloadProfiles();
 // Frees the slot's model (with its textures) and data and leaves both words null; null does nothing.
 void G_FreeProfileSlot(PROFILE_TYPE* pSlot);
 
-// Empties the character, guide and enemy profile slots.
-void G_ClearProfiles();
-
 #endif

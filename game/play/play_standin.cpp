@@ -1,6 +1,5 @@
-// Stand-ins for the parts of the gameplay that are not built yet: a program with no map. The front end
-// shows an empty black page, the character and the world step do nothing, the profile slots stay empty.
-// The loaders' data groups (G_LoadDataGroups / G_FreeDataGroups) stand in here as well.
+// Stand-ins for the parts of the gameplay that are not built yet: a program with no map. The character and
+// the world step do nothing, the front end and the game screen draw nothing, the profile slots stay empty.
 #include <cstring>
 #include <initializer_list>
 
@@ -14,6 +13,7 @@
 #include "game/play/play_logic.h"
 #include "game/play/play_menu.h"
 #include "game/play/play_profiles.h"
+#include "game/play/play_screen.h"
 #include "game/play/play_sound.h"
 #include "game/play/play_screen.h"
 #include "game/shell/shell_settings.h"
@@ -25,34 +25,6 @@ uint8_t g_bFreeFly = 0;
 PROFILE_TYPE g_CharacterProfile = {};
 PROFILE_TYPE g_GuideProfile = {};
 PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
-
-// The loaders' data groups: only the inventory is prepared.
-int G_LoadDataGroups(int) {
-    G_InitInventory(&g_Inventory);
-    return VXC_RESULT_OK;
-}
-void G_FreeDataGroups(int) {}
-
-// The front end: an empty black page.
-void G_ProcessMenu() {}
-void G_EnterFrontEnd() {
-    g_ProgramMode = PROGRAM_MODE_FRONTEND;
-    g_GameState = MENU_PAGE_SPLASH;
-}
-int G_RenderFrontEnd() {
-    g_ClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
-    return 0;
-}
-
-// The game screen draws nothing.
-int G_RenderGame() { return VXC_RESULT_OK; }
-
-void G_ClearProfiles() {
-    G_FreeProfileSlot(&g_CharacterProfile);
-    G_FreeProfileSlot(&g_GuideProfile);
-    for (auto& kind : g_EnemyProfiles)
-        for (PROFILE_TYPE& slot : kind) G_FreeProfileSlot(&slot);
-}
 
 // The character: not placed, not drawn, without profile.
 CHARACTER_TYPE g_Character = {};
@@ -136,6 +108,10 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
 }
 
 int G_InitMenuItems() { return VXC_RESULT_OK; }
+
+// Until the front-end drawing and the game screen are built: nothing drawn.
+int G_RenderFrontEnd() { return 0; }
+void G_RenderGame() {}
 
 // World step, contacts and attacks: nothing moves until they are built.
 #include "game/play/play_attacks.h"

@@ -59,9 +59,9 @@ void CGameMap::PlayMusic(int32_t s, bool bForce) {
     pStream->StartStreaming();
     if (pLog) {
         pLog->PrintF("Playing \"%s\" stream...\r\n", sPath.c_str());
-        pLog->PrintF(" - %d channels\r\n", m_Music.GetChannels());
-        pLog->PrintF(" - %dhz\r\n", m_Music.GetFrequency());
-        pLog->PrintF(" - %dkbps\r\n", m_Music.GetPossibleBitRate() / 1024);
+        pLog->PrintF(" - %n channels\r\n", m_Music.GetChannels());
+        pLog->PrintF(" - %nhz\r\n", m_Music.GetFrequency());
+        pLog->PrintF(" - %nkbps\r\n", m_Music.GetPossibleBitRate() / 1024);
     }
     pStream->SetLooping(true);
     pStream->Play();

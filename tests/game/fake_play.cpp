@@ -1,5 +1,5 @@
-// Fakes of the gameplay parts that are not built yet (front end, character, world step, game screen,
-// profiles, the loaders' data groups): they count what the logic and the shell ask of them and run the
+// Fakes of the gameplay parts that are not built yet (front-end drawing, character, world step, game
+// screen, profiles): they count what the logic, the frame driver and the shell ask of them and run the
 // test's hooks.
 #include "game/entities/ent_services.h"
 #include "game/play/play_character.h"
@@ -27,23 +27,7 @@ void Run(const std::function<void()>& fn) {
 }
 }  // namespace
 
-// Loaders.
-int G_LoadDataGroups(int nFlags) {
-    g_FakeGame.aDataLoads.push_back(nFlags);
-    return g_FakeGame.nLoadDataResult;
-}
-void G_FreeDataGroups(int nFlags) { g_FakeGame.aDataFrees.push_back(nFlags); }
-
-// Front end.
-void G_ProcessMenu() {
-    ++g_FakeGame.nMenuFrames;
-    Run(g_FakeGame.onMenu);
-}
-void G_EnterFrontEnd() {
-    ++g_FakeGame.nEnterFrontEnd;
-    g_ProgramMode = PROGRAM_MODE_FRONTEND;
-    g_GameState = MENU_PAGE_SPLASH;
-}
+// Front-end drawing.
 int G_RenderFrontEnd() {
     ++g_FakeGame.nFrontEndDraws;
     Run(g_FakeGame.onDraw);
@@ -72,14 +56,12 @@ void G_ProcessGameWorld() {
     ++g_FakeGame.nWorldSteps;
     Run(g_FakeGame.onWorldStep);
 }
-int G_RenderGame() {
+void G_RenderGame() {
     ++g_FakeGame.nGameDraws;
     Run(g_FakeGame.onDraw);
-    return 1;
 }
 
 // Profiles.
-void G_ClearProfiles() { ++g_FakeGame.nClearProfiles; }
 int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? 1 : 3; }
 int G_ReloadProfiles() { return 1; }
 void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {

@@ -15,20 +15,13 @@ struct FAKE_DAMAGE_TYPE {
 };
 
 struct FAKE_GAME_TYPE {
-    // Gameplay parts not built yet: the front end, the character, the world step, the game screen, the
-    // profiles and the loaders' data groups. The hooks (when set) run inside the fakes.
-    int nLoadDataResult = 1;  // what G_LoadDataGroups answers
-    std::vector<int> aDataLoads;  // the flags of every G_LoadDataGroups / G_FreeDataGroups call
-    std::vector<int> aDataFrees;
-    int nClearProfiles = 0;
-    int nEnterFrontEnd = 0;
-    int nMenuFrames = 0;
+    // Gameplay parts not built yet: the front-end drawing, the character, the world step, the game screen
+    // and the profiles. The hooks (when set) run inside the fakes.
     int nControlFrames = 0;
     int nWorldSteps = 0;
     int nFrontEndDraws = 0;
     int nGameDraws = 0;
     int nCharacterDrawOptionsResult = 1;
-    std::function<void()> onMenu;
     std::function<void()> onControl;
     std::function<void()> onWorldStep;
     std::function<void()> onDraw;  // in both draw routines

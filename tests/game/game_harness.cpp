@@ -77,11 +77,9 @@ intptr_t KeyLParam(int nVk, bool bDown) {
 
 void GameHarness::SetUp() {
     GameFixture::SetUp();
-    m_sInstall = m_Dir.File("install");
-    std::filesystem::create_directories(m_sInstall + "/logs");
-    std::string sWin = "Z:" + m_sInstall;
-    for (char& c : sWin) c = c == '/' ? '\\' : c;
-    G_PlatSetModuleFileOverride((sWin + "\\somnara_demo.x86_64").c_str());
+    // The program's folder is the test program's, which holds the generated data tree.
+    m_sInstall = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    G_PlatSetModuleFileOverride(G_PlatFromPosixPath((m_sInstall + "/somnara_demo.x86_64").c_str()).c_str());
     ASSERT_EQ(G_RegisterVariables(), 1);
     ASSERT_EQ(G_RegisterCommands(), 1);
     ASSERT_EQ(G_FindDirectories(), 1);
@@ -109,6 +107,7 @@ void GameHarness::SetUp() {
 
 void GameHarness::TearDown() {
     if (m_bLogic) G_LogicShutdown();
+    if (m_bAudio) G_ShutdownAudio();
     G_SetBeforePresentHook(nullptr, nullptr);
     G_SetSoundListener(nullptr, nullptr);
     G_ResetSoundRotation();
@@ -136,7 +135,14 @@ bool GameHarness::StartDisplay() {
     return G_InitVideo(g_hMainWnd) == 1;
 }
 
+bool GameHarness::StartAudio() {
+    m_bAudio = true;
+    return G_InitAudio() == 1;
+}
+
 int GameHarness::StartLogic() {
+    if (!m_bDisplay && !StartDisplay()) return 0;
+    if (!m_bAudio && !StartAudio()) return 0;
     m_bLogic = true;
     return G_LogicInit();
 }

@@ -1,12 +1,15 @@
 // The gameplay harness: the program as the shell runs it, one turn at a time.
 //
 // Set up (GameHarness::SetUp): the core library and the console with its managers (GameFixture), the
-// shell's 46 variables at their defaults and its 49 commands, the data directories below a temporary
-// install folder, the main window with the input system fed by the main window procedure (so every key and
+// shell's 46 variables at their defaults (but an 800 x 600 window) and its 49 commands, the data
+// directories of the generated data tree beside the test program (its folder stands for the program's
+// folder, so a "consave" would write there), the main window with the input system fed by the main window procedure (so every key and
 // click goes through CInput::PostEventFromWinProc exactly as in the program), the stepped core clock, and
 // a sound listener with 4 sources and 25 effects counted (nothing audible: requests are recorded, not
-// played). Optional: the display (StartDisplay: the renderer under the virtual display, with the game's
-// render state) and the logic (StartLogic: G_LogicInit with the fake data groups).
+// played, until StartAudio). Optional: the display (StartDisplay: the renderer under the virtual display,
+// with the game's render state), audio (StartAudio: OpenAL Soft's silent output, which the runner
+// selects) and the logic (StartLogic: display and audio first, then G_LogicInit, which loads the GUI,
+// level-select and game data of the tree and with them the effects and their sources).
 //
 // Turn() steps the clock by 17 ms and runs G_LogicProcess, then G_RenderFrame, as one turn of the main
 // loop: each turn then runs one control tick, one world tick and a due frame.
@@ -53,7 +56,10 @@ protected:
     // The renderer and its display on the main window (G_InitVideo with the video settings, 800 x 600
     // windowed unless the test set others), which also sets the render state. False on failure.
     bool StartDisplay();
-    // G_LogicInit's result; the logic is shut down at tear-down.
+    // G_InitAudio with audio_enable on; false on failure.
+    bool StartAudio();
+    // Display and audio when not started yet (0 when either fails), then G_LogicInit's result; the logic
+    // is shut down at tear-down.
     int StartLogic();
 
     // One turn of the main loop after stepping the clock: logic frame, then render frame (unless the
@@ -87,7 +93,7 @@ protected:
     const std::vector<SPY_LINE_TYPE>& SpyLines() const;
     void ClearSpyLines();
 
-    // The install folder (its data directories were found at set-up).
+    // The program's folder (the data tree's root).
     const std::string& InstallDir() const { return m_sInstall; }
 
 private:
@@ -98,6 +104,7 @@ private:
     bool m_bQuit = false;
     bool m_bLogic = false;
     bool m_bDisplay = false;
+    bool m_bAudio = false;
     int m_nPresented = 0;
 };
 

@@ -1,5 +1,6 @@
 // The logic entry: start and stop, the logic frame by program mode, the Esc watch of a map-less game, the
 // world step's Esc and exit rules, and the queries.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@
 #include "game/play/play_logic.h"
 #include "game/play/play_sound.h"
 #include "game/shell/shell_commands.h"
+#include "game/shell/shell_data.h"
+#include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
 #include "game/world/world_map.h"
+#include "platform/plat_file.h"
 #include "platform/plat_message.h"
 #include "tests/game/game_harness.h"
 
@@ -33,26 +37,36 @@ protected:
 }  // namespace
 
 TEST_F(LogicTest, StartEntersTheSplashPageAndPlaysTheJingle) {
-    EXPECT_EQ(StartLogic(), 1);
+    EXPECT_EQ(StartLogic(), 1) << LogText();
     EXPECT_EQ(g_ProgramMode, PROGRAM_MODE_FRONTEND);
     EXPECT_EQ(g_GameState, MENU_PAGE_SPLASH);
-    EXPECT_EQ(HeardIds(), std::vector<int32_t>{SOUND_TESSIVAR});
-    EXPECT_EQ(g_FakeGame.nClearProfiles, 1);
-    EXPECT_EQ(g_FakeGame.aDataLoads, std::vector<int>{3});
+    ASSERT_EQ(Heard().size(), 1u);
+    EXPECT_EQ(Heard()[0], (gametest::HEARD_SOUND_TYPE{SOUND_TESSIVAR, 0, true}));
+    EXPECT_TRUE(g_bGuiLoaded);
+    EXPECT_TRUE(g_bGameDataLoaded);
     ASSERT_NE(G_GetGameCamera(), nullptr);
-    EXPECT_EQ(LogText(), "");
+    EXPECT_EQ(LogText().find("Logic:"), std::string::npos);
 
     G_LogicShutdown();
     EXPECT_EQ(G_GetGameCamera(), nullptr);
-    EXPECT_EQ(g_FakeGame.aDataFrees, std::vector<int>{7});
+    EXPECT_FALSE(g_bGuiLoaded);
+    EXPECT_FALSE(g_bGameDataLoaded);
 }
 
 TEST_F(LogicTest, AFailingDataLoadIsReportedWithItsCode) {
-    g_FakeGame.nLoadDataResult = 23;
+    ASSERT_TRUE(StartDisplay());
+    const std::string sEmpty = m_Dir.File("empty_gui");
+    std::filesystem::create_directories(sEmpty);
+    G_StrCopy(G_PlatFromPosixPath(sEmpty.c_str()).c_str(), g_pszGuiDir, SHELL_DIR_SIZE - 1);
+    ClearLog();
     EXPECT_EQ(StartLogic(), 23);
-    EXPECT_EQ(LogText(), "Logic: Cannot load data.\r\n");
+    const std::string sLog = LogText();
+    const std::string sLine = "Logic: Cannot load data.\r\n";
+    ASSERT_GE(sLog.size(), sLine.size());
+    EXPECT_EQ(sLog.substr(sLog.size() - sLine.size()), sLine) << sLog;
     EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(G_GetGameCamera(), nullptr);
+    EXPECT_EQ(g_ProgramMode, PROGRAM_MODE_FRONTEND);
 }
 
 TEST_F(LogicTest, StartInstallsTheEntityServices) {
@@ -79,21 +93,20 @@ TEST_F(LogicTest, OneLogicFrameByProgramMode) {
         uint8_t nMode;
         int nResult;
         int nFlagAfter;  // 0 false, 1 true, 2 untouched
-        int nMenuFrames;
     };
     const Row aRows[] = {
-        {"quit in the front end", true, PROGRAM_MODE_FRONTEND, 1, 1, 0},
-        {"quit in the game", true, PROGRAM_MODE_GAME, 1, 1, 0},
-        {"front end", false, PROGRAM_MODE_FRONTEND, 1, 0, 1},
-        {"idle", false, PROGRAM_MODE_IDLE, 1, 0, 0},
-        {"game", false, PROGRAM_MODE_GAME, 1, 0, 0},
-        {"unknown mode", false, 9, 0, 2, 0},
-        {"mode 0", false, 0, 0, 2, 0},
+        {"quit in the front end", true, PROGRAM_MODE_FRONTEND, 1, 1},
+        {"quit in the game", true, PROGRAM_MODE_GAME, 1, 1},
+        {"front end", false, PROGRAM_MODE_FRONTEND, 1, 0},
+        {"idle", false, PROGRAM_MODE_IDLE, 1, 0},
+        {"game", false, PROGRAM_MODE_GAME, 1, 0},
+        {"unknown mode", false, 9, 0, 2},
+        {"mode 0", false, 0, 0, 2},
     };
     SetFakeMapLoaded(true);
     for (const Row& r : aRows) {
         SCOPED_TRACE(r.szCase);
-        g_FakeGame.nMenuFrames = g_FakeGame.nControlFrames = g_FakeGame.nWorldSteps = 0;
+        g_FakeGame.nControlFrames = g_FakeGame.nWorldSteps = 0;
         g_QuitPosted = r.bQuitPosted;
         g_ProgramMode = r.nMode;
         ClearHeard();
@@ -103,7 +116,6 @@ TEST_F(LogicTest, OneLogicFrameByProgramMode) {
         reinterpret_cast<unsigned char&>(bFlag) = 2;
         EXPECT_EQ(G_LogicProcess(&bFlag), r.nResult);
         EXPECT_EQ(reinterpret_cast<unsigned char&>(bFlag), r.nFlagAfter);
-        EXPECT_EQ(g_FakeGame.nMenuFrames, r.nMenuFrames);
         const int nGameWork = !r.bQuitPosted && r.nMode == PROGRAM_MODE_GAME ? 1 : 0;
         EXPECT_EQ(g_FakeGame.nControlFrames, nGameWork);
         EXPECT_EQ(g_FakeGame.nWorldSteps, nGameWork);
