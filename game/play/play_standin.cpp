@@ -107,7 +107,6 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
     if (pSlot) *pSlot = {};
 }
 
-int G_InitMenuItems() { return VXC_RESULT_OK; }
 
 // Until the front-end drawing and the game screen are built: nothing drawn.
 int G_RenderFrontEnd() { return 0; }

@@ -33,7 +33,6 @@ int G_RenderFrontEnd() {
     Run(g_FakeGame.onDraw);
     return 0;
 }
-int G_InitMenuItems() { return 1; }
 
 // Character.
 void G_ProcessCharacterControl() {
@@ -66,6 +65,13 @@ int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? 1 : 3; }
 int G_ReloadProfiles() { return 1; }
 void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
     if (pSlot) *pSlot = {};
+}
+
+// What the HUD reads of the character and the world step until theirs are built: a test sets them.
+CHARACTER_TYPE g_Character = {};
+GUIDE_TALK_TYPE g_GuideTalk = {};
+bool G_HasWeapon() {
+    return g_Inventory.aOwned[ITEM_MACE] || g_Inventory.aOwned[ITEM_MAGIC_SHOT] || g_Inventory.aOwned[ITEM_CANNON];
 }
 
 // Puts the gameplay's own state back to the program's start.
