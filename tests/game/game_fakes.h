@@ -28,9 +28,6 @@ struct FAKE_GAME_TYPE {
     int nBeginFreeFly = 0;
     int nStartLevel = 0;
     std::vector<FAKE_DAMAGE_TYPE> aDamage;
-    // Tools.
-    int nDestroyEditors = 0;
-    int nRefreshEditors = 0;
     // Entities: platforms of the fake map by object name, with what was asked of them.
     struct PLATFORM_TYPE {
         std::string sName;
