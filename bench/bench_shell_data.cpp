@@ -33,6 +33,8 @@ int G_InitMenuItems() { return 1; }
 __attribute__((weak)) CConsole* g_pConsole = nullptr;
 __attribute__((weak)) CFuncManager* g_pFuncManager = nullptr;
 __attribute__((weak)) CVarManager* g_pVarManager = nullptr;
+__attribute__((weak)) CRenderer* g_pRenderer = nullptr;
+__attribute__((weak)) CPlayback* g_pPlayback = nullptr;
 
 namespace {
 
