@@ -212,7 +212,6 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
     if (pSlot) *pSlot = {};
 }
 
-int G_InitMenuItems() { return VXC_RESULT_OK; }
 
 // Until the logic, front-end drawing and game screen are built: no exit pending, nothing drawn.
 const char* G_GetPendingExitMap() { return ""; }
