@@ -240,7 +240,7 @@ int CEntityParticleEmitter::Update() {
 
 const char* CEntityParticleEmitter::GetSubTypeName(int nIndex) {
     return G_ParticleGetFunctionName((nIndex >= 0 && nIndex < PARTICLE_FUNCTION_COUNT) ? static_cast<uint8_t>(nIndex)
-                                                                                     : PARTICLE_NO_FUNCTION);
+                                                                                       : PARTICLE_NO_FUNCTION);
 }
 
 // ===== Shooter =====
@@ -290,9 +290,7 @@ int CEntityShooter::SaveParams(ENTITY_PARAMS_TYPE** ppParams, uint16_t* pSize) {
 
 int CEntityShooter::Update() { return M_Step(); }
 
-int CEntityShooter::OnHit(int nMessage, int, CVector3*) {
-    return nMessage == ENTITY_MSG_GET_DAMAGE ? m_nDamage : 1;
-}
+int CEntityShooter::OnHit(int nMessage, int, CVector3*) { return nMessage == ENTITY_MSG_GET_DAMAGE ? m_nDamage : 1; }
 
 bool CEntityShooter::HitsBox(const CAABB& box) const {
     if (!m_bReady) return false;

@@ -11,6 +11,7 @@
 #include "engine/render/vx_renderer.h"
 #include "engine/render/vx_text.h"
 #include "engine/render/vx_texture.h"
+#include "game/entities/ent_guide.h"
 #include "game/entities/ent_services.h"
 #include "game/play/play_character.h"
 #include "game/play/play_items.h"
@@ -90,10 +91,8 @@ void DrawNumber(CText* pText, float fRight, float fLineFromTop, uint32_t nValue)
     P_DrawTextAt(pText, fRight - pText->MeasureTextLine(sz), fLineFromTop, sz);
 }
 
-// The talking guide's current page.
-const char* GuidePageText() {
-    return nullptr;
-}
+// The talking guide's current page; null past its last page.
+const char* GuidePageText() { return g_GuideTalk.pGuide ? g_GuideTalk.pGuide->GetPage(g_GuideTalk.nPage) : nullptr; }
 
 }  // namespace
 

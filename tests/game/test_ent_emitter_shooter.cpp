@@ -183,8 +183,11 @@ TEST_P(EmitterWithoutFunction, NeitherUpdatesNorDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, EmitterWithoutFunction,
-                         ::testing::Values(DefaultRow{"None", {}, true}, DefaultRow{"Short", {1, 2, 3, 4, 5, 6, 7, 8, 9}, false}),
-                         [](const ::testing::TestParamInfo<DefaultRow>& info) { return std::string(info.param.szName); });
+                         ::testing::Values(DefaultRow{"None", {}, true},
+                                           DefaultRow{"Short", {1, 2, 3, 4, 5, 6, 7, 8, 9}, false}),
+                         [](const ::testing::TestParamInfo<DefaultRow>& info) {
+                             return std::string(info.param.szName);
+                         });
 
 TEST_F(ParticleEntityTest, EmitterWithAFunctionAboveFourIsNeverReady) {
     auto* pEmitter = BuildOne<CEntityParticleEmitter>("sparks%pt", 5, EmitterBlock(1.0f, 4, 255, 4, ""));
@@ -236,8 +239,8 @@ TEST_F(ParticleEntityTest, HitsBoxTestsEveryParticleAliveOrNot) {
 
 TEST_F(ParticleEntityTest, TheEffectStartsOverWhenEveryParticleHasDied) {
     const std::string sScript = "life_min_ms\t10\r\nlife_max_ms\t10\r\n";
-    auto* pEmitter =
-        BuildOne<CEntityParticleEmitter>("blast%pt", VX_PARTICLE_FUNC_EXPLOSION, EmitterBlock(1.0f, 8, 255, 4, sScript));
+    auto* pEmitter = BuildOne<CEntityParticleEmitter>("blast%pt", VX_PARTICLE_FUNC_EXPLOSION,
+                                                      EmitterBlock(1.0f, 8, 255, 4, sScript));
     ASSERT_EQ(pEmitter->IsReady(), 1);
     const auto* pParams = static_cast<const VX_PARTICLE_EXPLODE_PARAMS*>(pEmitter->GetFunctionParams());
     pEmitter->Reset();

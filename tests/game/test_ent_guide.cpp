@@ -41,8 +41,8 @@ int FakeGuideRange(int32_t* pFirst, int32_t* pLast) {
 }
 
 // The profile model's objects, deliberately not in drawing order.
-const std::vector<std::string> kGuideObjects = {"body", "glow", "wing_bottomright", "wing_topleft", "extra",
-                                                "wing_bottomleft", "wing_topright"};
+const std::vector<std::string> kGuideObjects = {
+    "body", "glow", "wing_bottomright", "wing_topleft", "extra", "wing_bottomleft", "wing_topright"};
 
 class GuideTest : public EntityTest {
 protected:
@@ -119,11 +119,11 @@ TEST_P(GuidePages, TextSplitsIntoPagesAtBars) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, GuidePages,
-    ::testing::Values(PagesRow{"ThreeParts", "Hello there|  two words\nnext line |c",
+    ::testing::Values(PagesRow{"ThreeParts",
+                               "Hello there|  two words\nnext line |c",
                                {"Hello there", "  two words\nnext line ", "c"}},
                       PagesRow{"NoBar", "just one page\r\nwith a break", {"just one page\r\nwith a break"}},
-                      PagesRow{"Empty", "", {}},
-                      PagesRow{"BarsOnly", "||", {}},
+                      PagesRow{"Empty", "", {}}, PagesRow{"BarsOnly", "||", {}},
                       PagesRow{"ConsecutiveBarsGiveNoEmptyPage", "|a||b|", {"a", "b"}}),
     [](const ::testing::TestParamInfo<PagesRow>& info) { return std::string(info.param.szName); });
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/vx_model.h"
+#include "game/entities/ent_guide.h"
 #include "game/play/play_hud.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_menu.h"
+#include "game/play/play_world.h"
 #include "tests/game/test_play_hud_fixture.h"
 
 namespace {
@@ -175,6 +177,39 @@ TEST_F(HudTest, TheGuidePanelGrowsWithItsRevealAndShowsTextOnlyWhenWhole) {
         EXPECT_FLOAT_EQ(aObjects[0].r.matrix[5], 160.0f * fReveal);
         EXPECT_EQ(FindText("Hello there") != nullptr, fReveal == 1.0f);
     }
+}
+
+TEST_F(HudTest, ATalkingGuideShowsItsPageAndPortraitOtherwiseItsBlinkingCall) {
+    CEntityGuide guide;
+    ASSERT_EQ(guide.SetText("First page|Second page"), 1);
+    const uint8_t nOldState = g_nGameState;
+    g_nGameState = GAME_STATE_GUIDE_TALK;
+    g_GuideTalk = {};
+    g_GuideTalk.pGuide = &guide;
+    g_GuideTalk.nPage = 1;
+    g_GuideTalk.fOpacity = 1.0f;
+    Record();
+    G_RenderHUD();
+    StopRecording();
+    EXPECT_NE(FindText("Second page"), nullptr);
+    bool bPortrait = false;
+    for (const DRAWN_TYPE& d : Quads("hud_skin.tga")) bPortrait = bPortrait || (d.r.afRect[0] == 1.0f && d.r.afRect[2] == 136.0f);
+    EXPECT_TRUE(bPortrait);
+
+    // Playing: the call blinks while the guide is touched.
+    g_nGameState = GAME_STATE_PLAYING;
+    for (bool bBlink : {false, true}) {
+        g_GuideTalk.bContact = true;
+        g_GuideTalk.bBlink = bBlink;
+        Record();
+        G_RenderHUD();
+        StopRecording();
+        bool bCall = false;
+        for (const DRAWN_TYPE& d : Quads("hud_skin.tga")) bCall = bCall || (d.r.afRect[0] == 1.0f && d.r.afRect[2] == 57.0f);
+        EXPECT_EQ(bCall, bBlink);
+    }
+    g_GuideTalk = {};
+    g_nGameState = nOldState;
 }
 
 }  // namespace
