@@ -117,11 +117,7 @@ void P_RefreshFrame(PLAT_HWND h) {
 
 void P_BlockNotify(PLAT_HWND h, bool bBlock) { h->nBlock += bBlock ? 1 : -1; }
 
-void P_Notify(PLAT_HWND h, uint32_t nCode) {
-    if (!P_PlatIsLive(h) || h->nBlock > 0 || !P_PlatIsLive(h->hParent)) return;
-    G_PlatSendMessage(h->hParent, WM_COMMAND, static_cast<PLAT_WPARAM>(PLAT_MAKELONG(static_cast<int>(h->nId), nCode)),
-                      reinterpret_cast<PLAT_LPARAM>(h));
-}
+void P_Notify(PLAT_HWND h, uint32_t nCode) { P_PlatNotify(h, nCode); }
 
 // Converts mnemonic markers between the system's texts ('&') and GTK's ('_'): a single cFrom becomes cTo,
 // a doubled cFrom a plain cFrom, and a plain cTo is doubled.
@@ -455,6 +451,12 @@ void P_OnToggled(GtkToggleButton* pButton, gpointer p) {
     P_Notify(h, BN_CLICKED);
 }
 
+gboolean P_OnStaticClick(GtkWidget*, GdkEventButton* ev, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (h && ev->type == GDK_BUTTON_PRESS && ev->button == 1) P_Notify(h, STN_CLICKED);
+    return FALSE;
+}
+
 void P_OnEditChanged(gpointer, gpointer p) {
     if (PLAT_HWND h = P_Data(p)) P_Notify(h, EN_CHANGE);
 }
@@ -503,6 +505,11 @@ std::string P_GetText(PLAT_HWND h) {
         case PLAT_HOST_SDL: return h->sTitle;
         case PLAT_HOST_GTK_TOP: return h->sTitle;
         default: break;
+    }
+    if (h->bMemory) {
+        if (h->nControl == PLAT_CONTROL_COMBO && (h->nStyle & 3) == CBS_DROPDOWNLIST)
+            return h->nCurSel >= 0 && h->nCurSel < static_cast<int>(h->aItems.size()) ? h->aItems[h->nCurSel] : "";
+        return h->sTitle;
     }
     std::string sUtf8;
     switch (h->nControl) {
@@ -555,6 +562,7 @@ void P_SetText(PLAT_HWND h, const char* szText) {
         if (h->pGtkWindow) gtk_window_set_title(GTK_WINDOW(h->pGtkWindow), P_PlatToUtf8(sz).c_str());
         return;
     }
+    if (h->bMemory) return;
     P_BlockNotify(h, true);
     std::string sUtf8 = P_PlatToUtf8(sz);
     switch (h->nControl) {
@@ -696,10 +704,28 @@ PLAT_LRESULT P_ListMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, P
     uint32_t nOp = 0;
     for (const auto& m : aMap)
         if ((bCombo ? m.nCombo : m.nList) == nMessage) nOp = m.nList;
+    if (nMessage == (bCombo ? CB_GETITEMDATA : LB_GETITEMDATA) || nMessage == (bCombo ? CB_SETITEMDATA : LB_SETITEMDATA)) {
+        size_t i = static_cast<size_t>(wParam);
+        if (static_cast<intptr_t>(wParam) < 0 || i >= h->aItemData.size()) return bCombo ? CB_ERR : LB_ERR;
+        if (nMessage == CB_GETITEMDATA || nMessage == LB_GETITEMDATA) return h->aItemData[i];
+        h->aItemData[i] = lParam;
+        return 1;
+    }
     if (!nOp) {
         *pHandled = false;
         return 0;
     }
+    // The item data follow the items.
+    switch (nOp) {
+        case LB_ADDSTRING: h->aItemData.push_back(0); break;
+        case LB_DELETESTRING:
+            if (static_cast<intptr_t>(wParam) >= 0 && static_cast<size_t>(wParam) < h->aItemData.size())
+                h->aItemData.erase(h->aItemData.begin() + static_cast<ptrdiff_t>(wParam));
+            break;
+        case LB_RESETCONTENT: h->aItemData.clear(); break;
+        default: break;
+    }
+    if (h->bMemory) return P_PlatMemControlMessage(h, nOp, wParam, lParam, pHandled);
     GtkListStore* pStore = bCombo ? nullptr : GTK_LIST_STORE(gtk_tree_view_get_model(GTK_TREE_VIEW(h->pInner)));
     int nIndex = static_cast<int>(static_cast<intptr_t>(wParam));
     bool bFound = false;
@@ -778,6 +804,13 @@ PLAT_LRESULT P_ListMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, P
 PLAT_LRESULT P_ControlProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
     bool bHandled = false;
     PLAT_LRESULT n = 0;
+    if (h->bMemory) {
+        if (h->nControl == PLAT_CONTROL_COMBO || h->nControl == PLAT_CONTROL_LIST)
+            n = P_ListMessage(h, nMessage, wParam, lParam, &bHandled);
+        else
+            n = P_PlatMemControlMessage(h, nMessage, wParam, lParam, &bHandled);
+        return bHandled ? n : G_PlatDefWindowProc(h, nMessage, wParam, lParam);
+    }
     switch (h->nControl) {
         case PLAT_CONTROL_EDIT: n = P_EditMessage(h, nMessage, wParam, lParam, &bHandled); break;
         case PLAT_CONTROL_BUTTON:
@@ -882,7 +915,28 @@ GtkWidget* P_MakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText) {
             }
         case PLAT_CONTROL_STATIC: {
             GtkWidget* pInner = nullptr;
-            if ((nStyle & 0x1F) == SS_BITMAP) {
+            const uint32_t nKind = nStyle & 0x1F;
+            if (nKind == SS_ETCHEDHORZ || nKind == SS_ETCHEDVERT) {
+                h->pInner = gtk_separator_new(nKind == SS_ETCHEDHORZ ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL);
+                return h->pInner;
+            }
+            if (nKind == SS_LEFT && (nStyle & SS_SUNKEN)) {
+                // A sunken frame whose text sits at its top left and which holds child controls made at
+                // run time at pixel positions.
+                GtkWidget* pFrame = gtk_frame_new(nullptr);
+                gtk_frame_set_shadow_type(GTK_FRAME(pFrame), GTK_SHADOW_IN);
+                h->pFixed = gtk_fixed_new();
+                gtk_container_add(GTK_CONTAINER(pFrame), h->pFixed);
+                gtk_widget_show(h->pFixed);
+                h->pInner = gtk_label_new(sUtf8.c_str());
+                gtk_label_set_line_wrap(GTK_LABEL(h->pInner), TRUE);
+                gtk_label_set_xalign(GTK_LABEL(h->pInner), 0.0f);
+                gtk_label_set_yalign(GTK_LABEL(h->pInner), 0.0f);
+                gtk_widget_set_size_request(h->pInner, std::max(1, h->cw - 4), -1);
+                gtk_fixed_put(GTK_FIXED(h->pFixed), h->pInner, 2, 2);
+                return pFrame;
+            }
+            if (nKind == SS_BITMAP) {
                 pInner = gtk_image_new();
             } else {
                 pInner = gtk_label_new(sUtf8.c_str());
@@ -891,19 +945,29 @@ GtkWidget* P_MakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText) {
                 gtk_label_set_yalign(GTK_LABEL(pInner), 0.0f);
             }
             h->pInner = pInner;
+            GtkWidget* pOuter = pInner;
             if ((nStyle & SS_SUNKEN) || (h->nExStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE))) {
-                GtkWidget* pFrame = gtk_frame_new(nullptr);
-                gtk_frame_set_shadow_type(GTK_FRAME(pFrame), GTK_SHADOW_IN);
-                gtk_container_add(GTK_CONTAINER(pFrame), pInner);
-                return pFrame;
+                pOuter = gtk_frame_new(nullptr);
+                gtk_frame_set_shadow_type(GTK_FRAME(pOuter), GTK_SHADOW_IN);
+                gtk_container_add(GTK_CONTAINER(pOuter), pInner);
             }
-            return pInner;
+            if (nStyle & SS_NOTIFY) {
+                // A notifying static takes clicks (a colour swatch, for one).
+                GtkWidget* pBox = gtk_event_box_new();
+                gtk_widget_add_events(pBox, GDK_BUTTON_PRESS_MASK);
+                gtk_container_add(GTK_CONTAINER(pBox), pOuter);
+                if (pOuter != pInner) gtk_widget_show(pOuter);
+                g_signal_connect(pBox, "button-press-event", G_CALLBACK(P_OnStaticClick), h);
+                return pBox;
+            }
+            return pOuter;
         }
         case PLAT_CONTROL_BUTTON:
         case PLAT_CONTROL_CHECK:
         case PLAT_CONTROL_RADIO:
         case PLAT_CONTROL_GROUP: {
             uint32_t nType = nStyle & BS_TYPEMASK;
+            h->nControl = P_PlatControlKindOf(h->nControl, nStyle);
             if (nType == BS_GROUPBOX) {
                 h->nControl = PLAT_CONTROL_GROUP;
                 h->pInner = gtk_frame_new(sUtf8.empty() ? nullptr : sUtf8.c_str());
@@ -997,6 +1061,7 @@ void P_MarkGeometry(PLAT_HWND h) {
 }
 
 void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
+    if (h->bMemory) return;
     switch (h->nHost) {
         case PLAT_HOST_SDL:
             if (bSize) SDL_SetWindowSize(h->pSdl, std::max(1, h->cw), std::max(1, h->ch));
@@ -1021,6 +1086,7 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
 void P_ApplyStyle(PLAT_HWND h) {
     bool bCaption = (h->nStyle & WS_CAPTION) == WS_CAPTION;
     bool bFrame = bCaption || (h->nStyle & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
+    if (h->bMemory) return;
     if (h->nHost == PLAT_HOST_SDL) {
         SDL_SetWindowBordered(h->pSdl, bFrame ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowResizable(h->pSdl, (h->nStyle & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
@@ -1036,7 +1102,9 @@ void P_ApplyStyle(PLAT_HWND h) {
 
 void P_NativeShow(PLAT_HWND h, bool bShow) {
     h->bVisible = bShow;
-    if (h->nHost == PLAT_HOST_SDL) {
+    if (h->bMemory) {
+        // Nothing to show.
+    } else if (h->nHost == PLAT_HOST_SDL) {
         if (bShow)
             SDL_ShowWindow(h->pSdl);
         else
@@ -1084,6 +1152,26 @@ void P_DestroyTree(PLAT_HWND h) {
 }  // namespace
 
 // ----- Shared helpers -----
+
+int P_PlatControlKindOf(int nControl, uint32_t nStyle) {
+    if (nControl < PLAT_CONTROL_BUTTON || nControl > PLAT_CONTROL_GROUP) return nControl;
+    uint32_t nType = nStyle & BS_TYPEMASK;
+    if (nType == BS_GROUPBOX) return PLAT_CONTROL_GROUP;
+    if (nType == BS_CHECKBOX || nType == BS_AUTOCHECKBOX || nType == 5 || nType == 6) return PLAT_CONTROL_CHECK;
+    if (nType == BS_RADIOBUTTON || nType == BS_AUTORADIOBUTTON) return PLAT_CONTROL_RADIO;
+    return PLAT_CONTROL_BUTTON;
+}
+
+void P_PlatNotify(PLAT_HWND h, uint32_t nCode) {
+    if (!P_PlatIsLive(h) || h->nBlock > 0 || !P_PlatIsLive(h->hParent)) return;
+    const PLAT_WPARAM w = static_cast<PLAT_WPARAM>(PLAT_MAKELONG(static_cast<int>(h->nId), nCode));
+    if (h->nControl == PLAT_CONTROL_COMBO && nCode == CBN_SELCHANGE) {
+        // The list part tells its combo box first (a subclassing procedure sees the change there).
+        G_PlatSendMessage(h, WM_COMMAND, w, reinterpret_cast<PLAT_LPARAM>(h));
+        if (!P_PlatIsLive(h) || !P_PlatIsLive(h->hParent)) return;
+    }
+    G_PlatSendMessage(h->hParent, WM_COMMAND, w, reinterpret_cast<PLAT_LPARAM>(h));
+}
 
 uint64_t P_PlatNow() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -1420,7 +1508,9 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
     if (hParent == &s_Desktop) hParent = nullptr;
     if (hParent && !P_PlatIsLive(hParent)) return nullptr;
     bool bChild = (nStyle & WS_CHILD) && hParent;
-    if (bChild && (hParent->nHost == PLAT_HOST_SDL || !hParent->pFixed)) return nullptr;
+    // Children of memory windows, and GTK windows while the memory host is selected, live in memory.
+    const bool bMemory = bChild ? hParent->bMemory : (P_PlatMemoryHostOn() && pClass->cls.nKind != PLAT_WINDOW_KIND_DISPLAY);
+    if (bChild && (hParent->nHost == PLAT_HOST_SDL || (!hParent->pFixed && !bMemory))) return nullptr;
 
     PLAT_HWND h = new PLAT_WINDOW;
     h->nMagic = PLAT_WINDOW_MAGIC;
@@ -1447,7 +1537,12 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
     h->x = x, h->y = y;
     h->cw = std::max(0, nWidth), h->ch = std::max(0, nHeight);
 
-    if (bChild) {
+    if (bMemory) {
+        h->bMemory = true;
+        h->nHost = bChild ? PLAT_HOST_GTK_CHILD : PLAT_HOST_GTK_TOP;
+        h->nControl = P_PlatControlKindOf(h->nControl, nStyle);
+        if (bChild) hParent->aChildren.push_back(h);
+    } else if (bChild) {
         if (!P_PlatEnsureGtk()) {
             delete h;
             return nullptr;
@@ -1988,6 +2083,10 @@ uint32_t G_PlatMapVirtualKey(uint32_t nCode, uint32_t nType) {
 
 bool G_PlatRequestClose(PLAT_HWND h) {
     if (!P_PlatIsLive(h) || h->nHost == PLAT_HOST_GTK_CHILD) return false;
+    if (h->bMemory) {
+        G_PlatSendMessage(h, WM_CLOSE, 0, 0);
+        return true;
+    }
     if (h->pSdl) {
         SDL_Event e = {};
         e.type = SDL_WINDOWEVENT;
@@ -2111,6 +2210,10 @@ bool G_PlatSendMouseInput(PLAT_HWND h, int nButton, bool bUp, int x, int y, int 
 
 bool G_PlatSendFocusInput(PLAT_HWND h, bool bIn) {
     if (!P_PlatIsLive(h) || h->nHost == PLAT_HOST_GTK_CHILD || !h->bVisible) return false;
+    if (h->bMemory) {
+        P_PlatNativeActivate(h, bIn);
+        return true;
+    }
     if (h->pSdl) {
         SDL_Event e = {};
         e.type = SDL_WINDOWEVENT;
