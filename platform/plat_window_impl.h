@@ -104,6 +104,12 @@ int P_PlatControlKindOf(int nControl, uint32_t nStyle);
 // Sends a control's notification to its parent (nothing while code changes the control). A drop-down
 // list's selection change reaches the list's own procedure first.
 void P_PlatNotify(PLAT_HWND h, uint32_t nCode);
+// Controls (plat_window_controls.cpp): the window procedure of the built-in control classes, a window's
+// text, and the widget of a new control (its outermost widget; pInner and pFixed are set).
+PLAT_LRESULT P_PlatControlProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
+std::string P_PlatGetText(PLAT_HWND h);
+void P_PlatSetText(PLAT_HWND h, const char* szText);
+GtkWidget* P_PlatMakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText);
 // Memory-host halves of the control messages (plat_window_memory.cpp); pHandled false: not a control message.
 PLAT_LRESULT P_PlatMemControlMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam,
                                      bool* pHandled);

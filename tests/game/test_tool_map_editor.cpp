@@ -9,6 +9,7 @@
 #include "game/shell/shell_commands.h"
 #include "game/shell/shell_data.h"
 #include "game/shell/shell_startup.h"
+#include "tests/game/game_fakes.h"
 #include "game/shell/shell_windows.h"
 #include "game/tools/tool_atmosphere.h"
 #include "game/tools/tool_editors.h"
@@ -276,6 +277,21 @@ TEST_F(MapPropEditor, ActivationDrivesTheFlag) {
     EXPECT_FALSE(G_PlatIsWindow(hAtmo));
     EXPECT_FALSE(g_bAtmosphereEditActive);
     G_DestroyEditors();  // nothing left: no-op
+}
+
+TEST_F(MapPropEditor, TheMainLoopRunsFramesWhileAnEditorIsActive) {
+    Open();
+    g_FakeGame.nLogicTurns = g_FakeGame.nRenderFrames = 0;
+    const bool bMain = g_bMainActive, bConsole = g_bConsoleActive;
+    g_bMainActive = g_bConsoleActive = false;
+    ASSERT_TRUE(G_PlatUserActivate(g_MapPropertyEditor.hWnd, true));
+    g_FakeGame.nQuitAfterTurns = 3;
+    G_MainLoop();
+    EXPECT_EQ(g_FakeGame.nLogicTurns, 3);
+    EXPECT_EQ(g_FakeGame.nRenderFrames, 2);
+    g_bMainActive = bMain;
+    g_bConsoleActive = bConsole;
+    g_FakeGame = FAKE_GAME_TYPE{};
 }
 
 TEST_F(MapPropEditor, RefreshWithoutEditorsDoesNothingAndAFailedRefreshHides) {
