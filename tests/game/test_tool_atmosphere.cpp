@@ -280,7 +280,7 @@ TEST_F(AtmosphereEditor, AppliedAtmosphereReachesTheFileAndComesBack) {
     ASSERT_TRUE(G_PlatUserTrack(Item(IDC_ATMO_FOG_DENSITY), 2000));
     Click(IDC_ATMO_APPLY);
     EXPECT_TRUE(TakeMessages().empty());
-    ASSERT_EQ(1, G_SaveGameMap());
+    SaveWithCommand();
 
     VX_VLF_FILE_TYPE back = {};
     ASSERT_EQ(1, G_LoadVLF(MapFile(".vlf").c_str(), &back));

@@ -184,7 +184,7 @@ TEST_F(MapPropEditor, AppliedPropertiesReachTheFileOnDisk) {
     ASSERT_TRUE(G_PlatUserClick(Item(IDC_MAPPROP_LANTERN)));
     Click(IDC_MAPPROP_APPLY);
     EXPECT_TRUE(TakeMessages().empty());
-    ASSERT_EQ(1, G_SaveGameMap());
+    SaveWithCommand();
 
     VMP_FILE_TYPE d = {};
     ASSERT_EQ(1, G_LoadVMP(MapFile(".vmp").c_str(), &d));
@@ -277,6 +277,17 @@ TEST_F(MapPropEditor, ActivationDrivesTheFlag) {
     EXPECT_FALSE(G_PlatIsWindow(hAtmo));
     EXPECT_FALSE(g_bAtmosphereEditActive);
     G_DestroyEditors();  // nothing left: no-op
+}
+
+TEST_F(MapPropEditor, MapPlayDestroysBothEditors) {
+    Open();
+    ASSERT_EQ(1, G_CreateAtmosphereEditor(G_PlatGetDesktopWindow(), Instance()));
+    g_pGameMap = nullptr;  // the map of the test is not the loader's to free
+    g_bMapLoaded = 0;
+    MapPlay("missing");
+    EXPECT_EQ(g_MapPropertyEditor.hWnd, nullptr);
+    EXPECT_EQ(g_AtmosphereEditor.hWnd, nullptr);
+    G_FreeGameMap();  // what the failed load left
 }
 
 TEST_F(MapPropEditor, TheMainLoopRunsFramesWhileAnEditorIsActive) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/vxc_memory.h"
+#include "game/shell/shell_commands.h"
 #include "game/shell/shell_settings.h"
 #include "game/world/world_map.h"
 #include "platform/plat_dialog.h"
@@ -203,6 +204,15 @@ protected:
     static int Selection(PLAT_HWND hCombo) { return static_cast<int>(G_PlatSendMessage(hCombo, CB_GETCURSEL, 0, 0)); }
     static bool Checked(PLAT_HWND h) { return G_PlatSendMessage(h, BM_GETCHECK, 0, 0) == BST_CHECKED; }
     std::string MapFile(const char* szExt) { return m_Dir.File("t") + "/t" + szExt; }
+    // Saves the current map with the "mapsave" command, as a developer editing it would.
+    void SaveWithCommand() {
+        const uint8_t bOldEdit = g_bEditMode;
+        g_bEditMode = 1;
+        MapSave(nullptr);
+        g_bEditMode = bOldEdit;
+        EXPECT_NE(m_Shell.LogText().find("MapSave: The current map has been saved.\r\n"), std::string::npos)
+            << m_Shell.LogText();
+    }
 
     template <typename T>
     static T* AllocOf(size_t n) {
