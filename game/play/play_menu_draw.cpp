@@ -399,7 +399,7 @@ void DrawThreePieces(float x, float y, float w, float h, float fEnd, const float
 void P_ResetMenuDrawing() { s_Scroll = {0.0f, 2.0f, 0, false}; }
 
 int G_RenderFrontEnd() {
-    if (g_nGameState == MENU_PAGE_SPLASH)
+    if (g_GameState == MENU_PAGE_SPLASH)
         G_RenderSplash();
     else
         G_RenderMenuPage();
@@ -419,7 +419,7 @@ int G_RenderSplash() {
 int G_RenderMenuPage() {
     UseGuiPool();
     StepScroll();
-    const uint8_t nPage = g_nGameState;
+    const uint8_t nPage = g_GameState;
     const float fOpacity = G_GetMenuOpacity();
     switch (nPage) {
     case MENU_PAGE_MAIN:

@@ -94,7 +94,7 @@ void StopStep(int nStep) {
     if (g_bBenchmarkRequest) g_Benchmark.StopTimer(nStep);
 }
 
-int32_t CharacterSector() { return g_nGameState == GAME_STATE_DEMO_COMPLETE ? -1 : g_Character.nSector; }
+int32_t CharacterSector() { return g_GameState == GAME_STATE_DEMO_COMPLETE ? -1 : g_Character.nSector; }
 
 VX_COLOR_RGB_TYPE FadeColor() { return {g_ScreenFadeColor[0], g_ScreenFadeColor[1], g_ScreenFadeColor[2]}; }
 
@@ -234,7 +234,7 @@ void DrawDeathScreen() {
 }
 
 void DrawStateOverlay() {
-    switch (g_nGameState) {
+    switch (g_GameState) {
     case GAME_STATE_TRANSITION:
         G_DrawScreenFade(g_ScreenFade, FadeColor(), nullptr);
         break;
@@ -298,7 +298,7 @@ void DrawNoMap(CRenderer* pRenderer) {
 void G_ResetGameScreen() { ResetScreen(); }
 
 void G_RenderGame() {
-    if (g_nGameState == 6) {
+    if (g_GameState == 6) {
         G_NullFunc();
         return;
     }
@@ -314,7 +314,7 @@ void G_RenderGameScreen() {
     }
     CRenderer& r = *pRenderer;
     CGameMap& map = *g_pGameMap;
-    const uint8_t nState = g_nGameState;
+    const uint8_t nState = g_GameState;
     StartStep(CBenchmark::STEP_RENDER_INIT);
     const bool bSkipWorld = ((nState == GAME_STATE_TRANSITION || nState == GAME_STATE_DEATH) && g_ScreenFade == 0.0f) ||
                             nState == GAME_STATE_LEVEL_INTRO || nState == GAME_STATE_DEMO_COMPLETE;

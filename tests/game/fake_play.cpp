@@ -1,7 +1,8 @@
-// Fake gameplay: records the shell's calls and answers as the test set it.
+// Fakes of the gameplay parts that are not built yet (character, world step, profiles): they count what the logic, the frame driver and the shell ask of them and run the
+// test's hooks.
 #include <cstring>
 
-#include "engine/render/vx_renderer.h"
+#include "game/entities/ent_services.h"
 #include "game/play/play_character.h"
 #include "game/play/play_frame.h"
 #include "game/play/play_items.h"
@@ -9,14 +10,9 @@
 #include "game/play/play_menu.h"
 #include "game/play/play_profiles.h"
 #include "game/play/play_screen.h"
-#include "game/play/play_sound.h"
-#include "game/play/play_video.h"
 #include "game/play/play_world.h"
-#include "game/shell/shell_subsystems.h"
 #include "tests/game/game_fakes.h"
 
-uint8_t g_nProgramMode = 0;
-uint8_t g_nGameState = 0;
 uint8_t g_bGodMode = 0;
 uint8_t g_bNoWalls = 0;
 uint8_t g_bFreeFly = 0;
@@ -24,70 +20,20 @@ PROFILE_TYPE g_CharacterProfile = {};
 PROFILE_TYPE g_GuideProfile = {};
 PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
 
-namespace {
-bool s_bQuitPosted = false;
-}  // namespace
-
 FAKE_GAME_TYPE g_FakeGame;
 
-int G_LogicInit() {
-    ++g_FakeGame.nLogicInit;
-    return g_FakeGame.nLogicInitResult;
+namespace {
+void Run(const std::function<void()>& fn) {
+    if (fn) fn();
 }
-void G_LogicShutdown() { ++g_FakeGame.nLogicShutdown; }
-int G_LogicProcess(bool* pQuit) {
-    if (!s_bQuitPosted) {
-        ++g_FakeGame.nLogicTurns;
-        if (g_FakeGame.nQuitAfterTurns > 0 && g_FakeGame.nLogicTurns >= g_FakeGame.nQuitAfterTurns) s_bQuitPosted = true;
-    }
-    if (pQuit) *pQuit = s_bQuitPosted;
-    return s_bQuitPosted ? 1 : 0;
-}
-void G_LogicPostQuit() {
-    ++g_FakeGame.nPostQuit;
-    s_bQuitPosted = true;
-}
-bool G_LogicIsQuitPosted() { return s_bQuitPosted; }
+}  // namespace
 
-int G_RenderFrame(bool* pSecond) {
-    ++g_FakeGame.nRenderFrames;
-    if (pSecond) *pSecond = false;
-    return 1;
+// Character.
+void G_ProcessCharacterControl() {
+    ++g_FakeGame.nControlFrames;
+    Run(g_FakeGame.onControl);
 }
-bool G_InitRenderState() { return true; }
-void G_ShutdownRenderState() {}
-
-VX_VIDEO_MODE_TYPE* G_GetVideoMode() {
-    if (g_FakeGame.bHaveVideoMode) return &g_FakeGame.videoMode;
-    return g_pRenderer ? g_pRenderer->DispGetVideoMode() : nullptr;
-}
-bool G_IsVideoModeChanging() { return false; }
-int G_ChangeVideoMode(const VX_VIDEO_MODE_TYPE* pMode) {
-    if (!pMode) return 3;
-    g_FakeGame.aModeChanges.push_back(*pMode);
-    return g_pRenderer ? g_FakeGame.nChangeVideoResult : 1;
-}
-int G_ReformatVideoMode(int nWidth, int nHeight) {
-    g_FakeGame.aReformats.push_back({nWidth, nHeight});
-    return g_FakeGame.nResizeResult;
-}
-int G_ResizeWindowedMode(int nWidth, int nHeight) {
-    g_FakeGame.aResizes.push_back({nWidth, nHeight});
-    return g_FakeGame.nResizeResult;
-}
-int G_CheckVideoMode() {
-    ++g_FakeGame.nCheckVideoMode;
-    return 1;
-}
-int G_SleepDisplay() {
-    ++g_FakeGame.nSleepDisplay;
-    return 1;
-}
-int G_RestoreDisplay() {
-    ++g_FakeGame.nRestoreDisplay;
-    return 1;
-}
-
+int G_InitCharacterDrawOptions() { return g_FakeGame.nCharacterDrawOptionsResult; }
 int G_StartLevel() {
     ++g_FakeGame.nStartLevel;
     return 1;
@@ -98,23 +44,18 @@ int G_DamageCharacter(int nAmount, uint8_t* pAlive) {
     return 1;
 }
 
+// World step.
+void G_ProcessGameWorld() {
+    ++g_FakeGame.nWorldSteps;
+    Run(g_FakeGame.onWorldStep);
+}
+
+// Profiles.
 int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? 1 : 3; }
 int G_ReloadProfiles() { return 1; }
 void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
     if (pSlot) *pSlot = {};
 }
-const char* G_GetPendingExitMap() { return ""; }
-
-// Until the logic's frame driver and game-state records are built: what the screens read of them.
-uint16_t g_FrameRate = 0;
-VX_COLOR_RGBA_TYPE g_ClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
-int G_NullFunc() { return 1; }
-float g_ScreenFade = 1.0f;
-float g_ScreenFadeColor[3] = {1.0f, 1.0f, 1.0f};
-CCamera* G_GetGameCamera() { return nullptr; }
-CCamera* G_GetCutsceneCamera() { return nullptr; }
-int G_GetCutsceneFrame() { return -1; }
-const char* G_GetCutsceneMessage() { return nullptr; }
 
 // What the HUD reads of the character and the world step until theirs are built: a test sets them.
 CHARACTER_TYPE g_Character = {};
@@ -148,9 +89,22 @@ void G_GetLevelSummary(bool* pReveal0, bool* pReveal1, uint64_t* pTime, bool* pR
     if (pBonus) *pBonus = g_bFakeSummaryBonus;
 }
 
+// Puts the gameplay's own state back to the program's start.
 void ResetPlayFakes() {
-    s_bQuitPosted = false;
-    g_nProgramMode = 0;
-    g_nGameState = 0;
+    g_QuitPosted = false;
+    g_EscRequest = false;
+    g_MenuEscLatch = false;
+    g_PendingExit = false;
+    g_PendingExitMap[0] = '\0';
+    g_NextMap[0] = '\0';
+    g_ScreenFade = 1.0f;
+    g_ScreenFadeColor[0] = g_ScreenFadeColor[1] = g_ScreenFadeColor[2] = 1.0f;
+    g_ProgramMode = 0;
+    g_GameState = 0;
     g_bGodMode = g_bNoWalls = g_bFreeFly = 0;
+    G_SetRunningCutscene(nullptr, nullptr);
+    G_ShutdownGameplay();
+    G_ResetFrameDriver();
+    G_SetBeforePresentHook(nullptr, nullptr);
+    G_SetEntityServices(nullptr);
 }

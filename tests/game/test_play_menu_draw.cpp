@@ -34,7 +34,7 @@ protected:
     }
     // Draws the page (recorded).
     void DrawPage(uint8_t nPage) {
-        g_nGameState = nPage;
+        g_GameState = nPage;
         Record();
         G_RenderFrontEnd();
         StopRecording();

@@ -31,17 +31,17 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         G_ResetGameScreen();
-        m_nOldMode = g_nProgramMode;
-        m_nOldState = g_nGameState;
-        g_nProgramMode = PROGRAM_MODE_GAME;
-        g_nGameState = GAME_STATE_PLAYING;
+        m_nOldMode = g_ProgramMode;
+        m_nOldState = g_GameState;
+        g_ProgramMode = PROGRAM_MODE_GAME;
+        g_GameState = GAME_STATE_PLAYING;
         g_Character.nSector = -1;  // the demo's first level has no sectors
     }
     void TearDown() override {
         G_FreeGameMap();
         g_ScreenFade = 1.0f;
-        g_nProgramMode = m_nOldMode;
-        g_nGameState = m_nOldState;
+        g_ProgramMode = m_nOldMode;
+        g_GameState = m_nOldState;
         ScreenFixture::TearDown();
     }
     void Draw() {
@@ -83,7 +83,7 @@ TEST_F(ScreenTest, WithoutAMapTheScreenIsNightBlueWithNoMapLoaded) {
 
 TEST_F(ScreenTest, ATransitionAtFadeZeroSkipsTheWorldAndAtAHundredthDrawsIt) {
     ASSERT_EQ(LoadGameMap("gardens_01"), 1) << LogText();
-    g_nGameState = GAME_STATE_TRANSITION;
+    g_GameState = GAME_STATE_TRANSITION;
     struct Case {
         float fFade;
         bool bWorld;
@@ -138,7 +138,7 @@ TEST_F(ScreenTest, TheCullingRunsAgainForACameraThatStoppedWithinFiftyMillisecon
 
 TEST_F(ScreenTest, LevelCompleteShowsOnlyTheRevealedRows) {
     ASSERT_EQ(LoadGameMap("gardens_01"), 1) << LogText();
-    g_nGameState = GAME_STATE_LEVEL_COMPLETE;
+    g_GameState = GAME_STATE_LEVEL_COMPLETE;
     g_LevelStats = {};
     g_LevelStats.nStartTime = 1000;
     g_LevelStats.nCompleteTime = 1000 + 179999;  // 2 whole minutes
@@ -185,7 +185,7 @@ TEST_F(ScreenTest, LevelCompleteShowsOnlyTheRevealedRows) {
 
 TEST_F(ScreenTest, GameOverDrawsItsTwoRowsWithTheBulletOnTheChoice) {
     ASSERT_EQ(LoadGameMap("gardens_01"), 1) << LogText();
-    g_nGameState = GAME_STATE_DEATH;
+    g_GameState = GAME_STATE_DEATH;
     g_Inventory.nLives = 0;
     std::snprintf(g_DeathScreen.szText, sizeof(g_DeathScreen.szText), "%s", "Game Over");
     g_DeathScreen.fTextAlpha = 1.0f;
