@@ -7,6 +7,7 @@
 #include "core/vxc_console.h"
 #include "core/vxc_log.h"
 #include "engine/render/vx_renderer.h"
+#include "game/enemies/enemy_table.h"
 #include "game/play/play_character.h"
 #include "game/play/play_frame.h"
 #include "game/play/play_items.h"
@@ -39,6 +40,8 @@ int G_LogicInit() {
     g_nProgramMode = PROGRAM_MODE_FRONTEND;
     g_nGameState = MENU_PAGE_SPLASH;
     G_InitInventory(&g_Inventory);
+    // Enemy Spawns bind their kinds through the entities' services table.
+    G_InstallEnemyServices();
     G_PlaySound(SOUND_TESSIVAR);
     return VXC_RESULT_OK;
 }
