@@ -229,6 +229,8 @@ bool G_ProcessPendingExit() {
     return true;
 }
 
+int32_t G_GetCharacterSector() { return g_GameState == GAME_STATE_DEMO_COMPLETE ? -1 : g_Character.nSector; }
+
 CCamera* G_GetGameCamera() { return g_GameCamera; }
 
 void G_SetRunningCutscene(CEntityCutscene* pCutscene, CCamera* pCamera) {
@@ -248,5 +250,23 @@ void G_GetEndingTextPlace(float* pX, float* pY) {
 }
 
 const char* G_GetPendingExitMap() { return g_PendingExitMap; }
+
+const char* G_GetIntroText() { return g_LevelIntro.szText; }
+float G_GetIntroTextAlpha() { return g_LevelIntro.fTextAlpha; }
+const char* G_GetDeathText() { return g_DeathScreen.szText; }
+float G_GetDeathTextAlpha() { return g_DeathScreen.fTextAlpha; }
+
+int G_GetDeathChoice() {
+    switch (g_nDeathChoice) {
+    case DEATH_CHOICE_CONTINUE:
+    case DEATH_CHOICE_CONTINUE_CHOSEN:
+        return 0;
+    case DEATH_CHOICE_EXIT:
+    case DEATH_CHOICE_EXIT_CHOSEN:
+        return 1;
+    default:
+        return -1;
+    }
+}
 
 bool G_IsMonitorSyncOn() { return g_pRenderer && g_pRenderer->DispGetVideoMode()->bVSync != 0; }
