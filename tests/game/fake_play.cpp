@@ -60,6 +60,10 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
 // What the HUD reads of the character and the world step until theirs are built: a test sets them.
 CHARACTER_TYPE g_Character = {};
 GUIDE_TALK_TYPE g_GuideTalk = {};
+// What the game screen's queries read of the world step until it is built.
+STATE_SCREEN_TYPE g_LevelIntro = {};
+STATE_SCREEN_TYPE g_DeathScreen = {};
+int32_t g_nDeathChoice = 0;
 bool G_HasWeapon() {
     return g_Inventory.aOwned[ITEM_MACE] || g_Inventory.aOwned[ITEM_MAGIC_SHOT] || g_Inventory.aOwned[ITEM_CANNON];
 }
@@ -69,9 +73,6 @@ int G_DrawCharacter() { return 1; }
 int G_DrawCannonShots() { return 1; }
 void G_DrawCharacterBox() {}
 TRANSITION_TYPE g_Transition = {};
-STATE_SCREEN_TYPE g_LevelIntro = {};
-STATE_SCREEN_TYPE g_DeathScreen = {};
-int32_t g_nDeathChoice = 0;
 LEVEL_STATS_TYPE g_LevelStats = {};
 // The level-complete figures from g_LevelStats; the password and the bonus flag are the test's.
 char g_szFakeSummaryPassword[LEVEL_PASSWORD_LENGTH + 1] = "";
@@ -107,4 +108,7 @@ void ResetPlayFakes() {
     G_ResetFrameDriver();
     G_SetBeforePresentHook(nullptr, nullptr);
     G_SetEntityServices(nullptr);
+    g_LevelIntro = {};
+    g_DeathScreen = {};
+    g_nDeathChoice = 0;
 }
