@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CModel;
+struct ENTITY_SERVICES_TYPE;
 
 // One entry of a profile's animation table.
 struct PROFILE_ANIMATION_TYPE {
@@ -86,5 +87,8 @@ bool G_IsGuideProfileLoaded();
 int G_ReloadProfiles();
 // Frees the slot's model (with its textures) and data and leaves both words null; null does nothing.
 void G_FreeProfileSlot(PROFILE_TYPE* pSlot);
+
+// Fills the guide-profile entries of the entities' services table (the rest is left as it is).
+void G_FillProfileServices(ENTITY_SERVICES_TYPE* pServices);
 
 #endif

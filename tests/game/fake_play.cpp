@@ -15,12 +15,6 @@
 
 uint8_t g_nProgramMode = 0;
 uint8_t g_nGameState = 0;
-uint8_t g_bGodMode = 0;
-uint8_t g_bNoWalls = 0;
-uint8_t g_bFreeFly = 0;
-PROFILE_TYPE g_CharacterProfile = {};
-PROFILE_TYPE g_GuideProfile = {};
-PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
 
 namespace {
 bool s_bQuitPosted = false;
@@ -86,21 +80,6 @@ int G_RestoreDisplay() {
     return 1;
 }
 
-int G_StartLevel() {
-    ++g_FakeGame.nStartLevel;
-    return 1;
-}
-void G_BeginFreeFly() { ++g_FakeGame.nBeginFreeFly; }
-int G_DamageCharacter(int nAmount, uint8_t* pAlive) {
-    g_FakeGame.aDamage.push_back({nAmount, pAlive != nullptr});
-    return 1;
-}
-
-int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? 1 : 3; }
-int G_ReloadProfiles() { return 1; }
-void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
-    if (pSlot) *pSlot = {};
-}
 int G_InitMenuItems() { return 1; }
 
 void ResetPlayFakes() {
