@@ -28,5 +28,6 @@ VX_DRAW_RECORD_TYPE P_MakeDrawRecord(int32_t nKind) {
     record.nFrame = -1;
     record.position = CVector3(0.0f, 0.0f, 0.0f);
     record.matrix.Identity();
+    record.szTextureFile = "";
     return record;
 }

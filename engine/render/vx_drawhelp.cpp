@@ -7,6 +7,7 @@
 #include "core/vxc_api.h"
 #include "engine/render/vx_camera.h"
 #include "engine/render/vx_draw_cache.h"
+#include "engine/render/vx_draw_recorder.h"
 #include "engine/render/vx_particles.h"
 #include "engine/render/vx_texture.h"
 
@@ -216,7 +217,34 @@ int G_DrawLineSegments(const CVector3& position, const CVector3* pPoints, int nC
 
 // ----- Screen fade and quads -----
 
+namespace {
+
+// A quad's record with the fields both quads share.
+VX_DRAW_RECORD_TYPE MakeQuadRecord(int32_t nKind, const CTexture* pTexture, const VX_UV_TYPE* pCoords,
+                                     float fOpacity) {
+    VX_DRAW_RECORD_TYPE record = P_MakeDrawRecord(nKind);
+    record.pTexture = pTexture;
+    const char* szFile = pTexture->GetFileName();
+    record.szTextureFile = szFile ? szFile : "";
+    for (int i = 0; i < 4; ++i) record.aCoords[i] = pCoords[i];
+    record.fOpacity = fOpacity;
+    return record;
+}
+
+}  // namespace
+
 int G_DrawScreenFade(float fFade, const VX_COLOR_RGB_TYPE& color, const VX_COLOR_RGB_TYPE* pBottomColor) {
+    if (G_IsDrawRecorderSet()) {
+        VX_DRAW_RECORD_TYPE record = P_MakeDrawRecord(VX_DRAW_RECORD_SCREEN_FADE);
+        record.fFade = fFade;
+        record.color = color;
+        if (pBottomColor) {
+            record.bBottomColor = 1;
+            record.bottomColor = *pBottomColor;
+        }
+        P_RecordDraw(record);
+        return VXC_RESULT_OK;
+    }
     CRenderer* pR = Renderer();
     if (!pR) return VXC_RESULT_FAILED;
     CRenderer& r = *pR;
@@ -249,6 +277,16 @@ int G_DrawScreenFade(float fFade, const VX_COLOR_RGB_TYPE& color, const VX_COLOR
 
 int G_DrawTexturedQuad2D(float x, float y, float fWidth, float fHeight, CTexture* pTexture, const VX_UV_TYPE* pCoords,
                          float fOpacity) {
+    if (G_IsDrawRecorderSet()) {
+        if (!pTexture || !pCoords) return VXC_RESULT_FAILED;
+        VX_DRAW_RECORD_TYPE record = MakeQuadRecord(VX_DRAW_RECORD_QUAD_2D, pTexture, pCoords, fOpacity);
+        record.afRect[0] = x;
+        record.afRect[1] = y;
+        record.afRect[2] = fWidth;
+        record.afRect[3] = fHeight;
+        P_RecordDraw(record);
+        return VXC_RESULT_OK;
+    }
     CRenderer* pR = Renderer();
     if (!pR || !pTexture || !pCoords) return VXC_RESULT_FAILED;
     CRenderer& r = *pR;
@@ -273,6 +311,16 @@ int G_DrawTexturedQuad2D(float x, float y, float fWidth, float fHeight, CTexture
 
 int G_DrawTexturedQuad3D(const CVector3& position, float fWidth, float fHeight, CTexture* pTexture,
                          const VX_UV_TYPE* pCoords, float fOpacity, bool bBillboard, CCamera* pCamera) {
+    if (G_IsDrawRecorderSet()) {
+        if (!pTexture || !pCoords) return VXC_RESULT_FAILED;
+        VX_DRAW_RECORD_TYPE record = MakeQuadRecord(VX_DRAW_RECORD_QUAD_3D, pTexture, pCoords, fOpacity);
+        record.position = position;
+        record.afRect[2] = fWidth;
+        record.afRect[3] = fHeight;
+        record.bBillboard = bBillboard ? 1 : 0;
+        P_RecordDraw(record);
+        return VXC_RESULT_OK;
+    }
     CRenderer* pR = Renderer();
     if (!pR || !pTexture || !pCoords) return VXC_RESULT_FAILED;
     CRenderer& r = *pR;

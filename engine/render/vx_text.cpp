@@ -5,6 +5,7 @@
 
 #include "core/vxc_file.h"
 #include "core/vxc_memory.h"
+#include "engine/render/vx_draw_recorder.h"
 
 namespace {
 
@@ -172,6 +173,27 @@ int CText::Draw2D(const CVector2& origin, const char* szText) {
         return VXC_RESULT_BAD_PARAMS;
     }
     const float fFrameSize = M_pSprite->GetSize();
+    if (G_IsDrawRecorderSet()) {
+        VX_DRAW_RECORD_TYPE record = P_MakeDrawRecord(VX_DRAW_RECORD_TEXT);
+        record.pText = this;
+        record.szText = szText;
+        record.position = CVector3(origin.x, origin.y, 0.0f);
+        record.fOpacity = M_Params.color.a;
+        VX_DRAW_TEXT_STYLE_TYPE& style = record.textStyle;
+        style.fFrameSize = fFrameSize;
+        style.fScale = M_fScale;
+        style.fRowSpacing = M_fRowSpacing;
+        style.bounds = M_Bounds;
+        style.shadowOffset = M_ShadowOffset;
+        style.color = M_Params.color;
+        style.shadowColor = M_ShadowColor;
+        style.bWrap = M_bWrap ? 1 : 0;
+        style.bFilter = M_Params.bFilter ? 1 : 0;
+        style.bColorBlend = M_Params.bColorBlend ? 1 : 0;
+        style.bShadow = M_bShadow ? 1 : 0;
+        P_RecordDraw(record);
+        return VXC_RESULT_OK;
+    }
     VX_TEXT_LAYOUT_TYPE layout = {M_aWidths, fFrameSize, M_fScale, M_fRowSpacing, M_Bounds, M_ShadowOffset, M_bWrap};
     P_TEXT_DRAW_TYPE draw = {M_pSprite, &M_Params, fFrameSize * M_fScale, M_bShadow, M_ShadowOffset, M_ShadowColor};
     const int nStart = M_pSprite->StartSheetDraw(&M_Params);

@@ -29,6 +29,9 @@ inline constexpr uint16_t ENEMY_SPAWN_PARAMS_HEADER = 28;
 inline constexpr uint8_t ENEMY_SPAWN_NO_KIND = 255;
 inline constexpr uint8_t ENEMY_SPAWN_KIND_COUNT = 16;
 inline constexpr float ENEMY_SPAWN_DEFAULT_DISTANCE = 10.0f;
+// The Chest kind, and the state in which a Chest is dying.
+inline constexpr uint8_t ENEMY_SPAWN_CHEST_KIND = 3;
+inline constexpr uint32_t ENEMY_SPAWN_DYING_STATE = 5;
 // The random drop draws r from 0 to this bound inclusive.
 inline constexpr uint32_t ENEMY_DROP_DRAW_MAX = 5000;
 
@@ -111,6 +114,10 @@ public:
     // ----- Accessors for the kinds, the binding and the contact code -----
 
     uint8_t GetKind() const { return m_nSubType; }
+    // A Chest is a floor for falling bodies until it is dying.
+    bool IsChestFloor() const {
+        return m_nSubType == ENEMY_SPAWN_CHEST_KIND && m_nState != ENEMY_SPAWN_DYING_STATE;
+    }
     uint32_t GetState() const { return m_nState; }
     void SetState(uint32_t nState) { m_nState = nState; }
     uint32_t GetFrame() const { return m_nFrame; }

@@ -54,5 +54,8 @@ int G_LogicProcess(bool* pQuit);
 // Sets the quit request; the main loop ends after the current turn. It is never cleared.
 void G_LogicPostQuit();
 bool G_LogicIsQuitPosted();
+// The map name of the level exit to perform at the next world step ("game_exit" at the end of the demo);
+// empty when none was reached.
+const char* G_GetPendingExitMap();
 
 #endif

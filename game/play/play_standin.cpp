@@ -13,6 +13,7 @@
 #include "game/play/play_logic.h"
 #include "game/play/play_menu.h"
 #include "game/play/play_profiles.h"
+#include "game/play/play_screen.h"
 #include "game/play/play_sound.h"
 #include "game/play/play_video.h"
 #include "game/shell/shell_settings.h"
@@ -125,6 +126,11 @@ int G_RestoreDisplay() {
 }
 
 int G_InitMenuItems() { return VXC_RESULT_OK; }
+
+// Until the logic, front-end drawing and game screen are built: no exit pending, nothing drawn.
+const char* G_GetPendingExitMap() { return ""; }
+int G_RenderFrontEnd() { return 0; }
+void G_RenderGame() {}
 
 // World step, contacts and attacks: nothing moves until they are built.
 #include "game/play/play_attacks.h"

@@ -6,6 +6,7 @@
 
 #include "game/entities/ent_base.h"
 #include "game/entities/ent_breakable.h"
+#include "game/entities/ent_enemy_spawn.h"
 #include "game/entities/ent_set.h"
 #include "game/world/world_map.h"
 #include "game/world/world_triggers.h"
@@ -37,6 +38,8 @@ bool IsFloorType(CEntity* pEntity) {
         case ENTITY_TYPE_LOCKED_AREA: return true;
         // A broken one is no longer there to stand on.
         case ENTITY_TYPE_BREAKABLE: return static_cast<CEntityBreakable*>(pEntity)->IsUnbroken() != 0;
+        // A Chest enemy can be stood on until it is dying.
+        case ENTITY_TYPE_ENEMY_SPAWN: return static_cast<CEntityEnemySpawn*>(pEntity)->IsChestFloor();
         default: return false;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "engine/render/vx_draw.h"
 #include "engine/render/vx_draw_recorder.h"
+#include "engine/render/vx_drawhelp.h"
 #include "engine/render/vx_model.h"
 #include "engine/render/vx_particles.h"
 #include "engine/render/vx_texture.h"
@@ -78,6 +79,49 @@ TEST_F(DrawRecorderTest, ShadowStepsAndParticlesAreRecordedInOrder) {
     EXPECT_EQ(m_records[3].nKind, VX_DRAW_RECORD_PARTICLES);
     EXPECT_EQ(m_records[3].pParticles, &particles);
     EXPECT_EQ(m_records[3].position, CVector3(1, 1, 1));
+}
+
+TEST_F(DrawRecorderTest, ScreenQuadsAndFadesAreRecordedWithoutARenderer) {
+    CTexture texture;
+    const VX_UV_TYPE aUV[4] = {{0.1f, 0.9f}, {0.1f, 0.2f}, {0.8f, 0.9f}, {0.8f, 0.2f}};
+    const VX_COLOR_RGB_TYPE blue = {0.0f, 0.0f, 1.0f};
+    const VX_COLOR_RGB_TYPE red = {1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(G_DrawTexturedQuad2D(10, 20, 30, 40, &texture, aUV, 0.5f), VXC_RESULT_OK);
+    EXPECT_EQ(G_DrawTexturedQuad3D(CVector3(1, 2, 3), 4, 5, &texture, aUV, 0.25f, true, nullptr), VXC_RESULT_OK);
+    EXPECT_EQ(G_DrawScreenFade(0.3f, blue, nullptr), VXC_RESULT_OK);
+    EXPECT_EQ(G_DrawScreenFade(0.6f, blue, &red), VXC_RESULT_OK);
+    // Without a texture or coordinates nothing is recorded and the result stays the refusal.
+    EXPECT_EQ(G_DrawTexturedQuad2D(10, 20, 30, 40, nullptr, aUV, 1.0f), VXC_RESULT_FAILED);
+    EXPECT_EQ(G_DrawTexturedQuad3D(CVector3(0, 0, 0), 1, 1, &texture, nullptr, 1.0f, false, nullptr),
+              VXC_RESULT_FAILED);
+    ASSERT_EQ(m_records.size(), 4u);
+
+    const VX_DRAW_RECORD_TYPE& quad = m_records[0];
+    EXPECT_EQ(quad.nKind, VX_DRAW_RECORD_QUAD_2D);
+    EXPECT_EQ(quad.pTexture, &texture);
+    EXPECT_STREQ(quad.szTextureFile, "");  // never loaded
+    EXPECT_EQ(quad.afRect[0], 10.0f);
+    EXPECT_EQ(quad.afRect[1], 20.0f);
+    EXPECT_EQ(quad.afRect[2], 30.0f);
+    EXPECT_EQ(quad.afRect[3], 40.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(quad.aCoords[i].u, aUV[i].u);
+        EXPECT_EQ(quad.aCoords[i].v, aUV[i].v);
+    }
+    EXPECT_EQ(quad.fOpacity, 0.5f);
+
+    EXPECT_EQ(m_records[1].nKind, VX_DRAW_RECORD_QUAD_3D);
+    EXPECT_EQ(m_records[1].position, CVector3(1, 2, 3));
+    EXPECT_EQ(m_records[1].afRect[2], 4.0f);
+    EXPECT_EQ(m_records[1].bBillboard, 1);
+    EXPECT_EQ(m_records[1].fOpacity, 0.25f);
+
+    EXPECT_EQ(m_records[2].nKind, VX_DRAW_RECORD_SCREEN_FADE);
+    EXPECT_EQ(m_records[2].fFade, 0.3f);
+    EXPECT_EQ(m_records[2].color.b, 1.0f);
+    EXPECT_EQ(m_records[2].bBottomColor, 0);
+    EXPECT_EQ(m_records[3].bBottomColor, 1);
+    EXPECT_EQ(m_records[3].bottomColor.r, 1.0f);
 }
 
 TEST_F(DrawRecorderTest, ClearedRecorderSeesNothing) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/vx_draw.h"
+#include "engine/render/vx_draw_recorder.h"
 #include "engine/render/vx_text.h"
 #include "engine/render/vx_tga.h"
 #include "tests/common/test_util.h"
@@ -314,6 +315,62 @@ TEST_F(TextTest, DrawsGlyphsAndShadows) {
     text.SetTextBounds(CVector2(0, 10));
     EXPECT_EQ(text.Draw2D(CVector2(20, 100), "a"), 3);
     EXPECT_EQ(text.Draw2D(CVector2(20, 100), nullptr), 3);
+}
+
+TEST_F(TextTest, RecorderSeesTheTextWithItsStyleInsteadOfGlyphs) {
+    CText text;
+    ASSERT_EQ(Load(text), 1);
+    text.SetTextBounds(CVector2(300, 200));
+    text.SetTextScale(2.0f);
+    text.SetRowSpacing(24.0f);
+    text.SetTextWrap(false);
+    text.SetColor(1.0f, 0.5f, 0.0f, 0.75f);
+    text.SetShadow(true);
+    text.SetShadowInc(CVector2(4, -4));
+    text.SetShadowColor(0.0f, 0.0f, 0.5f, 1.0f);
+    text.SetColorBlend(true);
+    text.SetFilter(true);
+    std::vector<VX_DRAW_RECORD_TYPE> records;
+    std::vector<std::string> texts;
+    struct Sink {
+        std::vector<VX_DRAW_RECORD_TYPE>* pRecords;
+        std::vector<std::string>* pTexts;
+    } sink = {&records, &texts};
+    G_SetDrawRecorder(
+        [](const VX_DRAW_RECORD_TYPE* pRecord, void* pUser) {
+            Sink* p = static_cast<Sink*>(pUser);
+            p->pRecords->push_back(*pRecord);
+            p->pTexts->push_back(pRecord->szText ? pRecord->szText : "");
+        },
+        &sink);
+    ClearScreen();
+    EXPECT_EQ(text.Draw2D(CVector2(20, 100), "ab"), 1);
+    text.SetTextBounds(CVector2(0, 10));
+    EXPECT_EQ(text.Draw2D(CVector2(20, 100), "a"), 3);  // refused as without the recorder, not recorded
+    G_SetDrawRecorder(nullptr, nullptr);
+
+    ASSERT_EQ(records.size(), 1u);
+    const VX_DRAW_RECORD_TYPE& r = records[0];
+    EXPECT_EQ(r.nKind, VX_DRAW_RECORD_TEXT);
+    EXPECT_EQ(r.pText, &text);
+    EXPECT_EQ(texts[0], "ab");
+    EXPECT_EQ(r.position, CVector3(20, 100, 0));
+    EXPECT_EQ(r.fOpacity, 0.75f);
+    EXPECT_EQ(r.textStyle.fFrameSize, 16.0f);
+    EXPECT_EQ(r.textStyle.fScale, 2.0f);
+    EXPECT_EQ(r.textStyle.fRowSpacing, 24.0f);
+    EXPECT_EQ(r.textStyle.bounds.x, 300.0f);
+    EXPECT_EQ(r.textStyle.shadowOffset.y, -4.0f);
+    EXPECT_EQ(r.textStyle.color.g, 0.5f);
+    EXPECT_EQ(r.textStyle.shadowColor.b, 0.5f);
+    EXPECT_EQ(r.textStyle.bWrap, 0);
+    EXPECT_EQ(r.textStyle.bFilter, 1);
+    EXPECT_EQ(r.textStyle.bColorBlend, 1);
+    EXPECT_EQ(r.textStyle.bShadow, 1);
+    // Nothing reached the screen.
+    uint8_t rgba[4];
+    ReadPixel(22, 102, rgba);
+    EXPECT_EQ(rgba[0], 0);
 }
 
 TEST_F(TextTest, EachCharacterDrawsItsOwnGlyph) {

@@ -8,6 +8,7 @@
 #include "game/play/play_logic.h"
 #include "game/play/play_menu.h"
 #include "game/play/play_profiles.h"
+#include "game/play/play_screen.h"
 #include "game/play/play_sound.h"
 #include "game/play/play_video.h"
 #include "game/shell/shell_subsystems.h"
@@ -81,6 +82,9 @@ int G_RestoreDisplay() {
 }
 
 int G_InitMenuItems() { return 1; }
+const char* G_GetPendingExitMap() { return ""; }
+int G_RenderFrontEnd() { return 0; }
+void G_RenderGame() {}
 
 void ResetPlayFakes() {
     s_bQuitPosted = false;

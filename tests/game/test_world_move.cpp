@@ -9,6 +9,7 @@
 
 #include "core/vxc_memory.h"
 #include "game/entities/ent_base.h"
+#include "game/entities/ent_enemy_spawn.h"
 #include "game/world/world_map.h"
 #include "tests/common/test_util.h"
 #include "tests/engine/test_model_scene.h"
@@ -273,6 +274,27 @@ TEST_F(MoveWorld, ABrokenBreakableIsNoFloor) {
     Place(2, 0.2f);
     ASSERT_EQ(1, m_pMap->ApplyGravity(&m_Pos, &m_Body, RecordingCallback, &nState));
     EXPECT_EQ(GROUND_AIR, nState);
+}
+
+TEST_F(MoveWorld, AChestEnemyIsAFloorUntilItIsDying) {
+    Build({{"chest%es", kGround}});
+    auto* pChest = static_cast<CEntityEnemySpawn*>(m_pMap->GetEntitySet()->GetTypeEntity(ENTITY_TYPE_ENEMY_SPAWN, 0));
+    ASSERT_NE(pChest, nullptr);
+    struct Row {
+        uint8_t nKind;
+        uint32_t nState;
+        uint32_t nGround;
+    };
+    // Another kind is no floor; a Chest is one in every state but 5.
+    for (const Row& row : {Row{4, 0, GROUND_AIR}, Row{3, 0, GROUND_LANDED}, Row{3, 4, GROUND_LANDED},
+                           Row{3, 5, GROUND_AIR}, Row{3, 6, GROUND_LANDED}}) {
+        pChest->SetSubType(row.nKind);
+        pChest->SetState(row.nState);
+        uint32_t nState = 99;
+        Place(2, 0.2f);
+        ASSERT_EQ(1, m_pMap->ApplyGravity(&m_Pos, &m_Body, RecordingCallback, &nState));
+        EXPECT_EQ(row.nGround, nState) << "kind " << int(row.nKind) << " state " << row.nState;
+    }
 }
 
 TEST_F(MoveWorld, NullArgumentsAndAMapWithoutContent) {
