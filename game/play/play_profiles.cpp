@@ -132,6 +132,10 @@ CModel* P_GetCharacterModel() {
 
 int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) {
     if (!pSlot) return VXC_RESULT_BAD_PARAMS;
+    // The game data loads the character first: from then on the Guide entities reach the guide profile.
+    ENTITY_SERVICES_TYPE services = *G_GetEntityServices();
+    G_FillProfileServices(&services);
+    G_SetEntityServices(&services);
     int nResult = LoadModel(pSlot, "\\character\\character.v3d", "G_LoadCharacterProfile - Cannot load character textures.\r\n");
     if (nResult != VXC_RESULT_OK) return nResult;
     CModel* pModel = pSlot->pModel;

@@ -55,9 +55,9 @@ TEST_F(CharacterAnimation, LegsFollowTheRunSpeed) {
         float fSpeed;
         int nFramesIn20Ticks;
     };
-    // At the top speed one frame per 1/30 s; below it one per world tick (after the first 1/30 s step
-    // has filled the run-step counter).
-    const Row rows[] = {{0.12f, 10}, {0.05f, 19}, {0.1f, 19}};
+    // At the top speed one frame per 1/30 s; below it one per world tick once the first 1/30 s step (the
+    // second tick) has filled the run-step counter: ticks 3 to 20.
+    const Row rows[] = {{0.12f, 10}, {0.05f, 18}, {0.1f, 18}};
     for (const Row& row : rows) {
         G_SetCharacterAction(CHARACTER_RUN, row.fSpeed, 0.0f);
         G_SetCharacterAnimation(CHAR_ANIM_RUN);

@@ -10,6 +10,7 @@
 #include "engine/render/vx_texture.h"
 #include "game/play/play_attacks.h"
 #include "game/play/play_logic.h"
+#include "game/world/world_map.h"
 #include "tests/game/test_play_char_fixture.h"
 
 namespace {
@@ -109,10 +110,10 @@ TEST_F(CharacterDrawing, TheWingsUnfoldOverFortyFramesAndFoldOverForty) {
 TEST_F(CharacterDrawing, TheRecordChoice) {
     const VX_DRAW_OPTIONS_TYPE* pNormal = G_GetCharacterDrawOptions(CHARACTER_DRAW_NORMAL);
     const VX_DRAW_OPTIONS_TYPE* pDying = G_GetCharacterDrawOptions(CHARACTER_DRAW_DYING);
-    const VX_DRAW_OPTIONS_TYPE* pBlink = G_GetCharacterDrawOptions(CHARACTER_DRAW_BLINK);
     const VX_DRAW_OPTIONS_TYPE* pGlow = G_GetCharacterDrawOptions(CHARACTER_DRAW_GLOW);
     EXPECT_EQ(0xC08u, pNormal->nFlags);
     EXPECT_EQ(0xD08u, pDying->nFlags);
+    EXPECT_EQ(0xD08u, G_GetCharacterDrawOptions(CHARACTER_DRAW_BLINK)->nFlags);
     EXPECT_EQ(3u, pGlow->nFlags2);
     EXPECT_EQ(0.0f, pGlow->color.a);
 

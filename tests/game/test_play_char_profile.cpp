@@ -69,8 +69,11 @@ TEST_F(CharacterProfile, MissingObjectsAreMinusOneOrLeftAlone) {
     for (const Row& row : rows) {
         ASSERT_EQ(1, LoadCharacter(row.options));
         for (const std::string& sName : row.options.aOmitted) {
-            for (int32_t i = 0; i < CHAR_PART_COUNT; ++i)
-                if (sName == G_GetCharacterPartName(i)) EXPECT_EQ(-1, g_aCharacterParts[i]) << sName;
+            for (int32_t i = 0; i < CHAR_PART_COUNT; ++i) {
+                if (sName == G_GetCharacterPartName(i)) {
+                    EXPECT_EQ(-1, g_aCharacterParts[i]) << sName;
+                }
+            }
         }
         if (row.nMissingPart < 0) {
             const int32_t nMace = g_aCharacterParts[CHAR_PART_MACE];
