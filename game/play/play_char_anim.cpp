@@ -7,7 +7,19 @@
 #include "game/play/play_profiles.h"
 #include "game/world/world_map.h"
 
-CHARACTER_ANIMATION_STATE_TYPE g_CharacterAnimation;
+namespace {
+
+// No animation started yet (id 24 matches no entry), no turn.
+CHARACTER_ANIMATION_STATE_TYPE StartAnimation() {
+    CHARACTER_ANIMATION_STATE_TYPE a = {};
+    a.nAnimation = CHAR_ANIM_COUNT;
+    a.rotation.Identity();
+    return a;
+}
+
+}  // namespace
+
+CHARACTER_ANIMATION_STATE_TYPE g_CharacterAnimation = StartAnimation();
 
 namespace {
 
@@ -218,9 +230,7 @@ void G_UpdateCharacterAnimation() {
 
 // Puts the animation part of the character back to the program's start (used by G_ResetCharacter).
 void P_ResetCharacterAnimation() {
-    g_CharacterAnimation = CHARACTER_ANIMATION_STATE_TYPE();
-    g_CharacterAnimation.nAnimation = CHAR_ANIM_COUNT;
-    g_CharacterAnimation.rotation.Identity();
+    g_CharacterAnimation = StartAnimation();
     s_bClocksStarted = false;
     s_Movement = TRACK_POSITION_TYPE();
     s_Movement.nTrack = 0;

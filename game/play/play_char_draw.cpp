@@ -16,8 +16,26 @@
 #include "game/shell/shell_settings.h"
 #include "game/world/world_map.h"
 
-CHARACTER_DRAW_STATE_TYPE g_CharacterDraw;
-CHARACTER_WEAPON_POSE_TYPE g_WeaponPose;
+namespace {
+
+CHARACTER_DRAW_STATE_TYPE StartDraw() {
+    CHARACTER_DRAW_STATE_TYPE d = {};
+    d.drawMatrix.Identity();
+    return d;
+}
+
+// Both hit boxes meet nothing until a weapon is drawn or posed.
+CHARACTER_WEAPON_POSE_TYPE StartPose() {
+    CHARACTER_WEAPON_POSE_TYPE p = {};
+    p.maceBox.Infinity();
+    p.magicShotBox.Infinity();
+    return p;
+}
+
+}  // namespace
+
+CHARACTER_DRAW_STATE_TYPE g_CharacterDraw = StartDraw();
+CHARACTER_WEAPON_POSE_TYPE g_WeaponPose = StartPose();
 
 namespace {
 
@@ -305,13 +323,8 @@ void G_DrawCharacterBox() {
 }
 
 void P_ResetCharacterDraw() {
-    g_CharacterDraw = CHARACTER_DRAW_STATE_TYPE();
-    g_CharacterDraw.drawMatrix.Identity();
+    g_CharacterDraw = StartDraw();
     s_nShotsDrawn = 0;
 }
 
-void P_ResetCharacterPose() {
-    g_WeaponPose = CHARACTER_WEAPON_POSE_TYPE();
-    g_WeaponPose.maceBox.Infinity();
-    g_WeaponPose.magicShotBox.Infinity();
-}
+void P_ResetCharacterPose() { g_WeaponPose = StartPose(); }

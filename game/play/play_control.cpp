@@ -21,7 +21,24 @@
 uint8_t g_bGodMode = 0;
 uint8_t g_bNoWalls = 0;
 uint8_t g_bFreeFly = 0;
-CHARACTER_TYPE g_Character;
+namespace {
+
+// The action record at program start: standing, facing right, the Mace chosen, outside all sectors.
+CHARACTER_TYPE StartRecord() {
+    CHARACTER_TYPE c = {};
+    c.bFacingRight = true;
+    c.fRunSpeed = CHARACTER_RUN_START;
+    c.bJumpReleased = true;
+    c.nWeapon = ITEM_MACE;
+    c.bAttackReady = true;
+    c.bAttackReleased = true;
+    c.nSector = -1;
+    return c;
+}
+
+}  // namespace
+
+CHARACTER_TYPE g_Character = StartRecord();
 uint8_t g_aInputActions[CHARACTER_INPUT_ACTION_COUNT];
 
 namespace {
@@ -547,14 +564,7 @@ float s_fFreeHeading = 0.0f;
 }  // namespace
 
 void G_ResetCharacter() {
-    g_Character = CHARACTER_TYPE();
-    g_Character.bFacingRight = true;
-    g_Character.fRunSpeed = CHARACTER_RUN_START;
-    g_Character.bJumpReleased = true;
-    g_Character.nWeapon = ITEM_MACE;
-    g_Character.bAttackReady = true;
-    g_Character.bAttackReleased = true;
-    g_Character.nSector = -1;
+    g_Character = StartRecord();
     for (uint8_t& n : g_aInputActions) n = 0;
     P_ResetCharacterAnimation();
     P_ResetCharacterDraw();

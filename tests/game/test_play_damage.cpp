@@ -216,6 +216,11 @@ TEST_F(CharacterPlacement, TheLevelsItemRules) {
         EXPECT_EQ(g_Inventory.aOwned[ITEM_CANNON] ? ITEM_CANNON : ITEM_MACE, g_Character.nWeapon) << row.szTitle;
         G_InitInventory(&g_Inventory);
     }
+    // A new game: the Mace is the weapon again, not given.
+    g_Character.nWeapon = ITEM_CANNON;
+    G_InitInventory(&g_Inventory);
+    EXPECT_EQ(ITEM_MACE, g_Character.nWeapon);
+    EXPECT_EQ(0, g_Inventory.aOwned[ITEM_MACE]);
 }
 
 TEST_F(CharacterPlacement, ASpawnWithoutAUsableObjectIsRefused) {
