@@ -92,3 +92,22 @@ void ResetPlayFakes() {
     g_nGameState = 0;
     g_bGodMode = g_bNoWalls = g_bFreeFly = 0;
 }
+
+// World step: the records the character's control and placement touch, until the world step is built.
+#include "game/play/play_attacks.h"
+#include "game/play/play_world.h"
+
+TRANSITION_TYPE g_Transition = {};
+bool g_bTransitionStarted = false;
+bool g_bDoorEntered = false;
+int32_t g_nDeathChoice = 0;
+GUIDE_TALK_TYPE g_GuideTalk = {};
+LEVEL_STATS_TYPE g_LevelStats = {};
+PROJECTILE_TYPE g_aCannonShots[CANNON_SHOT_COUNT];
+uint8_t g_nActiveCannonShots = 0;
+void G_StartGuideTalk() { g_GuideTalk.bTalkRequest = false; }
+void G_ResetLevelStats() { g_LevelStats = {}; }
+void G_DeactivateCannonShots() {
+    for (PROJECTILE_TYPE& shot : g_aCannonShots) shot.bActive = 0;
+    g_nActiveCannonShots = 0;
+}
