@@ -1,7 +1,7 @@
 // One world tick on a map of 8 sectors with 256 collidable Platforms (32 per sector) and a body walking
 // its sector's track: the entity update, the move along the track, gravity and the contact scan; and
 // building the per-sector draw lists of a scene of 2000 objects. A second tick adds 64 Floats and 64
-// Breakables in view.
+// Breakables in view; a third 64 Enemy Spawns of a do-nothing kind and 32 Particle Emitters in view.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,7 +14,10 @@
 #include "core/vxc_console.h"
 #include "core/vxc_cvar.h"
 #include "core/vxc_memory.h"
+#include "engine/render/vx_particles.h"
 #include "game/entities/ent_base.h"
+#include "game/entities/ent_enemy_spawn.h"
+#include "game/entities/ent_services.h"
 #include "game/entities/ent_set.h"
 #include "game/world/world_map.h"
 #include "tests/engine/test_model_scene.h"
@@ -38,9 +41,12 @@ constexpr float kSectorSize = 100.0f;
 // spread over the sectors (boxes 1 x 1 x 1 beside and under the track); nObjects more plain objects.
 class CBenchMap {
 public:
-    // nFloats Floats and nBreakables Breakables follow the Platforms among the entities.
-    CBenchMap(int nPlatforms, int nObjects, int nFloats = 0, int nBreakables = 0) {
-        const int nEntities = nPlatforms + nFloats + nBreakables;
+    // nFloats Floats, nBreakables Breakables, nEnemies Enemy Spawns (kind 0) and nEmitters Particle
+    // Emitters (the Stars function) follow the Platforms among the entities.
+    CBenchMap(int nPlatforms, int nObjects, int nFloats = 0, int nBreakables = 0, int nEnemies = 0,
+              int nEmitters = 0) {
+        const int nBefore = nPlatforms + nFloats + nBreakables;
+        const int nEntities = nBefore + nEnemies + nEmitters;
         VMP_FILE_TYPE d = {};
         d.nSectorCount = kSectors;
         d.pSectors = AllocOf<CAABB>(kSectors);
@@ -67,7 +73,9 @@ public:
             char szName[32];
             const char* szFormat = i < nPlatforms                ? "block%03d%%pf"
                                    : i < nPlatforms + nFloats  ? "bubbles%03d%%fl"
-                                   : i < nEntities             ? "crate%03d%%br"
+                                   : i < nBefore               ? "crate%03d%%br"
+                                   : i < nBefore + nEnemies    ? "enemy%03d%%es"
+                                   : i < nEntities             ? "stars%03d%%pt"
                                                                : "object%04d";
             std::snprintf(szName, sizeof(szName), szFormat, i);
             modeltest::MeshSpec mesh;
@@ -89,6 +97,27 @@ public:
             e.bCollidable = 1;
             e.nCellsX = e.nCellsY = e.nCellsZ = 1;
             e.box = CAABB(CVector3(x, y, z), CVector3(x + 1, y + 1, z + 1));
+            if (e.nType == ENTITY_TYPE_ENEMY_SPAWN) {
+                // Every field 0, no text: kind 0 without respawn or drops.
+                e.nSubType = 0;
+                e.nParamSize = ENEMY_SPAWN_PARAMS_HEADER;
+                e.pParams = AllocOf<uint8_t>(ENEMY_SPAWN_PARAMS_HEADER);
+            } else if (e.nType == ENTITY_TYPE_PARTICLE_EMITTER) {
+                // Size 10, 64 particles, points, screen blending, the function's default script.
+                char szScript[512] = {};
+                G_ParticleGenerateDefScript(VX_PARTICLE_FUNC_STARS, szScript, sizeof(szScript));
+                const size_t nScript = std::strlen(szScript);
+                e.nSubType = VX_PARTICLE_FUNC_STARS;
+                e.nParamSize = static_cast<uint16_t>(10 + nScript);
+                e.pParams = AllocOf<uint8_t>(10 + nScript);
+                std::memcpy(e.pParams + 10, szScript, nScript);
+                const float fSize = 10.0f;
+                const uint32_t nCount = 64;
+                std::memcpy(e.pParams, &fSize, 4);
+                std::memcpy(e.pParams + 4, &nCount, 4);
+                e.pParams[8] = 255;
+                e.pParams[9] = 4;
+            }
         }
         d.nPropertiesSize = VMP_PROPERTIES_SIZE;
         d.pProperties = AllocOf<uint8_t>(VMP_PROPERTIES_SIZE);
@@ -112,10 +141,34 @@ private:
 
 uint32_t SolidContact(CEntity*, uint8_t, float*) { return CONTACT_SOLID; }
 
+// A kind that does nothing: one routine of each slot's type, and a small kind record.
+int NoOp(CEntityEnemySpawn*) { return 1; }
+int NoOpInt(CEntityEnemySpawn*, int) { return 1; }
+int NoOpCull(CEntityEnemySpawn*, const CFrustum*, const CFrustum*) { return 1; }
+int NoOpMessage(CEntityEnemySpawn*, int, int, CVector3*) { return 1; }
+int BindNoOpKind(CEntityEnemySpawn* pHost, int) {
+    *pHost->GetFuncs() = ENEMY_FUNCS_TYPE{&NoOp, &NoOp, &NoOp, &NoOpInt, &NoOpCull, &NoOpMessage, &NoOpInt,
+                                          &NoOp, &NoOp, &NoOpInt};
+    pHost->SetKindData(G_GetMemoryManager()->Alloc(64));
+    return pHost->GetKindData() ? 1 : 17;
+}
+
+// Binds every Enemy Spawn to the do-nothing kind while it lives.
+class CNoOpKinds {
+public:
+    CNoOpKinds() {
+        ENTITY_SERVICES_TYPE services{};
+        services.pfnBindEnemyKind = &BindNoOpKind;
+        G_SetEntityServices(&services);
+    }
+    ~CNoOpKinds() { G_SetEntityServices(nullptr); }
+};
+
 // With nFloats Floats and nBreakables Breakables in view (culled without frusta every tick); the
 // Breakables are made whole and broken again in turn, one a tick, so that their dust keeps running.
-void RunWorldTick(benchmark::State& state, int nFloats, int nBreakables) {
-    CBenchMap bench(256, 0, nFloats, nBreakables);
+void RunWorldTick(benchmark::State& state, int nFloats, int nBreakables, int nEnemies = 0, int nEmitters = 0) {
+    CNoOpKinds kinds;
+    CBenchMap bench(256, 0, nFloats, nBreakables, nEnemies, nEmitters);
     CGameMap& map = bench.Map();
     TRACK_POSITION_TYPE pos = {};
     map.PlaceOnTrack(CVector3(2, 0, 0), 3.0f, &pos, 3);
@@ -129,7 +182,7 @@ void RunWorldTick(benchmark::State& state, int nFloats, int nBreakables) {
     CVector3 direction(1, 0, 0);
     for (auto _ : state) {
         CWorldBusyScope busy;
-        if (nFloats + nBreakables > 0) {
+        if (nFloats + nBreakables + nEnemies + nEmitters > 0) {
             pSet->CullAll(nullptr, nullptr);
             CEntity* pCrate = pSet->GetTypeEntity(ENTITY_TYPE_BREAKABLE, nHit);
             if (pCrate) {
@@ -154,6 +207,9 @@ BENCHMARK(BM_WorldTick);
 
 void BM_WorldTickWithFloatsAndBreakables(benchmark::State& state) { RunWorldTick(state, 64, 64); }
 BENCHMARK(BM_WorldTickWithFloatsAndBreakables);
+
+void BM_WorldTickWithEnemiesAndEmitters(benchmark::State& state) { RunWorldTick(state, 0, 0, 64, 32); }
+BENCHMARK(BM_WorldTickWithEnemiesAndEmitters);
 
 void BM_BuildDrawLists(benchmark::State& state) {
     CBenchMap bench(0, 2000);

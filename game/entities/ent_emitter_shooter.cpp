@@ -7,6 +7,7 @@
 #include "core/vxc_api.h"
 #include "core/vxc_memory.h"
 #include "engine/render/vx_model.h"
+#include "engine/vx_api.h"
 #include "game/entities/ent_internal.h"
 #include "game/entities/ent_services.h"
 #include "game/world/world_map.h"
@@ -21,8 +22,6 @@ constexpr int32_t SHOOTER_DEFAULT_DAMAGE = 1;
 constexpr uint8_t DEFAULT_BLEND = 4;
 constexpr uint32_t MAX_BLOCK = 65535;
 constexpr int DEFAULT_SCRIPT_SIZE = 512;
-// What a particle step gives when every particle has died.
-constexpr int PARTICLES_DEAD = 1003;
 
 uint8_t CheckedSprite(uint8_t n) { return n < ENTITY_SPRITE_COUNT ? n : PARTICLE_SPRITE_POINTS; }
 
@@ -174,7 +173,7 @@ int CEntityParticleHost::M_Step() {
     if (!m_bReady || !m_bNearView) return VXC_RESULT_OK;
     if (!(m_StepTimer.GetElapsedTimeF() > PARTICLE_STEP_SECONDS)) return VXC_RESULT_OK;
     m_StepTimer.Reset(0);
-    if (m_Particles.Process() == PARTICLES_DEAD) m_Particles.Reset();
+    if (m_Particles.Process() == VX_RESULT_PARTICLES_DEAD) m_Particles.Reset();
     return VXC_RESULT_OK;
 }
 
@@ -241,7 +240,7 @@ int CEntityParticleEmitter::Update() {
 
 const char* CEntityParticleEmitter::GetSubTypeName(int nIndex) {
     return G_ParticleGetFunctionName((nIndex >= 0 && nIndex < PARTICLE_FUNCTION_COUNT) ? static_cast<uint8_t>(nIndex)
-                                                                                     : PARTICLE_NO_FUNCTION);
+                                                                                       : PARTICLE_NO_FUNCTION);
 }
 
 // ===== Shooter =====
@@ -291,9 +290,7 @@ int CEntityShooter::SaveParams(ENTITY_PARAMS_TYPE** ppParams, uint16_t* pSize) {
 
 int CEntityShooter::Update() { return M_Step(); }
 
-int CEntityShooter::OnHit(int nMessage, int, CVector3*) {
-    return nMessage == ENTITY_MSG_GET_DAMAGE ? m_nDamage : 1;
-}
+int CEntityShooter::OnHit(int nMessage, int, CVector3*) { return nMessage == ENTITY_MSG_GET_DAMAGE ? m_nDamage : 1; }
 
 bool CEntityShooter::HitsBox(const CAABB& box) const {
     if (!m_bReady) return false;

@@ -34,8 +34,8 @@ struct DROP_BAND_TYPE {
     uint8_t nItem;
 };
 constexpr DROP_BAND_TYPE kDropBands[] = {
-    {2000, 3000, ENTITY_ITEM_STAR},          {3001, 3500, ENTITY_ITEM_RED_POTION},
-    {3501, 4000, ENTITY_ITEM_GOLDEN_STAR},   {4500, 4750, ENTITY_ITEM_PURPLE_POTION},
+    {2000, 3000, ENTITY_ITEM_STAR},        {3001, 3500, ENTITY_ITEM_RED_POTION},
+    {3501, 4000, ENTITY_ITEM_GOLDEN_STAR}, {4500, 4750, ENTITY_ITEM_PURPLE_POTION},
     {4901, 5000, ENTITY_ITEM_MINDSTONE},
 };
 
@@ -161,13 +161,14 @@ int CEntityEnemySpawn::Create(const VMP_ENTITY_TYPE* pRecord) {
         m_nFixedItem = static_cast<uint32_t>(P_ReadI32(p + AT_FIXED));
         m_nItemId = static_cast<uint32_t>(P_ReadI32(p + AT_ITEM));
         // The text ends at its terminator, at its stored length or at the block's end, whichever is first.
-        uint32_t nLength = static_cast<uint32_t>(p[AT_TEXT_LENGTH]) | (static_cast<uint32_t>(p[AT_TEXT_LENGTH + 1]) << 8);
+        uint32_t nLength =
+            static_cast<uint32_t>(p[AT_TEXT_LENGTH]) | (static_cast<uint32_t>(p[AT_TEXT_LENGTH + 1]) << 8);
         if (nLength > nSize - AT_TEXT) nLength = nSize - AT_TEXT;
         const void* pEnd = nLength ? std::memchr(p + AT_TEXT, 0, nLength) : nullptr;
         if (pEnd) nLength = static_cast<uint32_t>(static_cast<const uint8_t*>(pEnd) - (p + AT_TEXT));
         m_Text.Clear();
-        if (nLength > 0 && m_Text.Assign(reinterpret_cast<const char*>(p + AT_TEXT), static_cast<int>(nLength)) !=
-                               VXC_RESULT_OK) {
+        if (nLength > 0 &&
+            m_Text.Assign(reinterpret_cast<const char*>(p + AT_TEXT), static_cast<int>(nLength)) != VXC_RESULT_OK) {
             m_Text.Clear();
         }
     } else {
@@ -247,22 +248,18 @@ int CEntityEnemySpawn::OnHit(int nMessage, int nValue, CVector3* pVector) {
     return m_Funcs.pfnMessage ? m_Funcs.pfnMessage(this, nMessage, nValue, pVector) : VXC_RESULT_OK;
 }
 
-int CEntityEnemySpawn::OnTouch(int nValue) {
-    return m_Funcs.pfnTouch ? m_Funcs.pfnTouch(this, nValue) : VXC_RESULT_OK;
-}
+int CEntityEnemySpawn::OnTouch(int nValue) { return m_Funcs.pfnTouch ? m_Funcs.pfnTouch(this, nValue) : VXC_RESULT_OK; }
 
 int CEntityEnemySpawn::Draw() {
     if (!m_bVisible) return VXC_RESULT_OK;
     return m_Funcs.pfnDraw ? m_Funcs.pfnDraw(this) : VXC_RESULT_OK;
 }
 
-int CEntityEnemySpawn::DrawShadow() {
-    return m_Funcs.pfnDrawShadow ? m_Funcs.pfnDrawShadow(this) : VXC_RESULT_OK;
-}
+int CEntityEnemySpawn::DrawShadow() { return m_Funcs.pfnDrawShadow ? m_Funcs.pfnDrawShadow(this) : VXC_RESULT_OK; }
 
 const char* CEntityEnemySpawn::GetSubTypeName(int nIndex) {
-    const uint8_t nKind = (nIndex >= 0 && nIndex < ENEMY_SPAWN_NO_KIND) ? static_cast<uint8_t>(nIndex)
-                                                                        : ENEMY_SPAWN_NO_KIND;
+    const uint8_t nKind =
+        (nIndex >= 0 && nIndex < ENEMY_SPAWN_NO_KIND) ? static_cast<uint8_t>(nIndex) : ENEMY_SPAWN_NO_KIND;
     return G_GetEntityServices()->pfnGetEnemyName(nKind);
 }
 

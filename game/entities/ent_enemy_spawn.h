@@ -115,9 +115,7 @@ public:
 
     uint8_t GetKind() const { return m_nSubType; }
     // A Chest is a floor for falling bodies until it is dying.
-    bool IsChestFloor() const {
-        return m_nSubType == ENEMY_SPAWN_CHEST_KIND && m_nState != ENEMY_SPAWN_DYING_STATE;
-    }
+    bool IsChestFloor() const { return m_nSubType == ENEMY_SPAWN_CHEST_KIND && m_nState != ENEMY_SPAWN_DYING_STATE; }
     uint32_t GetState() const { return m_nState; }
     void SetState(uint32_t nState) { m_nState = nState; }
     uint32_t GetFrame() const { return m_nFrame; }

@@ -58,7 +58,11 @@ void CEntityGuide::M_SplitPages() {
     CParser parser;
     parser.SetSpaces(kPageSeparator, 1);
     if (parser.SetTarget(m_szText) != VXC_RESULT_OK) return;
-    const int nCount = parser.GetTokenCount();
+    // The parser gives no empty token between separators; an empty text (or one of bars only) gives none.
+    int nCount = 0;
+    for (int i = 0; i < parser.GetTokenCount(); ++i) {
+        if (parser.GetTokenLength(i) > 0) ++nCount;
+    }
     if (nCount <= 0) return;
     char** ppPages =
         static_cast<char**>(G_GetMemoryManager()->AllocArray(sizeof(char*), static_cast<uint32_t>(nCount)));
@@ -66,15 +70,17 @@ void CEntityGuide::M_SplitPages() {
     for (int i = 0; i < nCount; ++i) ppPages[i] = nullptr;
     m_ppPages = ppPages;
     m_nPageCount = nCount;
-    for (int i = 0; i < nCount; ++i) {
+    int nPage = 0;
+    for (int i = 0; i < parser.GetTokenCount() && nPage < nCount; ++i) {
         const int nLength = parser.GetTokenLength(i);
-        char* pPage = nLength >= 0 ? AllocText(static_cast<uint32_t>(nLength) + 2) : nullptr;
+        if (nLength <= 0) continue;
+        char* pPage = AllocText(static_cast<uint32_t>(nLength) + 2);
         if (!pPage || parser.CopyToken(i, pPage, nLength + 2) != VXC_RESULT_OK) {
             G_GetMemoryManager()->Free(pPage);
             M_FreePages();
             return;
         }
-        m_ppPages[i] = pPage;
+        m_ppPages[nPage++] = pPage;
     }
 }
 

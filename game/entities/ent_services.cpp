@@ -42,10 +42,10 @@ int NoEnemyFree(CEntityEnemySpawn* pHost) {
 int NoEnemyProfile(CEntityEnemySpawn*) { return VXC_RESULT_OK; }
 const char* NoEnemyName(uint8_t) { return "Unknown Enemy"; }
 
-constexpr ENTITY_SERVICES_TYPE kPlaceholders = {
-    &NoGive,         &NoneOwned,    &NoSound,      &NoItemDraw,   &NoItemObject,   &NoStockItems,
-    &NoSprites,      &NoGuideProfile, &NoGuideLoad, &NoGuideModel, &NoGuideRange,  &NoEnemyBind,
-    &NoEnemyFree,    &NoEnemyProfile, &NoEnemyName};
+constexpr ENTITY_SERVICES_TYPE kPlaceholders = {&NoGive,       &NoneOwned,      &NoSound,      &NoItemDraw,
+                                                &NoItemObject, &NoStockItems,   &NoSprites,    &NoGuideProfile,
+                                                &NoGuideLoad,  &NoGuideModel,   &NoGuideRange, &NoEnemyBind,
+                                                &NoEnemyFree,  &NoEnemyProfile, &NoEnemyName};
 
 ENTITY_SERVICES_TYPE s_Services = kPlaceholders;
 
@@ -70,8 +70,7 @@ void G_SetEntityServices(const ENTITY_SERVICES_TYPE* pServices) {
     Take(s_Services.pfnGetItemObject, pServices->pfnGetItemObject, kPlaceholders.pfnGetItemObject);
     Take(s_Services.pfnGetStockItems, pServices->pfnGetStockItems, kPlaceholders.pfnGetStockItems);
     Take(s_Services.pfnGetParticleSprites, pServices->pfnGetParticleSprites, kPlaceholders.pfnGetParticleSprites);
-    Take(s_Services.pfnIsGuideProfileLoaded, pServices->pfnIsGuideProfileLoaded,
-         kPlaceholders.pfnIsGuideProfileLoaded);
+    Take(s_Services.pfnIsGuideProfileLoaded, pServices->pfnIsGuideProfileLoaded, kPlaceholders.pfnIsGuideProfileLoaded);
     Take(s_Services.pfnLoadGuideProfile, pServices->pfnLoadGuideProfile, kPlaceholders.pfnLoadGuideProfile);
     Take(s_Services.pfnGetGuideModel, pServices->pfnGetGuideModel, kPlaceholders.pfnGetGuideModel);
     Take(s_Services.pfnGetGuideRange, pServices->pfnGetGuideRange, kPlaceholders.pfnGetGuideRange);

@@ -22,8 +22,8 @@ int G_DrawBox(bool bCentred, float x, float y, float w, float h, const VX_COLOR_
 // 1 and when not null. 31 without a renderer, else 1.
 int G_DrawGuideTextPanel(const char* szText, float fReveal);
 
-// Fills the stock-item object table once: true when it is filled, false while the stock-items model is
-// not loaded (the next use tries again).
+// Fills the stock-item object table once per stock-items model (a model loaded anew fills it again): true
+// when it is filled, false while the stock-items model is not loaded (the next use tries again).
 bool G_FindStockItemObjects();
 // Forgets the table (the stock-items model was freed); the next use fills it again.
 void G_ResetStockItemObjects();

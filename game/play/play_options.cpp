@@ -287,8 +287,14 @@ void G_FinishControlsRemap(int nKind, int nCode) {
 // ----- Audio -----
 
 void G_SetupAudioPage() {
-    if (!PlaybackReady()) return;  // the page shows its error text
     AUDIO_PAGE_TYPE& page = s_Options.audio;
+    // The pending values always come from the settings: an Apply on a page set up without a playback device
+    // would otherwise write the record's starting values over the player's sound flag and volumes.
+    page.bSound = g_bAudioPlay;
+    page.fMusicVolume = g_fAudioMusicVolume;
+    page.fSoundVolume = g_fAudioFXVolume;
+    page.bApplyHover = 0;
+    if (!PlaybackReady()) return;  // the page shows its error text; the device list is not read
     CIndexer& cursor = s_Options.deviceCursor;
     const int nDevices = g_pPlayback->GetDeviceCount();
     const char* szName = g_pPlayback->GetActiveDeviceName();
@@ -320,10 +326,6 @@ void G_SetupAudioPage() {
         CopyText(s_Options.szDeviceCaption, sizeof(s_Options.szDeviceCaption), kDefaultDevice);
     }
     page.szDevice = s_Options.szDeviceCaption;
-    page.bSound = g_bAudioPlay;
-    page.fMusicVolume = g_fAudioMusicVolume;
-    page.fSoundVolume = g_fAudioFXVolume;
-    page.bApplyHover = 0;
 }
 
 void G_HoverAudioPage(float x, float y) {

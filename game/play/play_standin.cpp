@@ -125,7 +125,6 @@ int G_RestoreDisplay() {
     return VXC_RESULT_OK;
 }
 
-int G_InitMenuItems() { return VXC_RESULT_OK; }
 
 // Until the logic, front-end drawing and game screen are built: no exit pending, nothing drawn.
 const char* G_GetPendingExitMap() { return ""; }

@@ -132,6 +132,8 @@ int LoadMapTextures(const VX_V3D_SCENE_TYPE* pScene, CTexturePool* pPool) {
                         szName);
             continue;
         }
+        // A texture-folder file that an earlier material loaded is not loaded again either.
+        if (pPool->IsTextureLoaded(sPath.c_str(), nullptr)) continue;
         if (LoadIntoPool(pPool, sPath, "LoadMapTextures") == kPoolFull) return kPoolFull;
     }
     return 1;

@@ -28,7 +28,7 @@ int LoadTexture(const char* szName, CTexturePool* pPool, int* pIndex);
 // 0 a path that cannot be split (logged); 17 pool full.
 int LoadSceneTextures(const char* szScenePath, const VX_V3D_SCENE_TYPE* pScene, CTexturePool* pPool);
 // The textures of the current map's scene (map folder, then texture_dir); a file the pool already holds
-// (same name and extension) is not loaded again. 1; 3 null argument; 23 no current map; 17 pool full.
+// (same name and extension), or the texture-folder file it would load, is not loaded again. 1; 3 null argument; 23 no current map; 17 pool full.
 int LoadMapTextures(const VX_V3D_SCENE_TYPE* pScene, CTexturePool* pPool);
 // The textures that the current map's material file names in its four layers, each candidate path
 // skipped when the pool holds it. 1; 3 null argument; 23 no current map; 17 pool full.

@@ -11,6 +11,7 @@
 #include "game/play/play_screen.h"
 #include "game/play/play_sound.h"
 #include "game/play/play_video.h"
+#include "game/play/play_world.h"
 #include "game/shell/shell_subsystems.h"
 #include "tests/game/game_fakes.h"
 
@@ -81,10 +82,16 @@ int G_RestoreDisplay() {
     return 1;
 }
 
-int G_InitMenuItems() { return 1; }
 const char* G_GetPendingExitMap() { return ""; }
 int G_RenderFrontEnd() { return 0; }
 void G_RenderGame() {}
+
+// What the HUD reads of the character and the world step until theirs are built: a test sets them.
+CHARACTER_TYPE g_Character = {};
+GUIDE_TALK_TYPE g_GuideTalk = {};
+bool G_HasWeapon() {
+    return g_Inventory.aOwned[ITEM_MACE] || g_Inventory.aOwned[ITEM_MAGIC_SHOT] || g_Inventory.aOwned[ITEM_CANNON];
+}
 
 void ResetPlayFakes() {
     s_bQuitPosted = false;

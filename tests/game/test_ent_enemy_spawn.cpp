@@ -62,8 +62,8 @@ int SpyDraw(CEntityEnemySpawn* h) { return Record("Draw", h); }
 int SpyDrawShadow(CEntityEnemySpawn* h) { return Record("DrawShadow", h); }
 int SpyShotHit(CEntityEnemySpawn* h, int n) { return Record("ShotHit", h, n); }
 
-constexpr ENEMY_FUNCS_TYPE kSpyFuncs = {&SpySpawn, &SpyRelease, &SpyUpdate, &SpySignal,     &SpyCull,
-                                        &SpyMessage, &SpyTouch,  &SpyDraw,   &SpyDrawShadow, &SpyShotHit};
+constexpr ENEMY_FUNCS_TYPE kSpyFuncs = {&SpySpawn,   &SpyRelease, &SpyUpdate, &SpySignal,     &SpyCull,
+                                        &SpyMessage, &SpyTouch,   &SpyDraw,   &SpyDrawShadow, &SpyShotHit};
 
 // Kinds 0 .. 15 bind the spies and a fresh record; any other kind clears all but ShotHit.
 int SpyBind(CEntityEnemySpawn* pHost, int nKind) {
@@ -208,12 +208,17 @@ TEST_F(EnemySpawnTest, EveryOperationReachesItsCallbackWithItsArguments) {
     EXPECT_EQ(pHost->DrawShadow(), 7);
     pHost->ShotHit(9);
     const std::vector<Call> expected = {
-        {"Spawn", pHost, 0, 0, nullptr, nullptr},      {"Release", pHost, 0, 0, nullptr, nullptr},
-        {"Update", pHost, 0, 0, nullptr, nullptr},     {"Signal", pHost, 42, 0, nullptr, nullptr},
-        {"Cull", pHost, 0, 0, &view, &nearby},         {"Message", pHost, ENTITY_MSG_HIT, 3, &direction, nullptr},
+        {"Spawn", pHost, 0, 0, nullptr, nullptr},
+        {"Release", pHost, 0, 0, nullptr, nullptr},
+        {"Update", pHost, 0, 0, nullptr, nullptr},
+        {"Signal", pHost, 42, 0, nullptr, nullptr},
+        {"Cull", pHost, 0, 0, &view, &nearby},
+        {"Message", pHost, ENTITY_MSG_HIT, 3, &direction, nullptr},
         {"Message", pHost, ENTITY_MSG_GET_DAMAGE, 0, nullptr, nullptr},
-        {"Touch", pHost, 5, 0, nullptr, nullptr},      {"Draw", pHost, 0, 0, nullptr, nullptr},
-        {"DrawShadow", pHost, 0, 0, nullptr, nullptr}, {"ShotHit", pHost, 9, 0, nullptr, nullptr},
+        {"Touch", pHost, 5, 0, nullptr, nullptr},
+        {"Draw", pHost, 0, 0, nullptr, nullptr},
+        {"DrawShadow", pHost, 0, 0, nullptr, nullptr},
+        {"ShotHit", pHost, 9, 0, nullptr, nullptr},
     };
     EXPECT_EQ(m_spy.calls, expected);
 
@@ -240,9 +245,9 @@ TEST_F(EnemySpawnTest, WithoutAKindEveryOperationGivesOneAndCallsNothing) {
     EXPECT_EQ(pHost->GetKindData(), nullptr);
     CVector3 v(1, 0, 0);
     pHost->SetVisible(1);
-    for (int nResult : {pHost->Reset(), pHost->Release(), pHost->Update(), pHost->Signal(1),
-                        pHost->Cull(nullptr, nullptr), pHost->OnHit(ENTITY_MSG_HIT, 1, &v), pHost->OnTouch(0),
-                        pHost->Draw(), pHost->DrawShadow()}) {
+    for (int nResult :
+         {pHost->Reset(), pHost->Release(), pHost->Update(), pHost->Signal(1), pHost->Cull(nullptr, nullptr),
+          pHost->OnHit(ENTITY_MSG_HIT, 1, &v), pHost->OnTouch(0), pHost->Draw(), pHost->DrawShadow()}) {
         EXPECT_EQ(nResult, 1);
     }
     pHost->ShotHit(1);
@@ -443,7 +448,8 @@ protected:
     // The pooled Give that the sector's next drop takes (the ring moves on when it is asked).
     CEntityGive* PoolGive(int32_t nSector, int32_t nRing) {
         const int32_t nGroup = nSector + 1;
-        const int32_t nPlaced = Set()->GetTypeCount(ENTITY_TYPE_GIVE) - ENTITY_GIVE_POOL_PER_GROUP * Set()->GetGroupCount();
+        const int32_t nPlaced =
+            Set()->GetTypeCount(ENTITY_TYPE_GIVE) - ENTITY_GIVE_POOL_PER_GROUP * Set()->GetGroupCount();
         return static_cast<CEntityGive*>(
             Set()->GetTypeEntity(ENTITY_TYPE_GIVE, nPlaced + nGroup * ENTITY_GIVE_POOL_PER_GROUP + nRing));
     }
@@ -474,16 +480,16 @@ TEST_P(EnemyDropBand, TheDrawPicksTheItemByBand) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bands, EnemyDropBand,
-    ::testing::Values(DropRow{0, GIVE_NO_ITEM}, DropRow{1999, GIVE_NO_ITEM}, DropRow{2000, ENTITY_ITEM_STAR},
-                      DropRow{3000, ENTITY_ITEM_STAR}, DropRow{3001, ENTITY_ITEM_RED_POTION},
-                      DropRow{3500, ENTITY_ITEM_RED_POTION}, DropRow{3501, ENTITY_ITEM_GOLDEN_STAR},
-                      DropRow{4000, ENTITY_ITEM_GOLDEN_STAR}, DropRow{4001, GIVE_NO_ITEM},
-                      DropRow{4499, GIVE_NO_ITEM}, DropRow{4500, ENTITY_ITEM_PURPLE_POTION},
-                      DropRow{4750, ENTITY_ITEM_PURPLE_POTION}, DropRow{4751, GIVE_NO_ITEM},
-                      DropRow{4900, GIVE_NO_ITEM}, DropRow{4901, ENTITY_ITEM_MINDSTONE},
-                      DropRow{5000, ENTITY_ITEM_MINDSTONE}));
+INSTANTIATE_TEST_SUITE_P(Bands, EnemyDropBand,
+                         ::testing::Values(DropRow{0, GIVE_NO_ITEM}, DropRow{1999, GIVE_NO_ITEM},
+                                           DropRow{2000, ENTITY_ITEM_STAR}, DropRow{3000, ENTITY_ITEM_STAR},
+                                           DropRow{3001, ENTITY_ITEM_RED_POTION}, DropRow{3500, ENTITY_ITEM_RED_POTION},
+                                           DropRow{3501, ENTITY_ITEM_GOLDEN_STAR},
+                                           DropRow{4000, ENTITY_ITEM_GOLDEN_STAR}, DropRow{4001, GIVE_NO_ITEM},
+                                           DropRow{4499, GIVE_NO_ITEM}, DropRow{4500, ENTITY_ITEM_PURPLE_POTION},
+                                           DropRow{4750, ENTITY_ITEM_PURPLE_POTION}, DropRow{4751, GIVE_NO_ITEM},
+                                           DropRow{4900, GIVE_NO_ITEM}, DropRow{4901, ENTITY_ITEM_MINDSTONE},
+                                           DropRow{5000, ENTITY_ITEM_MINDSTONE}));
 
 TEST_F(EnemyDropTest, FixedItemsFillTheSectorsRingInTurn) {
     m_pHost->SetFixedItem(1);

@@ -248,9 +248,11 @@ TEST_F(CommandTest, PlatformCommandsAreSilentWithoutAMatch) {
     }
 }
 
-TEST_F(CommandTest, MapCommandsAreRegisteredAndQuiet) {
-    for (const char* sz : {"v3dbuild", "mapbuild", "mapplay", "mapedit", "mapclose", "mtledit", "entedit"})
-        EXPECT_EQ(Run(sz, "x"), "") << sz;
+TEST_F(CommandTest, MapCommandsAreRegisteredAndQuietWithoutAMap) {
+    for (const char* sz : {"v3dbuild", "mapbuild", "mapupdate", "mapplay", "mapedit", "mapsave", "mtlreset",
+                           "atmospherereset", "lightreset", "fogreset", "mapunlock"})
+        Run(sz, "x");
+    for (const char* sz : {"mapclose", "mapreset", "maplock"}) EXPECT_EQ(Run(sz, "x"), "") << sz;
 }
 
 TEST_F(CommandTest, VideoCommandsWithoutARenderer) {

@@ -21,34 +21,11 @@
 #include "game/world/world_vmp.h"
 #include "tests/common/test_util.h"
 #include "tests/game/display_fixture.h"
-#include "tools/ase/ase_writer.h"
+#include "tests/game/map_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace ase = vxase;
-
-ase::AseVec3 Ase(float x, float y, float z) { return {x, -z, y}; }
-
-ase::AseGeomObject BoxAt(const std::string& sName, float x, float y, float z, float h) {
-    ase::AseGeomObject object;
-    object.sName = sName;
-    object.Mesh = ase::AseBoxMesh(h);
-    const ase::AseVec3 c = Ase(x, y, z);
-    for (ase::AseVec3& v : object.Mesh.aVertices)
-        for (int k = 0; k < 3; ++k) v[k] += c[k];
-    object.nMaterialRef = 0;
-    return object;
-}
-
-ase::AseGeomObject PointsAt(const std::string& sName, const std::vector<CVector3>& aPoints) {
-    ase::AseGeomObject object;
-    object.sName = sName;
-    for (const CVector3& p : aPoints) object.Mesh.aVertices.push_back(Ase(p.x, p.y, p.z));
-    object.Mesh.bNormals = false;
-    object.nMaterialRef = -1;
-    return object;
-}
 
 const char* const kLoadLines[2] = {
     "LoadGameMap: Error loading map VXM file; using unmodified materials.\r\n",
@@ -72,34 +49,7 @@ protected:
     std::string Folder(const std::string& sTitle) { return m_Dir.File(sTitle); }
     std::string MapFile(const std::string& sTitle, const char* szExt) { return Folder(sTitle) + "/" + sTitle + szExt; }
 
-    // A ground, two spawn points (the properties name the second), a platform and the outside track; a
-    // light when asked.
-    void WriteMap(const std::string& sTitle, bool bLight) {
-        ase::AseScene scene;
-        ase::AseMaterial stone;
-        stone.sName = "stone";
-        scene.aMaterials = {stone};
-        if (bLight) {
-            ase::AseLight sun;
-            sun.sName = "sun";
-            scene.aLights = {sun};
-        }
-        scene.aObjects = {BoxAt("ground", 0, -2, 0, 1), BoxAt("first%ps", 0, 0, 0, 0.5f),
-                          BoxAt("second%ps", 2, 0, 0, 0.5f), BoxAt("lift01%pf", 4, 0, 0, 0.5f),
-                          PointsAt("path%track00", {{0, 0, 0}, {8, 0, 0}})};
-        fs::create_directories(Folder(sTitle));
-        const std::string sAse = MapFile(sTitle, ".ase");
-        ASSERT_TRUE(vxtest::WriteFileBytes(sAse, ase::WriteAse(scene)));
-        VX_V3D_SCENE_TYPE v3d = {};
-        VMP_FILE_TYPE vmp = {};
-        ASSERT_EQ(G_BuildMapFromASE(G_PlatFromPosixPath(sAse.c_str()).c_str(), &v3d, &vmp, nullptr), 1);
-        auto* pProps = reinterpret_cast<VMP_PROPERTIES_TYPE*>(vmp.pProperties);
-        std::strcpy(pProps->szSpawnPoint, "second%ps");
-        const int nSaved = G_SaveMapFiles(G_PlatFromPosixPath(MapFile(sTitle, ".v3d").c_str()).c_str(),
-                                          G_PlatFromPosixPath(MapFile(sTitle, ".vmp").c_str()).c_str(), &v3d, &vmp);
-        G_FreeMapFiles(&v3d, &vmp);
-        ASSERT_EQ(nSaved, 1);
-    }
+    void WriteMap(const std::string& sTitle, bool bLight) { maptest::WriteMap(Folder(sTitle), sTitle, bLight); }
 
     char* m_pszOldMapDir = nullptr;
     std::string m_sMapDir;

@@ -1,0 +1,396 @@
+// Map and editor commands against temporary map folders: building and updating with their checks and
+// edit-file handling, playing, editing, resetting, closing, locking, erasing edits, and the converter
+// command; unusable titles are refused with the missing-folder line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/play/play_logic.h"
+#include "game/shell/shell_commands.h"
+#include "game/shell/shell_settings.h"
+#include "game/tools/tool_editors.h"
+#include "game/tools/tool_map_editor.h"
+#include "game/world/world_map.h"
+#include "tests/common/test_util.h"
+#include "tests/game/game_fixture.h"
+#include "tests/game/map_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MapCommands : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        m_pszOldMapDir = g_pszMapDir;
+        fs::create_directories(m_Dir.File("maps"));
+        m_sMapDir = G_PlatFromPosixPath(m_Dir.File("maps").c_str());
+        g_pszMapDir = m_sMapDir.data();
+        g_bEditMode = 0;
+        g_nSavedState = 5;
+    }
+    void TearDown() override {
+        G_DestroyEditors();
+        G_FreeGameMap();
+        g_pszMapDir = m_pszOldMapDir;
+        g_bEditMode = 0;
+        g_nSavedState = -1;
+        GameFixture::TearDown();
+    }
+    std::string Folder(const std::string& sTitle) { return m_Dir.File("maps/" + sTitle); }
+    std::string File(const std::string& sTitle, const char* szExt) { return Folder(sTitle) + "/" + sTitle + szExt; }
+    std::string WinFolder(const std::string& sTitle) { return m_sMapDir + "\\" + sTitle; }
+    std::string WinFile(const std::string& sTitle, const char* szExt) { return WinFolder(sTitle) + "\\" + sTitle + szExt; }
+    // Runs a handler on a fresh log and gives what it printed.
+    std::string Run(void (*pfn)(const char*), const char* szParams) {
+        ClearLog();
+        pfn(szParams);
+        return LogText();
+    }
+    void WriteEdits(const std::string& sTitle) {
+        ASSERT_TRUE(vxtest::WriteFileBytes(File(sTitle, ".vxm"), "materials"));
+        ASSERT_TRUE(vxtest::WriteFileBytes(File(sTitle, ".vlf"), "atmosphere"));
+    }
+    void Lock(const std::string& sTitle) {
+        ASSERT_TRUE(vxtest::WriteFileBytes(Folder(sTitle) + "/do_not_edit.lock", "locked"));
+    }
+    bool Has(const std::string& sPath) { return fs::exists(sPath); }
+    // An open editor (the map property editor, on the memory host) with no remembered map: the commands
+    // destroy it with the others or refresh it from the map.
+    void OpenEditor() {
+        G_PlatSetMemoryHost(true);
+        ASSERT_EQ(1, G_CreateMapPropertyEditor(G_PlatGetDesktopWindow(), &m_nInstance));
+        G_PlatSetMemoryHost(false);
+        g_MapPropertyEditor.szMapTitle[0] = '\0';
+    }
+    bool EditorOpen() const { return g_MapPropertyEditor.hWnd != nullptr; }
+    std::string EditorTitle() const { return G_GetMapPropertyEditorMapTitle(); }
+    int m_nInstance = 0;
+
+    char* m_pszOldMapDir = nullptr;
+    std::string m_sMapDir;
+};
+
+bool EndsWith(const std::string& s, const std::string& sEnd) {
+    return s.size() >= sEnd.size() && s.compare(s.size() - sEnd.size(), sEnd.size(), sEnd) == 0;
+}
+
+// ----- mapbuild and mapupdate -----
+
+TEST_F(MapCommands, BuildChecksInOrder) {
+    EXPECT_EQ(Run(MapBuild, nullptr), "MapBuild: Cannot build map because there was no file title given.\r\n");
+    EXPECT_EQ(Run(MapBuild, "  "), "MapBuild: Cannot build map because there was no file title given.\r\n");
+    EXPECT_EQ(Run(MapBuild, "gone"), "MapBuild: Cannot build map because the directory \"" + WinFolder("gone") +
+                                         "\" which is needed for level data does not exist.\r\n");
+    fs::create_directories(Folder("empty"));
+    EXPECT_EQ(Run(MapBuild, "empty"), "MapBuild: Cannot build map because the ASCII scene export does not exist \"" +
+                                          WinFile("empty", ".ase") + "\"\r\n");
+    maptest::WriteExport(Folder("t"), "t", maptest::SmallExport(false));
+    WriteEdits("t");
+    Lock("t");
+    EXPECT_EQ(Run(MapBuild, "t"), "MapBuild: Cannot build map because it is currently locked from editing.\r\n");
+    EXPECT_TRUE(Has(File("t", ".vxm")) && Has(File("t", ".vlf")));
+    EXPECT_FALSE(Has(File("t", ".v3d")));
+    EXPECT_EQ(Run(MapUpdate, nullptr), "MapUpdate: Cannot update map because there was no file title given.\r\n");
+    EXPECT_EQ(Run(MapUpdate, "t"), "MapUpdate: Cannot build map because it is currently locked from editing.\r\n");
+}
+
+TEST_F(MapCommands, UnusableTitlesAreRefusedWithTheFolderLine) {
+    fs::create_directories(Folder("inner"));
+    maptest::WriteExport(m_Dir.File("maps"), "maps", maptest::SmallExport(false));
+    for (const char* sz : {"..", "inner\\..", "a\\b", "Z:x"}) {
+        const std::string sFolder = m_sMapDir + "\\" + sz;
+        EXPECT_EQ(Run(MapBuild, sz), "MapBuild: Cannot build map because the directory \"" + sFolder +
+                                         "\" which is needed for level data does not exist.\r\n");
+        EXPECT_EQ(Run(MapUpdate, sz), "MapUpdate: Cannot update map because the directory \"" + sFolder +
+                                          "\" which is needed for level data does not exist.\r\n");
+        EXPECT_EQ(Run(MtlReset, sz), "MtlReset: Cannot reset materials because the directory \"" + sFolder +
+                                         "\" which is needed for material data does not exist.\r\n");
+        EXPECT_EQ(Run(AtmosphereReset, sz), "AtmosphereReset: Cannot reset atmosphere because the directory \"" +
+                                                sFolder + "\" which is needed for atmosphere data does not exist.\r\n");
+    }
+    EXPECT_FALSE(Has(m_Dir.File("maps/maps.v3d")));
+    EXPECT_EQ(Run(MapPlay, ".."), "MapPlay: Cannot load map \"..\" for playing.\r\n");
+    EXPECT_EQ(Run(MapEdit, "a\\b"), "MapEdit: Cannot load map \"a\\b\" for editing.\r\n");
+}
+
+struct SwitchRow {
+    const char* szParams;
+    bool bDeletingLine;
+    bool bKeepsMaterials;
+    bool bKeepsAtmosphere;
+};
+
+class BuildSwitches : public MapCommands, public ::testing::WithParamInterface<SwitchRow> {};
+
+TEST_P(BuildSwitches, DeleteTheEditsAfterASuccessfulBuild) {
+    const SwitchRow& row = GetParam();
+    maptest::WriteExport(Folder("t"), "t", maptest::SmallExport(false));
+    WriteEdits("t");
+    const std::string sLog = Run(MapBuild, row.szParams);
+    const std::string sEnd = std::string(row.bDeletingLine ? "Deleting unwanted previous modifier files...\r\n" : "") +
+                             "MapBuild: Successfully built map \"t\".\r\n";
+    EXPECT_TRUE(EndsWith(sLog, "PASS: The map contains the necessary data for playability.\r\n\r\n" + sEnd)) << sLog;
+    EXPECT_EQ(sLog.find("Deleting"), row.bDeletingLine ? sLog.size() - sEnd.size() : std::string::npos);
+    EXPECT_EQ(sLog.find("MapBuild: Verifying map contents...\r\n"), sLog.rfind("MapBuild: Verifying"));
+    EXPECT_TRUE(Has(File("t", ".v3d")) && Has(File("t", ".vmp")));
+    EXPECT_EQ(Has(File("t", ".vxm")), row.bKeepsMaterials);
+    EXPECT_EQ(Has(File("t", ".vlf")), row.bKeepsAtmosphere);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BuildSwitches,
+                         ::testing::Values(SwitchRow{"t", true, false, false}, SwitchRow{"t -M -L", false, true, true},
+                                           SwitchRow{"t -l  -m", false, true, true}, SwitchRow{"t -m", true, true, false},
+                                           SwitchRow{"t -L -x", true, false, true}));
+
+TEST_F(MapCommands, AFailedBuildKeepsTheEdits) {
+    struct Row {
+        const char* szName;
+        std::string sExport;  // empty: a map without spawn points
+        bool bBlockSave;
+        const char* szLastLine;
+    };
+    const std::vector<Row> aRows = {
+        {"conversion", "<folder>", false,
+         "MapBuild: An error occured when converting the 3D scene to the native map format.\r\n"},
+        {"validation", "", false, "MapBuild: An error occured because the built map did not pass the validity test.\r\n"},
+        {"save", vxase::WriteAse(maptest::SmallExport(false)), true,
+         "MapBuild: An error occured when saving the generated V3D and VMP map files.\r\n"}};
+    for (const Row& row : aRows) {
+        fs::remove_all(Folder("t"));
+        maptest::WriteExport(Folder("t"), "t", maptest::SmallExport(false, false));
+        if (row.sExport == "<folder>") {
+            // An export that cannot be read: a folder of that name.
+            fs::remove(File("t", ".ase"));
+            fs::create_directories(File("t", ".ase"));
+        } else if (!row.sExport.empty()) {
+            ASSERT_TRUE(vxtest::WriteFileBytes(File("t", ".ase"), row.sExport));
+        }
+        if (row.bBlockSave) fs::create_directories(File("t", ".v3d"));  // a folder where the scene goes
+        WriteEdits("t");
+        const std::string sLog = Run(MapBuild, "t");
+        EXPECT_TRUE(EndsWith(sLog, row.szLastLine)) << row.szName << ": " << sLog;
+        EXPECT_EQ(sLog.find("Deleting"), std::string::npos) << row.szName;
+        EXPECT_TRUE(Has(File("t", ".vxm")) && Has(File("t", ".vlf"))) << row.szName;
+        EXPECT_FALSE(Has(File("t", ".vmp"))) << row.szName;
+    }
+}
+
+TEST_F(MapCommands, UpdateKeepsTheEditsAndTheEntityData) {
+    maptest::WriteMap(Folder("t"), "t", false);
+    WriteEdits("t");
+    const std::string sLog = Run(MapUpdate, "t -M");
+    EXPECT_TRUE(EndsWith(sLog, "\r\nMapUpdate: Successfully updated map \"t\".\r\n")) << sLog;
+    EXPECT_NE(sLog.find("MapUpdate: Verifying map contents...\r\n"), std::string::npos);
+    EXPECT_TRUE(Has(File("t", ".vxm")) && Has(File("t", ".vlf")));
+    // The properties written by the first build (the second spawn point named) survive the update.
+    ASSERT_EQ(LoadGameMap("t"), 1);
+    EXPECT_EQ(g_pGameMap->GetProperties()->nSpawnIndex, 1);
+}
+
+// ----- playing, editing, resetting, closing -----
+
+TEST_F(MapCommands, PlayEntersTheLevelIntro) {
+    maptest::WriteMap(Folder("t"), "t", false);
+    maptest::WriteMap(Folder("som_ending"), "som_ending", false);
+    g_bEditMode = 1;
+    OpenEditor();
+    Run(MapPlay, "t");
+    EXPECT_EQ(g_nProgramMode, PROGRAM_MODE_GAME);
+    EXPECT_EQ(g_nGameState, GAME_STATE_LEVEL_INTRO);
+    EXPECT_EQ(g_bEditMode, 0);
+    EXPECT_EQ(g_nSavedState, -1);
+    EXPECT_TRUE(g_bMapLoaded);
+    EXPECT_FALSE(EditorOpen());
+    Run(MapPlay, "som_ending");
+    EXPECT_EQ(g_nGameState, GAME_STATE_DEMO_COMPLETE);
+
+    // A failed load: the editors are gone and so is the previous map; mode and state stay.
+    g_nSavedState = 4;
+    g_bEditMode = 1;
+    OpenEditor();
+    EXPECT_EQ(Run(MapPlay, "x"), "LoadGameMap: Destroying previously used game map.\r\n"
+                                 "MapPlay: Cannot load map \"x\" for playing.\r\n");
+    EXPECT_FALSE(EditorOpen());
+    EXPECT_EQ(g_nGameState, GAME_STATE_DEMO_COMPLETE);
+    EXPECT_EQ(g_nSavedState, 4);
+    EXPECT_EQ(g_bEditMode, 1);
+    EXPECT_FALSE(g_bMapLoaded);
+    EXPECT_STREQ(g_szMapTitle, "x");
+}
+
+TEST_F(MapCommands, EditStartsTheLevelAndRefreshesTheEditors) {
+    maptest::WriteMap(Folder("t"), "t", false);
+    OpenEditor();
+    Run(MapEdit, "t");
+    EXPECT_EQ(g_nProgramMode, PROGRAM_MODE_GAME);
+    EXPECT_EQ(g_nGameState, GAME_STATE_PLAYING);
+    EXPECT_EQ(g_bEditMode, 1);
+    EXPECT_EQ(g_nSavedState, -1);
+    EXPECT_EQ(g_FakeGame.nStartLevel, 1);
+    EXPECT_TRUE(EditorOpen());
+    EXPECT_EQ(EditorTitle(), "t");
+    g_bEditMode = 0;
+    g_nGameState = 9;
+    EXPECT_EQ(Run(MapEdit, "none"), "LoadGameMap: Destroying previously used game map.\r\n"
+                                    "MapEdit: Cannot load map \"none\" for editing.\r\n");
+    EXPECT_EQ(g_nGameState, 9);
+    EXPECT_EQ(g_bEditMode, 0);
+    EXPECT_EQ(g_FakeGame.nStartLevel, 1);
+}
+
+TEST_F(MapCommands, ResetReloadsOnlyForAllInLowerOrUpperCase) {
+    maptest::WriteMap(Folder("t"), "t", false);
+    EXPECT_EQ(Run(MapReset, "all"), "");  // no map: nothing
+    Run(MapEdit, "t");
+    struct Row {
+        const char* szParams;
+        bool bEdit;
+        bool bReload;
+        uint8_t nState;
+    };
+    for (const Row& row : {Row{"all", true, true, GAME_STATE_PLAYING}, Row{"ALL", false, true, GAME_STATE_LEVEL_INTRO},
+                           Row{"All", true, false, GAME_STATE_PLAYING}, Row{nullptr, false, false, GAME_STATE_PLAYING}}) {
+        g_bEditMode = row.bEdit ? 1 : 0;
+        g_nGameState = 9;
+        g_nSavedState = 4;
+        const int nStarts = g_FakeGame.nStartLevel;
+        if (!EditorOpen()) OpenEditor();
+        g_MapPropertyEditor.szMapTitle[0] = '\0';
+        const std::string sLog = Run(MapReset, row.szParams);
+        const std::string sName = row.szParams ? row.szParams : "null";
+        EXPECT_EQ(sLog.find("Destroying previously used game map") != std::string::npos, row.bReload) << sName;
+        EXPECT_EQ(g_nGameState, row.nState) << sName;
+        EXPECT_EQ(g_nSavedState, -1) << sName;
+        EXPECT_EQ(g_bEditMode, row.bEdit ? 1 : 0) << sName;
+        EXPECT_EQ(g_FakeGame.nStartLevel - nStarts, row.bEdit || !row.bReload ? 1 : 0) << sName;
+        EXPECT_EQ(EditorTitle() == "t", row.bEdit) << sName;  // refreshed
+        EXPECT_TRUE(g_bMapLoaded) << sName;
+        EXPECT_STREQ(g_szMapTitle, "t") << sName;
+    }
+}
+
+TEST_F(MapCommands, CloseFreesTheMapAndStaysInTheGame) {
+    OpenEditor();
+    EXPECT_EQ(Run(MapClose, nullptr), "");
+    EXPECT_TRUE(EditorOpen());
+    maptest::WriteMap(Folder("t"), "t", false);
+    Run(MapPlay, "t");
+    OpenEditor();
+    g_nGameState = 9;
+    EXPECT_EQ(Run(MapClose, nullptr), "");
+    EXPECT_FALSE(g_bMapLoaded);
+    EXPECT_EQ(g_pGameMap, nullptr);
+    EXPECT_EQ(g_nGameState, GAME_STATE_PLAYING);
+    EXPECT_EQ(g_bEditMode, 1);
+    EXPECT_FALSE(EditorOpen());
+}
+
+// ----- saving, locking, erasing edits -----
+
+TEST_F(MapCommands, SaveLockAndUnlock) {
+    maptest::WriteMap(Folder("t"), "t", false);
+    EXPECT_EQ(Run(MapSave, nullptr), "MapSave: Cannot save map because there is no map loaded.\r\n");
+    EXPECT_EQ(Run(MapLock, nullptr), "");
+    EXPECT_EQ(Run(MapPlay, "t").find("MapPlay"), std::string::npos);
+    EXPECT_EQ(Run(MapSave, nullptr), "MapSave: Cannot save map because the current map is not loaded for editing.\r\n");
+    Run(MapEdit, "t");
+    EXPECT_EQ(Run(MapUnlock, nullptr), "MapUnlock: Map is already unlocked.\r\n");
+    EXPECT_EQ(Run(MapLock, nullptr), "MapLock: The current map has been locked.\r\n");
+    EXPECT_EQ(Run(MapLock, nullptr), "MapLock: Map is already locked.\r\n");
+    EXPECT_EQ(Run(MapSave, nullptr), "MapSave: Cannot save map because it is currently locked from editing.\r\n");
+    EXPECT_FALSE(Has(File("t", ".vxm")));
+    EXPECT_EQ(Run(MapUnlock, nullptr), "MapUnlock: The current map has been unlocked.\r\n");
+    EXPECT_EQ(Run(MapSave, nullptr), "MapSave: The current map has been saved.\r\n");
+    EXPECT_TRUE(Has(File("t", ".vxm")) && Has(File("t", ".vlf")));
+    fs::remove(File("t", ".vlf"));
+    fs::create_directories(File("t", ".vlf"));  // a folder where the atmosphere file goes
+    EXPECT_EQ(Run(MapSave, nullptr), "MapSave: An error occured while trying to save the current map.\r\n");
+    // After mapclose the lock of the last title is still checked, and unlocking fails without a map.
+    fs::remove_all(File("t", ".vlf"));
+    Run(MapLock, nullptr);
+    Run(MapClose, nullptr);
+    EXPECT_EQ(Run(MapUnlock, nullptr), "MapUnlock: An error occured while unlocking the file.\r\n");
+}
+
+struct ResetRow {
+    void (*pfn)(const char*);
+    const char* szExt;
+    const char* szPrefix;  // "MtlReset: " or "AtmosphereReset: "
+    const char* aszLines[6];
+};
+
+class EditResets : public MapCommands, public ::testing::WithParamInterface<ResetRow> {};
+
+TEST_P(EditResets, MessagesAToF) {
+    const ResetRow& row = GetParam();
+    const std::string sFile = File("t", row.szExt);
+    auto Line = [&](int i, const std::string& sPath = "") {
+        std::string s = row.aszLines[i];
+        const size_t n = s.find("%s");
+        if (n != std::string::npos) s.replace(n, 2, sPath);
+        return s;
+    };
+    EXPECT_EQ(Run(row.pfn, nullptr), Line(0));
+    EXPECT_EQ(Run(row.pfn, "t"), Line(1, WinFolder("t")));
+    fs::create_directories(Folder("t"));
+    EXPECT_EQ(Run(row.pfn, "t"), Line(2));
+    // A folder of the edit file's name cannot be deleted as a file: message E.
+    fs::create_directories(sFile + "/inner");
+    EXPECT_EQ(Run(row.pfn, "t"), Line(4, WinFile("t", row.szExt)));
+    fs::remove_all(sFile);
+    ASSERT_TRUE(vxtest::WriteFileBytes(sFile, "edits"));
+    Lock("t");
+    EXPECT_EQ(Run(row.pfn, "t extra"), Line(3));
+    EXPECT_TRUE(Has(sFile));
+    fs::remove(Folder("t") + "/do_not_edit.lock");
+    EXPECT_EQ(Run(row.pfn, "t"), Line(5));
+    EXPECT_FALSE(Has(sFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EditResets,
+    ::testing::Values(
+        ResetRow{MtlReset, ".vxm", "MtlReset",
+                 {"MtlReset: Cannot reset materials because there was no file title given.\r\n",
+                  "MtlReset: Cannot reset materials because the directory \"%s\" which is needed for material data does not exist.\r\n",
+                  "MtlReset: No binding material data exists; the materials are already the scene defaults. Reload the map if you wish to undo any changes (mapreset all).\r\n",
+                  "MtlReset: Cannot reset materials because the map is currently locked from editing.\r\n",
+                  "MtlReset: An error occured while erasing the material settings file. To reset materials, this file must be deleted manually: \"%s\"\r\n",
+                  "MtlReset: The specified map's materials have been reset. If you are currently editing this map, it must be reloaded to view the changes (mapreset all).\r\n"}},
+        ResetRow{AtmosphereReset, ".vlf", "AtmosphereReset",
+                 {"AtmosphereReset: Cannot reset atmosphere because there was no file title given.\r\n",
+                  "AtmosphereReset: Cannot reset atmosphere because the directory \"%s\" which is needed for atmosphere data does not exist.\r\n",
+                  "AtmosphereReset: No binding atmosphere data exists; the lights/fog/colors are already the scene defaults. Reload the map if you wish to undo any changes (mapreset all).\r\n",
+                  "AtmosphereReset: Cannot reset atmosphere because the map is currently locked from editing.\r\n",
+                  "AtmosphereReset: An error occured while erasing the atmosphere settings file. To reset the atmosphere, this file must be deleted manually: \"%s\"\r\n",
+                  "AtmosphereReset: The specified map's atmosphere has been reset. If you are currently editing this map, it must be reloaded to view the changes (mapreset all).\r\n"}}),
+    [](const ::testing::TestParamInfo<ResetRow>& info) { return std::string(info.param.szPrefix); });
+
+// ----- v3dbuild -----
+
+TEST_F(MapCommands, V3DBuildConvertsAnExportBesideIt) {
+    maptest::WriteExport(m_Dir.File("art"), "x", maptest::SmallExport(true));
+    fs::rename(m_Dir.File("art/x.ase"), m_Dir.File("art/x.ASE"));
+    const std::string sExport = G_PlatFromPosixPath(m_Dir.File("art/x.ASE").c_str());
+    const std::string sLog = Run(V3DBuild, sExport.c_str());
+    EXPECT_EQ(sLog.rfind("\r\n** ASE to V3D conversion started **\r\n", 0), 0u) << sLog;
+    EXPECT_TRUE(EndsWith(sLog, "\r\n** ASE to V3D conversion finished **\r\nV3DBuild: Successfully built \"x.v3d\"\r\n")) << sLog;
+    EXPECT_TRUE(Has(m_Dir.File("art/x.v3d")));
+
+    ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("art/y.obj"), "mesh"));
+    EXPECT_EQ(Run(V3DBuild, G_PlatFromPosixPath(m_Dir.File("art/y.obj").c_str()).c_str()),
+              "V3DBuild: The converter was unable to determine the given file format.\r\n");
+    EXPECT_FALSE(Has(m_Dir.File("art/y.v3d")));
+    EXPECT_EQ(Run(V3DBuild, G_PlatFromPosixPath(m_Dir.File("art/none.ase").c_str()).c_str()),
+              "V3DBuild: Cannot build V3D file because the given filename does not exist.\r\n");
+    EXPECT_EQ(Run(V3DBuild, nullptr), "V3DBuild: Cannot build V3D file because there was no filename given.\r\n");
+    fs::create_directories(m_Dir.File("art/bad.ase"));  // cannot be read
+    EXPECT_TRUE(EndsWith(Run(V3DBuild, G_PlatFromPosixPath(m_Dir.File("art/bad.ase").c_str()).c_str()),
+                         "V3DBuild: An error occured while trying to build the V3D file.\r\n"));
+}
+
+}  // namespace
