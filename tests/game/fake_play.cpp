@@ -86,13 +86,6 @@ const char* G_GetPendingExitMap() { return ""; }
 int G_RenderFrontEnd() { return 0; }
 void G_RenderGame() {}
 
-// What the HUD reads of the character and the world step until theirs are built: a test sets them.
-CHARACTER_TYPE g_Character = {};
-GUIDE_TALK_TYPE g_GuideTalk = {};
-bool G_HasWeapon() {
-    return g_Inventory.aOwned[ITEM_MACE] || g_Inventory.aOwned[ITEM_MAGIC_SHOT] || g_Inventory.aOwned[ITEM_CANNON];
-}
-
 void ResetPlayFakes() {
     s_bQuitPosted = false;
     g_nProgramMode = 0;
