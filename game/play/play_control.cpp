@@ -454,7 +454,7 @@ void PlayingStep() {
         G_FreeFlyControl();
         return;
     }
-    if (g_GameState == GAME_STATE_CUTSCENE) {
+    if (g_nGameState == GAME_STATE_CUTSCENE) {
         if (Held(INPUT_ACTION_ATTACK) || Held(INPUT_ACTION_JUMP) || Held(INPUT_ACTION_RUN)) {
             if (CEntityCutscene* pCutscene = G_GetRunningCutscene()) pCutscene->DismissMessage();
         }
@@ -529,7 +529,7 @@ void LevelCompleteStep() {
 }
 
 void ControlStep() {
-    const uint8_t nState = g_GameState;
+    const uint8_t nState = g_nGameState;
     if (nState != GAME_STATE_DEATH && nState != GAME_STATE_LEVEL_INTRO && nState != GAME_STATE_GUIDE_TALK &&
         nState != GAME_STATE_LEVEL_COMPLETE && g_pInput && g_pInput->GetKeyboardState(KEY_ESCAPE)) {
         g_EscRequest = true;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/vxc_timer.h"
+
 enum PROGRAM_MODE_ENUM : uint8_t {
     PROGRAM_MODE_FRONTEND = 1,
     PROGRAM_MODE_IDLE = 2,
@@ -57,5 +59,28 @@ bool G_LogicIsQuitPosted();
 // The map name of the level exit to perform at the next world step ("game_exit" at the end of the demo);
 // empty when none was reached.
 const char* G_GetPendingExitMap();
+
+// ----- The logic's records that the character's control and placement use -----
+
+class CCamera;
+class CEntityCutscene;
+
+// Text size of the exit names (255 characters and the terminator).
+constexpr int LOGIC_MAP_NAME_SIZE = 256;
+// Esc was seen down during a control tick of the game (set by the control, acted on by the world step).
+extern bool g_EscRequest;
+// The level exit to perform at the next world step, and its map name.
+extern bool g_PendingExit;
+extern char g_PendingExitMap[LOGIC_MAP_NAME_SIZE];
+// The full-screen fade of the game screen: 1 clear, 0 fully covered.
+extern float g_ScreenFade;
+// The free-flight camera (null outside the gameplay's life).
+extern CCamera* g_GameCamera;
+// The control tick's timer (1/60 s ticks of the character control).
+extern CTimer g_ControlTickTimer;
+// Restarts the control-tick and world-tick timers (logic start, level start and restart).
+void G_ResetGameplayTimers();
+// The running cutscene entity (not owned), or null.
+CEntityCutscene* G_GetRunningCutscene();
 
 #endif

@@ -172,3 +172,13 @@ int32_t G_GetMagicShotDamage() { return 2; }
 void G_DeactivateCannonShots() {}
 void G_ProcessCharacterAttack() {}
 void G_ProcessTouchPoints() {}
+
+// Logic records the character uses, until the logic is built.
+bool g_EscRequest = false;
+bool g_PendingExit = false;
+char g_PendingExitMap[LOGIC_MAP_NAME_SIZE] = {};
+float g_ScreenFade = 1.0f;
+CCamera* g_GameCamera = nullptr;
+CTimer g_ControlTickTimer;
+void G_ResetGameplayTimers() { g_ControlTickTimer.Reset(); }
+CEntityCutscene* G_GetRunningCutscene() { return nullptr; }

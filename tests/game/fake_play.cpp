@@ -111,3 +111,13 @@ void G_DeactivateCannonShots() {
     for (PROJECTILE_TYPE& shot : g_aCannonShots) shot.bActive = 0;
     g_nActiveCannonShots = 0;
 }
+
+// Logic records the character uses, until the logic is built.
+bool g_EscRequest = false;
+bool g_PendingExit = false;
+char g_PendingExitMap[LOGIC_MAP_NAME_SIZE] = {};
+float g_ScreenFade = 1.0f;
+CCamera* g_GameCamera = nullptr;
+CTimer g_ControlTickTimer;
+void G_ResetGameplayTimers() { g_ControlTickTimer.Reset(); }
+CEntityCutscene* G_GetRunningCutscene() { return nullptr; }
