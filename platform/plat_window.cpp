@@ -465,6 +465,13 @@ void P_DisconnectAll(PLAT_HWND h) {
         g_signal_handlers_disconnect_matched(gtk_bin_get_child(GTK_BIN(h->pInner)), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, h);
 }
 
+// Height of a control's widget. A combo box's height counts its dropped list, as the system's does; the
+// closed widget keeps at most a line's height.
+int P_WidgetHeight(PLAT_HWND h) {
+    constexpr int kComboLine = 26;
+    return std::max(1, h->nControl == PLAT_CONTROL_COMBO ? std::min(h->ch, kComboLine) : h->ch);
+}
+
 void P_MarkGeometry(PLAT_HWND h) {
     h->bGeomPending = true;
     h->nGeomPendingUntil = P_PlatNow() + kEchoWindowMs;
@@ -488,7 +495,7 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
             break;
         default:
             if (bMove && h->hParent && h->hParent->pFixed) gtk_fixed_move(GTK_FIXED(h->hParent->pFixed), h->pWidget, h->x, h->y);
-            if (bSize) gtk_widget_set_size_request(h->pWidget, std::max(1, h->cw), std::max(1, h->ch));
+            if (bSize) gtk_widget_set_size_request(h->pWidget, std::max(1, h->cw), P_WidgetHeight(h));
             break;
     }
 }
@@ -965,7 +972,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
             return nullptr;
         }
         gtk_fixed_put(GTK_FIXED(hParent->pFixed), h->pWidget, x, y);
-        gtk_widget_set_size_request(h->pWidget, std::max(1, h->cw), std::max(1, h->ch));
+        gtk_widget_set_size_request(h->pWidget, std::max(1, h->cw), P_WidgetHeight(h));
         if (h->pInner && h->pInner != h->pWidget) gtk_widget_show(h->pInner);
         g_object_set_data(G_OBJECT(h->pWidget), "plat-window", h);
         P_ConnectWidgetEvents(h);

@@ -257,6 +257,7 @@ VXC_API bool G_PlatUserSizeMove(PLAT_HWND hWnd, bool bEnd);
 
 // System colours (r + g * 256 + b * 65536) of the classic scheme.
 constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_ACTIVEBORDER = 10;
 constexpr int COLOR_INACTIVEBORDER = 11;
 constexpr int COLOR_BTNFACE = 15;
 VXC_API uint32_t G_PlatGetSysColor(int nIndex);

@@ -274,6 +274,7 @@ bool G_PlatUserSizeMove(PLAT_HWND h, bool bEnd) {
 uint32_t G_PlatGetSysColor(int nIndex) {
     switch (nIndex) {
         case COLOR_WINDOW: return 0x00FFFFFFu;
+        case COLOR_ACTIVEBORDER:
         case COLOR_INACTIVEBORDER: return 0x00C8D0D4u;  // (212, 208, 200)
         case COLOR_BTNFACE: return 0x00C8D0D4u;
         default: return 0;
