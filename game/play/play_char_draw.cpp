@@ -228,7 +228,7 @@ void G_PrepareCharacterDraw() {
             d.bWingsUnfolding = true;
             d.fWingScale = 0.0f;
         }
-        if (g_nGameState == GAME_STATE_PLAYING) {
+        if (g_GameState == GAME_STATE_PLAYING) {
             d.fFlightBob += d.fFlightBobStep;
             if (d.fFlightBob <= -BOB_LIMIT) {
                 d.fFlightBob = -BOB_LIMIT;
@@ -274,7 +274,7 @@ int G_DrawCharacter() {
     for (int32_t nPart : {CHAR_PART_ARMOR, CHAR_PART_TORSO})
         DrawPart(pModel, nPart, Frame(CHARACTER_TRACK_TORSO), pOptions, matrix, pos);
     VX_DRAW_OPTIONS_TYPE* pForearm = pOptions;
-    if (Owns(ITEM_GAUNTLET) && g_nGameState != GAME_STATE_LEVEL_COMPLETE) pForearm = &s_aOptions[CHARACTER_DRAW_GLOW];
+    if (Owns(ITEM_GAUNTLET) && g_GameState != GAME_STATE_LEVEL_COMPLETE) pForearm = &s_aOptions[CHARACTER_DRAW_GLOW];
     const int32_t nArm = Frame(CHARACTER_TRACK_ARM);
     DrawPart(pModel, CHAR_PART_BICEP_LEFT, nArm, pOptions, matrix, pos);
     DrawPart(pModel, CHAR_PART_FOREARM_LEFT, nArm, pForearm, matrix, pos);

@@ -322,8 +322,10 @@ bool G_PollInputActions();
 // Clears the input object's device states (when there is one) and the 25 action states.
 void G_ClearInputActions();
 // One control step on its own 1/60 s tick (g_ControlTickTimer of the logic): the game state's input and
-// the character's action rules.
+// the character's action rules. The logic frame calls it.
 void G_ProcessCharacterControl();
+// The same control tick (G_ProcessCharacterControl only calls it).
+void G_RunCharacterControl();
 // Free-flight camera steering from the queued input events.
 void G_FreeFlyControl();
 // Copies the map camera into the game camera as the start of free flight.

@@ -454,7 +454,7 @@ void PlayingStep() {
         G_FreeFlyControl();
         return;
     }
-    if (g_nGameState == GAME_STATE_CUTSCENE) {
+    if (g_GameState == GAME_STATE_CUTSCENE) {
         if (Held(INPUT_ACTION_ATTACK) || Held(INPUT_ACTION_JUMP) || Held(INPUT_ACTION_RUN)) {
             if (CEntityCutscene* pCutscene = G_GetRunningCutscene()) pCutscene->DismissMessage();
         }
@@ -529,7 +529,7 @@ void LevelCompleteStep() {
 }
 
 void ControlStep() {
-    const uint8_t nState = g_nGameState;
+    const uint8_t nState = g_GameState;
     if (nState != GAME_STATE_DEATH && nState != GAME_STATE_LEVEL_INTRO && nState != GAME_STATE_GUIDE_TALK &&
         nState != GAME_STATE_LEVEL_COMPLETE && g_pInput && g_pInput->GetKeyboardState(KEY_ESCAPE)) {
         g_EscRequest = true;
@@ -734,7 +734,7 @@ void G_ClearInputActions() {
     for (uint8_t& n : g_aInputActions) n = 0;
 }
 
-void G_ProcessCharacterControl() {
+void G_RunCharacterControl() {
     if (g_ControlTickTimer.GetElapsedTimeF() <= CONTROL_TICK) return;
     g_ControlTickTimer.Reset();
     ControlStep();

@@ -109,7 +109,7 @@ bool G_IsCharacterVulnerable() {
 }
 
 void G_HurtCharacter(int nAmount) {
-    if (g_nGameState == GAME_STATE_TRANSITION || g_bTransitionStarted) return;
+    if (g_GameState == GAME_STATE_TRANSITION || g_bTransitionStarted) return;
     if (!G_IsCharacterVulnerable()) return;
     uint8_t bAlive = 0;
     G_DamageCharacter(nAmount, &bAlive);

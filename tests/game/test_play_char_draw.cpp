@@ -30,7 +30,7 @@ protected:
         CharacterTest::SetUp();
         ASSERT_EQ(1, LoadCharacter());
         ASSERT_EQ(1, G_InitCharacterDrawOptions());
-        g_nGameState = GAME_STATE_PLAYING;
+        g_GameState = GAME_STATE_PLAYING;
         G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
         G_SetCharacterAnimation(CHAR_ANIM_STAND);
         G_GetCharacterMovement()->current.vPosition = CVector3(3.0f, 1.0f, 0.0f);
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override {
         G_SetDrawRecorder(nullptr, nullptr);
-        g_nGameState = 0;
+        g_GameState = 0;
         g_pCannonShotTexture = nullptr;
         for (PROJECTILE_TYPE& shot : g_aCannonShots) shot.bActive = 0;
         g_nActiveCannonShots = 0;
@@ -139,7 +139,7 @@ TEST_F(CharacterDrawing, TheRecordChoice) {
         g_Character.nBlinkStart = chartest::g_nNowMs;  // the blink stays on its first half
         g_CharacterDraw.bBlink = false;
         g_Inventory.aOwned[ITEM_GAUNTLET] = row.bGauntlet ? 1 : 0;
-        g_nGameState = row.nState;
+        g_GameState = row.nState;
         const std::map<int32_t, VX_DRAW_RECORD_TYPE> parts = Frame();
         EXPECT_EQ(row.pBody, parts.at(CHAR_PART_TORSO).pOptions) << row.szCase;
         EXPECT_EQ(row.pBody, parts.at(CHAR_PART_BICEP_LEFT).pOptions) << row.szCase;

@@ -55,7 +55,7 @@ protected:
         g_bMapLoaded = 0;
         m_pMap.reset();
         g_bGodMode = 0;
-        g_nGameState = 0;
+        g_GameState = 0;
         CharacterTest::TearDown();
     }
 
@@ -156,7 +156,7 @@ TEST_F(CharacterPlacement, DamageEqualToTheHealthKillsAndASecondHurtWithinASecon
     // No hurt while a transition is under way.
     g_bGodMode = 0;
     Advance(1000);
-    g_nGameState = GAME_STATE_TRANSITION;
+    g_GameState = GAME_STATE_TRANSITION;
     G_HurtCharacter(10);
     EXPECT_EQ(30, g_Inventory.nHealth);
 }
