@@ -11,6 +11,7 @@
 #include "engine/input/vx_input.h"
 #include "engine/render/vx_camera.h"
 #include "engine/render/vx_renderer.h"
+#include "game/enemies/enemy_table.h"
 #include "game/entities/ent_cutscene.h"
 #include "game/entities/ent_services.h"
 #include "game/play/play_character.h"
@@ -77,6 +78,8 @@ void InstallEntityServices() {
     services.pfnGiveItem = &GiveItem;
     services.pfnOwnsItem = &OwnsItem;
     services.pfnPlaySound = &PlayEntitySound;
+    // Enemy Spawns bind their kinds, free their records and load their profiles through the table.
+    G_FillEnemyServices(&services);
     G_SetEntityServices(&services);
 }
 
