@@ -83,7 +83,9 @@ constexpr uint32_t SS_LEFT = 0x0000;
 constexpr uint32_t SS_CENTER = 0x0001;
 constexpr uint32_t SS_RIGHT = 0x0002;
 constexpr uint32_t SS_BITMAP = 0x000E;
-constexpr uint32_t SS_NOTIFY = 0x0100;
+constexpr uint32_t SS_ETCHEDHORZ = 0x0010;  // a separator line
+constexpr uint32_t SS_ETCHEDVERT = 0x0011;
+constexpr uint32_t SS_NOTIFY = 0x0100;      // clicks notify the parent (STN_CLICKED)
 constexpr uint32_t SS_SUNKEN = 0x1000;
 constexpr uint32_t BS_PUSHBUTTON = 0x0000;
 constexpr uint32_t BS_DEFPUSHBUTTON = 0x0001;
@@ -220,6 +222,45 @@ VXC_API int G_PlatTextFromUtf8(const char* szUtf8, char* szBuffer, int nSize);
 
 // Asks the window system to close the window as the user's close button would (WM_CLOSE follows).
 VXC_API bool G_PlatRequestClose(PLAT_HWND hWnd);
+
+// The memory host (for tests): while it is selected, new GTK-kind windows and their controls are made
+// with the same calls and handles but keep their state in memory (text, check, items with their data,
+// selection, track position, enabled, visible, children); nothing is shown. Display windows are not
+// affected. A window stays with the host it was made on.
+VXC_API void G_PlatSetMemoryHost(bool bOn);
+VXC_API bool G_PlatIsMemoryHost();
+VXC_API bool G_PlatIsMemoryWindow(PLAT_HWND hWnd);
+
+// What a user does to a control or window, on either host; only these notify, changes made by code
+// never do. False for a dead window or one of the wrong kind (nothing happens then).
+// Types into an edit: the text replaces its content; EN_CHANGE.
+VXC_API bool G_PlatUserType(PLAT_HWND hWnd, const char* szText);
+// Clicks a push button (BN_CLICKED), a check box (toggles it), a radio button (checks it and clears the
+// others of its group) or a notifying static (STN_CLICKED).
+VXC_API bool G_PlatUserClick(PLAT_HWND hWnd);
+// Sets a check box to the state, clicking it only when the state changes.
+VXC_API bool G_PlatUserCheck(PLAT_HWND hWnd, bool bChecked);
+// Picks item nIndex of a combo box or list box; the selection change notifies (a combo box's own
+// procedure hears of it first) even when the item was already selected.
+VXC_API bool G_PlatUserPick(PLAT_HWND hWnd, int nIndex);
+// Presses (bUp false) or releases a key on a control: WM_KEYDOWN / WM_KEYUP to its procedure.
+VXC_API bool G_PlatUserKey(PLAT_HWND hWnd, uint32_t nVirtualKey, bool bUp);
+// Moves a track bar to the position: WM_HSCROLL (WM_VSCROLL for a vertical one) to its parent.
+VXC_API bool G_PlatUserTrack(PLAT_HWND hWnd, int nPos);
+// Activates or deactivates a top-level window (WM_ACTIVATE).
+VXC_API bool G_PlatUserActivate(PLAT_HWND hWnd, bool bActive);
+// Presses the close box (WM_CLOSE).
+VXC_API bool G_PlatUserClose(PLAT_HWND hWnd);
+// Starts (bEnd false: WM_ENTERSIZEMOVE) or ends (WM_EXITSIZEMOVE) moving or sizing a top-level window of
+// the memory host; the window system does not report a dialog's move to GTK windows.
+VXC_API bool G_PlatUserSizeMove(PLAT_HWND hWnd, bool bEnd);
+
+// System colours (r + g * 256 + b * 65536) of the classic scheme.
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_ACTIVEBORDER = 10;
+constexpr int COLOR_INACTIVEBORDER = 11;
+constexpr int COLOR_BTNFACE = 15;
+VXC_API uint32_t G_PlatGetSysColor(int nIndex);
 
 // Feeds input to a window as the window system delivers it (for automation and tests): a key by its PC
 // scan code and extended bit, pressed or released, optionally with the text it types; or a mouse button

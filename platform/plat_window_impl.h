@@ -80,6 +80,15 @@ struct PLAT_WINDOW {
     uint32_t nBackColor = PLAT_NO_COLOR;
 
     int nTrackMin = 0, nTrackMax = 100;
+    // Item data of combo and list boxes, one per item (both hosts).
+    std::vector<intptr_t> aItemData;
+
+    // The memory host: no native window; the control's state lives here.
+    bool bMemory = false;
+    std::vector<std::string> aItems;
+    int nCurSel = -1;
+    bool bChecked = false;
+    int nTrackPos = 0;
     int nTextLimit = 0;
     int nBlock = 0;         // > 0 while code changes the control: no notifications
     bool bNativePass = false;  // the default procedure let a native key event through
@@ -88,6 +97,22 @@ struct PLAT_WINDOW {
 constexpr uint32_t PLAT_WINDOW_MAGIC = 0x57494E44u;
 
 // Internal helpers shared by the window, message and dialog parts.
+// True while windows are made by the memory host (G_PlatSetMemoryHost).
+bool P_PlatMemoryHostOn();
+// The control kind a window of a built-in class takes from its style (buttons: push, check, radio, group).
+int P_PlatControlKindOf(int nControl, uint32_t nStyle);
+// Sends a control's notification to its parent (nothing while code changes the control). A drop-down
+// list's selection change reaches the list's own procedure first.
+void P_PlatNotify(PLAT_HWND h, uint32_t nCode);
+// Controls (plat_window_controls.cpp): the window procedure of the built-in control classes, a window's
+// text, and the widget of a new control (its outermost widget; pInner and pFixed are set).
+PLAT_LRESULT P_PlatControlProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
+std::string P_PlatGetText(PLAT_HWND h);
+void P_PlatSetText(PLAT_HWND h, const char* szText);
+GtkWidget* P_PlatMakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText);
+// Memory-host halves of the control messages (plat_window_memory.cpp); pHandled false: not a control message.
+PLAT_LRESULT P_PlatMemControlMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam,
+                                     bool* pHandled);
 bool P_PlatEnsureSdlVideo();
 bool P_PlatEnsureGtk();
 bool P_PlatIsLive(PLAT_HWND hWnd);

@@ -43,8 +43,6 @@ const char* const kPreventText =
     "are running the latest version of Somnara. The latest patches are available at ";
 
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
-// The system colour of an active window's border, the links' background.
-constexpr uint32_t kActiveBorderColor = Rgb(180, 180, 180);
 constexpr uint32_t kLinkColor = Rgb(0, 0, 255);
 constexpr uint32_t kHoverColor = Rgb(255, 255, 255);
 constexpr uint32_t kErrorBackColor = Rgb(0, 0, 64);
@@ -196,7 +194,7 @@ PLAT_POINT_TYPE ScreenPoint(PLAT_HWND hDlg, PLAT_LPARAM lParam) {
 }
 
 void OnInit(PLAT_HWND hDlg, BUG_DIALOG_TYPE* pRecord) {
-    s_State.hLinkBrush = G_PlatCreateSolidBrush(kActiveBorderColor);
+    s_State.hLinkBrush = G_PlatCreateSolidBrush(G_PlatGetSysColor(COLOR_ACTIVEBORDER));
     s_State.hErrorBrush = G_PlatCreateSolidBrush(kErrorBackColor);
     if (!s_State.hLinkFont) s_State.hLinkFont = G_PlatCreateFont(14, 200, false, true, "Tahoma");
     if (!s_State.hHoverFont) s_State.hHoverFont = G_PlatCreateFont(14, 200, false, true, "Tahoma");
@@ -243,7 +241,7 @@ intptr_t OnStaticColor(PLAT_HDC hDC, PLAT_HWND hControl) {
         const bool bHover = s_State.aHover[nId == IDC_BUG_LINK_WHY ? 0 : 1];
         G_PlatSetTextColor(hDC, bHover ? kHoverColor : kLinkColor);
         G_PlatSetBkMode(hDC, OPAQUE);
-        G_PlatSetBkColor(hDC, kActiveBorderColor);
+        G_PlatSetBkColor(hDC, G_PlatGetSysColor(COLOR_ACTIVEBORDER));
         return reinterpret_cast<intptr_t>(s_State.hLinkBrush);
     }
     if (nId == IDC_BUG_ERROR && s_State.hErrorBrush) {

@@ -373,7 +373,3 @@ void MapUnlock(const char*) {
 void MtlReset(const char* szParams) { ResetEditFile(szParams, kMaterialReset); }
 void AtmosphereReset(const char* szParams) { ResetEditFile(szParams, kAtmosphereReset); }
 
-void MtlEdit(const char*) {}
-void AtmosphereEdit(const char*) {}
-void MapPropEdit(const char*) {}
-void EntityEdit(const char*) {}

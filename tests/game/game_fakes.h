@@ -35,9 +35,6 @@ struct FAKE_GAME_TYPE {
     int nCheckVideoMode = 0;
     int nSleepDisplay = 0;
     int nRestoreDisplay = 0;
-    // Tools.
-    int nDestroyEditors = 0;
-    int nRefreshEditors = 0;
     // Entities: platforms of the fake map by object name, with what was asked of them.
     struct PLATFORM_TYPE {
         std::string sName;

@@ -10,6 +10,8 @@
 #include "game/play/play_logic.h"
 #include "game/shell/shell_commands.h"
 #include "game/shell/shell_settings.h"
+#include "game/tools/tool_editors.h"
+#include "game/tools/tool_map_editor.h"
 #include "game/world/world_map.h"
 #include "tests/common/test_util.h"
 #include "tests/game/game_fixture.h"
@@ -31,6 +33,7 @@ protected:
         g_nSavedState = 5;
     }
     void TearDown() override {
+        G_DestroyEditors();
         G_FreeGameMap();
         g_pszMapDir = m_pszOldMapDir;
         g_bEditMode = 0;
@@ -55,6 +58,17 @@ protected:
         ASSERT_TRUE(vxtest::WriteFileBytes(Folder(sTitle) + "/do_not_edit.lock", "locked"));
     }
     bool Has(const std::string& sPath) { return fs::exists(sPath); }
+    // An open editor (the map property editor, on the memory host) with no remembered map: the commands
+    // destroy it with the others or refresh it from the map.
+    void OpenEditor() {
+        G_PlatSetMemoryHost(true);
+        ASSERT_EQ(1, G_CreateMapPropertyEditor(G_PlatGetDesktopWindow(), &m_nInstance));
+        G_PlatSetMemoryHost(false);
+        g_MapPropertyEditor.szMapTitle[0] = '\0';
+    }
+    bool EditorOpen() const { return g_MapPropertyEditor.hWnd != nullptr; }
+    std::string EditorTitle() const { return G_GetMapPropertyEditorMapTitle(); }
+    int m_nInstance = 0;
 
     char* m_pszOldMapDir = nullptr;
     std::string m_sMapDir;
@@ -183,22 +197,24 @@ TEST_F(MapCommands, PlayEntersTheLevelIntro) {
     maptest::WriteMap(Folder("t"), "t", false);
     maptest::WriteMap(Folder("som_ending"), "som_ending", false);
     g_bEditMode = 1;
+    OpenEditor();
     Run(MapPlay, "t");
     EXPECT_EQ(g_nProgramMode, PROGRAM_MODE_GAME);
     EXPECT_EQ(g_nGameState, GAME_STATE_LEVEL_INTRO);
     EXPECT_EQ(g_bEditMode, 0);
     EXPECT_EQ(g_nSavedState, -1);
     EXPECT_TRUE(g_bMapLoaded);
-    EXPECT_EQ(g_FakeGame.nDestroyEditors, 1);
+    EXPECT_FALSE(EditorOpen());
     Run(MapPlay, "som_ending");
     EXPECT_EQ(g_nGameState, GAME_STATE_DEMO_COMPLETE);
 
     // A failed load: the editors are gone and so is the previous map; mode and state stay.
     g_nSavedState = 4;
     g_bEditMode = 1;
+    OpenEditor();
     EXPECT_EQ(Run(MapPlay, "x"), "LoadGameMap: Destroying previously used game map.\r\n"
                                  "MapPlay: Cannot load map \"x\" for playing.\r\n");
-    EXPECT_EQ(g_FakeGame.nDestroyEditors, 3);
+    EXPECT_FALSE(EditorOpen());
     EXPECT_EQ(g_nGameState, GAME_STATE_DEMO_COMPLETE);
     EXPECT_EQ(g_nSavedState, 4);
     EXPECT_EQ(g_bEditMode, 1);
@@ -208,14 +224,15 @@ TEST_F(MapCommands, PlayEntersTheLevelIntro) {
 
 TEST_F(MapCommands, EditStartsTheLevelAndRefreshesTheEditors) {
     maptest::WriteMap(Folder("t"), "t", false);
+    OpenEditor();
     Run(MapEdit, "t");
     EXPECT_EQ(g_nProgramMode, PROGRAM_MODE_GAME);
     EXPECT_EQ(g_nGameState, GAME_STATE_PLAYING);
     EXPECT_EQ(g_bEditMode, 1);
     EXPECT_EQ(g_nSavedState, -1);
     EXPECT_EQ(g_FakeGame.nStartLevel, 1);
-    EXPECT_EQ(g_FakeGame.nRefreshEditors, 1);
-    EXPECT_EQ(g_FakeGame.nDestroyEditors, 0);
+    EXPECT_TRUE(EditorOpen());
+    EXPECT_EQ(EditorTitle(), "t");
     g_bEditMode = 0;
     g_nGameState = 9;
     EXPECT_EQ(Run(MapEdit, "none"), "LoadGameMap: Destroying previously used game map.\r\n"
@@ -241,7 +258,8 @@ TEST_F(MapCommands, ResetReloadsOnlyForAllInLowerOrUpperCase) {
         g_nGameState = 9;
         g_nSavedState = 4;
         const int nStarts = g_FakeGame.nStartLevel;
-        const int nRefreshes = g_FakeGame.nRefreshEditors;
+        if (!EditorOpen()) OpenEditor();
+        g_MapPropertyEditor.szMapTitle[0] = '\0';
         const std::string sLog = Run(MapReset, row.szParams);
         const std::string sName = row.szParams ? row.szParams : "null";
         EXPECT_EQ(sLog.find("Destroying previously used game map") != std::string::npos, row.bReload) << sName;
@@ -249,24 +267,26 @@ TEST_F(MapCommands, ResetReloadsOnlyForAllInLowerOrUpperCase) {
         EXPECT_EQ(g_nSavedState, -1) << sName;
         EXPECT_EQ(g_bEditMode, row.bEdit ? 1 : 0) << sName;
         EXPECT_EQ(g_FakeGame.nStartLevel - nStarts, row.bEdit || !row.bReload ? 1 : 0) << sName;
-        EXPECT_EQ(g_FakeGame.nRefreshEditors - nRefreshes, row.bEdit ? 1 : 0) << sName;
+        EXPECT_EQ(EditorTitle() == "t", row.bEdit) << sName;  // refreshed
         EXPECT_TRUE(g_bMapLoaded) << sName;
         EXPECT_STREQ(g_szMapTitle, "t") << sName;
     }
 }
 
 TEST_F(MapCommands, CloseFreesTheMapAndStaysInTheGame) {
+    OpenEditor();
     EXPECT_EQ(Run(MapClose, nullptr), "");
-    EXPECT_EQ(g_FakeGame.nDestroyEditors, 0);
+    EXPECT_TRUE(EditorOpen());
     maptest::WriteMap(Folder("t"), "t", false);
     Run(MapPlay, "t");
+    OpenEditor();
     g_nGameState = 9;
     EXPECT_EQ(Run(MapClose, nullptr), "");
     EXPECT_FALSE(g_bMapLoaded);
     EXPECT_EQ(g_pGameMap, nullptr);
     EXPECT_EQ(g_nGameState, GAME_STATE_PLAYING);
     EXPECT_EQ(g_bEditMode, 1);
-    EXPECT_EQ(g_FakeGame.nDestroyEditors, 2);
+    EXPECT_FALSE(EditorOpen());
 }
 
 // ----- saving, locking, erasing edits -----

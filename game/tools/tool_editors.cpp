@@ -1,0 +1,30 @@
+// What the four editors share with the shell: their activity flags, and refreshing and destroying them
+// all together.
+#include "game/tools/tool_editors.h"
+
+#include "game/tools/tool_atmosphere.h"
+#include "game/tools/tool_map_editor.h"
+
+bool g_bAtmosphereEditActive = false;
+bool g_bEntityEditActive = false;
+bool g_bMapPropEditActive = false;
+bool g_bMtlEditActive = false;
+
+void G_RefreshEditors() {
+    // Material editor and entity editor: not built yet.
+    if (g_AtmosphereEditor.hWnd) {
+        if (G_RefreshAtmosphereEditor() == 1) {
+            G_SelectAtmosphereLight(0, 0);
+            G_FillAtmosphereColors();
+            G_FillAtmosphereFog();
+        } else {
+            G_HideAtmosphereEditor();
+        }
+    }
+    if (g_MapPropertyEditor.hWnd && G_RefreshMapPropertyEditor() != 1) G_HideMapPropertyEditor();
+}
+
+void G_DestroyEditors() {
+    G_DestroyAtmosphereEditor();
+    G_DestroyMapPropertyEditor();
+}
