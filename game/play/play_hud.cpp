@@ -201,7 +201,7 @@ void G_RenderHUD() {
             P_DrawSheetPixels(pSkin, W - p.dx, p.y, p.w, p.h, p.sx, 387, p.w, p.h, kHudOpacity);
 
     // The guide: its text panel and portrait while it talks, else its blinking call.
-    if (g_nGameState == GAME_STATE_GUIDE_TALK) {
+    if (g_GameState == GAME_STATE_GUIDE_TALK) {
         if (g_GuideTalk.pGuide) {
             G_DrawGuideTextPanel(GuidePageText(), g_GuideTalk.fOpacity);
             P_DrawSheetPixels(pSkin, 1, 2, 136, 102, 9, 203, 136, 102, 1.0f);

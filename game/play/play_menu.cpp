@@ -149,8 +149,8 @@ bool ProcessPageFade() {
                 s_Menu.fPageOpacity -= kFadeStep;
                 if (s_Menu.fPageOpacity <= 1e-4f) {
                     s_Menu.fPageOpacity = 0.0f;
-                    s_Menu.nPreviousPage = g_nGameState;
-                    g_nGameState = static_cast<uint8_t>(s_Menu.nTargetPage);
+                    s_Menu.nPreviousPage = g_GameState;
+                    g_GameState = static_cast<uint8_t>(s_Menu.nTargetPage);
                     s_Menu.nTargetPage = 0;
                 }
             }
@@ -164,11 +164,11 @@ bool ProcessPageFade() {
 void StartNewGame() {
     G_InitInventory(&g_Inventory);
     RunCommand("mapplay", s_Menu.szStartMap);
-    if (g_nProgramMode == PROGRAM_MODE_FRONTEND && g_nGameState == MENU_PAGE_NEW_GAME) G_GoToMenuPage(MENU_PAGE_MAIN);
+    if (g_ProgramMode == PROGRAM_MODE_FRONTEND && g_GameState == MENU_PAGE_NEW_GAME) G_GoToMenuPage(MENU_PAGE_MAIN);
 }
 
 void RunPageHandlers(float x, float y, bool bClick, int nButton) {
-    switch (g_nGameState) {
+    switch (g_GameState) {
     case MENU_PAGE_MAIN:
         G_HoverMainPage(x, y);
         if (bClick) G_ClickMainPage(x, y, nButton);
@@ -232,7 +232,7 @@ void G_ProcessMenu() {
     // Esc.
     const bool bEsc = pInput->GetKeyboardState(kKeyEscape);
     if (bEsc) s_Menu.bEscLatch = true;
-    if (g_nGameState == MENU_PAGE_CREDITS) {
+    if (g_GameState == MENU_PAGE_CREDITS) {
         s_Menu.bEscLatch = false;
         if (bEsc) {
             RunCommand("quit");
@@ -302,7 +302,7 @@ void G_ProcessMenu() {
 
     const float x = static_cast<float>(s_Menu.nPointerX);
     const float y = static_cast<float>(s_Menu.nPointerY);
-    if (g_nGameState == MENU_PAGE_SPLASH) {
+    if (g_GameState == MENU_PAGE_SPLASH) {
         ProcessSplash(bClick);
         return;
     }
@@ -334,8 +334,8 @@ void G_GoToMenuPage(uint32_t nPage) {
 }
 
 void G_EnterFrontEnd() {
-    g_nProgramMode = PROGRAM_MODE_FRONTEND;
-    g_nGameState = MENU_PAGE_SPLASH;
+    g_ProgramMode = PROGRAM_MODE_FRONTEND;
+    g_GameState = MENU_PAGE_SPLASH;
     s_Menu.bSplashFadingIn = true;
     s_Menu.fSplashOpacity = 0.0f;
     s_Menu.nSplashStepTime = 0;
@@ -343,8 +343,8 @@ void G_EnterFrontEnd() {
 }
 
 void G_EnterMainMenu() {
-    g_nProgramMode = PROGRAM_MODE_FRONTEND;
-    g_nGameState = MENU_PAGE_MAIN;
+    g_ProgramMode = PROGRAM_MODE_FRONTEND;
+    g_GameState = MENU_PAGE_MAIN;
     s_Menu.bFading = false;
     s_Menu.fPageOpacity = 1.0f;
     for (bool& b : s_Menu.abMain) b = false;

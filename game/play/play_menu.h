@@ -7,7 +7,7 @@
 // pixels around the content origin L = (width - 420) / 2, T = (height - 236) x 0.3. Pointer positions are
 // display pixels from the upper left corner.
 //
-// The menu state is a set of plain globals of this file family; the page byte itself is g_nGameState while
+// The menu state is a set of plain globals of this file family; the page byte itself is g_GameState while
 // the program mode is 1 (MENU_PAGE_ENUM, play_logic.h). Main thread only.
 #ifndef PLAY_MENU_H
 #define PLAY_MENU_H

@@ -1,5 +1,5 @@
-// Stand-in for the gameplay until it is built: a program with no map. The logic sits in
-// the front end, the frame driver clears and presents, the video functions work on the renderer.
+// Stand-ins for the parts of the gameplay that are not built yet: a program with no map. The character and
+// the world step do nothing, the front end and the game screen draw nothing, the profile slots stay empty.
 #include <cstring>
 #include <initializer_list>
 
@@ -15,121 +15,16 @@
 #include "game/play/play_profiles.h"
 #include "game/play/play_screen.h"
 #include "game/play/play_sound.h"
-#include "game/play/play_video.h"
+#include "game/play/play_screen.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
 
-uint8_t g_nProgramMode = 0;
-uint8_t g_nGameState = 0;
 uint8_t g_bGodMode = 0;
 uint8_t g_bNoWalls = 0;
 uint8_t g_bFreeFly = 0;
 PROFILE_TYPE g_CharacterProfile = {};
 PROFILE_TYPE g_GuideProfile = {};
 PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
-
-namespace {
-
-bool s_bQuitPosted = false;
-bool s_bModeChanging = false;
-
-}  // namespace
-
-int G_LogicInit() {
-    g_nProgramMode = PROGRAM_MODE_FRONTEND;
-    g_nGameState = MENU_PAGE_SPLASH;
-    G_InitInventory(&g_Inventory);
-    G_PlaySound(SOUND_TESSIVAR);
-    return VXC_RESULT_OK;
-}
-
-void G_LogicShutdown() {}
-
-int G_LogicProcess(bool* pQuit) {
-    if (s_bQuitPosted) {
-        if (pQuit) *pQuit = true;
-        return VXC_RESULT_OK;
-    }
-    if (pQuit) *pQuit = false;
-    return g_nProgramMode >= PROGRAM_MODE_FRONTEND && g_nProgramMode <= PROGRAM_MODE_GAME ? VXC_RESULT_OK : 0;
-}
-
-void G_LogicPostQuit() { s_bQuitPosted = true; }
-bool G_LogicIsQuitPosted() { return s_bQuitPosted; }
-
-int G_RenderFrame(bool* pSecond) {
-    if (pSecond) *pSecond = false;
-    if (!g_pRenderer || !g_pRenderer->IsDisplayCreated()) return 0;
-    g_pRenderer->Clear(static_cast<VX_BUFFER_BIT_ENUM>(VX_BUFFER_BIT_COLOR | VX_BUFFER_BIT_DEPTH | VX_BUFFER_BIT_STENCIL));
-    g_pRenderer->Present();
-    return VXC_RESULT_OK;
-}
-
-bool G_InitRenderState() {
-    if (g_pRenderer) g_pRenderer->ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    return true;
-}
-
-void G_ShutdownRenderState() {}
-
-VX_VIDEO_MODE_TYPE* G_GetVideoMode() { return g_pRenderer ? g_pRenderer->DispGetVideoMode() : nullptr; }
-
-bool G_IsVideoModeChanging() { return s_bModeChanging; }
-
-int G_ChangeVideoMode(const VX_VIDEO_MODE_TYPE* pMode) {
-    if (!pMode) return VXC_RESULT_BAD_PARAMS;
-    if (!g_pRenderer) return VXC_RESULT_OK;
-    s_bModeChanging = true;
-    const int nResult = g_pRenderer->DispChange(pMode);
-    s_bModeChanging = false;
-    if (nResult == VXC_RESULT_OK) {
-        g_bVideoFullscreen = pMode->bFullscreen;
-        g_bVideoSync = pMode->bVSync;
-        g_nVideoWidth = static_cast<uint16_t>(pMode->nWidth);
-        g_nVideoHeight = static_cast<uint16_t>(pMode->nHeight);
-        g_nVideoBPP = pMode->nBitsPerPixel;
-        VX_VIDEO_MODE_TYPE monitor = {};
-        if (g_pRenderer->MonitorGetMode(&monitor) == VXC_RESULT_OK) g_nVideoHz = monitor.nRefreshRate;
-    }
-    return nResult;
-}
-
-int G_ReformatVideoMode(int nWidth, int nHeight) {
-    if (!g_pRenderer) return 0;
-    const VX_VIDEO_MODE_TYPE* pCurrent = g_pRenderer->DispGetVideoMode();
-    if (pCurrent->bFullscreen) return VXC_RESULT_OK;
-    VX_VIDEO_MODE_TYPE mode = {nWidth < 1 ? g_nVideoWidth : nWidth, nHeight < 1 ? g_nVideoHeight : nHeight,
-                               g_nVideoBPP, g_nVideoHz, 1, g_bVideoSync};
-    if (G_FindClosestVideoMode(g_pRenderer, &mode) == VXC_RESULT_OK && g_pConsole && g_pConsole->GetLog())
-        g_pConsole->GetLog()->PrintF("Video mode reformatted (%n x %n x %u @ %u : %s)\r\n", mode.nWidth, mode.nHeight,
-                                     static_cast<uint32_t>(mode.nBitsPerPixel), static_cast<uint32_t>(mode.nRefreshRate),
-                                     mode.bFullscreen ? "Fullscreen" : "Windowed");
-    mode.bVSync = g_bVideoSync;
-    return G_ChangeVideoMode(&mode);
-}
-
-int G_ResizeWindowedMode(int nWidth, int nHeight) {
-    if (!g_pRenderer) return 0;
-    const VX_VIDEO_MODE_TYPE* pCurrent = g_pRenderer->DispGetVideoMode();
-    if (pCurrent->bFullscreen) return VXC_RESULT_OK;
-    VX_VIDEO_MODE_TYPE mode = *pCurrent;
-    mode.nWidth = nWidth < 640 ? 640 : nWidth;
-    mode.nHeight = nHeight < 480 ? 480 : nHeight;
-    mode.bVSync = g_bVideoSync;
-    return G_ChangeVideoMode(&mode);
-}
-
-int G_CheckVideoMode() { return VXC_RESULT_OK; }
-
-int G_SleepDisplay() {
-    if (g_pRenderer) g_pRenderer->DispSleep();
-    return VXC_RESULT_OK;
-}
-
-int G_RestoreDisplay() {
-    if (g_pRenderer) g_pRenderer->DispRestore();
-    return VXC_RESULT_OK;
-}
 
 // The character: not placed, not drawn, without profile.
 CHARACTER_TYPE g_Character = {};
@@ -213,8 +108,7 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
 }
 
 
-// Until the logic, front-end drawing and game screen are built: no exit pending, nothing drawn.
-const char* G_GetPendingExitMap() { return ""; }
+// Until the front-end drawing and the game screen are built: nothing drawn.
 int G_RenderFrontEnd() { return 0; }
 void G_RenderGame() {}
 

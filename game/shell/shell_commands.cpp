@@ -453,24 +453,24 @@ void Kill(const char*) {
 }
 
 void ShowGui(const char*) {
-    if (g_nProgramMode == PROGRAM_MODE_FRONTEND) return;
-    g_nProgramMode = PROGRAM_MODE_FRONTEND;
-    const uint8_t nKept = g_nGameState;
+    if (g_ProgramMode == PROGRAM_MODE_FRONTEND) return;
+    g_ProgramMode = PROGRAM_MODE_FRONTEND;
+    const uint8_t nKept = g_GameState;
     if (g_nSavedState == -1)
-        g_nGameState = MENU_PAGE_MAIN;
+        g_GameState = MENU_PAGE_MAIN;
     else if (g_nSavedState >= MENU_PAGE_MAIN && g_nSavedState <= MENU_PAGE_VIDEO)
-        g_nGameState = static_cast<uint8_t>(g_nSavedState);
+        g_GameState = static_cast<uint8_t>(g_nSavedState);
     else
-        g_nGameState = MENU_PAGE_MAIN;
+        g_GameState = MENU_PAGE_MAIN;
     g_nSavedState = nKept;
     G_PauseMapMusic();
 }
 
 void ShowGame(const char*) {
-    if (g_nProgramMode == PROGRAM_MODE_GAME) return;
-    g_nProgramMode = PROGRAM_MODE_GAME;
-    const uint8_t nKept = g_nGameState;
-    if (g_nSavedState != -1) g_nGameState = static_cast<uint8_t>(g_nSavedState);
+    if (g_ProgramMode == PROGRAM_MODE_GAME) return;
+    g_ProgramMode = PROGRAM_MODE_GAME;
+    const uint8_t nKept = g_GameState;
+    if (g_nSavedState != -1) g_GameState = static_cast<uint8_t>(g_nSavedState);
     g_nSavedState = nKept;
     G_ResumeMapMusic();
 }

@@ -72,8 +72,8 @@ bool Exists(const std::string& sPath) {
 // g_nSavedState -1, program mode 3 (game), the state given.
 void EnterGame(uint8_t nState) {
     g_nSavedState = -1;
-    g_nProgramMode = PROGRAM_MODE_GAME;
-    g_nGameState = nState;
+    g_ProgramMode = PROGRAM_MODE_GAME;
+    g_GameState = nState;
 }
 
 // The texts of one of the two builders.

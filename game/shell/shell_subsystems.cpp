@@ -94,7 +94,7 @@ int G_PauseMapMusic() {
 
 int G_ResumeMapMusic() {
     CAudioStream* pStream = RunningMusic();
-    if (pStream && g_nProgramMode == PROGRAM_MODE_GAME) pStream->Play();
+    if (pStream && g_ProgramMode == PROGRAM_MODE_GAME) pStream->Play();
     return VXC_RESULT_OK;
 }
 

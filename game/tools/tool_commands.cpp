@@ -54,7 +54,7 @@ const EDITOR_COMMAND_ROW kMapProperties = {
      "MapPropEdit: Error in displaying the map property editor.\r\n"}};
 
 void RunEditorCommand(const EDITOR_COMMAND_ROW& row) {
-    if (g_nProgramMode != PROGRAM_MODE_GAME) return G_ShellSay(row.aszLines[0]);
+    if (g_ProgramMode != PROGRAM_MODE_GAME) return G_ShellSay(row.aszLines[0]);
     if (!g_bGameDataLoaded || !g_bMapLoaded) return G_ShellSay(row.aszLines[1]);
     if (!g_bEditMode) return G_ShellSay(row.aszLines[2]);
     if (!*row.phWnd) {

@@ -1,7 +1,7 @@
-// Fake gameplay: records the shell's calls and answers as the test set it.
-#include <cstring>
-
-#include "engine/render/vx_renderer.h"
+// Fakes of the gameplay parts that are not built yet (front-end drawing, character, world step, game
+// screen, profiles): they count what the logic, the frame driver and the shell ask of them and run the
+// test's hooks.
+#include "game/entities/ent_services.h"
 #include "game/play/play_character.h"
 #include "game/play/play_frame.h"
 #include "game/play/play_items.h"
@@ -9,14 +9,9 @@
 #include "game/play/play_menu.h"
 #include "game/play/play_profiles.h"
 #include "game/play/play_screen.h"
-#include "game/play/play_sound.h"
-#include "game/play/play_video.h"
 #include "game/play/play_world.h"
-#include "game/shell/shell_subsystems.h"
 #include "tests/game/game_fakes.h"
 
-uint8_t g_nProgramMode = 0;
-uint8_t g_nGameState = 0;
 uint8_t g_bGodMode = 0;
 uint8_t g_bNoWalls = 0;
 uint8_t g_bFreeFly = 0;
@@ -24,70 +19,27 @@ PROFILE_TYPE g_CharacterProfile = {};
 PROFILE_TYPE g_GuideProfile = {};
 PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
 
-namespace {
-bool s_bQuitPosted = false;
-}  // namespace
-
 FAKE_GAME_TYPE g_FakeGame;
 
-int G_LogicInit() {
-    ++g_FakeGame.nLogicInit;
-    return g_FakeGame.nLogicInitResult;
+namespace {
+void Run(const std::function<void()>& fn) {
+    if (fn) fn();
 }
-void G_LogicShutdown() { ++g_FakeGame.nLogicShutdown; }
-int G_LogicProcess(bool* pQuit) {
-    if (!s_bQuitPosted) {
-        ++g_FakeGame.nLogicTurns;
-        if (g_FakeGame.nQuitAfterTurns > 0 && g_FakeGame.nLogicTurns >= g_FakeGame.nQuitAfterTurns) s_bQuitPosted = true;
-    }
-    if (pQuit) *pQuit = s_bQuitPosted;
-    return s_bQuitPosted ? 1 : 0;
-}
-void G_LogicPostQuit() {
-    ++g_FakeGame.nPostQuit;
-    s_bQuitPosted = true;
-}
-bool G_LogicIsQuitPosted() { return s_bQuitPosted; }
+}  // namespace
 
-int G_RenderFrame(bool* pSecond) {
-    ++g_FakeGame.nRenderFrames;
-    if (pSecond) *pSecond = false;
-    return 1;
-}
-bool G_InitRenderState() { return true; }
-void G_ShutdownRenderState() {}
-
-VX_VIDEO_MODE_TYPE* G_GetVideoMode() {
-    if (g_FakeGame.bHaveVideoMode) return &g_FakeGame.videoMode;
-    return g_pRenderer ? g_pRenderer->DispGetVideoMode() : nullptr;
-}
-bool G_IsVideoModeChanging() { return false; }
-int G_ChangeVideoMode(const VX_VIDEO_MODE_TYPE* pMode) {
-    if (!pMode) return 3;
-    g_FakeGame.aModeChanges.push_back(*pMode);
-    return g_pRenderer ? g_FakeGame.nChangeVideoResult : 1;
-}
-int G_ReformatVideoMode(int nWidth, int nHeight) {
-    g_FakeGame.aReformats.push_back({nWidth, nHeight});
-    return g_FakeGame.nResizeResult;
-}
-int G_ResizeWindowedMode(int nWidth, int nHeight) {
-    g_FakeGame.aResizes.push_back({nWidth, nHeight});
-    return g_FakeGame.nResizeResult;
-}
-int G_CheckVideoMode() {
-    ++g_FakeGame.nCheckVideoMode;
-    return 1;
-}
-int G_SleepDisplay() {
-    ++g_FakeGame.nSleepDisplay;
-    return 1;
-}
-int G_RestoreDisplay() {
-    ++g_FakeGame.nRestoreDisplay;
-    return 1;
+// Front-end drawing.
+int G_RenderFrontEnd() {
+    ++g_FakeGame.nFrontEndDraws;
+    Run(g_FakeGame.onDraw);
+    return 0;
 }
 
+// Character.
+void G_ProcessCharacterControl() {
+    ++g_FakeGame.nControlFrames;
+    Run(g_FakeGame.onControl);
+}
+int G_InitCharacterDrawOptions() { return g_FakeGame.nCharacterDrawOptionsResult; }
 int G_StartLevel() {
     ++g_FakeGame.nStartLevel;
     return 1;
@@ -98,25 +50,53 @@ int G_DamageCharacter(int nAmount, uint8_t* pAlive) {
     return 1;
 }
 
+// World step and game screen.
+void G_ProcessGameWorld() {
+    ++g_FakeGame.nWorldSteps;
+    Run(g_FakeGame.onWorldStep);
+}
+void G_RenderGame() {
+    ++g_FakeGame.nGameDraws;
+    Run(g_FakeGame.onDraw);
+}
+
+// Profiles.
 int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? 1 : 3; }
 int G_ReloadProfiles() { return 1; }
 void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
     if (pSlot) *pSlot = {};
 }
-const char* G_GetPendingExitMap() { return ""; }
-int G_RenderFrontEnd() { return 0; }
-void G_RenderGame() {}
 
 // What the HUD reads of the character and the world step until theirs are built: a test sets them.
 CHARACTER_TYPE g_Character = {};
 GUIDE_TALK_TYPE g_GuideTalk = {};
+// What the game screen's queries read of the world step until it is built.
+STATE_SCREEN_TYPE g_LevelIntro = {};
+STATE_SCREEN_TYPE g_DeathScreen = {};
+int32_t g_nDeathChoice = 0;
 bool G_HasWeapon() {
     return g_Inventory.aOwned[ITEM_MACE] || g_Inventory.aOwned[ITEM_MAGIC_SHOT] || g_Inventory.aOwned[ITEM_CANNON];
 }
 
+// Puts the gameplay's own state back to the program's start.
 void ResetPlayFakes() {
-    s_bQuitPosted = false;
-    g_nProgramMode = 0;
-    g_nGameState = 0;
+    g_QuitPosted = false;
+    g_EscRequest = false;
+    g_MenuEscLatch = false;
+    g_PendingExit = false;
+    g_PendingExitMap[0] = '\0';
+    g_NextMap[0] = '\0';
+    g_ScreenFade = 1.0f;
+    g_ScreenFadeColor[0] = g_ScreenFadeColor[1] = g_ScreenFadeColor[2] = 1.0f;
+    g_ProgramMode = 0;
+    g_GameState = 0;
     g_bGodMode = g_bNoWalls = g_bFreeFly = 0;
+    G_SetRunningCutscene(nullptr, nullptr);
+    G_ShutdownGameplay();
+    G_ResetFrameDriver();
+    G_SetBeforePresentHook(nullptr, nullptr);
+    G_SetEntityServices(nullptr);
+    g_LevelIntro = {};
+    g_DeathScreen = {};
+    g_nDeathChoice = 0;
 }

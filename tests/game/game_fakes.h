@@ -3,6 +3,7 @@
 #ifndef GAME_FAKES_H
 #define GAME_FAKES_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,27 +15,19 @@ struct FAKE_DAMAGE_TYPE {
 };
 
 struct FAKE_GAME_TYPE {
-    // Gameplay.
-    int nLogicInitResult = 1;
-    int nLogicInit = 0;
-    int nLogicShutdown = 0;
-    int nLogicTurns = 0;
-    int nRenderFrames = 0;
-    int nQuitAfterTurns = 0;  // above 0: the logic posts its quit request in that turn
-    int nPostQuit = 0;
+    // Gameplay parts not built yet: the front-end drawing, the character, the world step, the game screen
+    // and the profiles. The hooks (when set) run inside the fakes.
+    int nControlFrames = 0;
+    int nWorldSteps = 0;
+    int nFrontEndDraws = 0;
+    int nGameDraws = 0;
+    int nCharacterDrawOptionsResult = 1;
+    std::function<void()> onControl;
+    std::function<void()> onWorldStep;
+    std::function<void()> onDraw;  // in both draw routines
     int nBeginFreeFly = 0;
     int nStartLevel = 0;
     std::vector<FAKE_DAMAGE_TYPE> aDamage;
-    std::vector<VX_VIDEO_MODE_TYPE> aModeChanges;
-    int nChangeVideoResult = 1;  // what G_ChangeVideoMode answers when a renderer exists
-    bool bHaveVideoMode = false;  // G_GetVideoMode gives videoMode (else the renderer's, or null)
-    VX_VIDEO_MODE_TYPE videoMode = {800, 600, 32, 60, 0, 1};
-    std::vector<std::pair<int, int>> aResizes;
-    std::vector<std::pair<int, int>> aReformats;
-    int nResizeResult = 1;
-    int nCheckVideoMode = 0;
-    int nSleepDisplay = 0;
-    int nRestoreDisplay = 0;
     // Entities: platforms of the fake map by object name, with what was asked of them.
     struct PLATFORM_TYPE {
         std::string sName;

@@ -182,8 +182,8 @@ TEST_F(HudTest, TheGuidePanelGrowsWithItsRevealAndShowsTextOnlyWhenWhole) {
 TEST_F(HudTest, ATalkingGuideShowsItsPageAndPortraitOtherwiseItsBlinkingCall) {
     CEntityGuide guide;
     ASSERT_EQ(guide.SetText("First page|Second page"), 1);
-    const uint8_t nOldState = g_nGameState;
-    g_nGameState = GAME_STATE_GUIDE_TALK;
+    const uint8_t nOldState = g_GameState;
+    g_GameState = GAME_STATE_GUIDE_TALK;
     g_GuideTalk = {};
     g_GuideTalk.pGuide = &guide;
     g_GuideTalk.nPage = 1;
@@ -197,7 +197,7 @@ TEST_F(HudTest, ATalkingGuideShowsItsPageAndPortraitOtherwiseItsBlinkingCall) {
     EXPECT_TRUE(bPortrait);
 
     // Playing: the call blinks while the guide is touched.
-    g_nGameState = GAME_STATE_PLAYING;
+    g_GameState = GAME_STATE_PLAYING;
     for (bool bBlink : {false, true}) {
         g_GuideTalk.bContact = true;
         g_GuideTalk.bBlink = bBlink;
@@ -209,7 +209,7 @@ TEST_F(HudTest, ATalkingGuideShowsItsPageAndPortraitOtherwiseItsBlinkingCall) {
         EXPECT_EQ(bCall, bBlink);
     }
     g_GuideTalk = {};
-    g_nGameState = nOldState;
+    g_GameState = nOldState;
 }
 
 }  // namespace

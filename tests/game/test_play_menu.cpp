@@ -33,8 +33,8 @@ using MenuLogicTest = MenuFixture;
 
 TEST_F(MenuLogicTest, SplashFadesInHoldsFadesOutAndPausesBeforeTheMainPage) {
     G_EnterFrontEnd();
-    ASSERT_EQ(g_nProgramMode, PROGRAM_MODE_FRONTEND);
-    ASSERT_EQ(g_nGameState, MENU_PAGE_SPLASH);
+    ASSERT_EQ(g_ProgramMode, PROGRAM_MODE_FRONTEND);
+    ASSERT_EQ(g_GameState, MENU_PAGE_SPLASH);
     // Fade-in: one step of 0.05 per 25 ms.
     for (int i = 1; i < 20; ++i) {
         Frame(25);
@@ -44,7 +44,7 @@ TEST_F(MenuLogicTest, SplashFadesInHoldsFadesOutAndPausesBeforeTheMainPage) {
     EXPECT_EQ(G_GetSplashOpacity(), 1.0f);  // the 20th step; the hold starts now
     Frame(2975);
     EXPECT_EQ(G_GetSplashOpacity(), 1.0f);
-    EXPECT_EQ(g_nGameState, MENU_PAGE_SPLASH);
+    EXPECT_EQ(g_GameState, MENU_PAGE_SPLASH);
     Frame(25);  // 3000 ms held: fading out from the next step
     for (int i = 19; i >= 1; --i) {
         Frame(25);
@@ -53,9 +53,9 @@ TEST_F(MenuLogicTest, SplashFadesInHoldsFadesOutAndPausesBeforeTheMainPage) {
     Frame(25);
     EXPECT_EQ(G_GetSplashOpacity(), 0.0f);
     Frame(975);
-    EXPECT_EQ(g_nGameState, MENU_PAGE_SPLASH);
+    EXPECT_EQ(g_GameState, MENU_PAGE_SPLASH);
     Frame(25);
-    EXPECT_EQ(g_nGameState, MENU_PAGE_MAIN);
+    EXPECT_EQ(g_GameState, MENU_PAGE_MAIN);
     EXPECT_EQ(G_GetMenuOpacity(), 1.0f);
     EXPECT_FALSE(G_IsMenuFading());
 }
@@ -65,7 +65,7 @@ TEST_F(MenuLogicTest, OneClickSkipsTheSplash) {
     Frame();
     Click(10, 10);
     Frame();
-    EXPECT_EQ(g_nGameState, MENU_PAGE_MAIN);
+    EXPECT_EQ(g_GameState, MENU_PAGE_MAIN);
 }
 
 TEST_F(MenuLogicTest, MainPageButtonsChangeThePageAfterTheFade) {
@@ -88,9 +88,9 @@ TEST_F(MenuLogicTest, MainPageButtonsChangeThePageAfterTheFade) {
         Click(c.x, c.y);
         Frame();
         EXPECT_TRUE(G_IsMenuFading());
-        EXPECT_EQ(g_nGameState, MENU_PAGE_MAIN);  // the page fades out first
+        EXPECT_EQ(g_GameState, MENU_PAGE_MAIN);  // the page fades out first
         Settle();
-        EXPECT_EQ(g_nGameState, c.nPage);
+        EXPECT_EQ(g_GameState, c.nPage);
         ASSERT_FALSE(m_aSounds.empty());
         EXPECT_EQ(m_aSounds.back(), SOUND_CLICK);
     }
@@ -99,7 +99,7 @@ TEST_F(MenuLogicTest, MainPageButtonsChangeThePageAfterTheFade) {
 TEST_F(MenuLogicTest, PageFadeSwitchesAtZeroAndFadesBackIn) {
     G_GoToMenuPage(MENU_PAGE_PLAY);
     int nSteps = 0;
-    while (g_nGameState == MENU_PAGE_MAIN && nSteps < 100) {
+    while (g_GameState == MENU_PAGE_MAIN && nSteps < 100) {
         Frame(25);
         ++nSteps;
     }
@@ -118,12 +118,12 @@ TEST_F(MenuLogicTest, ClicksDuringAPageFadeDoNothing) {
     Frame(200);  // fading out
     Click(kQuitX, kQuitY);
     Frame();
-    for (int i = 0; i < 20 && g_nGameState == MENU_PAGE_MAIN; ++i) Frame(25);
-    ASSERT_EQ(g_nGameState, MENU_PAGE_PLAY);
+    for (int i = 0; i < 20 && g_GameState == MENU_PAGE_MAIN; ++i) Frame(25);
+    ASSERT_EQ(g_GameState, MENU_PAGE_PLAY);
     Click(kMenuBackX, kMenuBackY);  // fading in
     Frame(25);
     Settle();
-    EXPECT_EQ(g_nGameState, MENU_PAGE_PLAY);
+    EXPECT_EQ(g_GameState, MENU_PAGE_PLAY);
     EXPECT_EQ(Commands().size(), 0u);
 }
 
@@ -154,7 +154,7 @@ TEST_F(MenuLogicTest, NewGameTellsTheStoryThenStartsTheFirstLevelWithAFreshInven
     Click(kNewGameAloneX, kNewGameY);
     Frame();
     Settle();
-    ASSERT_EQ(g_nGameState, MENU_PAGE_STORY);
+    ASSERT_EQ(g_GameState, MENU_PAGE_STORY);
     EXPECT_STREQ(G_GetStartMapName(), "gardens_01");
     for (uint32_t i = 1; i <= 4; ++i) {
         Click(500, 300);
@@ -166,7 +166,7 @@ TEST_F(MenuLogicTest, NewGameTellsTheStoryThenStartsTheFirstLevelWithAFreshInven
                                           SOUND_GAMESTART}));
     Settle();
     EXPECT_EQ(Commands(), std::vector<std::string>{"mapplay gardens_01"});
-    EXPECT_EQ(g_nProgramMode, PROGRAM_MODE_GAME);
+    EXPECT_EQ(g_ProgramMode, PROGRAM_MODE_GAME);
     EXPECT_EQ(g_Inventory.nLives, 5);
     EXPECT_EQ(g_Inventory.nTotalStars, 0u);
 }
@@ -176,8 +176,8 @@ TEST_F(MenuLogicTest, AMapThatFailsToLoadReturnsToTheMainPageOnce) {
     G_GoToMenuPage(MENU_PAGE_NEW_GAME);
     for (int i = 0; i < 200; ++i) Frame(25);
     EXPECT_EQ(Commands().size(), 1u);
-    EXPECT_EQ(g_nGameState, MENU_PAGE_MAIN);
-    EXPECT_EQ(g_nProgramMode, PROGRAM_MODE_FRONTEND);
+    EXPECT_EQ(g_GameState, MENU_PAGE_MAIN);
+    EXPECT_EQ(g_ProgramMode, PROGRAM_MODE_FRONTEND);
 }
 
 TEST_F(MenuLogicTest, PlayMenuShowsContinueOnlyWithAMap) {
@@ -188,7 +188,7 @@ TEST_F(MenuLogicTest, PlayMenuShowsContinueOnlyWithAMap) {
     Click(kPasswordAloneX, kNewGameY);
     Frame();
     Settle();
-    EXPECT_EQ(g_nGameState, MENU_PAGE_PASSWORD);
+    EXPECT_EQ(g_GameState, MENU_PAGE_PASSWORD);
 
     SetMapLoaded(true);
     GoTo(MENU_PAGE_PLAY);
@@ -226,7 +226,7 @@ TEST_F(MenuLogicTest, WrongPasswordIsRefusedAndResetsTheDigits) {
     EXPECT_EQ(pPage->bInvalid, 1);
     for (uint8_t d : pPage->anDigits) EXPECT_EQ(d, 0);
     EXPECT_EQ(m_aSounds, std::vector<int>{SOUND_BADPASS});
-    EXPECT_EQ(g_nGameState, MENU_PAGE_PASSWORD);
+    EXPECT_EQ(g_GameState, MENU_PAGE_PASSWORD);
     EXPECT_FALSE(G_IsMenuFading());
     // Entering the page anew sets it up again.
     G_SetupPasswordPage();

@@ -37,15 +37,15 @@ inline bool& MapPlaySucceeds() {
 inline void SpyQuit(const char* sz) { Commands().push_back(std::string("quit") + (sz && *sz ? " " : "") + (sz ? sz : "")); }
 inline void SpyShowGame(const char*) {
     Commands().push_back("showgame");
-    g_nProgramMode = PROGRAM_MODE_GAME;
+    g_ProgramMode = PROGRAM_MODE_GAME;
 }
 inline void SpyKill(const char*) { Commands().push_back("kill"); }
 inline void SpyVidReset(const char*) { Commands().push_back("vidreset"); }
 inline void SpyMapPlay(const char* sz) {
     Commands().push_back(std::string("mapplay ") + (sz ? sz : ""));
     if (MapPlaySucceeds()) {
-        g_nProgramMode = PROGRAM_MODE_GAME;
-        g_nGameState = GAME_STATE_LEVEL_INTRO;
+        g_ProgramMode = PROGRAM_MODE_GAME;
+        g_GameState = GAME_STATE_LEVEL_INTRO;
     }
 }
 
@@ -91,7 +91,7 @@ protected:
         g_bAudioPlay = m_bSavedAudioPlay;
         SetMapLoaded(false);
         G_ResetMenuState();
-        g_nProgramMode = g_nGameState = 0;
+        g_ProgramMode = g_GameState = 0;
         G_ShutdownInput();
         if (m_hWnd) G_PlatDestroyWindow(m_hWnd);
         GameFixture::TearDown();
@@ -131,7 +131,7 @@ protected:
     void GoTo(uint32_t nPage) {
         G_GoToMenuPage(nPage);
         Settle();
-        ASSERT_EQ(g_nGameState, nPage);
+        ASSERT_EQ(g_GameState, nPage);
     }
 
     PLAT_HWND m_hWnd = nullptr;

@@ -71,7 +71,7 @@ TEST_F(OptionsTest, ARemapTakesTheNextReleasedKeyOrMouseButton) {
         ASSERT_NE(szName, nullptr);
         EXPECT_STREQ(Label(c.nRow), szName);
     }
-    EXPECT_EQ(g_nGameState, MENU_PAGE_CONTROLS);  // the mouse releases were taken by the remap
+    EXPECT_EQ(g_GameState, MENU_PAGE_CONTROLS);  // the mouse releases were taken by the remap
 }
 
 TEST_F(OptionsTest, TheLowestPixelRowOfTheKeyColumnStartsNothing) {
@@ -200,11 +200,11 @@ TEST_F(OptionsTest, TabsChangePagesAndTheOwnTabStaysLit) {
     Click(806, 588);
     Frame();
     Settle();
-    EXPECT_EQ(g_nGameState, MENU_PAGE_VIDEO);
+    EXPECT_EQ(g_GameState, MENU_PAGE_VIDEO);
     Click(514, 672);  // Back
     Frame();
     Settle();
-    EXPECT_EQ(g_nGameState, MENU_PAGE_MAIN);
+    EXPECT_EQ(g_GameState, MENU_PAGE_MAIN);
 }
 
 }  // namespace

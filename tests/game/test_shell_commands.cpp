@@ -19,6 +19,7 @@
 #include "game/world/world_map.h"
 #include "platform/plat_display.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/game_harness.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(CommandTest, HelpLooksAtVariablesBeforeCommands) {
 TEST_F(CommandTest, VersionQuitBenchmarkAndBindings) {
     EXPECT_EQ(Run("version"), "1.00.1007 Demo - Win32/x86\r\n");
     EXPECT_EQ(Run("exit"), "Posting quit message through logic core...\r\n");
-    EXPECT_EQ(g_FakeGame.nPostQuit, 1);
+    EXPECT_TRUE(G_LogicIsQuitPosted());
     EXPECT_EQ(Run("benchmark"), "");
     EXPECT_TRUE(g_bBenchmarkRequest);
     EXPECT_EQ(Run("binddevkeys", "ignored words"), "");
@@ -215,12 +216,12 @@ TEST_F(CommandTest, ShowGuiAndShowGameKeepTheOtherModesState) {
         {3, 2, 5, "showgame", 3, 2, 5},
     };
     for (const Row& r : aRows) {
-        g_nProgramMode = r.nMode;
-        g_nGameState = r.nState;
+        g_ProgramMode = r.nMode;
+        g_GameState = r.nState;
         g_nSavedState = r.nSaved;
         EXPECT_EQ(Run(r.szCommand), "");
-        EXPECT_EQ(g_nProgramMode, r.nModeAfter) << r.szCommand << " " << r.nSaved;
-        EXPECT_EQ(g_nGameState, r.nStateAfter) << r.szCommand << " " << r.nSaved;
+        EXPECT_EQ(g_ProgramMode, r.nModeAfter) << r.szCommand << " " << r.nSaved;
+        EXPECT_EQ(g_GameState, r.nStateAfter) << r.szCommand << " " << r.nSaved;
         EXPECT_EQ(g_nSavedState, r.nSavedAfter) << r.szCommand << " " << r.nSaved;
     }
 }
@@ -274,25 +275,60 @@ TEST_F(VideoCommandTest, VidListPrintsTheModes) {
                               "[1] - 800 x 600 x 32 @ 75hz\r\n[2] - 1024 x 768 x 32 @ 60hz\r\n");
 }
 
-TEST_F(VideoCommandTest, VidChangeParsesItsIndexAndSwitch) {
+// The display is real here: what the commands ask for shows in the video settings the change writes.
+class VideoDisplayCommandTest : public gametest::GameHarness {
+protected:
+    void SetUp() override {
+        GameHarness::SetUp();
+        ASSERT_TRUE(StartDisplay());
+    }
+    std::string Run(const char* szName, const char* szParams = nullptr) {
+        ClearLog();
+        EXPECT_EQ(g_pFuncManager->Execute(szName, szParams), 1) << szName;
+        return LogText();
+    }
+};
+
+TEST_F(VideoDisplayCommandTest, VidChangeParsesItsIndexAndSwitch) {
     const char* const kPlease = "VidChange: Please enter a video mode index.\r\n";
     const char* const kFailure = "VidChange: Failure changing modes.\r\n";
+    const int nModes = g_pRenderer->DispGetModeCount();
+    ASSERT_GT(nModes, 0);
     for (const char* sz : {"", "   ", "abc", "1.5", "+1"}) EXPECT_EQ(Run("vidchange", sz), kPlease) << sz;
     EXPECT_EQ(Run("vidchange", "-1"), kFailure);
-    EXPECT_EQ(Run("vidchange", "3"), kFailure);
-    EXPECT_TRUE(g_FakeGame.aModeChanges.empty());
+    EXPECT_EQ(Run("vidchange", std::to_string(nModes).c_str()), kFailure);
+    EXPECT_EQ(g_nVideoWidth, 800);
+    EXPECT_EQ(g_bVideoFullscreen, 0);
 
+    // The listed mode, windowed ("-win" or "-WIN"), with the sync setting.
+    const VX_VIDEO_MODE_TYPE listed = *g_pRenderer->DispGetMode(0);
     g_bVideoSync = 0;
-    EXPECT_EQ(Run("vidchange", "1 -win"), "Video mode switched (800 x 600 x 32 @ 75 : Windowed)\r\n");
-    ASSERT_EQ(g_FakeGame.aModeChanges.size(), 1u);
-    EXPECT_EQ(g_FakeGame.aModeChanges[0].bFullscreen, 0);
-    EXPECT_EQ(g_FakeGame.aModeChanges[0].bVSync, 0);
-    EXPECT_EQ(Run("vidchange", " 1 -Win extra"), "Video mode switched (800 x 600 x 32 @ 75 : Fullscreen)\r\n");
-    g_FakeGame.nChangeVideoResult = 1004;
-    EXPECT_EQ(Run("vidchange", "0 -WIN"), "Unable to switch video modes (640 x 480 x 32 @ 60 : Windowed)\r\n");
+    const std::string sWindowed = "Video mode switched (" + std::to_string(listed.nWidth) + " x " +
+                                  std::to_string(listed.nHeight) + " x " + std::to_string(listed.nBitsPerPixel) +
+                                  " @ " + std::to_string(listed.nRefreshRate) + " : Windowed)\r\n";
+    EXPECT_EQ(Run("vidchange", "0 -WIN"), sWindowed);
+    EXPECT_EQ(g_nVideoWidth, listed.nWidth);
+    EXPECT_EQ(g_nVideoHeight, listed.nHeight);
+    EXPECT_EQ(g_bVideoFullscreen, 0);
+    EXPECT_EQ(g_bVideoSync, 0);
+    EXPECT_EQ(g_pRenderer->DispGetVideoMode()->bVSync, 0);
+
+    // Any other switch ("-Win") asks for full screen; a mode the monitor does not list is refused and
+    // leaves the settings.
     g_bVideoSync = 1;
-    EXPECT_EQ(Run("vidreset"), "Unable to switch video modes (800 x 600 x 32 @ 60 : Fullscreen)\r\n");
-    EXPECT_EQ(g_FakeGame.aModeChanges.back().bVSync, 1);
+    g_nVideoWidth = 1234;
+    g_bVideoFullscreen = 1;
+    EXPECT_EQ(Run("vidreset"), "Unable to switch video modes (1234 x " + std::to_string(listed.nHeight) + " x " +
+                                   std::to_string(listed.nBitsPerPixel) + " @ " + std::to_string(g_nVideoHz) +
+                                   " : Fullscreen)\r\n");
+    EXPECT_EQ(g_nVideoWidth, 1234);
+    EXPECT_EQ(g_pRenderer->DispGetVideoMode()->bFullscreen, 0);
+    const std::string sFull = Run("vidchange", "0 -Win extra");
+    EXPECT_NE(sFull.find("Video mode switched ("), std::string::npos) << sFull;
+    EXPECT_EQ(sFull.find("Abnormal"), std::string::npos) << sFull;
+    EXPECT_NE(sFull.find(" : Fullscreen)"), std::string::npos) << sFull;
+    EXPECT_EQ(g_bVideoFullscreen, 1);
+    EXPECT_EQ(g_bVideoSync, 1);
 }
 
 TEST(CommandRegistration, AFullManagerFailsAfterItsRoom) {

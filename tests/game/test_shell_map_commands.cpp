@@ -199,14 +199,14 @@ TEST_F(MapCommands, PlayEntersTheLevelIntro) {
     g_bEditMode = 1;
     OpenEditor();
     Run(MapPlay, "t");
-    EXPECT_EQ(g_nProgramMode, PROGRAM_MODE_GAME);
-    EXPECT_EQ(g_nGameState, GAME_STATE_LEVEL_INTRO);
+    EXPECT_EQ(g_ProgramMode, PROGRAM_MODE_GAME);
+    EXPECT_EQ(g_GameState, GAME_STATE_LEVEL_INTRO);
     EXPECT_EQ(g_bEditMode, 0);
     EXPECT_EQ(g_nSavedState, -1);
     EXPECT_TRUE(g_bMapLoaded);
     EXPECT_FALSE(EditorOpen());
     Run(MapPlay, "som_ending");
-    EXPECT_EQ(g_nGameState, GAME_STATE_DEMO_COMPLETE);
+    EXPECT_EQ(g_GameState, GAME_STATE_DEMO_COMPLETE);
 
     // A failed load: the editors are gone and so is the previous map; mode and state stay.
     g_nSavedState = 4;
@@ -215,7 +215,7 @@ TEST_F(MapCommands, PlayEntersTheLevelIntro) {
     EXPECT_EQ(Run(MapPlay, "x"), "LoadGameMap: Destroying previously used game map.\r\n"
                                  "MapPlay: Cannot load map \"x\" for playing.\r\n");
     EXPECT_FALSE(EditorOpen());
-    EXPECT_EQ(g_nGameState, GAME_STATE_DEMO_COMPLETE);
+    EXPECT_EQ(g_GameState, GAME_STATE_DEMO_COMPLETE);
     EXPECT_EQ(g_nSavedState, 4);
     EXPECT_EQ(g_bEditMode, 1);
     EXPECT_FALSE(g_bMapLoaded);
@@ -226,18 +226,18 @@ TEST_F(MapCommands, EditStartsTheLevelAndRefreshesTheEditors) {
     maptest::WriteMap(Folder("t"), "t", false);
     OpenEditor();
     Run(MapEdit, "t");
-    EXPECT_EQ(g_nProgramMode, PROGRAM_MODE_GAME);
-    EXPECT_EQ(g_nGameState, GAME_STATE_PLAYING);
+    EXPECT_EQ(g_ProgramMode, PROGRAM_MODE_GAME);
+    EXPECT_EQ(g_GameState, GAME_STATE_PLAYING);
     EXPECT_EQ(g_bEditMode, 1);
     EXPECT_EQ(g_nSavedState, -1);
     EXPECT_EQ(g_FakeGame.nStartLevel, 1);
     EXPECT_TRUE(EditorOpen());
     EXPECT_EQ(EditorTitle(), "t");
     g_bEditMode = 0;
-    g_nGameState = 9;
+    g_GameState = 9;
     EXPECT_EQ(Run(MapEdit, "none"), "LoadGameMap: Destroying previously used game map.\r\n"
                                     "MapEdit: Cannot load map \"none\" for editing.\r\n");
-    EXPECT_EQ(g_nGameState, 9);
+    EXPECT_EQ(g_GameState, 9);
     EXPECT_EQ(g_bEditMode, 0);
     EXPECT_EQ(g_FakeGame.nStartLevel, 1);
 }
@@ -255,7 +255,7 @@ TEST_F(MapCommands, ResetReloadsOnlyForAllInLowerOrUpperCase) {
     for (const Row& row : {Row{"all", true, true, GAME_STATE_PLAYING}, Row{"ALL", false, true, GAME_STATE_LEVEL_INTRO},
                            Row{"All", true, false, GAME_STATE_PLAYING}, Row{nullptr, false, false, GAME_STATE_PLAYING}}) {
         g_bEditMode = row.bEdit ? 1 : 0;
-        g_nGameState = 9;
+        g_GameState = 9;
         g_nSavedState = 4;
         const int nStarts = g_FakeGame.nStartLevel;
         if (!EditorOpen()) OpenEditor();
@@ -263,7 +263,7 @@ TEST_F(MapCommands, ResetReloadsOnlyForAllInLowerOrUpperCase) {
         const std::string sLog = Run(MapReset, row.szParams);
         const std::string sName = row.szParams ? row.szParams : "null";
         EXPECT_EQ(sLog.find("Destroying previously used game map") != std::string::npos, row.bReload) << sName;
-        EXPECT_EQ(g_nGameState, row.nState) << sName;
+        EXPECT_EQ(g_GameState, row.nState) << sName;
         EXPECT_EQ(g_nSavedState, -1) << sName;
         EXPECT_EQ(g_bEditMode, row.bEdit ? 1 : 0) << sName;
         EXPECT_EQ(g_FakeGame.nStartLevel - nStarts, row.bEdit || !row.bReload ? 1 : 0) << sName;
@@ -280,11 +280,11 @@ TEST_F(MapCommands, CloseFreesTheMapAndStaysInTheGame) {
     maptest::WriteMap(Folder("t"), "t", false);
     Run(MapPlay, "t");
     OpenEditor();
-    g_nGameState = 9;
+    g_GameState = 9;
     EXPECT_EQ(Run(MapClose, nullptr), "");
     EXPECT_FALSE(g_bMapLoaded);
     EXPECT_EQ(g_pGameMap, nullptr);
-    EXPECT_EQ(g_nGameState, GAME_STATE_PLAYING);
+    EXPECT_EQ(g_GameState, GAME_STATE_PLAYING);
     EXPECT_EQ(g_bEditMode, 1);
     EXPECT_FALSE(EditorOpen());
 }

@@ -21,11 +21,13 @@
 #include "game/shell/shell_commands.h"
 #include "game/shell/shell_crash.h"
 #include "game/shell/shell_settings.h"
+#include "game/play/play_logic.h"
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_windows.h"
 #include "platform/plat_dialog.h"
 #include "platform/plat_instance.h"
 #include "platform/plat_message.h"
+#include "platform/plat_file.h"
 #include "tests/game/game_fixture.h"
 
 extern char** environ;
@@ -193,6 +195,14 @@ TEST(ShellProgram, WithoutADisplayTheFatalTextGoesToStandardError) {
 // In-process: the main loop and the top-level handler with the fakes.
 class StartupTest : public gametest::GameFixture {
 protected:
+    // The game's control posts the quit request in its nth frame.
+    void QuitInControlFrame(int n) {
+        g_ProgramMode = PROGRAM_MODE_GAME;
+        SetFakeMapLoaded(true);
+        g_FakeGame.onControl = [n] {
+            if (g_FakeGame.nControlFrames == n) G_LogicPostQuit();
+        };
+    }
     void TearDown() override {
         g_bMainActive = g_bConsoleActive = true;
         g_bBenchmarkRequest = false;
@@ -201,15 +211,14 @@ protected:
 };
 
 TEST_F(StartupTest, AQuitFromTheLogicEndsTheLoopWithoutWaiting) {
-    g_FakeGame.nQuitAfterTurns = 3;
+    QuitInControlFrame(2);
     G_MainLoop();
-    EXPECT_EQ(g_FakeGame.nLogicTurns, 3);
-    EXPECT_EQ(g_FakeGame.nRenderFrames, 2);
+    EXPECT_EQ(g_FakeGame.nControlFrames, 2);  // the third turn's logic frame reports the quit
     EXPECT_EQ(LogText(), "Requested QUIT from game logic.\r\n");
 }
 
 TEST_F(StartupTest, ABenchmarkPrintsOnceAfterTheNextTurn) {
-    g_FakeGame.nQuitAfterTurns = 3;
+    QuitInControlFrame(2);
     g_bBenchmarkRequest = true;
     G_MainLoop();
     EXPECT_FALSE(g_bBenchmarkRequest);
@@ -251,7 +260,7 @@ TEST_F(StartupTest, WithNothingActiveTheLoopSleepsUntilAMessage) {
                           (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1000.0 +
                           (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000.0 +
                           (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1000.0;
-    EXPECT_EQ(g_FakeGame.nLogicTurns, 0);
+    EXPECT_EQ(g_FakeGame.nControlFrames + g_FakeGame.nWorldSteps, 0);
     EXPECT_LT(fCpuMs, 50.0);
     EXPECT_EQ(LogText(), "WM_QUIT Posted.\r\n");
 }
@@ -306,7 +315,12 @@ TEST(ShellFatalSteps, EachEndsInTheBugDialogAfterTheShutdown) {
         s_aBugErrors.clear();
         const std::string sRow = row.szName;
         if (sRow == "directories") G_PlatSetModuleFileOverride("no-folder");
-        if (sRow == "logic") g_FakeGame.nLogicInitResult = 23;
+        if (sRow == "logic") {
+            // A program folder whose data folders exist but hold nothing: the GUI data cannot load.
+            for (const char* sz : {"textures", "profiles", "maps", "sounds", "gui", "ls", "game"})
+                std::filesystem::create_directories(dir.File("empty") + "/" + sz);
+            G_PlatSetModuleFileOverride(G_PlatFromPosixPath((dir.File("empty") + "/somnara_demo.x86_64").c_str()).c_str());
+        }
         const char* szClassTaken = sRow == "console window" ? SHELL_CONSOLE_CLASS
                                    : sRow == "main window"  ? SHELL_MAIN_CLASS
                                                             : nullptr;
@@ -343,10 +357,9 @@ TEST(ShellFatalSteps, EachEndsInTheBugDialogAfterTheShutdown) {
             G_VXCShutdown();
         }
         if (sRow == "logic") {
-            EXPECT_EQ(g_FakeGame.nLogicShutdown, 0);
-            EXPECT_NE(vxtest::ReadFileBytes(dir.File("data") + "/Tessivar/somnara_demo/console.log")
-                          .find("Starting logic initialization..."),
-                      std::string::npos);
+            const std::string sLog = vxtest::ReadFileBytes(dir.File("data") + "/Tessivar/somnara_demo/console.log");
+            EXPECT_NE(sLog.find("Starting logic initialization..."), std::string::npos);
+            EXPECT_NE(sLog.find("Logic: Cannot load data.\r\n"), std::string::npos);
         }
     }
     G_PlatSetDialogHook(nullptr);

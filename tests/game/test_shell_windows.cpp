@@ -6,12 +6,15 @@
 #include "core/vxc_cfunc.h"
 #include "core/vxc_console.h"
 
+#include "engine/render/vx_renderer.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_startup.h"
+#include "game/shell/shell_subsystems.h"
 #include "game/shell/shell_windows.h"
 #include "platform/plat_display.h"
 #include "platform/plat_message.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/game_harness.h"
 
 namespace {
 
@@ -90,31 +93,6 @@ TEST_F(MainWindowTest, DisplayChangeSynchronizesTheModes) {
     Send(WM_DISPLAYCHANGE, 32, (768 << 16) | 1024);
     EXPECT_EQ(LogText(), "Display mode update (WM_DISPLAYCHANGE): (1024 x 768 x 32)\r\nSynchronizing modes...\r\n"
                          "Modes synchronized.\r\n");
-    EXPECT_EQ(g_FakeGame.nCheckVideoMode, 1);
-}
-
-TEST_F(MainWindowTest, ASmallWindowGoesBackToTheMinimum) {
-    g_bInitLogic = true;
-    g_FakeGame.bHaveVideoMode = true;
-    g_nClientWidth = 500;
-    g_nClientHeight = 400;
-    Send(WM_EXITSIZEMOVE);
-    ASSERT_EQ(g_FakeGame.aResizes.size(), 1u);
-    EXPECT_EQ(g_FakeGame.aResizes[0], std::make_pair(640, 480));
-    EXPECT_EQ(LogText(), "Ending size/move.\r\n- Window size too small, reverting to minimum.\r\n"
-                         "Video mode resized/moved (800 x 600 x 32 @ 60 : Windowed)\r\n");
-    EXPECT_TRUE(g_bMainActive);
-    EXPECT_FALSE(g_bSizing);
-}
-
-TEST_F(MainWindowTest, MaximizeInAWindowSwitchesToFullScreen) {
-    g_bInitLogic = true;
-    g_FakeGame.bHaveVideoMode = true;
-    g_FakeGame.nResizeResult = 0;
-    EXPECT_EQ(Send(WM_SYSCOMMAND, SC_MAXIMIZE), 0);
-    EXPECT_EQ(LogText(), "Switch to full screen mode. (SYSCOMMAND)\r\n"
-                         "Unable to switch video modes (800 x 600 x 32 @ 60 : Windowed)\r\n");
-    EXPECT_EQ(g_FakeGame.aReformats.size(), 1u);
 }
 
 TEST_F(MainWindowTest, ActivationSleepsAndRestoresTheDisplayOnlyWithTheLogicUp) {
@@ -127,8 +105,6 @@ TEST_F(MainWindowTest, ActivationSleepsAndRestoresTheDisplayOnlyWithTheLogicUp) 
     EXPECT_EQ(LogText(), "Enable application. (WM_ACTIVATE)\r\n");
     Send(WM_ACTIVATE, WA_INACTIVE);
     EXPECT_EQ(LogText(), "Disable application. (WM_ACTIVATE)\r\n");
-    EXPECT_EQ(g_FakeGame.nSleepDisplay, 1);
-    EXPECT_EQ(g_FakeGame.nRestoreDisplay, 1);
 }
 
 TEST_F(MainWindowTest, ClosingEndsTheLoopUnlessInTheCrashPath) {
@@ -163,6 +139,40 @@ TEST_F(MainWindowTest, AChangeOfTheDesktopModeReachesTheWindow) {
 }
 
 namespace {
+
+// With the display under the virtual screen: the window procedure's mode changes.
+class MainWindowDisplayTest : public gametest::GameHarness {
+protected:
+    void SetUp() override {
+        GameHarness::SetUp();
+        ASSERT_TRUE(StartDisplay());
+        ClearLog();
+    }
+};
+
+TEST_F(MainWindowDisplayTest, ASmallWindowGoesBackToTheMinimum) {
+    g_nClientWidth = 500;
+    g_nClientHeight = 400;
+    SendToMainWindow(WM_EXITSIZEMOVE, 0, 0);
+    const std::string sHz = std::to_string(g_pRenderer->DispGetVideoMode()->nRefreshRate);
+    EXPECT_EQ(LogText(), "Ending size/move.\r\n- Window size too small, reverting to minimum.\r\n"
+                         "Video mode resized/moved (640 x 480 x 32 @ " + sHz + " : Windowed)\r\n");
+    PLAT_RECT_TYPE client = {};
+    ASSERT_TRUE(G_PlatGetClientRect(g_hMainWnd, &client));
+    EXPECT_EQ(client.right - client.left, 640);
+    EXPECT_EQ(client.bottom - client.top, 480);
+    EXPECT_TRUE(g_bMainActive);
+    EXPECT_FALSE(g_bSizing);
+}
+
+TEST_F(MainWindowDisplayTest, MaximizeInAWindowSwitchesToFullScreen) {
+    EXPECT_EQ(G_PlatSendMessage(g_hMainWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0), 0);
+    const std::string sLog = LogText();
+    EXPECT_EQ(sLog.rfind("Switch to full screen mode. (SYSCOMMAND)\r\n", 0), 0u) << sLog;
+    EXPECT_NE(sLog.find("Video mode switched ("), std::string::npos) << sLog;
+    EXPECT_EQ(g_pRenderer->DispGetVideoMode()->bFullscreen, 1);
+    EXPECT_EQ(sLog.find("Abnormal video mode change"), std::string::npos) << sLog;
+}
 
 class ConsoleWindowTest : public gametest::GameFixture {
 protected:

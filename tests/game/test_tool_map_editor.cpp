@@ -292,14 +292,20 @@ TEST_F(MapPropEditor, MapPlayDestroysBothEditors) {
 
 TEST_F(MapPropEditor, TheMainLoopRunsFramesWhileAnEditorIsActive) {
     Open();
-    g_FakeGame.nLogicTurns = g_FakeGame.nRenderFrames = 0;
+    g_FakeGame.nControlFrames = 0;
     const bool bMain = g_bMainActive, bConsole = g_bConsoleActive;
     g_bMainActive = g_bConsoleActive = false;
     ASSERT_TRUE(G_PlatUserActivate(g_MapPropertyEditor.hWnd, true));
-    g_FakeGame.nQuitAfterTurns = 3;
+    // The game's control posts the quit in its second frame; the third turn's logic frame reports it.
+    const uint8_t nMode = g_ProgramMode;
+    g_ProgramMode = PROGRAM_MODE_GAME;
+    SetFakeMapLoaded(true);
+    g_FakeGame.onControl = [] {
+        if (g_FakeGame.nControlFrames == 2) G_LogicPostQuit();
+    };
     G_MainLoop();
-    EXPECT_EQ(g_FakeGame.nLogicTurns, 3);
-    EXPECT_EQ(g_FakeGame.nRenderFrames, 2);
+    EXPECT_EQ(g_FakeGame.nControlFrames, 2);
+    g_ProgramMode = nMode;
     g_bMainActive = bMain;
     g_bConsoleActive = bConsole;
     g_FakeGame = FAKE_GAME_TYPE{};
@@ -346,7 +352,7 @@ class EditorCommands : public MapPropEditor, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         MapPropEditor::SetUp();
-        m_nOldMode = g_nProgramMode;
+        m_nOldMode = g_ProgramMode;
         m_bOldData = g_bGameDataLoaded;
         m_bOldEdit = g_bEditMode;
         m_hOldMain = g_hMainWnd;
@@ -355,7 +361,7 @@ protected:
         g_hInstance = Instance();
     }
     void TearDown() override {
-        g_nProgramMode = m_nOldMode;
+        g_ProgramMode = m_nOldMode;
         g_bGameDataLoaded = m_bOldData;
         g_bEditMode = m_bOldEdit;
         g_hMainWnd = m_hOldMain;
@@ -374,7 +380,7 @@ protected:
 
 TEST_P(EditorCommands, StateChecksComeFirst) {
     const StateRow& row = GetParam();
-    g_nProgramMode = row.nMode;
+    g_ProgramMode = row.nMode;
     g_bGameDataLoaded = row.bData;
     g_bEditMode = row.bEdit;
     EXPECT_EQ(Run(MapPropEdit), row.szMapProp);
@@ -396,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateRow{3, 1, 1, "", ""}));
 
 TEST_F(EditorCommands, AnOpenEditorIsKeptAndRefreshedForAnotherMap) {
-    g_nProgramMode = 3;
+    g_ProgramMode = 3;
     g_bGameDataLoaded = 1;
     g_bEditMode = 1;
     EXPECT_EQ(Run(MapPropEdit), "");

@@ -4,6 +4,7 @@
 // virtual display, and its music streams from the generated Ogg.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,8 @@
 #include "core/vxc_memory.h"
 #include "engine/audio/vx_openal.h"
 #include "engine/audio/vx_playback.h"
+#include "engine/render/vx_draw.h"
+#include "engine/render/vx_renderer.h"
 #include "engine/scene/vx_v3d.h"
 #include "engine/scene/vx_vlf.h"
 #include "game/shell/shell_settings.h"
@@ -240,6 +243,69 @@ TEST_F(MapMusic, StreamsTheGeneratedOggAndKeepsItUnlessForced) {
     EXPECT_EQ(LogText(), "");
     g_pGameMap->PlayMusic(-1, true);
     EXPECT_EQ(LogText().rfind(sHead, 0), 0u) << LogText();
+}
+
+// One frame of a loaded map drawn through the renderer: a plain object shows, a tagged one does not.
+class MapSmokeRender : public gametest::DisplayFixture {
+protected:
+    void TearDown() override {
+        G_FreeGameMap();
+        G_SetDefaultDrawOps(nullptr);
+        G_SetDefaultDrawMaterial(nullptr);
+        G_SetDrawRenderer(nullptr);
+        DisplayFixture::TearDown();
+    }
+    // Red, green and blue of a back-buffer pixel.
+    std::array<int, 3> Pixel(int x, int y) {
+        uint8_t a[4] = {};
+        g_pRenderer->ScreenRead(x, y, 1, 1, VX_RASTER_FORMAT_RGBA, VX_RASTER_PIXEL_UNSIGNED_BYTE, a);
+        return {a[0], a[1], a[2]};
+    }
+};
+
+TEST_F(MapSmokeRender, PlainObjectsShowTaggedOnesDoNot) {
+    vxase::AseScene scene = maptest::SmallExport(false);
+    scene.aMaterials[0].vDiffuse = {1, 0, 0};
+    scene.aMaterials[0].vAmbient = {1, 0, 0};
+    vxase::AseMaterial green;
+    green.sName = "green";
+    green.vDiffuse = {0, 1, 0};
+    green.vAmbient = {0, 1, 0};
+    scene.aMaterials.push_back(green);
+    vxase::AseGeomObject marker = maptest::BoxAt("corner%tl", 5, 0, 0, 2);
+    marker.nMaterialRef = 1;
+    scene.aObjects = {maptest::BoxAt("rock", -5, 0, 0, 2), marker, maptest::BoxAt("start%ps", 0, -20, 0, 0.5f),
+                      maptest::PointsAt("path%track00", {{0, -20, 0}, {1, -20, 0}})};
+    const std::string sFolder = m_Dir.File("maps/smoke");
+    maptest::WriteExport(sFolder, "smoke", scene);
+    const std::string sBase = G_PlatFromPosixPath((sFolder + "/smoke").c_str());
+    VX_V3D_SCENE_TYPE v3d = {};
+    VMP_FILE_TYPE vmp = {};
+    ASSERT_EQ(G_BuildMapFromASE((sBase + ".ase").c_str(), &v3d, &vmp, nullptr), 1);
+    ASSERT_EQ(G_SaveMapFiles((sBase + ".v3d").c_str(), (sBase + ".vmp").c_str(), &v3d, &vmp), 1);
+    G_FreeMapFiles(&v3d, &vmp);
+    SetDir(&g_pszMapDir, m_Dir.File("maps"));
+    ASSERT_EQ(LoadGameMap("smoke"), 1) << LogText();
+
+    VX_DRAW_OPTIONS_TYPE options = *g_pGameMap->GetDrawOptions();
+    VX_MATERIAL_TYPE material = {};
+    material.fOpacity = 1.0f;
+    G_SetDrawRenderer(g_pRenderer);
+    G_SetDefaultDrawOps(&options);
+    G_SetDefaultDrawMaterial(&material);
+    G_DefRendererParams();
+    g_pRenderer->ProjOrtho(-10, 10, -7.5f, 7.5f, -100, 100);
+    g_pRenderer->MatMode(VX_MATRIX_MODELVIEW);
+    g_pRenderer->MatIdentity();
+    g_pRenderer->ClearColor(0, 0, 0, 1);
+    g_pRenderer->Clear(VX_BUFFER_BIT_COLOR | VX_BUFFER_BIT_DEPTH | VX_BUFFER_BIT_STENCIL);
+    ASSERT_EQ(g_pGameMap->Render(-1, nullptr, false, false, false), 1);
+
+    const std::array<int, 3> rock = Pixel(80, 120);    // x = -5
+    const std::array<int, 3> marked = Pixel(240, 120);  // x = +5
+    EXPECT_GT(rock[0], 100) << rock[0] << "," << rock[1] << "," << rock[2];
+    EXPECT_LT(rock[1], 50);
+    EXPECT_EQ(marked, (std::array<int, 3>{0, 0, 0}));
 }
 
 }  // namespace
