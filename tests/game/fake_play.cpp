@@ -70,6 +70,10 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
 // What the HUD reads of the character and the world step until theirs are built: a test sets them.
 CHARACTER_TYPE g_Character = {};
 GUIDE_TALK_TYPE g_GuideTalk = {};
+// What the game screen's queries read of the world step until it is built.
+STATE_SCREEN_TYPE g_LevelIntro = {};
+STATE_SCREEN_TYPE g_DeathScreen = {};
+int32_t g_nDeathChoice = 0;
 bool G_HasWeapon() {
     return g_Inventory.aOwned[ITEM_MACE] || g_Inventory.aOwned[ITEM_MAGIC_SHOT] || g_Inventory.aOwned[ITEM_CANNON];
 }
@@ -92,4 +96,7 @@ void ResetPlayFakes() {
     G_ResetFrameDriver();
     G_SetBeforePresentHook(nullptr, nullptr);
     G_SetEntityServices(nullptr);
+    g_LevelIntro = {};
+    g_DeathScreen = {};
+    g_nDeathChoice = 0;
 }
