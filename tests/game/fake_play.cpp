@@ -1,4 +1,5 @@
-// Fakes of the gameplay parts that are not built yet (character, world step, profiles): they count what the logic, the frame driver and the shell ask of them and run the
+// Fakes of the gameplay parts that are not built yet (front-end drawing, character, world step, game
+// screen, profiles): they count what the logic, the frame driver and the shell ask of them and run the
 // test's hooks.
 #include <cstring>
 
@@ -13,12 +14,6 @@
 #include "game/play/play_world.h"
 #include "tests/game/game_fakes.h"
 
-uint8_t g_bGodMode = 0;
-uint8_t g_bNoWalls = 0;
-uint8_t g_bFreeFly = 0;
-PROFILE_TYPE g_CharacterProfile = {};
-PROFILE_TYPE g_GuideProfile = {};
-PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
 
 FAKE_GAME_TYPE g_FakeGame;
 
@@ -28,67 +23,21 @@ void Run(const std::function<void()>& fn) {
 }
 }  // namespace
 
-// Character.
+// The logic frame's call of the character control (the control itself is G_RunCharacterControl).
 void G_ProcessCharacterControl() {
     ++g_FakeGame.nControlFrames;
     Run(g_FakeGame.onControl);
 }
-int G_InitCharacterDrawOptions() { return g_FakeGame.nCharacterDrawOptionsResult; }
-int G_StartLevel() {
-    ++g_FakeGame.nStartLevel;
-    return 1;
-}
-void G_BeginFreeFly() { ++g_FakeGame.nBeginFreeFly; }
-int G_DamageCharacter(int nAmount, uint8_t* pAlive) {
-    g_FakeGame.aDamage.push_back({nAmount, pAlive != nullptr});
-    return 1;
-}
 
-// World step.
+// World step and game screen.
 void G_ProcessGameWorld() {
     ++g_FakeGame.nWorldSteps;
     Run(g_FakeGame.onWorldStep);
 }
 
-// Profiles.
-int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? 1 : 3; }
-int G_ReloadProfiles() { return 1; }
-void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
-    if (pSlot) *pSlot = {};
-}
-
-// What the HUD reads of the character and the world step until theirs are built: a test sets them.
-CHARACTER_TYPE g_Character = {};
-GUIDE_TALK_TYPE g_GuideTalk = {};
 // What the game screen's queries read of the world step until it is built.
 STATE_SCREEN_TYPE g_LevelIntro = {};
 STATE_SCREEN_TYPE g_DeathScreen = {};
-int32_t g_nDeathChoice = 0;
-bool G_HasWeapon() {
-    return g_Inventory.aOwned[ITEM_MACE] || g_Inventory.aOwned[ITEM_MAGIC_SHOT] || g_Inventory.aOwned[ITEM_CANNON];
-}
-// What the game screen draws and reads of them.
-void G_PrepareCharacterDraw() {}
-int G_DrawCharacter() { return 1; }
-int G_DrawCannonShots() { return 1; }
-void G_DrawCharacterBox() {}
-TRANSITION_TYPE g_Transition = {};
-LEVEL_STATS_TYPE g_LevelStats = {};
-// The level-complete figures from g_LevelStats; the password and the bonus flag are the test's.
-char g_szFakeSummaryPassword[LEVEL_PASSWORD_LENGTH + 1] = "";
-bool g_bFakeSummaryBonus = false;
-void G_GetLevelSummary(bool* pReveal0, bool* pReveal1, uint64_t* pTime, bool* pReveal2, uint32_t* pEnemies,
-                       bool* pReveal3, uint32_t* pStars, bool* pReveal4, char* szPassword, bool* pReveal5,
-                       bool* pBonus) {
-    bool* const apReveal[6] = {pReveal0, pReveal1, pReveal2, pReveal3, pReveal4, pReveal5};
-    for (int i = 0; i < 6; ++i)
-        if (apReveal[i]) *apReveal[i] = g_LevelStats.abReveal[i];
-    if (pTime) *pTime = g_LevelStats.nCompleteTime - g_LevelStats.nStartTime;
-    if (pEnemies) *pEnemies = g_LevelStats.nEnemiesDefeated;
-    if (pStars) *pStars = g_LevelStats.nStarsCollected;
-    if (szPassword) std::memcpy(szPassword, g_szFakeSummaryPassword, sizeof(g_szFakeSummaryPassword));
-    if (pBonus) *pBonus = g_bFakeSummaryBonus;
-}
 
 // Puts the gameplay's own state back to the program's start.
 void ResetPlayFakes() {
@@ -111,4 +60,38 @@ void ResetPlayFakes() {
     g_LevelIntro = {};
     g_DeathScreen = {};
     g_nDeathChoice = 0;
+}
+
+// World step: the records the character's control and placement touch, until the world step is built.
+#include "game/play/play_attacks.h"
+#include "game/play/play_world.h"
+
+TRANSITION_TYPE g_Transition = {};
+bool g_bTransitionStarted = false;
+bool g_bDoorEntered = false;
+int32_t g_nDeathChoice = 0;
+GUIDE_TALK_TYPE g_GuideTalk = {};
+LEVEL_STATS_TYPE g_LevelStats = {};
+PROJECTILE_TYPE g_aCannonShots[CANNON_SHOT_COUNT];
+uint8_t g_nActiveCannonShots = 0;
+void G_StartGuideTalk() { g_GuideTalk.bTalkRequest = false; }
+void G_ResetLevelStats() { g_LevelStats = {}; }
+// The level-complete figures from g_LevelStats; the password and the bonus flag are the test's.
+char g_szFakeSummaryPassword[LEVEL_PASSWORD_LENGTH + 1] = "";
+bool g_bFakeSummaryBonus = false;
+void G_GetLevelSummary(bool* pReveal0, bool* pReveal1, uint64_t* pTime, bool* pReveal2, uint32_t* pEnemies,
+                       bool* pReveal3, uint32_t* pStars, bool* pReveal4, char* szPassword, bool* pReveal5,
+                       bool* pBonus) {
+    bool* const apReveal[6] = {pReveal0, pReveal1, pReveal2, pReveal3, pReveal4, pReveal5};
+    for (int i = 0; i < 6; ++i)
+        if (apReveal[i]) *apReveal[i] = g_LevelStats.abReveal[i];
+    if (pTime) *pTime = g_LevelStats.nCompleteTime - g_LevelStats.nStartTime;
+    if (pEnemies) *pEnemies = g_LevelStats.nEnemiesDefeated;
+    if (pStars) *pStars = g_LevelStats.nStarsCollected;
+    if (szPassword) std::memcpy(szPassword, g_szFakeSummaryPassword, sizeof(g_szFakeSummaryPassword));
+    if (pBonus) *pBonus = g_bFakeSummaryBonus;
+}
+void G_DeactivateCannonShots() {
+    for (PROJECTILE_TYPE& shot : g_aCannonShots) shot.bActive = 0;
+    g_nActiveCannonShots = 0;
 }
