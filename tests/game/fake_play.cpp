@@ -69,7 +69,6 @@ void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
 
 // What the HUD reads of the character and the world step until theirs are built: a test sets them.
 CHARACTER_TYPE g_Character = {};
-GUIDE_TALK_TYPE g_GuideTalk = {};
 bool G_HasWeapon() {
     return g_Inventory.aOwned[ITEM_MACE] || g_Inventory.aOwned[ITEM_MAGIC_SHOT] || g_Inventory.aOwned[ITEM_CANNON];
 }
