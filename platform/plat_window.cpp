@@ -1,4 +1,7 @@
-// Windows over SDL (display windows) and GTK (top-level windows, dialogs and their controls).
+// Windows of both window systems: classes, creation and destruction, state and placement, activation and
+// focus, the signals of GTK top-level windows, input fed as the window systems deliver it, drawing resources
+// and dialogs from tables. Display windows' events and GL are in plat_window_display.cpp, controls in
+// plat_window_controls.cpp, the memory host in plat_window_memory.cpp.
 #include "platform/plat_window_impl.h"
 
 #include <SDL_syswm.h>
@@ -33,10 +36,6 @@ PLAT_HWND s_hActivateTarget = nullptr;
 uint64_t s_nActivatePendingUntil = 0;
 int s_nCursorCount = 0;
 uint8_t s_aKeyDown[256] = {};
-// The message and lParam of the last key pressed in a display window, for the characters it types.
-uint32_t s_nTextKeyMessage = 0;
-PLAT_LPARAM s_nTextKeyLParam = 1;
-PLAT_GL_FORMAT_TYPE s_GLFormat = {32, 8, 24, 8, true};
 PLAT_WINDOW s_Desktop;  // stands for the desktop window as a parent
 constexpr uint64_t kEchoWindowMs = 1000;
 constexpr uint64_t kSizeMoveSettleMs = 300;
@@ -91,7 +90,9 @@ void P_ClientOrigin(PLAT_HWND h, int* px, int* py) {
     *py = h->y + h->ft;
 }
 
-void P_RefreshFrame(PLAT_HWND h) {
+}  // namespace
+
+void P_PlatRefreshFrame(PLAT_HWND h) {
     if (h->nHost == PLAT_HOST_SDL && h->pSdl) {
         int t = 0, l = 0, b = 0, r = 0;
         if (SDL_GetWindowBordersSize(h->pSdl, &t, &l, &b, &r) == 0) {
@@ -113,6 +114,8 @@ void P_RefreshFrame(PLAT_HWND h) {
         h->fb = std::max(0, frame.y + frame.height - (oy + hh));
     }
 }
+
+namespace {
 
 
 // ----- Drawing resources and control colours -----
@@ -241,7 +244,7 @@ void P_OnActiveChanged(GObject* pObject, GParamSpec*, gpointer p) {
 gboolean P_OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer p) {
     PLAT_HWND h = P_Data(p);
     if (!h) return FALSE;
-    P_RefreshFrame(h);
+    P_PlatRefreshFrame(h);
     uint64_t nNow = P_PlatNow();
     if (h->bGeomPending) {
         if (ev->width == h->cw && ev->height == h->ch) h->bGeomPending = false;
@@ -281,9 +284,11 @@ gboolean P_OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer p) {
     return FALSE;
 }
 
+}  // namespace
+
 // Records a key's state for G_PlatGetKeyState. Shift, Ctrl and Alt are kept under their left and right
 // codes; the common code is down while either side is.
-void P_NoteKey(uint32_t nVk, uint32_t nScan, bool bExt, bool bDown) {
+void P_PlatNoteKey(uint32_t nVk, uint32_t nScan, bool bExt, bool bDown) {
     s_aKeyDown[nVk & 0xFF] = bDown ? 1 : 0;
     uint32_t nLeft = 0;
     if (nVk == VK_SHIFT) nLeft = VK_LSHIFT, bExt = nScan == 0x36;
@@ -294,11 +299,15 @@ void P_NoteKey(uint32_t nVk, uint32_t nScan, bool bExt, bool bDown) {
     s_aKeyDown[nVk] = s_aKeyDown[nLeft] || s_aKeyDown[nLeft + 1];
 }
 
+namespace {
+
+}  // namespace
+
 // The key message and its lParam: repeat count 1, scan code, extended bit, Alt held (context, system
 // keys only), the key's previous state and the transition. A system key is F10, or a key with Alt held
 // (Alt itself included) unless Ctrl is held too or the Alt is the layout's AltGr: such combinations are
 // plain keys (which the game can bind), as on Windows. bAltGr: the key is AltGr or AltGr is held.
-uint32_t P_KeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bAltGr, bool bDown, bool bWasDown,
+uint32_t P_PlatKeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bAltGr, bool bDown, bool bWasDown,
                       PLAT_LPARAM* pLParam) {
     const bool bCtrl = s_aKeyDown[VK_CONTROL] != 0;
     const bool bAltSys = (bAlt || nVk == VK_MENU) && !bCtrl && !bAltGr;
@@ -310,6 +319,8 @@ uint32_t P_KeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool b
     *pLParam = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
     return bSys ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (bDown ? WM_KEYDOWN : WM_KEYUP);
 }
+
+namespace {
 
 // The key event last handed to a control: GTK passes a key its control leaves alone on to the top-level
 // window, which must not give the dialog procedure a copy of it.
@@ -361,10 +372,10 @@ gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     }
     bool bDown = ev->type == GDK_KEY_PRESS;
     bool bWasDown = s_aKeyDown[nVk] != 0;
-    P_NoteKey(nVk, nScan, bExt, bDown);
+    P_PlatNoteKey(nVk, nScan, bExt, bDown);
     PLAT_LPARAM l = 0;
     const bool bAltGr = (ev->state & GDK_MOD5_MASK) != 0 || ev->keyval == GDK_KEY_ISO_Level3_Shift;
-    uint32_t nMsg = P_KeyMessage(nVk, nScan, bExt, (ev->state & GDK_MOD1_MASK) != 0, bAltGr, bDown, bWasDown, &l);
+    uint32_t nMsg = P_PlatKeyMessage(nVk, nScan, bExt, (ev->state & GDK_MOD1_MASK) != 0, bAltGr, bDown, bWasDown, &l);
     h->bNativePass = false;
     G_PlatSendMessage(h, nMsg, nVk, l);
     if (!P_PlatIsLive(h)) return TRUE;
@@ -472,10 +483,14 @@ int P_WidgetHeight(PLAT_HWND h) {
     return std::max(1, h->nControl == PLAT_CONTROL_COMBO ? std::min(h->ch, kComboLine) : h->ch);
 }
 
-void P_MarkGeometry(PLAT_HWND h) {
+}  // namespace
+
+void P_PlatMarkGeometry(PLAT_HWND h) {
     h->bGeomPending = true;
     h->nGeomPendingUntil = P_PlatNow() + kEchoWindowMs;
 }
+
+namespace {
 
 void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
     if (h->bMemory) return;
@@ -483,7 +498,7 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
         case PLAT_HOST_SDL:
             if (bSize) SDL_SetWindowSize(h->pSdl, std::max(1, h->cw), std::max(1, h->ch));
             if (bMove) SDL_SetWindowPosition(h->pSdl, h->x + h->fl, h->y + h->ft);
-            P_MarkGeometry(h);
+            P_PlatMarkGeometry(h);
             break;
         case PLAT_HOST_GTK_TOP:
             if (bSize) {
@@ -491,7 +506,7 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
                 gtk_window_resize(GTK_WINDOW(h->pGtkWindow), std::max(1, h->cw), std::max(1, h->ch));
             }
             if (bMove) gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
-            P_MarkGeometry(h);
+            P_PlatMarkGeometry(h);
             break;
         default:
             if (bMove && h->hParent && h->hParent->pFixed) gtk_fixed_move(GTK_FIXED(h->hParent->pFixed), h->pWidget, h->x, h->y);
@@ -514,7 +529,7 @@ void P_ApplyStyle(PLAT_HWND h) {
     } else if (h->pWidget) {
         gtk_widget_set_sensitive(h->pWidget, !(h->nStyle & WS_DISABLED));
     }
-    P_RefreshFrame(h);
+    P_PlatRefreshFrame(h);
 }
 
 void P_NativeShow(PLAT_HWND h, bool bShow) {
@@ -595,6 +610,14 @@ uint64_t P_PlatNow() {
                                      std::chrono::steady_clock::now().time_since_epoch())
                                      .count());
 }
+
+void P_PlatPostToDisplayWindows(uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
+    for (PLAT_HWND h : s_Live)
+        if (h->pSdl) P_PlatQueuePost(h, nMessage, wParam, lParam);
+}
+
+uint8_t* P_PlatKeyStates() { return s_aKeyDown; }
+bool P_PlatSdlVideoOn() { return s_bSdlVideo; }
 
 bool P_PlatIsLive(PLAT_HWND hWnd) { return hWnd && s_Live.count(hWnd) && hWnd->nMagic == PLAT_WINDOW_MAGIC; }
 
@@ -745,151 +768,6 @@ void P_PlatCheckSizeMoveEnd(uint64_t nNow) {
     }
 }
 
-void P_PlatHandleSdlEvent(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_WINDOWEVENT: {
-            PLAT_HWND h = P_PlatFromSdlId(e.window.windowID);
-            if (!h) return;
-            uint64_t nNow = P_PlatNow();
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: P_PlatQueuePost(h, WM_CLOSE, 0, 0); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: P_PlatNativeActivate(h, true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: P_PlatNativeActivate(h, false); break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    h->bIconic = true;
-                    P_PlatQueuePost(h, WM_SIZE, SIZE_MINIMIZED, 0);
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                    if (h->bIconic) {
-                        h->bIconic = false;
-                        P_PlatQueuePost(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
-                    }
-                    break;
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    // Stands in for the caption double click: the program decides what maximising means.
-                    if (!h->bGeomPending || nNow >= h->nGeomPendingUntil) P_PlatQueuePost(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_MOVED: {
-                    bool bSize = e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
-                    P_RefreshFrame(h);
-                    if (h->bGeomPending) {
-                        if (bSize && e.window.data1 == h->cw && e.window.data2 == h->ch) h->bGeomPending = false;
-                        if (!bSize && e.window.data1 == h->x + h->fl && e.window.data2 == h->y + h->ft) h->bGeomPending = false;
-                        if (nNow < h->nGeomPendingUntil) break;
-                        h->bGeomPending = false;
-                    }
-                    if (bSize ? (e.window.data1 == h->cw && e.window.data2 == h->ch)
-                              : (e.window.data1 == h->x + h->fl && e.window.data2 == h->y + h->ft))
-                        break;
-                    if (!h->bUserSizing) {
-                        h->bUserSizing = true;
-                        P_PlatQueuePost(h, WM_ENTERSIZEMOVE, 0, 0);
-                    }
-                    h->nUserSizingLast = nNow;
-                    if (bSize) {
-                        h->cw = e.window.data1, h->ch = e.window.data2;
-                        P_PlatQueuePost(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
-                    } else {
-                        h->x = e.window.data1 - h->fl, h->y = e.window.data2 - h->ft;
-                        P_PlatQueuePost(h, WM_MOVE, 0, PLAT_MAKELONG(e.window.data1, e.window.data2));
-                    }
-                    break;
-                }
-                default: break;
-            }
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            PLAT_HWND h = P_PlatFromSdlId(e.key.windowID);
-            if (!h) h = s_hActive && s_hActive->nHost == PLAT_HOST_SDL ? s_hActive : nullptr;
-            uint32_t nVk = 0, nScan = 0;
-            bool bExt = false;
-            if (!h || !P_PlatKeyFromSdl(e.key.keysym, &nVk, &nScan, &bExt)) return;
-            bool bDown = e.type == SDL_KEYDOWN;
-            P_NoteKey(nVk, nScan, bExt, bDown);
-            PLAT_LPARAM l = 0;
-            const bool bAltGr = (e.key.keysym.mod & KMOD_MODE) != 0 || e.key.keysym.sym == SDLK_MODE;
-            uint32_t nMsg =
-                P_KeyMessage(nVk, nScan, bExt, (e.key.keysym.mod & KMOD_ALT) != 0, bAltGr, bDown, e.key.repeat != 0, &l);
-            if (bDown) {
-                s_nTextKeyMessage = nMsg;
-                s_nTextKeyLParam = l;
-            }
-            P_PlatQueuePost(h, nMsg, nVk, l);
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            PLAT_HWND h = P_PlatFromSdlId(e.text.windowID);
-            if (!h) return;
-            // The text a key typed follows its key: the characters carry that key's lParam (scan code
-            // included) and, typed with Alt as a system key, come as WM_SYSCHAR.
-            const uint32_t nCharMsg = s_nTextKeyMessage == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-            std::string s = P_PlatFromUtf8(e.text.text);
-            for (unsigned char c : s) P_PlatQueuePost(h, nCharMsg, c, s_nTextKeyLParam);
-            break;
-        }
-        case SDL_MOUSEMOTION: {
-            PLAT_HWND h = P_PlatFromSdlId(e.motion.windowID);
-            if (!h) return;
-            uint32_t n = 0;
-            if (e.motion.state & SDL_BUTTON_LMASK) n |= MK_LBUTTON;
-            if (e.motion.state & SDL_BUTTON_RMASK) n |= MK_RBUTTON;
-            if (e.motion.state & SDL_BUTTON_MMASK) n |= MK_MBUTTON;
-            if (e.motion.state & SDL_BUTTON_X1MASK) n |= MK_XBUTTON1;
-            if (e.motion.state & SDL_BUTTON_X2MASK) n |= MK_XBUTTON2;
-            P_PlatQueuePost(h, WM_MOUSEMOVE, n, PLAT_MAKELONG(e.motion.x, e.motion.y));
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            PLAT_HWND h = P_PlatFromSdlId(e.button.windowID);
-            if (!h) return;
-            bool bDown = e.type == SDL_MOUSEBUTTONDOWN;
-            uint32_t nMsg = 0;
-            PLAT_WPARAM w = 0;
-            switch (e.button.button) {
-                case SDL_BUTTON_LEFT: nMsg = bDown ? WM_LBUTTONDOWN : WM_LBUTTONUP; s_aKeyDown[VK_LBUTTON] = bDown; break;
-                case SDL_BUTTON_RIGHT: nMsg = bDown ? WM_RBUTTONDOWN : WM_RBUTTONUP; s_aKeyDown[VK_RBUTTON] = bDown; break;
-                case SDL_BUTTON_MIDDLE: nMsg = bDown ? WM_MBUTTONDOWN : WM_MBUTTONUP; s_aKeyDown[VK_MBUTTON] = bDown; break;
-                case SDL_BUTTON_X1: nMsg = bDown ? WM_XBUTTONDOWN : WM_XBUTTONUP; w = XBUTTON1 << 16; s_aKeyDown[VK_XBUTTON1] = bDown; break;
-                case SDL_BUTTON_X2: nMsg = bDown ? WM_XBUTTONDOWN : WM_XBUTTONUP; w = XBUTTON2 << 16; s_aKeyDown[VK_XBUTTON2] = bDown; break;
-                default: return;
-            }
-            if (s_aKeyDown[VK_LBUTTON]) w |= MK_LBUTTON;
-            if (s_aKeyDown[VK_RBUTTON]) w |= MK_RBUTTON;
-            if (s_aKeyDown[VK_MBUTTON]) w |= MK_MBUTTON;
-            if (s_aKeyDown[VK_XBUTTON1]) w |= MK_XBUTTON1;
-            if (s_aKeyDown[VK_XBUTTON2]) w |= MK_XBUTTON2;
-            if (s_aKeyDown[VK_SHIFT]) w |= MK_SHIFT;
-            if (s_aKeyDown[VK_CONTROL]) w |= MK_CONTROL;
-            P_PlatQueuePost(h, nMsg, w, PLAT_MAKELONG(e.button.x, e.button.y));
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            PLAT_HWND h = P_PlatFromSdlId(e.wheel.windowID);
-            if (!h || e.wheel.y == 0) return;
-            int nDelta = e.wheel.y * static_cast<int>(WHEEL_DELTA);
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) nDelta = -nDelta;
-            int gx = 0, gy = 0;
-            SDL_GetGlobalMouseState(&gx, &gy);
-            P_PlatQueuePost(h, WM_MOUSEWHEEL, static_cast<PLAT_WPARAM>(static_cast<uint32_t>(PLAT_MAKELONG(0, nDelta))),
-                            PLAT_MAKELONG(gx, gy));
-            break;
-        }
-        // A joypad coming or going is a device change (DBT_DEVNODES_CHANGED).
-        case SDL_JOYDEVICEADDED:
-        case SDL_JOYDEVICEREMOVED: P_PlatPostToDisplayWindows(WM_DEVICECHANGE, 7, 0); break;
-        default: break;
-    }
-}
-
-void P_PlatPostToDisplayWindows(uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
-    for (PLAT_HWND h : s_Live)
-        if (h->pSdl) P_PlatQueuePost(h, nMessage, wParam, lParam);
-}
-
 // ----- Classes and windows -----
 
 uint16_t G_PlatRegisterClass(const PLAT_WNDCLASS_TYPE* pClass) {
@@ -983,13 +861,13 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
             return nullptr;
         }
         h->nHost = PLAT_HOST_SDL;
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, s_GLFormat.nColorBits >= 24 ? 8 : 5);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, s_GLFormat.nColorBits >= 24 ? 8 : 6);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, s_GLFormat.nColorBits >= 24 ? 8 : 5);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, s_GLFormat.nAlphaBits);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, s_GLFormat.nDepthBits);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, s_GLFormat.nStencilBits);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, s_GLFormat.bDoubleBuffer ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, P_PlatGLFormat().nColorBits >= 24 ? 8 : 5);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, P_PlatGLFormat().nColorBits >= 24 ? 8 : 6);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, P_PlatGLFormat().nColorBits >= 24 ? 8 : 5);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, P_PlatGLFormat().nAlphaBits);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, P_PlatGLFormat().nDepthBits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, P_PlatGLFormat().nStencilBits);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, P_PlatGLFormat().bDoubleBuffer ? 1 : 0);
         uint32_t nFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
         if (nStyle & WS_THICKFRAME) nFlags |= SDL_WINDOW_RESIZABLE;
         if ((nStyle & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) == 0) nFlags |= SDL_WINDOW_BORDERLESS;
@@ -999,7 +877,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
             return nullptr;
         }
         h->nSdlId = SDL_GetWindowID(h->pSdl);
-        P_MarkGeometry(h);
+        P_PlatMarkGeometry(h);
     } else {
         if (!P_PlatEnsureGtk()) {
             delete h;
@@ -1031,7 +909,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         g_signal_connect(h->pGtkWindow, "motion-notify-event", G_CALLBACK(P_OnMotion), h);
         g_signal_connect(h->pGtkWindow, "button-press-event", G_CALLBACK(P_OnButton), h);
         g_signal_connect(h->pGtkWindow, "button-release-event", G_CALLBACK(P_OnButton), h);
-        P_MarkGeometry(h);
+        P_PlatMarkGeometry(h);
     }
     s_Live.insert(h);
     if (!bChild) s_aTopLevels.push_back(h);
@@ -1243,7 +1121,7 @@ bool G_PlatShowWindow(PLAT_HWND h, int nCmd) {
             break;
         case SW_SHOWMAXIMIZED:
             P_NativeShow(h, true);
-            P_MarkGeometry(h);
+            P_PlatMarkGeometry(h);
             if (h->pSdl) SDL_MaximizeWindow(h->pSdl);
             if (h->pGtkWindow) gtk_window_maximize(GTK_WINDOW(h->pGtkWindow));
             break;
@@ -1333,7 +1211,7 @@ bool G_PlatGetWindowRect(PLAT_HWND h, PLAT_RECT_TYPE* pRect) {
         P_ClientOrigin(h, &ox, &oy);
         *pRect = {ox, oy, ox + h->cw, oy + h->ch};
     } else {
-        P_RefreshFrame(h);
+        P_PlatRefreshFrame(h);
         *pRect = {h->x, h->y, h->x + h->fl + h->cw + h->fr, h->y + h->ft + h->ch + h->fb};
     }
     return true;
@@ -1367,7 +1245,7 @@ bool G_PlatScreenToClient(PLAT_HWND h, PLAT_POINT_TYPE* pPoint) {
 
 bool G_PlatGetTitleBarInfo(PLAT_HWND h, bool* pVisible, PLAT_RECT_TYPE* pRect) {
     if (!P_PlatIsLive(h)) return false;
-    P_RefreshFrame(h);
+    P_PlatRefreshFrame(h);
     bool bVisible = h->nHost != PLAT_HOST_GTK_CHILD && (h->nStyle & WS_CAPTION) == WS_CAPTION;
     int nCaption = bVisible ? std::max(0, h->ft - h->fb) : 0;
     if (pVisible) *pVisible = bVisible;
@@ -1377,7 +1255,7 @@ bool G_PlatGetTitleBarInfo(PLAT_HWND h, bool* pVisible, PLAT_RECT_TYPE* pRect) {
 
 bool G_PlatGetWindowBorders(PLAT_HWND h, int* pBorderX, int* pBorderY) {
     if (!P_PlatIsLive(h)) return false;
-    P_RefreshFrame(h);
+    P_PlatRefreshFrame(h);
     if (pBorderX) *pBorderX = h->nHost == PLAT_HOST_GTK_CHILD ? 0 : h->fl;
     if (pBorderY) *pBorderY = h->nHost == PLAT_HOST_GTK_CHILD ? 0 : h->fb;
     return true;
@@ -1707,60 +1585,6 @@ bool G_PlatGetControlColors(PLAT_HWND hWnd, uint32_t* pText, uint32_t* pBack) {
     if (!P_PlatIsLive(hWnd)) return false;
     if (pText) *pText = hWnd->nTextColor;
     if (pBack) *pBack = hWnd->nBackColor;
-    return true;
-}
-
-// ----- OpenGL -----
-
-void G_PlatGLSetFormatRequest(const PLAT_GL_FORMAT_TYPE* pFormat) {
-    if (pFormat) s_GLFormat = *pFormat;
-}
-
-void* G_PlatGLCreateContext(PLAT_HWND h) {
-    if (!P_PlatIsLive(h) || !h->pSdl) return nullptr;
-    return SDL_GL_CreateContext(h->pSdl);
-}
-
-bool G_PlatGLMakeCurrent(PLAT_HWND h, void* pContext) {
-    if (!pContext) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
-    if (!P_PlatIsLive(h) || !h->pSdl) return false;
-    return SDL_GL_MakeCurrent(h->pSdl, static_cast<SDL_GLContext>(pContext)) == 0;
-}
-
-bool G_PlatGLGetFormat(PLAT_GL_FORMAT_TYPE* pFormat) {
-    if (!pFormat || !SDL_GL_GetCurrentContext()) return false;
-    int r = 0, g = 0, b = 0, a = 0, d = 0, s = 0, db = 0;
-    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &r);
-    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &g);
-    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &b);
-    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &a);
-    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &d);
-    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &s);
-    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &db);
-    *pFormat = {r + g + b + a, a, d, s, db != 0};
-    return true;
-}
-
-void G_PlatGLSwapBuffers(PLAT_HWND h) {
-    if (P_PlatIsLive(h) && h->pSdl) SDL_GL_SwapWindow(h->pSdl);
-}
-
-void G_PlatGLDeleteContext(void* pContext) {
-    if (pContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(pContext));
-}
-
-void* G_PlatGLGetProcAddress(const char* szName) {
-    return szName && s_bSdlVideo ? SDL_GL_GetProcAddress(szName) : nullptr;
-}
-
-bool G_PlatNoteDisplayChange(PLAT_HWND h, int nClientWidth, int nClientHeight) {
-    if (!P_PlatIsLive(h) || h->nHost != PLAT_HOST_SDL || nClientWidth < 0 || nClientHeight < 0) return false;
-    P_MarkGeometry(h);
-    h->bUserSizing = false;
-    if (nClientWidth == h->cw && nClientHeight == h->ch) return true;
-    h->cw = nClientWidth;
-    h->ch = nClientHeight;
-    G_PlatSendMessage(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
     return true;
 }
 

@@ -104,6 +104,18 @@ int P_PlatControlKindOf(int nControl, uint32_t nStyle);
 // Sends a control's notification to its parent (nothing while code changes the control). A drop-down
 // list's selection change reaches the list's own procedure first.
 void P_PlatNotify(PLAT_HWND h, uint32_t nCode);
+// Key states (256 virtual keys, 1 while down), shared by the window systems' key and mouse input.
+uint8_t* P_PlatKeyStates();
+// Records a key's state; the key message and its lParam (see plat_window.cpp).
+void P_PlatNoteKey(uint32_t nVk, uint32_t nScan, bool bExt, bool bDown);
+uint32_t P_PlatKeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bAltGr, bool bDown, bool bWasDown,
+                          PLAT_LPARAM* pLParam);
+// Reads the window manager's frame extents again; marks a geometry change made by code.
+void P_PlatRefreshFrame(PLAT_HWND h);
+void P_PlatMarkGeometry(PLAT_HWND h);
+bool P_PlatSdlVideoOn();
+// The pixel format asked for display windows (plat_window_display.cpp).
+const PLAT_GL_FORMAT_TYPE& P_PlatGLFormat();
 // Controls (plat_window_controls.cpp): the window procedure of the built-in control classes, a window's
 // text, and the widget of a new control (its outermost widget; pInner and pFixed are set).
 PLAT_LRESULT P_PlatControlProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);

@@ -11,6 +11,7 @@
 #include "engine/input/vx_input.h"
 #include "engine/render/vx_camera.h"
 #include "engine/render/vx_renderer.h"
+#include "game/enemies/enemy_table.h"
 #include "game/entities/ent_cutscene.h"
 #include "game/entities/ent_services.h"
 #include "game/play/play_character.h"
@@ -77,6 +78,8 @@ void InstallEntityServices() {
     services.pfnGiveItem = &GiveItem;
     services.pfnOwnsItem = &OwnsItem;
     services.pfnPlaySound = &PlayEntitySound;
+    // Enemy Spawns bind their kinds, free their records and load their profiles through the table.
+    G_FillEnemyServices(&services);
     G_SetEntityServices(&services);
 }
 
@@ -229,6 +232,8 @@ bool G_ProcessPendingExit() {
     return true;
 }
 
+int32_t G_GetCharacterSector() { return g_GameState == GAME_STATE_DEMO_COMPLETE ? -1 : g_Character.nSector; }
+
 CCamera* G_GetGameCamera() { return g_GameCamera; }
 
 void G_SetRunningCutscene(CEntityCutscene* pCutscene, CCamera* pCamera) {
@@ -248,5 +253,23 @@ void G_GetEndingTextPlace(float* pX, float* pY) {
 }
 
 const char* G_GetPendingExitMap() { return g_PendingExitMap; }
+
+const char* G_GetIntroText() { return g_LevelIntro.szText; }
+float G_GetIntroTextAlpha() { return g_LevelIntro.fTextAlpha; }
+const char* G_GetDeathText() { return g_DeathScreen.szText; }
+float G_GetDeathTextAlpha() { return g_DeathScreen.fTextAlpha; }
+
+int G_GetDeathChoice() {
+    switch (g_nDeathChoice) {
+    case DEATH_CHOICE_CONTINUE:
+    case DEATH_CHOICE_CONTINUE_CHOSEN:
+        return 0;
+    case DEATH_CHOICE_EXIT:
+    case DEATH_CHOICE_EXIT_CHOSEN:
+        return 1;
+    default:
+        return -1;
+    }
+}
 
 bool G_IsMonitorSyncOn() { return g_pRenderer && g_pRenderer->DispGetVideoMode()->bVSync != 0; }

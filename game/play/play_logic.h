@@ -90,6 +90,14 @@ bool G_LogicIsQuitPosted();
 // The map name of the level exit to perform at the next world step ("game_exit" at the end of the demo);
 // empty when none was reached.
 const char* G_GetPendingExitMap();
+// The level-intro and death-screen texts and their opacities (kept by the world step).
+const char* G_GetIntroText();
+float G_GetIntroTextAlpha();
+const char* G_GetDeathText();
+float G_GetDeathTextAlpha();
+// The highlighted death-screen row: 0 ("Continue") for the choices 0 and 2, 1 ("Exit To Main Menu") for 1
+// and 3, else -1.
+int G_GetDeathChoice();
 
 // The mode handlers: each writes false to *pQuit (when given) and returns 1. The game handler runs the
 // character control and then the world step with a map loaded, else only the Esc watch of a map-less game.
@@ -129,6 +137,8 @@ bool G_ProcessPendingExit();
 
 // ----- Queries of the game screen -----
 
+// The character's sector index (-1 outside all sectors); -1 in game state 11.
+int32_t G_GetCharacterSector();
 CCamera* G_GetGameCamera();
 // The running cutscene and the map camera it plays (not owned; set by the Cutscene contact, cleared
 // when the map goes). Null clears both.
@@ -141,6 +151,14 @@ const char* G_GetCutsceneMessage();
 // Both 0: nothing moves the ending text.
 void G_GetEndingTextPlace(float* pX, float* pY);
 const char* G_GetPendingExitMap();
+// The level-intro and death-screen texts and their opacities (kept by the world step).
+const char* G_GetIntroText();
+float G_GetIntroTextAlpha();
+const char* G_GetDeathText();
+float G_GetDeathTextAlpha();
+// The highlighted death-screen row: 0 ("Continue") for the choices 0 and 2, 1 ("Exit To Main Menu") for 1
+// and 3, else -1.
+int G_GetDeathChoice();
 // Whether the renderer's current video mode has monitor sync; false without a renderer.
 bool G_IsMonitorSyncOn();
 

@@ -106,7 +106,11 @@ public:
     CGameMap& operator=(CGameMap& other);
 
     // ----- Content -----
-    // Builds the whole map from the folder (with a trailing separator), the scene and the map data.
+    // Builds the whole map from the folder (with a trailing separator), the scene and the map data: the
+    // earlier content is destroyed, then the geometry, a texture pool of two slots per scene object filled
+    // by LoadMapTextures (needs the current map title), and the rest (M_CreateFromScene). 1; 3 null
+    // argument; 17 out of memory or a scene without objects; else the failing step's code (what was built
+    // stays until Destroy).
     int Create(const char* szFolder, const VX_V3D_SCENE_TYPE* pScene, const VMP_FILE_TYPE* pData);
     // Releases everything the map allocated, whether or not Create completed.
     void Destroy();

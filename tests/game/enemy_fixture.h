@@ -192,10 +192,10 @@ protected:
         ASSERT_EQ(VXC_RESULT_OK, G_V3DSaveScene(sWin.c_str(), scene.Get()));
     }
 
-    // The current map: one sector, the straight track, and one Enemy Spawn per spec whose scene object
+    // The current map: one sector, the straight track (a single point without bTrack), and one Enemy Spawn per spec whose scene object
     // "enemy<n>%es" sits at (0, 0, 10 n) at frame 0 (the scene fixture's layout). The models of the kinds are
     // written first, all three levels. The map's own entity set holds the hosts and the Give pools.
-    void BuildEnemies(const std::vector<EnemySpec>& specs, bool bWriteModels = true) {
+    void BuildEnemies(const std::vector<EnemySpec>& specs, bool bWriteModels = true, bool bTrack = true) {
         std::vector<std::string> names;
         std::vector<enttest::Placement> placements;
         for (size_t i = 0; i < specs.size(); ++i) {
@@ -218,7 +218,7 @@ protected:
         d->nTrackCount = 2;
         d->pPointCounts = static_cast<uint16_t*>(G_GetMemoryManager()->AllocArray(sizeof(uint16_t), 2));
         d->ppTrackPoints = static_cast<CVector3**>(G_GetMemoryManager()->AllocArray(sizeof(CVector3*), 2));
-        d->pPointCounts[1] = 2;
+        d->pPointCounts[1] = bTrack ? 2 : 1;
         d->ppTrackPoints[1] = static_cast<CVector3*>(G_GetMemoryManager()->AllocArray(sizeof(CVector3), 2));
         d->ppTrackPoints[1][0] = CVector3(-20, 0, 0);
         d->ppTrackPoints[1][1] = CVector3(20, 0, 0);

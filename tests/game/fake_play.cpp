@@ -91,4 +91,7 @@ void ResetPlayFakes() {
     G_ResetFrameDriver();
     G_SetBeforePresentHook(nullptr, nullptr);
     G_SetEntityServices(nullptr);
+    g_LevelIntro = {};
+    g_DeathScreen = {};
+    g_nDeathChoice = 0;
 }

@@ -45,6 +45,23 @@ TEST_F(EnemyTableTest, AMissingModelLeavesTheSlotUnloadedAndTheEnemyInert) {
     EXPECT_NE(nullptr, g_EnemyProfiles[ENEMY_KIND_SNAKE][2].pData);
 }
 
+// A track of one point cannot take the enemy: it stays where it is, neither moving nor drawn, until a
+// spawn finds a track.
+TEST_F(EnemyTableTest, AnEnemyWithoutATrackStaysUnplacedAndIdle) {
+    BuildEnemies({EnemySpec{ENEMY_KIND_LIONHEAD, {"move_left_max 3.0\r\nmove_right_max 3.0\r\nmove_velocity 0.5"}},
+                  EnemySpec{ENEMY_KIND_PORCUPINE, {"move_left_max 3.0\r\nmove_right_max 3.0\r\nmove_velocity 0.5"}}},
+                 true, false);
+    Step(100);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(0, Record(i)->bPlaced);
+        EXPECT_EQ(0u, Enemy(i)->GetFrame());
+        Enemy(i)->Cull(nullptr, nullptr);
+        Enemy(i)->Draw();
+    }
+    EXPECT_TRUE(m_drawn.empty());
+    EXPECT_EQ(0, Record<SHOOTER_DATA_TYPE>(0)->bShotActive);
+}
+
 TEST_F(EnemyTableTest, ChestLoadsItsOneModelIntoLevelSlotZero) {
     BuildEnemies({EnemySpec{ENEMY_KIND_CHEST, {"hp 5"}}});
     EXPECT_NE(nullptr, g_EnemyProfiles[ENEMY_KIND_CHEST][0].pData);

@@ -12,6 +12,8 @@
 #include "game/play/play_items.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_sound.h"
+#include "game/play/play_world.h"
+#include "game/play/play_character.h"
 #include "game/shell/shell_commands.h"
 #include "game/shell/shell_data.h"
 #include "game/shell/shell_settings.h"
@@ -308,4 +310,30 @@ TEST_F(LogicTest, TheGameModeRunsControlThenWorldOnlyWithAMap) {
     SetFakeMapLoaded(true);
     Turns(2);
     EXPECT_EQ(order, (std::vector<std::string>{"control", "world", "control", "world"}));
+}
+
+TEST_F(LogicTest, TheScreenQueriesReadTheWorldAndCharacterState) {
+    struct Row {
+        int32_t nChoice;
+        int nRow;
+    };
+    for (const Row& r : {Row{0, 0}, Row{1, 1}, Row{2, 0}, Row{3, 1}, Row{4, -1}, Row{-1, -1}}) {
+        g_nDeathChoice = r.nChoice;
+        EXPECT_EQ(G_GetDeathChoice(), r.nRow) << r.nChoice;
+    }
+    G_StrCopy("Lives Remaining: 4", g_DeathScreen.szText, WORLD_STATE_TEXT_SIZE - 1);
+    g_DeathScreen.fTextAlpha = 0.5f;
+    G_StrCopy("gardens", g_LevelIntro.szText, WORLD_STATE_TEXT_SIZE - 1);
+    g_LevelIntro.fTextAlpha = 0.25f;
+    EXPECT_STREQ(G_GetDeathText(), "Lives Remaining: 4");
+    EXPECT_EQ(G_GetDeathTextAlpha(), 0.5f);
+    EXPECT_STREQ(G_GetIntroText(), "gardens");
+    EXPECT_EQ(G_GetIntroTextAlpha(), 0.25f);
+
+    g_Character.nSector = 3;
+    g_GameState = GAME_STATE_PLAYING;
+    EXPECT_EQ(G_GetCharacterSector(), 3);
+    g_GameState = GAME_STATE_DEMO_COMPLETE;
+    EXPECT_EQ(G_GetCharacterSector(), -1);
+    g_Character.nSector = 0;
 }

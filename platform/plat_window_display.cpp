@@ -1,0 +1,214 @@
+// Display windows: the SDL events that become their messages, and the OpenGL display they carry.
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/plat_window_impl.h"
+
+namespace {
+
+// The message and lParam of the last key pressed in a display window, for the characters it types.
+uint32_t s_nTextKeyMessage = 0;
+PLAT_LPARAM s_nTextKeyLParam = 1;
+PLAT_GL_FORMAT_TYPE s_GLFormat = {32, 8, 24, 8, true};
+
+}  // namespace
+
+const PLAT_GL_FORMAT_TYPE& P_PlatGLFormat() { return s_GLFormat; }
+
+void P_PlatHandleSdlEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: {
+            PLAT_HWND h = P_PlatFromSdlId(e.window.windowID);
+            if (!h) return;
+            uint64_t nNow = P_PlatNow();
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: P_PlatQueuePost(h, WM_CLOSE, 0, 0); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: P_PlatNativeActivate(h, true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: P_PlatNativeActivate(h, false); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    h->bIconic = true;
+                    P_PlatQueuePost(h, WM_SIZE, SIZE_MINIMIZED, 0);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (h->bIconic) {
+                        h->bIconic = false;
+                        P_PlatQueuePost(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
+                    }
+                    break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    // Stands in for the caption double click: the program decides what maximising means.
+                    if (!h->bGeomPending || nNow >= h->nGeomPendingUntil) P_PlatQueuePost(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MOVED: {
+                    bool bSize = e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+                    P_PlatRefreshFrame(h);
+                    if (h->bGeomPending) {
+                        if (bSize && e.window.data1 == h->cw && e.window.data2 == h->ch) h->bGeomPending = false;
+                        if (!bSize && e.window.data1 == h->x + h->fl && e.window.data2 == h->y + h->ft) h->bGeomPending = false;
+                        if (nNow < h->nGeomPendingUntil) break;
+                        h->bGeomPending = false;
+                    }
+                    if (bSize ? (e.window.data1 == h->cw && e.window.data2 == h->ch)
+                              : (e.window.data1 == h->x + h->fl && e.window.data2 == h->y + h->ft))
+                        break;
+                    if (!h->bUserSizing) {
+                        h->bUserSizing = true;
+                        P_PlatQueuePost(h, WM_ENTERSIZEMOVE, 0, 0);
+                    }
+                    h->nUserSizingLast = nNow;
+                    if (bSize) {
+                        h->cw = e.window.data1, h->ch = e.window.data2;
+                        P_PlatQueuePost(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
+                    } else {
+                        h->x = e.window.data1 - h->fl, h->y = e.window.data2 - h->ft;
+                        P_PlatQueuePost(h, WM_MOVE, 0, PLAT_MAKELONG(e.window.data1, e.window.data2));
+                    }
+                    break;
+                }
+                default: break;
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            PLAT_HWND h = P_PlatFromSdlId(e.key.windowID);
+            if (!h) h = G_PlatGetActiveWindow() && G_PlatGetActiveWindow()->nHost == PLAT_HOST_SDL ? G_PlatGetActiveWindow() : nullptr;
+            uint32_t nVk = 0, nScan = 0;
+            bool bExt = false;
+            if (!h || !P_PlatKeyFromSdl(e.key.keysym, &nVk, &nScan, &bExt)) return;
+            bool bDown = e.type == SDL_KEYDOWN;
+            P_PlatNoteKey(nVk, nScan, bExt, bDown);
+            PLAT_LPARAM l = 0;
+            const bool bAltGr = (e.key.keysym.mod & KMOD_MODE) != 0 || e.key.keysym.sym == SDLK_MODE;
+            uint32_t nMsg =
+                P_PlatKeyMessage(nVk, nScan, bExt, (e.key.keysym.mod & KMOD_ALT) != 0, bAltGr, bDown, e.key.repeat != 0, &l);
+            if (bDown) {
+                s_nTextKeyMessage = nMsg;
+                s_nTextKeyLParam = l;
+            }
+            P_PlatQueuePost(h, nMsg, nVk, l);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            PLAT_HWND h = P_PlatFromSdlId(e.text.windowID);
+            if (!h) return;
+            // The text a key typed follows its key: the characters carry that key's lParam (scan code
+            // included) and, typed with Alt as a system key, come as WM_SYSCHAR.
+            const uint32_t nCharMsg = s_nTextKeyMessage == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+            std::string s = P_PlatFromUtf8(e.text.text);
+            for (unsigned char c : s) P_PlatQueuePost(h, nCharMsg, c, s_nTextKeyLParam);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            PLAT_HWND h = P_PlatFromSdlId(e.motion.windowID);
+            if (!h) return;
+            uint32_t n = 0;
+            if (e.motion.state & SDL_BUTTON_LMASK) n |= MK_LBUTTON;
+            if (e.motion.state & SDL_BUTTON_RMASK) n |= MK_RBUTTON;
+            if (e.motion.state & SDL_BUTTON_MMASK) n |= MK_MBUTTON;
+            if (e.motion.state & SDL_BUTTON_X1MASK) n |= MK_XBUTTON1;
+            if (e.motion.state & SDL_BUTTON_X2MASK) n |= MK_XBUTTON2;
+            P_PlatQueuePost(h, WM_MOUSEMOVE, n, PLAT_MAKELONG(e.motion.x, e.motion.y));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            PLAT_HWND h = P_PlatFromSdlId(e.button.windowID);
+            if (!h) return;
+            bool bDown = e.type == SDL_MOUSEBUTTONDOWN;
+            uint32_t nMsg = 0;
+            PLAT_WPARAM w = 0;
+            switch (e.button.button) {
+                case SDL_BUTTON_LEFT: nMsg = bDown ? WM_LBUTTONDOWN : WM_LBUTTONUP; P_PlatKeyStates()[VK_LBUTTON] = bDown; break;
+                case SDL_BUTTON_RIGHT: nMsg = bDown ? WM_RBUTTONDOWN : WM_RBUTTONUP; P_PlatKeyStates()[VK_RBUTTON] = bDown; break;
+                case SDL_BUTTON_MIDDLE: nMsg = bDown ? WM_MBUTTONDOWN : WM_MBUTTONUP; P_PlatKeyStates()[VK_MBUTTON] = bDown; break;
+                case SDL_BUTTON_X1: nMsg = bDown ? WM_XBUTTONDOWN : WM_XBUTTONUP; w = XBUTTON1 << 16; P_PlatKeyStates()[VK_XBUTTON1] = bDown; break;
+                case SDL_BUTTON_X2: nMsg = bDown ? WM_XBUTTONDOWN : WM_XBUTTONUP; w = XBUTTON2 << 16; P_PlatKeyStates()[VK_XBUTTON2] = bDown; break;
+                default: return;
+            }
+            if (P_PlatKeyStates()[VK_LBUTTON]) w |= MK_LBUTTON;
+            if (P_PlatKeyStates()[VK_RBUTTON]) w |= MK_RBUTTON;
+            if (P_PlatKeyStates()[VK_MBUTTON]) w |= MK_MBUTTON;
+            if (P_PlatKeyStates()[VK_XBUTTON1]) w |= MK_XBUTTON1;
+            if (P_PlatKeyStates()[VK_XBUTTON2]) w |= MK_XBUTTON2;
+            if (P_PlatKeyStates()[VK_SHIFT]) w |= MK_SHIFT;
+            if (P_PlatKeyStates()[VK_CONTROL]) w |= MK_CONTROL;
+            P_PlatQueuePost(h, nMsg, w, PLAT_MAKELONG(e.button.x, e.button.y));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            PLAT_HWND h = P_PlatFromSdlId(e.wheel.windowID);
+            if (!h || e.wheel.y == 0) return;
+            int nDelta = e.wheel.y * static_cast<int>(WHEEL_DELTA);
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) nDelta = -nDelta;
+            int gx = 0, gy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            P_PlatQueuePost(h, WM_MOUSEWHEEL, static_cast<PLAT_WPARAM>(static_cast<uint32_t>(PLAT_MAKELONG(0, nDelta))),
+                            PLAT_MAKELONG(gx, gy));
+            break;
+        }
+        // A joypad coming or going is a device change (DBT_DEVNODES_CHANGED).
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED: P_PlatPostToDisplayWindows(WM_DEVICECHANGE, 7, 0); break;
+        default: break;
+    }
+}
+
+// ----- OpenGL -----
+
+void G_PlatGLSetFormatRequest(const PLAT_GL_FORMAT_TYPE* pFormat) {
+    if (pFormat) s_GLFormat = *pFormat;
+}
+
+void* G_PlatGLCreateContext(PLAT_HWND h) {
+    if (!P_PlatIsLive(h) || !h->pSdl) return nullptr;
+    return SDL_GL_CreateContext(h->pSdl);
+}
+
+bool G_PlatGLMakeCurrent(PLAT_HWND h, void* pContext) {
+    if (!pContext) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
+    if (!P_PlatIsLive(h) || !h->pSdl) return false;
+    return SDL_GL_MakeCurrent(h->pSdl, static_cast<SDL_GLContext>(pContext)) == 0;
+}
+
+bool G_PlatGLGetFormat(PLAT_GL_FORMAT_TYPE* pFormat) {
+    if (!pFormat || !SDL_GL_GetCurrentContext()) return false;
+    int r = 0, g = 0, b = 0, a = 0, d = 0, s = 0, db = 0;
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &r);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &g);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &b);
+    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &a);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &d);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &s);
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &db);
+    *pFormat = {r + g + b + a, a, d, s, db != 0};
+    return true;
+}
+
+void G_PlatGLSwapBuffers(PLAT_HWND h) {
+    if (P_PlatIsLive(h) && h->pSdl) SDL_GL_SwapWindow(h->pSdl);
+}
+
+void G_PlatGLDeleteContext(void* pContext) {
+    if (pContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(pContext));
+}
+
+void* G_PlatGLGetProcAddress(const char* szName) {
+    return szName && P_PlatSdlVideoOn() ? SDL_GL_GetProcAddress(szName) : nullptr;
+}
+
+bool G_PlatNoteDisplayChange(PLAT_HWND h, int nClientWidth, int nClientHeight) {
+    if (!P_PlatIsLive(h) || h->nHost != PLAT_HOST_SDL || nClientWidth < 0 || nClientHeight < 0) return false;
+    P_PlatMarkGeometry(h);
+    h->bUserSizing = false;
+    if (nClientWidth == h->cw && nClientHeight == h->ch) return true;
+    h->cw = nClientWidth;
+    h->ch = nClientHeight;
+    G_PlatSendMessage(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
+    return true;
+}
+
