@@ -74,7 +74,8 @@ uint8_t OwnsItem(uint8_t nItem) { return nItem < ITEM_SLOT_COUNT && g_Inventory.
 void PlayEntitySound(uint8_t nSound) { G_PlaySound(nSound); }
 
 void InstallEntityServices() {
-    ENTITY_SERVICES_TYPE services = {};
+    // The data groups and the menus have put in their entries already (sprites, stock items, item drawing).
+    ENTITY_SERVICES_TYPE services = *G_GetEntityServices();
     services.pfnGiveItem = &GiveItem;
     services.pfnOwnsItem = &OwnsItem;
     services.pfnPlaySound = &PlayEntitySound;

@@ -194,6 +194,7 @@ PLAT_POINT_TYPE ScreenPoint(PLAT_HWND hDlg, PLAT_LPARAM lParam) {
 }
 
 void OnInit(PLAT_HWND hDlg, BUG_DIALOG_TYPE* pRecord) {
+    DeleteBrushes();
     s_State.hLinkBrush = G_PlatCreateSolidBrush(G_PlatGetSysColor(COLOR_ACTIVEBORDER));
     s_State.hErrorBrush = G_PlatCreateSolidBrush(kErrorBackColor);
     if (!s_State.hLinkFont) s_State.hLinkFont = G_PlatCreateFont(14, 200, false, true, "Tahoma");
@@ -303,6 +304,11 @@ intptr_t BugDialogProc(PLAT_HWND hDlg, uint32_t nMessage, PLAT_WPARAM wParam, PL
     switch (nMessage) {
         case WM_INITDIALOG: OnInit(hDlg, reinterpret_cast<BUG_DIALOG_TYPE*>(lParam)); return 1;
         case WM_CLOSE: EndBugDialog(hDlg); return 1;
+        case WM_DESTROY:
+            // A dialog taken down without Send, Cancel or Close still gives its brushes back.
+            DeleteBrushes();
+            g_pBugDialogRecord = nullptr;
+            return 0;
         case WM_COMMAND:
             switch (PLAT_LOWORD(wParam)) {
                 case IDCANCEL:

@@ -525,3 +525,34 @@ TEST_F(EnemySpawnTest, DamagedBlocksLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Until the enemy binding is installed: no kind is bound (ShotHit keeps its value), no record, no profile,
+// every kind named "Unknown Enemy"; the guide profile is not loaded and loading it does nothing.
+TEST_F(EnemySpawnTest, ThePlaceholdersBindNoKindAndLoadNothing) {
+    CEntityEnemySpawn* pHost = BuildKind(SpawnBlock(10.0f, 0, 0, 0, 0, 0, "level 2"), 3);
+    ASSERT_NE(pHost->GetKindData(), nullptr);
+    G_SetEntityServices(nullptr);
+    const ENTITY_SERVICES_TYPE* pServices = G_GetEntityServices();
+    EXPECT_EQ(pServices->pfnFreeEnemyData(pHost), 1);
+    EXPECT_EQ(pHost->GetKindData(), nullptr);
+    EXPECT_EQ(pServices->pfnFreeEnemyData(nullptr), 3);
+    EXPECT_EQ(pServices->pfnBindEnemyKind(pHost, 3), 1);
+    EXPECT_EQ(pHost->GetFuncs()->pfnSpawn, nullptr);
+    EXPECT_EQ(pHost->GetFuncs()->pfnMessage, nullptr);
+    EXPECT_EQ(pHost->GetFuncs()->pfnShotHit, &SpyShotHit);
+    EXPECT_EQ(pHost->GetKindData(), nullptr);
+    EXPECT_EQ(pServices->pfnLoadEnemyProfile(pHost), 1);
+    EXPECT_STREQ(pHost->GetSubTypeName(3), "Unknown Enemy");
+    EXPECT_EQ(pServices->pfnIsGuideProfileLoaded(), 0);
+    EXPECT_EQ(pServices->pfnLoadGuideProfile(), 1);
+    EXPECT_EQ(pServices->pfnGetGuideModel(), nullptr);
+    int32_t nFirst = 9;
+    int32_t nLast = 9;
+    EXPECT_EQ(pServices->pfnGetGuideRange(&nFirst, &nLast), 0);
+    EXPECT_EQ(nFirst, 0);
+    EXPECT_EQ(nLast, 0);
+}
+
+}  // namespace

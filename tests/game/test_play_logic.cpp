@@ -84,6 +84,10 @@ TEST_F(LogicTest, StartInstallsTheEntityServices) {
     EXPECT_EQ(pServices->pfnOwnsItem(200), 0);
     pServices->pfnPlaySound(SOUND_GIVE_KEY);
     EXPECT_EQ(HeardIds(), std::vector<int32_t>{SOUND_GIVE_KEY});
+    // What the data groups and the menus put in before stays: particle sprites, stock items, item drawing.
+    EXPECT_NE(pServices->pfnGetParticleSprites(), nullptr);
+    EXPECT_NE(pServices->pfnGetStockItems(), nullptr);
+    EXPECT_GE(pServices->pfnGetItemObject(ITEM_KEY), 0);
     G_LogicShutdown();
     EXPECT_EQ(G_GetEntityServices()->pfnOwnsItem(ITEM_WINGS), 0);
 }

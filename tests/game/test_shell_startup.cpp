@@ -21,6 +21,7 @@
 #include "game/shell/shell_commands.h"
 #include "game/shell/shell_crash.h"
 #include "game/shell/shell_settings.h"
+#include "game/play/play_frame.h"
 #include "game/play/play_logic.h"
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_windows.h"
@@ -412,4 +413,81 @@ TEST(ShellProgram, ASecondStartAsksTheFirstAndEnds) {
     EXPECT_EQ(result.sLog, "");  // it ended before the general step: no log written
     G_PlatDestroyWindow(hWnd);
     G_PlatUnregisterClass(SHELL_MAIN_CLASS);
+}
+
+// ----- A fault in the running program -----
+
+namespace {
+
+// What the child saw when its bug dialog came up, written beside its data folder for the parent.
+void RecordAndCancelBugDialog(PLAT_HWND hDlg) {
+    const char* szData = getenv("XDG_DATA_HOME");
+    const std::string sUser = std::string(szData ? szData : ".") + "/Tessivar/somnara_demo/";
+    std::string sSeen;
+    sSeen += std::filesystem::exists(sUser + "console.log") ? "log " : "nolog ";
+    sSeen += g_pBugDialogRecord && g_pBugDialogRecord->szReport ? g_pBugDialogRecord->szReport : "";
+    vxtest::WriteFileBytes(std::string(szData ? szData : ".") + "/seen.txt", sSeen);
+    G_PlatSendMessage(hDlg, WM_COMMAND, 1222, 0);
+}
+
+void WriteToNull(void*) { *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x10)) = 1; }
+
+}  // namespace
+
+// Run only by the test below, in a process of its own: the first frame writes through a null pointer.
+TEST(ShellCrashChild, DISABLED_NullWriteInAFrame) {
+    G_SetBugDialogHook(RecordAndCancelBugDialog);
+    G_SetBeforePresentHook(WriteToNull, nullptr);
+    static int s_nInstance = 0;
+    const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
+    fflush(nullptr);
+    _exit(nExit == 0 ? 42 : 1);
+}
+
+TEST(ShellProgram, AFaultInTheMainLoopLeavesADumpAReportAndTheBugDialog) {
+    vxtest::TempDir dir;
+    for (const char* sz : {"config", "data", "runtime"}) std::filesystem::create_directories(dir.File(sz));
+    std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
+    std::vector<std::string> aEnv = {"XDG_CONFIG_HOME=" + dir.File("config"), "XDG_DATA_HOME=" + dir.File("data"),
+                                     "XDG_RUNTIME_DIR=" + dir.File("runtime")};
+    for (char** pp = environ; *pp; ++pp)
+        if (std::string(*pp).rfind("XDG_", 0) != 0) aEnv.push_back(*pp);
+    std::vector<char*> aEnvPtrs;
+    for (std::string& s : aEnv) aEnvPtrs.push_back(s.data());
+    aEnvPtrs.push_back(nullptr);
+    char szSelf[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1), 0);
+    std::string sFilter = "--gtest_filter=ShellCrashChild.DISABLED_NullWriteInAFrame";
+    std::string sDisabled = "--gtest_also_run_disabled_tests";
+    char* aArgs[] = {szSelf, sFilter.data(), sDisabled.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, szSelf, &actions, nullptr, aArgs, aEnvPtrs.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    // The handler ran to its end: WinMain returned 0 after the dialog.
+    ASSERT_TRUE(WIFEXITED(nStatus)) << nStatus;
+    EXPECT_EQ(WEXITSTATUS(nStatus), 42);
+
+    const std::string sUser = dir.File("data") + "/Tessivar/somnara_demo/";
+    const std::string sDump = vxtest::ReadFileBytes(sUser + "dump.dmp");
+    ASSERT_GT(sDump.size(), 32u);
+    EXPECT_LE(sDump.size(), 393216u);
+    EXPECT_EQ(sDump.substr(0, 4), "MDMP");
+    EXPECT_NE(sDump.find(std::string("\x05\x00\x00\xC0", 4)), std::string::npos);  // an access violation
+    // When the dialog came, the shut-down had already saved the log; the report holds it and the dump.
+    const std::string sSeen = vxtest::ReadFileBytes(dir.File("data") + "/seen.txt");
+    ASSERT_EQ(sSeen.substr(0, 4), "log ");
+    const std::string sReport = sSeen.substr(4);
+    EXPECT_EQ(sReport.rfind("1.00.1007 Demo - Win32/x86\r\n\r\nError: An uncaught Win32 exception has occured.\r\n\r\n"
+                            "System Info:...\r\n\r\n\r\n#### LOG ####\r\n\r\n",
+                            0),
+              0u);
+    EXPECT_NE(sReport.find("Starting logic initialization..."), std::string::npos);
+    EXPECT_NE(sReport.find("#### USER ####\r\n\r\n$(USER_COMMENTS)\r\n\r\n#### DUMP ####\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(sReport.find("[No dump attached]"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(sUser + "bug.log"));  // cancelled
 }
