@@ -15,6 +15,7 @@
 #include "engine/math/vx_bounds.h"
 #include "engine/math/vx_matrix.h"
 #include "engine/math/vx_vector.h"
+#include "engine/render/vx_draw.h"
 #include "game/play/play_attacks.h"
 #include "game/world/world_collision.h"
 #include "game/world/world_tracks.h"
@@ -254,8 +255,7 @@ struct CHARACTER_DRAW_STATE_TYPE {
     float fWingScale;      // 0 to 1
     float fFlightBob;      // -0.15 to 0.15
     float fFlightBobStep;
-    bool bBlink;           // the visible half of the invulnerability blink
-    uint64_t nBlinkTime;   // when the blink last toggled
+    bool bBlink;           // the visible half of the invulnerability blink (toggles at g_Character.nBlinkStart)
     int32_t nGlowStep;     // 0 to 31
     uint64_t nGlowTime;
     CMatrix drawMatrix;    // of the last G_PrepareCharacterDraw
@@ -273,10 +273,21 @@ void G_PrepareCharacterDraw();
 int G_DrawCharacter();
 // Draws the active cannon shots while the Cannon is the current, visible weapon. 1.
 int G_DrawCannonShots();
+// How many shots the last G_DrawCannonShots drew.
+int32_t G_GetCannonShotsDrawn();
 // Draws the character's world box in green without depth test (debug view).
 void G_DrawCharacterBox();
-// The shot texture's index in the game texture pool, -1 for none (the game-data loader sets it).
-extern int32_t g_nCannonShotTexture;
+
+// The four draw-option records of the character.
+enum CHARACTER_DRAW_RECORD_ENUM : int32_t {
+    CHARACTER_DRAW_NORMAL = 0,
+    CHARACTER_DRAW_DYING = 1,
+    CHARACTER_DRAW_BLINK = 2,
+    CHARACTER_DRAW_GLOW = 3,
+    CHARACTER_DRAW_RECORD_COUNT = 4,
+};
+// Record i (null out of range); the drawing passes these very records to the engine.
+VX_DRAW_OPTIONS_TYPE* G_GetCharacterDrawOptions(int32_t i);
 
 // ----- Damage, level start and restart -----
 
@@ -311,8 +322,10 @@ bool G_PollInputActions();
 // Clears the input object's device states (when there is one) and the 25 action states.
 void G_ClearInputActions();
 // One control step on its own 1/60 s tick (g_ControlTickTimer of the logic): the game state's input and
-// the character's action rules.
+// the character's action rules. The logic frame calls it.
 void G_ProcessCharacterControl();
+// The same control tick (G_ProcessCharacterControl only calls it).
+void G_RunCharacterControl();
 // Free-flight camera steering from the queued input events.
 void G_FreeFlyControl();
 // Copies the map camera into the game camera as the start of free flight.

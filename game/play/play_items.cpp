@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "game/play/play_character.h"
+
 INVENTORY_TYPE g_Inventory = {};
 
 namespace {
@@ -70,6 +72,8 @@ void G_InitInventory(INVENTORY_TYPE* pInventory) {
     pInventory->nHealth = INVENTORY_START_HEALTH;
     pInventory->nMaxHealth = INVENTORY_START_HEALTH;
     pInventory->nLives = INVENTORY_START_LIVES;
+    // A new game has the Mace as its weapon (not owned yet): a weapon kept from the last game is gone.
+    if (pInventory == &g_Inventory) g_Character.nWeapon = ITEM_MACE;
 }
 
 void G_GiveItem(INVENTORY_TYPE* pInventory, uint8_t nItem) {

@@ -58,7 +58,8 @@ constexpr int INVENTORY_MAX_KEYS = 9;
 constexpr int INVENTORY_START_HEALTH = 50;
 constexpr int INVENTORY_START_LIVES = 5;
 
-// Resets the record: all zero, light tunic owned, health and maximum 50, 5 lives. Null does nothing.
+// Resets the record: all zero, light tunic owned, health and maximum 50, 5 lives; for the character's
+// inventory the current weapon becomes the Mace (not given). Null does nothing.
 void G_InitInventory(INVENTORY_TYPE* pInventory);
 // Gives one item. Stars and golden stars count in the current level's record (record 0 serves every level)
 // and always in the total; a mindstone adds a life up to 99, a key a level key up to 9; the red potion

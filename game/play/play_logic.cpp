@@ -242,6 +242,8 @@ void G_SetRunningCutscene(CEntityCutscene* pCutscene, CCamera* pCamera) {
     s_pCutsceneCamera = pCutscene ? pCamera : nullptr;
 }
 
+CEntityCutscene* G_GetRunningCutscene() { return s_pCutscene; }
+
 CCamera* G_GetCutsceneCamera() { return s_pCutsceneCamera; }
 
 int G_GetCutsceneFrame() { return s_pCutscene ? s_pCutscene->GetFrame() : -1; }

@@ -143,6 +143,8 @@ CCamera* G_GetGameCamera();
 // The running cutscene and the map camera it plays (not owned; set by the Cutscene contact, cleared
 // when the map goes). Null clears both.
 void G_SetRunningCutscene(CEntityCutscene* pCutscene, CCamera* pCamera);
+// The running cutscene entity (the control dismisses its message), or null.
+CEntityCutscene* G_GetRunningCutscene();
 CCamera* G_GetCutsceneCamera();
 // The running cutscene entity's current frame; -1 when none is set.
 int G_GetCutsceneFrame();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CModel;
+struct ENTITY_SERVICES_TYPE;
 
 // One entry of a profile's animation table.
 struct PROFILE_ANIMATION_TYPE {
@@ -73,8 +74,9 @@ bool G_IsProfileLoaded(const PROFILE_TYPE* pSlot);
 // Entry nId of a loaded slot's table; null when the slot is not loaded or nId is outside 0 .. nCount - 1.
 const PROFILE_ANIMATION_TYPE* G_GetProfileAnimation(const PROFILE_TYPE* pSlot, int32_t nId, int32_t nCount);
 
-// Loads profile_dir\character\character.v3d (textures into the game texture pool), the character body,
-// the animation table and the part table. 1; 3 for a null slot; 17 out of memory; 0 when the scene, the
+// Installs the guide-profile services (G_FillProfileServices), then loads
+// profile_dir\character\character.v3d (textures into the game texture pool), the character body, the
+// animation table and the part table. 1; 3 for a null slot; 17 out of memory; 0 when the scene, the
 // model or the body cannot be made.
 int G_LoadCharacterProfile(PROFILE_TYPE* pSlot);
 // Loads profile_dir\fairy\fairy.v3d and its one-entry table. 1, 3, 17 or 0 as above.
@@ -86,5 +88,9 @@ bool G_IsGuideProfileLoaded();
 int G_ReloadProfiles();
 // Frees the slot's model (with its textures) and data and leaves both words null; null does nothing.
 void G_FreeProfileSlot(PROFILE_TYPE* pSlot);
+
+// Fills the guide-profile entries of a services table (the rest is left as it is). G_LoadCharacterProfile
+// installs them into the table in use.
+void G_FillProfileServices(ENTITY_SERVICES_TYPE* pServices);
 
 #endif

@@ -12,12 +12,6 @@
 #include "game/play/play_world.h"
 #include "tests/game/game_fakes.h"
 
-uint8_t g_bGodMode = 0;
-uint8_t g_bNoWalls = 0;
-uint8_t g_bFreeFly = 0;
-PROFILE_TYPE g_CharacterProfile = {};
-PROFILE_TYPE g_GuideProfile = {};
-PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
 
 FAKE_GAME_TYPE g_FakeGame;
 
@@ -34,20 +28,10 @@ int G_RenderFrontEnd() {
     return 0;
 }
 
-// Character.
+// The logic frame's call of the character control (the control itself is G_RunCharacterControl).
 void G_ProcessCharacterControl() {
     ++g_FakeGame.nControlFrames;
     Run(g_FakeGame.onControl);
-}
-int G_InitCharacterDrawOptions() { return g_FakeGame.nCharacterDrawOptionsResult; }
-int G_StartLevel() {
-    ++g_FakeGame.nStartLevel;
-    return 1;
-}
-void G_BeginFreeFly() { ++g_FakeGame.nBeginFreeFly; }
-int G_DamageCharacter(int nAmount, uint8_t* pAlive) {
-    g_FakeGame.aDamage.push_back({nAmount, pAlive != nullptr});
-    return 1;
 }
 
 // World step and game screen.
@@ -60,18 +44,6 @@ void G_RenderGame() {
     Run(g_FakeGame.onDraw);
 }
 
-// Profiles.
-int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? 1 : 3; }
-int G_ReloadProfiles() { return 1; }
-void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
-    if (pSlot) *pSlot = {};
-}
-
-// What the HUD reads of the character and the world step until theirs are built: a test sets them.
-CHARACTER_TYPE g_Character = {};
-bool G_HasWeapon() {
-    return g_Inventory.aOwned[ITEM_MACE] || g_Inventory.aOwned[ITEM_MAGIC_SHOT] || g_Inventory.aOwned[ITEM_CANNON];
-}
 
 // Puts the gameplay's own state back to the program's start.
 void ResetPlayFakes() {

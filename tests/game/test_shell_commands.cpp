@@ -168,11 +168,14 @@ TEST_F(CommandTest, DeveloperCommandsNeedAMapAndEditMode) {
     for (const char* sz : {"give", "god", "nowalls", "freefly"}) {
         EXPECT_EQ(Run(sz, "star"), kDevOnly) << sz;
     }
+    G_InitInventory(&g_Inventory);
+    G_ResetCharacter();
     EXPECT_EQ(Run("kill"), "This is going to hurt...\r\n");
-    ASSERT_EQ(g_FakeGame.aDamage.size(), 1u);
-    EXPECT_EQ(g_FakeGame.aDamage[0].nAmount, 999999);
-    EXPECT_FALSE(g_FakeGame.aDamage[0].bOutFlag);
-    EXPECT_EQ(g_FakeGame.nBeginFreeFly, 0);
+    // The character dies: a life goes and the health reads 50.
+    EXPECT_EQ(g_Inventory.nLives, INVENTORY_START_LIVES - 1);
+    EXPECT_EQ(g_Inventory.nHealth, 50);
+    EXPECT_EQ(g_Character.nAction, CHARACTER_DIE);
+    G_ResetCharacter();
 }
 
 TEST_F(CommandTest, GiveAndTogglesInEditMode) {
@@ -186,9 +189,15 @@ TEST_F(CommandTest, GiveAndTogglesInEditMode) {
     EXPECT_EQ(g_Inventory.aLevels[0].nKeys, 1);
     const std::string sLong(400, 'k');
     EXPECT_EQ(Run("give", sLong.c_str()), "Give: Unknown item \"" + std::string(254, 'k') + "\"\r\n");
+    // Free flight starts from the map's camera.
+    CCamera camera;
+    CCamera* pOldCamera = g_GameCamera;
+    g_GameCamera = &camera;
+    g_pGameMap->GetMapCamera()->SetPos(CVector3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(Run("freefly"), "Freefly mode enabled.\r\n");
+    EXPECT_EQ(camera.GetPos(), CVector3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(Run("freefly"), "Freefly mode disabled.\r\n");
-    EXPECT_EQ(g_FakeGame.nBeginFreeFly, 2);
+    g_GameCamera = pOldCamera;
     EXPECT_EQ(Run("god"), "Godmode enabled.\r\n");
     EXPECT_EQ(g_bGodMode, 1);
     EXPECT_EQ(Run("nowalls"), "Collision detection disabled.\r\n");

@@ -225,21 +225,23 @@ TEST_F(MapCommands, PlayEntersTheLevelIntro) {
 TEST_F(MapCommands, EditStartsTheLevelAndRefreshesTheEditors) {
     maptest::WriteMap(Folder("t"), "t", false);
     OpenEditor();
+    g_ScreenFade = 0.25f;  // the level start sets it to 1
     Run(MapEdit, "t");
     EXPECT_EQ(g_ProgramMode, PROGRAM_MODE_GAME);
     EXPECT_EQ(g_GameState, GAME_STATE_PLAYING);
     EXPECT_EQ(g_bEditMode, 1);
     EXPECT_EQ(g_nSavedState, -1);
-    EXPECT_EQ(g_FakeGame.nStartLevel, 1);
+    EXPECT_EQ(g_ScreenFade, 1.0f);
     EXPECT_TRUE(EditorOpen());
     EXPECT_EQ(EditorTitle(), "t");
     g_bEditMode = 0;
     g_GameState = 9;
+    g_ScreenFade = 0.25f;
     EXPECT_EQ(Run(MapEdit, "none"), "LoadGameMap: Destroying previously used game map.\r\n"
                                     "MapEdit: Cannot load map \"none\" for editing.\r\n");
     EXPECT_EQ(g_GameState, 9);
     EXPECT_EQ(g_bEditMode, 0);
-    EXPECT_EQ(g_FakeGame.nStartLevel, 1);
+    EXPECT_EQ(g_ScreenFade, 0.25f);  // no level start
 }
 
 TEST_F(MapCommands, ResetReloadsOnlyForAllInLowerOrUpperCase) {
@@ -257,7 +259,7 @@ TEST_F(MapCommands, ResetReloadsOnlyForAllInLowerOrUpperCase) {
         g_bEditMode = row.bEdit ? 1 : 0;
         g_GameState = 9;
         g_nSavedState = 4;
-        const int nStarts = g_FakeGame.nStartLevel;
+        g_ScreenFade = 0.25f;  // the level start sets it to 1
         if (!EditorOpen()) OpenEditor();
         g_MapPropertyEditor.szMapTitle[0] = '\0';
         const std::string sLog = Run(MapReset, row.szParams);
@@ -266,7 +268,7 @@ TEST_F(MapCommands, ResetReloadsOnlyForAllInLowerOrUpperCase) {
         EXPECT_EQ(g_GameState, row.nState) << sName;
         EXPECT_EQ(g_nSavedState, -1) << sName;
         EXPECT_EQ(g_bEditMode, row.bEdit ? 1 : 0) << sName;
-        EXPECT_EQ(g_FakeGame.nStartLevel - nStarts, row.bEdit || !row.bReload ? 1 : 0) << sName;
+        EXPECT_EQ(g_ScreenFade == 1.0f, row.bEdit || !row.bReload) << sName;  // the level start ran
         EXPECT_EQ(EditorTitle() == "t", row.bEdit) << sName;  // refreshed
         EXPECT_TRUE(g_bMapLoaded) << sName;
         EXPECT_STREQ(g_szMapTitle, "t") << sName;

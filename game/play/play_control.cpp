@@ -1,0 +1,802 @@
+// Input actions and character control: the control tick of the game mode, the per-action rules, the
+// attack start, the weapon switch and the free-flight camera.
+#include <cmath>
+
+#include "engine/input/vx_input.h"
+#include "engine/render/vx_camera.h"
+#include "game/entities/ent_cutscene.h"
+#include "game/entities/ent_guide.h"
+#include "game/play/play_attacks.h"
+#include "game/play/play_char_internal.h"
+#include "game/play/play_character.h"
+#include "game/play/play_items.h"
+#include "game/play/play_logic.h"
+#include "game/play/play_sound.h"
+#include "game/play/play_world.h"
+#include "game/shell/shell_dirs.h"
+#include "game/shell/shell_settings.h"
+#include "game/shell/shell_subsystems.h"
+#include "game/world/world_map.h"
+
+uint8_t g_bGodMode = 0;
+uint8_t g_bNoWalls = 0;
+uint8_t g_bFreeFly = 0;
+namespace {
+
+// The action record at program start: standing, facing right, the Mace chosen, outside all sectors.
+CHARACTER_TYPE StartRecord() {
+    CHARACTER_TYPE c = {};
+    c.bFacingRight = true;
+    c.fRunSpeed = CHARACTER_RUN_START;
+    c.bJumpReleased = true;
+    c.nWeapon = ITEM_MACE;
+    c.bAttackReady = true;
+    c.bAttackReleased = true;
+    c.nSector = -1;
+    return c;
+}
+
+}  // namespace
+
+CHARACTER_TYPE g_Character = StartRecord();
+uint8_t g_aInputActions[CHARACTER_INPUT_ACTION_COUNT];
+
+namespace {
+
+// Virtual-key codes the control reads directly.
+constexpr int32_t KEY_ENTER = 0x0D;
+constexpr int32_t KEY_ESCAPE = 0x1B;
+constexpr int32_t KEY_PAGE_UP = 0x21;
+constexpr int32_t KEY_PAGE_DOWN = 0x22;
+constexpr int32_t KEY_HOME = 0x24;
+constexpr int32_t KEY_LEFT = 0x25;
+constexpr int32_t KEY_UP = 0x26;
+constexpr int32_t KEY_RIGHT = 0x27;
+constexpr int32_t KEY_DOWN = 0x28;
+constexpr int32_t KEY_RIGHT_SHIFT = 0xA1;
+constexpr int32_t KEY_RIGHT_CONTROL = 0xA3;
+
+constexpr uint16_t BINDING_MOUSE = 0x4000;
+constexpr uint16_t BINDING_JOYPAD = 0x2000;
+
+constexpr double CONTROL_TICK = 0.016666666666666666;
+constexpr float JUMP_SPEED = 0.1f;
+constexpr float JUMP_MAX = 2.5f;
+constexpr float RUNNING_JUMP_MAX = 3.25f;
+constexpr float BOOTS_JUMP_SPEED = 0.15f;
+constexpr float BOOTS_JUMP_MAX = 5.0f;
+constexpr float AIR_SPEED = 0.05f;
+constexpr float RUNNING_AIR_SPEED = 0.1f;
+constexpr float RUN_GROWTH = 0.002f;
+constexpr float CLIMB_SPEED = 0.1f;
+constexpr float ZOOM_STEP = 0.1f;
+constexpr float ZOOM_MIN = 6.0f;
+constexpr float ZOOM_MAX = 12.0f;
+constexpr float FULL_TURN = 6.28308f;
+constexpr uint64_t LEVEL_COMPLETE_INPUT_DELAY = 5000;
+
+bool Held(int32_t nAction) { return g_aInputActions[nAction] != 0; }
+bool Owns(uint8_t nItem) { return g_Inventory.aOwned[nItem] != 0; }
+float Sign(bool bRight) { return bRight ? 1.0f : -1.0f; }
+
+// The binding of an action matches an event of this kind and code.
+bool BindingMatches(int32_t nAction, const VX_INPUT_EVENT_TYPE& event) {
+    const uint16_t nCode = g_aKeyBindings[nAction];
+    switch (event.nType) {
+        case VX_INPUT_EVENT_KEYDOWN:
+        case VX_INPUT_EVENT_KEYUP:
+            return !(nCode & BINDING_MOUSE) && !(nCode & BINDING_JOYPAD) && nCode == event.nCode;
+        case VX_INPUT_EVENT_MOUSEDOWN:
+        case VX_INPUT_EVENT_MOUSEUP:
+            return (nCode & BINDING_MOUSE) && (nCode - BINDING_MOUSE) == event.nCode;
+        case VX_INPUT_EVENT_JOYPADDOWN:
+        case VX_INPUT_EVENT_JOYPADUP:
+            return !(nCode & BINDING_MOUSE) && (nCode & BINDING_JOYPAD) && (nCode - BINDING_JOYPAD) == event.nCode;
+        default:
+            return false;
+    }
+}
+
+bool IsRelease(const VX_INPUT_EVENT_TYPE& event) {
+    return event.nType == VX_INPUT_EVENT_KEYUP || event.nType == VX_INPUT_EVENT_MOUSEUP ||
+           event.nType == VX_INPUT_EVENT_JOYPADUP;
+}
+
+bool IsPress(const VX_INPUT_EVENT_TYPE& event) {
+    return event.nType == VX_INPUT_EVENT_KEYDOWN || event.nType == VX_INPUT_EVENT_MOUSEDOWN ||
+           event.nType == VX_INPUT_EVENT_JOYPADDOWN;
+}
+
+void ClearEvents() {
+    if (g_pInput) g_pInput->ClearEvents();
+}
+
+uint8_t DirectionCode() {
+    const bool bUp = Held(INPUT_ACTION_UP), bDown = Held(INPUT_ACTION_DOWN);
+    const bool bSide = Held(INPUT_ACTION_LEFT) || Held(INPUT_ACTION_RIGHT);
+    uint8_t nCode = ATTACK_DIR_FORWARD;
+    if (bUp && !bDown) nCode = bSide ? ATTACK_DIR_DIAGONAL_UP : ATTACK_DIR_UP;
+    else if (bDown && !bUp) nCode = bSide ? ATTACK_DIR_DIAGONAL_DOWN : ATTACK_DIR_DOWN;
+    if (g_Character.nAction != CHARACTER_FLY &&
+        (nCode == ATTACK_DIR_DIAGONAL_DOWN || nCode == ATTACK_DIR_DOWN))
+        nCode = ATTACK_DIR_FORWARD;
+    return nCode;
+}
+
+// Exactly one of Left and Right: +1 for Right, -1 for Left; 0 for neither or both.
+int32_t OneSide() {
+    const bool bLeft = Held(INPUT_ACTION_LEFT), bRight = Held(INPUT_ACTION_RIGHT);
+    if (bLeft == bRight) return 0;
+    return bRight ? 1 : -1;
+}
+
+// The attack check that ends most action rules.
+void AttackCheck(uint8_t nRuleAction) {
+    if (!G_HasWeapon()) return;
+    if (g_Character.nAction != CHARACTER_FLY && g_Character.nAttackKind != ATTACK_NONE) return;
+    if (g_Character.nAction != nRuleAction) return;
+    if (!Held(INPUT_ACTION_ATTACK) || !g_Character.bAttackReleased || !g_Character.bAttackReady) return;
+    const uint8_t nDirection = DirectionCode();
+    G_StartAttack(G_GetAttackKind(g_Character.nWeapon), nDirection);
+    G_SetAttackAnimation(G_GetAttackAnimation(g_Character.nWeapon, nDirection));
+    g_Character.bAttackReady = false;
+    g_Character.bAttackReleased = false;
+}
+
+void Fly() {
+    const bool bLeft = Held(INPUT_ACTION_LEFT), bRight = Held(INPUT_ACTION_RIGHT);
+    const bool bUp = Held(INPUT_ACTION_UP), bDown = Held(INPUT_ACTION_DOWN);
+    const float fH = bLeft == bRight ? 0.0f : (bRight ? CHARACTER_FLY_SPEED : -CHARACTER_FLY_SPEED);
+    const float fV = bUp == bDown ? 0.0f : (bUp ? CHARACTER_FLY_SPEED : -CHARACTER_FLY_SPEED);
+    G_SetCharacterAction(CHARACTER_FLY, fH, fV);
+    G_SetCharacterAnimation(CHAR_ANIM_FLY);
+    g_Character.bFlyRequest = false;
+}
+
+bool WantsFly() { return Owns(ITEM_WINGS) && g_Character.bFlyRequest; }
+
+void StartJump(float fHorizontal, uint8_t nKind, float fMax) {
+    G_SetCharacterAction(CHARACTER_JUMP, fHorizontal, JUMP_SPEED);
+    G_SetCharacterAnimation(CHAR_ANIM_JUMP);
+    g_Character.fJumpHeight = 0.0f;
+    g_Character.fJumpMax = fMax;
+    g_Character.nJumpKind = nKind;
+    g_Character.bJumpReleased = false;
+    g_Character.bRiseLocked = false;
+}
+
+bool JumpWanted() { return Held(INPUT_ACTION_JUMP) && g_Character.bJumpReleased; }
+
+void StartWalk(int32_t nSide, float fVertical) {
+    G_SetCharacterAction(CHARACTER_WALK, Sign(nSide > 0) * CHARACTER_WALK_SPEED, fVertical);
+    G_SetCharacterAnimation(CHAR_ANIM_WALK);
+    G_ResetCharacterAttack();
+}
+
+void StartRun(int32_t nSide) {
+    g_Character.fRunSpeed = Sign(nSide > 0) * CHARACTER_RUN_START;
+    G_SetCharacterAction(CHARACTER_RUN, g_Character.fRunSpeed, 0.0f);
+    G_SetCharacterAnimation(CHAR_ANIM_RUN);
+    G_ResetCharacterAttack();
+}
+
+void RuleStand() {
+    if (WantsFly()) {
+        Fly();
+        return;
+    }
+    if (JumpWanted()) {
+        StartJump(0.0f, JUMP_KIND_NORMAL, JUMP_MAX);
+        return;
+    }
+    const int32_t nSide = OneSide();
+    if (nSide != 0) {
+        const bool bRight = nSide > 0;
+        if (g_Character.nSlideState == SLIDE_SLIDING) {
+            // Turning on a slippery platform: the first press the other way only turns round, the
+            // second leaves the slide.
+            if (bRight == g_Character.bFacingRight) return;
+            ++g_Character.nSlideTurns;
+            g_Character.bFacingRight = bRight;
+            if (g_Character.nSlideTurns < 2) {
+                G_SetCharacterAnimation(Held(INPUT_ACTION_RUN) ? CHAR_ANIM_RUN : CHAR_ANIM_WALK);
+                return;
+            }
+            g_Character.nSlideState = SLIDE_NONE;
+            g_Character.fSlideSpeed = 0.0f;
+            g_Character.nSlideTurns = 0;
+        }
+        g_Character.bFacingRight = bRight;
+        if (Held(INPUT_ACTION_RUN)) StartRun(nSide);
+        else StartWalk(nSide, 0.0f);
+        return;  // no attack check this tick
+    }
+    if (!Held(INPUT_ACTION_LEFT) && !Held(INPUT_ACTION_RIGHT) && Held(INPUT_ACTION_DOWN)) {
+        G_SetCharacterAction(CHARACTER_DUCK, 0.0f, 0.0f);
+        G_SetCharacterAnimation(CHAR_ANIM_DUCK);
+        G_ResetCharacterAttack();
+    } else {
+        if (g_CharacterAnimation.nAnimation != CHAR_ANIM_STAND) G_SetCharacterAnimation(CHAR_ANIM_STAND);
+        P_StartSlideOnStand();
+    }
+    AttackCheck(CHARACTER_STAND);
+}
+
+void RuleWalk() {
+    if (WantsFly()) {
+        Fly();
+        return;
+    }
+    const int32_t nSide = OneSide();
+    if (nSide == 0) {
+        P_StandCharacter();
+        return;
+    }
+    const bool bRight = nSide > 0;
+    if (JumpWanted()) {
+        const bool bSticky = g_Character.nSlideState == SLIDE_ON_STICKY;
+        const float fSpeed = bSticky ? AIR_SPEED * 0.25f : AIR_SPEED;
+        StartJump(Sign(bRight) * fSpeed, bSticky ? JUMP_KIND_STICKY : JUMP_KIND_NORMAL, JUMP_MAX);
+        return;
+    }
+    if (!Held(INPUT_ACTION_RUN)) {
+        if (bRight != g_Character.bFacingRight) G_ResetCharacterAttack();
+        g_Character.fHorizontalSpeed = Sign(bRight) * CHARACTER_WALK_SPEED;
+        g_Character.bFacingRight = bRight;
+        AttackCheck(CHARACTER_WALK);
+    } else {
+        StartRun(nSide);
+    }
+}
+
+void RuleRun() {
+    if (WantsFly()) {
+        Fly();
+        return;
+    }
+    const int32_t nSide = OneSide();
+    if (nSide == 0) {
+        P_StandCharacter();
+        return;
+    }
+    const bool bRight = nSide > 0;
+    float fMagnitude = std::fabs(g_Character.fRunSpeed) + RUN_GROWTH;
+    // 50 steps of 0.002 from 0.02 are the top speed; the float sum may land a hair below it.
+    if (fMagnitude > CHARACTER_RUN_TOP - 1e-5f) fMagnitude = CHARACTER_RUN_TOP;
+    g_Character.fRunSpeed = g_Character.fRunSpeed < 0.0f ? -fMagnitude : fMagnitude;
+    g_Character.fHorizontalSpeed = Sign(bRight) * fMagnitude;
+    g_Character.bFacingRight = bRight;
+    if (JumpWanted()) {
+        const bool bSticky = g_Character.nSlideState == SLIDE_ON_STICKY;
+        const float fSpeed = bSticky ? RUNNING_AIR_SPEED * 0.25f : RUNNING_AIR_SPEED;
+        float fMax = RUNNING_JUMP_MAX * G_PercentF(CHARACTER_RUN_START, CHARACTER_RUN_TOP, fMagnitude);
+        if (fMax < JUMP_MAX) fMax = JUMP_MAX;
+        StartJump(Sign(bRight) * fSpeed, bSticky ? JUMP_KIND_STICKY_RUNNING : JUMP_KIND_RUNNING, fMax);
+    } else if (Held(INPUT_ACTION_RUN)) {
+        AttackCheck(CHARACTER_RUN);
+    } else {
+        // A walk started from a run keeps a small vertical speed (0.025), as the game always did.
+        StartWalk(nSide, CHARACTER_WALK_SPEED);
+    }
+}
+
+float AirSpeed(uint8_t nKind) {
+    switch (nKind) {
+        case JUMP_KIND_RUNNING: return RUNNING_AIR_SPEED;
+        case JUMP_KIND_STICKY: return AIR_SPEED * 0.25f;
+        case JUMP_KIND_STICKY_RUNNING: return RUNNING_AIR_SPEED * 0.25f;
+        default: return AIR_SPEED;
+    }
+}
+
+void AirControl(uint8_t nRuleAction) {
+    const int32_t nSide = OneSide();
+    if (nSide != 0) {
+        g_Character.fHorizontalSpeed = Sign(nSide > 0) * AirSpeed(g_Character.nJumpKind);
+        g_Character.bFacingRight = nSide > 0;
+    } else {
+        g_Character.fHorizontalSpeed = 0.0f;
+    }
+    AttackCheck(nRuleAction);
+}
+
+void RuleJump(uint8_t nAction) {
+    g_Character.bJumpReleasedInAir = false;
+    g_Character.bNormalJump = nAction == CHARACTER_JUMP;
+    if (!g_Character.bRiseLocked) {
+        if (WantsFly()) {
+            Fly();
+            return;
+        }
+        if (!Held(INPUT_ACTION_JUMP)) {
+            G_SetCharacterAction(CHARACTER_FALL, g_Character.fHorizontalSpeed, 0.0f);
+            G_SetCharacterAnimation(CHAR_ANIM_FALL);
+            return;
+        }
+    }
+    AirControl(nAction);
+}
+
+void RuleFly() {
+    if (WantsFly()) {
+        G_SetCharacterAction(CHARACTER_FALL, g_Character.fHorizontalSpeed, 0.0f);
+        G_SetCharacterAnimation(CHAR_ANIM_FALL);
+        g_Character.bFlyRequest = false;
+        return;
+    }
+    const bool bLeft = Held(INPUT_ACTION_LEFT), bRight = Held(INPUT_ACTION_RIGHT);
+    const bool bUp = Held(INPUT_ACTION_UP), bDown = Held(INPUT_ACTION_DOWN);
+    g_Character.fHorizontalSpeed = bLeft == bRight ? 0.0f : (bRight ? CHARACTER_FLY_SPEED : -CHARACTER_FLY_SPEED);
+    g_Character.fVerticalSpeed = bUp == bDown ? 0.0f : (bUp ? CHARACTER_FLY_SPEED : -CHARACTER_FLY_SPEED);
+    if (bLeft != bRight) g_Character.bFacingRight = bRight;
+    if (bUp != bDown) g_Character.bFacingUp = bUp;
+    AttackCheck(CHARACTER_FLY);
+}
+
+void RuleFall() {
+    g_Character.bFacingUp = false;
+    if (WantsFly()) {
+        Fly();
+        return;
+    }
+    if (Owns(ITEM_BOOTS) && g_Character.bJumpReleasedInAir && g_Character.bNormalJump && Held(INPUT_ACTION_JUMP)) {
+        float fH = 0.0f;
+        if (Held(INPUT_ACTION_RIGHT)) fH = AIR_SPEED;
+        else if (Held(INPUT_ACTION_LEFT)) fH = -AIR_SPEED;
+        G_SetCharacterAction(CHARACTER_BOUNCE_JUMP, fH, BOOTS_JUMP_SPEED);
+        G_SetCharacterAnimation(CHAR_ANIM_BOUNCE_JUMP);
+        g_Character.fJumpHeight = 0.0f;
+        g_Character.fJumpMax = BOOTS_JUMP_MAX;
+        g_Character.nJumpKind = JUMP_KIND_NORMAL;
+        g_Character.bJumpReleased = false;
+        g_Character.bNormalJump = false;
+        g_Character.bJumpReleasedInAir = false;
+        g_Character.bRiseLocked = false;
+        return;
+    }
+    const int32_t nSide = OneSide();
+    if (nSide != 0) {
+        g_Character.fHorizontalSpeed = Sign(nSide > 0) * (g_Character.nJumpKind == JUMP_KIND_NORMAL ? AIR_SPEED : RUNNING_AIR_SPEED);
+        g_Character.bFacingRight = nSide > 0;
+    } else {
+        g_Character.fHorizontalSpeed = 0.0f;
+    }
+    AttackCheck(CHARACTER_FALL);
+}
+
+void RuleClimb() {
+    if (WantsFly()) {
+        Fly();
+        return;
+    }
+    const int32_t nSide = OneSide();
+    g_Character.fHorizontalSpeed = nSide * CLIMB_SPEED;
+    if (nSide != 0) g_Character.bFacingRight = nSide > 0;
+    const bool bUp = Held(INPUT_ACTION_UP), bDown = Held(INPUT_ACTION_DOWN);
+    g_Character.fVerticalSpeed = bUp == bDown ? 0.0f : (bUp ? CLIMB_SPEED : -CLIMB_SPEED);
+    if (bUp != bDown) g_Character.bFacingUp = bUp;
+    const bool bStill = g_Character.fHorizontalSpeed == 0.0f && g_Character.fVerticalSpeed == 0.0f;
+    if (bStill) {
+        if (g_CharacterAnimation.nAnimation != CHAR_ANIM_CLIMB_STILL) G_SetCharacterAnimation(CHAR_ANIM_CLIMB_STILL);
+    } else if (g_CharacterAnimation.nAnimation == CHAR_ANIM_CLIMB_STILL) {
+        G_SetCharacterAnimation(CHAR_ANIM_CLIMB);
+    }
+}
+
+void RuleRide() {
+    g_Character.bFacingUp = true;
+    const int32_t nSide = OneSide();
+    if (nSide != 0) {
+        g_Character.fHorizontalSpeed = Sign(nSide > 0) * (g_Character.nJumpKind == JUMP_KIND_NORMAL ? AIR_SPEED : RUNNING_AIR_SPEED);
+        g_Character.bFacingRight = nSide > 0;
+    } else {
+        g_Character.fHorizontalSpeed = 0.0f;
+    }
+}
+
+void RunActionRule() {
+    switch (g_Character.nAction) {
+        case CHARACTER_STAND: RuleStand(); break;
+        case CHARACTER_WALK: RuleWalk(); break;
+        case CHARACTER_RUN: RuleRun(); break;
+        case CHARACTER_JUMP:
+        case CHARACTER_BOUNCE_JUMP: RuleJump(g_Character.nAction); break;
+        case CHARACTER_FLY: RuleFly(); break;
+        case CHARACTER_FALL: RuleFall(); break;
+        case CHARACTER_CLIMB: RuleClimb(); break;
+        case CHARACTER_HURT:
+        case CHARACTER_DIE: break;
+        case CHARACTER_RIDE: RuleRide(); break;
+        case CHARACTER_DUCK:
+            if (!Held(INPUT_ACTION_DOWN)) P_StandCharacter();
+            break;
+        default:
+            G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+            G_SetCharacterAnimation(CHAR_ANIM_STAND);
+            G_ResetCharacterAttack();
+            break;
+    }
+}
+
+void CameraZoom() {
+    if (Held(INPUT_ACTION_ZOOM_IN)) g_fCameraZoom -= ZOOM_STEP;
+    if (Held(INPUT_ACTION_ZOOM_OUT)) g_fCameraZoom += ZOOM_STEP;
+    if (g_fCameraZoom < ZOOM_MIN) g_fCameraZoom = ZOOM_MIN;
+    if (g_fCameraZoom > ZOOM_MAX) g_fCameraZoom = ZOOM_MAX;
+    if (Held(INPUT_ACTION_CAMERA_DEFAULT)) g_fCameraZoom = ZOOM_MAX;
+}
+
+void ReleaseEvents() {
+    if (!g_pInput) return;
+    const int nCount = g_pInput->GetEventsCount();
+    for (int i = 0; i < nCount; ++i) {
+        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
+        if (!pEvent || !IsRelease(*pEvent)) continue;
+        if (BindingMatches(INPUT_ACTION_JUMP, *pEvent)) {
+            g_Character.bJumpReleased = true;
+            if (Owns(ITEM_BOOTS)) g_Character.bJumpReleasedInAir = true;
+        }
+        if (BindingMatches(INPUT_ACTION_FLY, *pEvent) && Owns(ITEM_WINGS) && g_Character.nAction != CHARACTER_RIDE &&
+            !(g_Character.nAction == CHARACTER_BOUNCE_JUMP && g_Character.bRiseLocked))
+            g_Character.bFlyRequest = true;
+        if (BindingMatches(INPUT_ACTION_ATTACK, *pEvent)) {
+            g_Character.bAttackReleased = true;
+            if (g_GuideTalk.bTalkRequest) G_StartGuideTalk();
+        }
+        if (BindingMatches(INPUT_ACTION_PREV_WEAPON, *pEvent)) G_PrevWeapon();
+        if (BindingMatches(INPUT_ACTION_NEXT_WEAPON, *pEvent)) G_NextWeapon();
+    }
+}
+
+void PlayingStep() {
+    if (!G_PollInputActions()) return;
+    if (g_bFreeFly) {
+        G_FreeFlyControl();
+        return;
+    }
+    if (g_GameState == GAME_STATE_CUTSCENE) {
+        if (Held(INPUT_ACTION_ATTACK) || Held(INPUT_ACTION_JUMP) || Held(INPUT_ACTION_RUN)) {
+            if (CEntityCutscene* pCutscene = G_GetRunningCutscene()) pCutscene->DismissMessage();
+        }
+        return;
+    }
+    RunActionRule();
+    CameraZoom();
+    ReleaseEvents();
+    ClearEvents();
+    ++g_Character.nActionTicks;
+}
+
+void DeathScreenStep() {
+    if (g_Inventory.nLives != 0) return;
+    G_PollInputActions();
+    if (!g_pInput) return;
+    const int nCount = g_pInput->GetEventsCount();
+    for (int i = 0; i < nCount; ++i) {
+        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
+        if (!pEvent || !IsRelease(*pEvent)) continue;
+        if (BindingMatches(INPUT_ACTION_UP, *pEvent) && g_nDeathChoice == DEATH_CHOICE_EXIT)
+            g_nDeathChoice = DEATH_CHOICE_CONTINUE;
+        else if (BindingMatches(INPUT_ACTION_DOWN, *pEvent) && g_nDeathChoice == DEATH_CHOICE_CONTINUE)
+            g_nDeathChoice = DEATH_CHOICE_EXIT;
+        else if (BindingMatches(INPUT_ACTION_ATTACK, *pEvent) ||
+                 (pEvent->nType == VX_INPUT_EVENT_KEYUP && pEvent->nCode == KEY_ENTER)) {
+            if (g_nDeathChoice == DEATH_CHOICE_CONTINUE) g_nDeathChoice = DEATH_CHOICE_CONTINUE_CHOSEN;
+            else if (g_nDeathChoice == DEATH_CHOICE_EXIT) g_nDeathChoice = DEATH_CHOICE_EXIT_CHOSEN;
+        }
+    }
+    ClearEvents();
+}
+
+void GuideTalkStep() {
+    if (g_GuideTalk.nPhase == GUIDE_TALK_READING && g_GuideTalk.nPage != -1) {
+        G_PollInputActions();
+        bool bRelease = false;
+        if (g_pInput) {
+            for (int i = 0; i < g_pInput->GetEventsCount() && !bRelease; ++i) {
+                const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
+                bRelease = pEvent && IsRelease(*pEvent);
+            }
+        }
+        if (bRelease) {
+            ClearEvents();
+            ++g_GuideTalk.nPage;
+            const int32_t nPages = g_GuideTalk.pGuide ? g_GuideTalk.pGuide->GetPageCount() : 0;
+            if (g_GuideTalk.nPage >= nPages) g_GuideTalk.nPage = -1;
+            return;
+        }
+    }
+    ClearEvents();
+}
+
+void LevelCompleteStep() {
+    if (G_TimerGetMilliseconds() - g_LevelStats.nCompleteTime <= LEVEL_COMPLETE_INPUT_DELAY) {
+        ClearEvents();
+        return;
+    }
+    G_PollInputActions();
+    if (!g_pInput) return;
+    bool bPress = false;
+    for (int i = 0; i < g_pInput->GetEventsCount() && !bPress; ++i) {
+        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
+        bPress = pEvent && IsPress(*pEvent);
+    }
+    if (bPress) {
+        for (bool& bReveal : g_LevelStats.abReveal) bReveal = false;
+        g_PendingExit = true;
+    }
+    ClearEvents();
+}
+
+void ControlStep() {
+    const uint8_t nState = g_GameState;
+    if (nState != GAME_STATE_DEATH && nState != GAME_STATE_LEVEL_INTRO && nState != GAME_STATE_GUIDE_TALK &&
+        nState != GAME_STATE_LEVEL_COMPLETE && g_pInput && g_pInput->GetKeyboardState(KEY_ESCAPE)) {
+        g_EscRequest = true;
+        return;
+    }
+    switch (nState) {
+        case GAME_STATE_TRANSITION:
+            if (!(g_Transition.nPhase == TRANSITION_FADE_IN && g_ScreenFade > 0.1f)) {
+                G_ClearInputActions();
+                return;
+            }
+            PlayingStep();
+            return;
+        case GAME_STATE_DEATH: DeathScreenStep(); return;
+        case GAME_STATE_GUIDE_TALK: GuideTalkStep(); return;
+        case GAME_STATE_LEVEL_COMPLETE: LevelCompleteStep(); return;
+        case GAME_STATE_DEMO_COMPLETE: G_PollInputActions(); return;
+        default: PlayingStep(); return;
+    }
+}
+
+// Wraps an angle into 0 .. 6.28308 as the free flight keeps it.
+float WrapAngle(float f) {
+    if (f < 0.0f) return FULL_TURN - std::fabs(f);
+    if (f > FULL_TURN) return f - FULL_TURN;
+    return f;
+}
+
+float s_fFreePitch = 0.0f;
+float s_fFreeHeading = 0.0f;
+
+}  // namespace
+
+void G_ResetCharacter() {
+    g_Character = StartRecord();
+    for (uint8_t& n : g_aInputActions) n = 0;
+    P_ResetCharacterAnimation();
+    P_ResetCharacterDraw();
+    P_ResetCharacterPose();
+}
+
+void G_SetCharacterAction(uint8_t nAction, float fHorizontal, float fVertical) {
+    g_Character.nAction = nAction;
+    g_Character.nActionTicks = 0;
+    g_Character.fHorizontalSpeed = fHorizontal;
+    g_Character.fVerticalSpeed = fVertical;
+    if (fHorizontal != 0.0f) g_Character.bFacingRight = fHorizontal > 0.0f;
+    if (fVertical != 0.0f) g_Character.bFacingUp = fVertical > 0.0f;
+    if (nAction == CHARACTER_FLY) {
+        if (g_pGameMap) g_pGameMap->SetLevelFlagCollision(0);
+        g_CharacterDraw.fFlightBob = 0.0f;
+        g_CharacterDraw.fFlightBobStep = 0.0025f;
+    } else if (g_pGameMap) {
+        g_pGameMap->SetLevelFlagCollision(1);
+    }
+    if (nAction == CHARACTER_CLIMB || nAction == CHARACTER_RIDE) {
+        G_StartAttack(ATTACK_NONE, ATTACK_DIR_FORWARD);
+        g_Character.bAttackReady = true;
+        g_Character.bWeaponVisible = false;
+    } else {
+        g_Character.bAttackReady = true;
+        g_Character.bWeaponVisible = true;
+    }
+    if (nAction == CHARACTER_JUMP || nAction == CHARACTER_BOUNCE_JUMP) G_PlaySound(SOUND_JUMP);
+    else if (nAction == CHARACTER_DIE) G_PlaySound(SOUND_DEATH);
+    else if (nAction == CHARACTER_HURT) G_PlaySound(SOUND_HURT);
+}
+
+void P_StandCharacter() {
+    G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+    G_SetCharacterAnimation(CHAR_ANIM_STAND);
+    P_StartSlideOnStand();
+    G_ResetCharacterAttack();
+}
+
+void P_StartSlideOnStand() {
+    if (g_Character.nSlideState == SLIDE_ON_SLIPPERY || g_Character.nSlideState == SLIDE_ON_STICKY)
+        g_Character.nSlideState = SLIDE_SLIDING;
+}
+
+void G_StartAttack(uint8_t nKind, uint8_t nDirection) {
+    g_Character.nAttackKind = nKind;
+    g_Character.nAttackDirection = nDirection;
+    g_Character.nAttackTicks = 0;
+    g_Character.bAttackHit = false;
+    switch (nKind) {
+        case ATTACK_MACE:
+            g_WeaponPose.maceBox.Infinity();
+            G_PlaySound(g_Character.nAction == CHARACTER_STAND ? SOUND_ATTACK_MACE1 : SOUND_ATTACK_MACE2);
+            break;
+        case ATTACK_MAGIC_SHOT:
+            g_WeaponPose.magicShotBox.Infinity();
+            G_PlaySound(SOUND_ATTACK_MAGICSHOT);
+            break;
+        case ATTACK_CANNON:
+            G_PlaySound(SOUND_ATTACK_CANNON);
+            break;
+        default:
+            break;
+    }
+}
+
+void G_ResetCharacterAttack() {
+    g_Character.nAttackKind = ATTACK_NONE;
+    g_Character.nAttackDirection = 0;
+    g_Character.nAttackTicks = 0;
+    g_Character.bAttackHit = false;
+    g_WeaponPose.maceBox.Infinity();
+    g_WeaponPose.magicShotBox.Infinity();
+    g_Character.bAttackReady = true;
+    G_RestoreArmAnimation();
+}
+
+bool G_HasWeapon() { return Owns(ITEM_MACE) || Owns(ITEM_MAGIC_SHOT) || Owns(ITEM_CANNON); }
+
+uint8_t G_GetAttackKind(uint8_t nWeapon) {
+    switch (nWeapon) {
+        case ITEM_MACE: return ATTACK_MACE;
+        case ITEM_MAGIC_SHOT: return ATTACK_MAGIC_SHOT;
+        case ITEM_CANNON: return ATTACK_CANNON;
+        default: return ATTACK_NONE;
+    }
+}
+
+uint8_t G_GetAttackAnimation(uint8_t nWeapon, uint8_t nDirection) {
+    switch (nWeapon) {
+        case ITEM_MACE:
+            return g_Character.fHorizontalSpeed == 0.0f ? CHAR_ANIM_MACE_STANDING : CHAR_ANIM_MACE_MOVING;
+        case ITEM_MAGIC_SHOT:
+            switch (nDirection) {
+                case ATTACK_DIR_DIAGONAL_UP: return CHAR_ANIM_MAGIC_DIAGONAL_UP;
+                case ATTACK_DIR_UP: return CHAR_ANIM_MAGIC_UP;
+                case ATTACK_DIR_DIAGONAL_DOWN: return CHAR_ANIM_MAGIC_DIAGONAL_DOWN;
+                default: return CHAR_ANIM_MAGIC_FORWARD;
+            }
+        case ITEM_CANNON:
+            switch (nDirection) {
+                case ATTACK_DIR_DIAGONAL_UP: return CHAR_ANIM_CANNON_DIAGONAL_UP;
+                case ATTACK_DIR_UP: return CHAR_ANIM_CANNON_UP;
+                case ATTACK_DIR_DIAGONAL_DOWN: return CHAR_ANIM_CANNON_DIAGONAL_DOWN;
+                default: return CHAR_ANIM_CANNON_FORWARD;
+            }
+        default:
+            return CHAR_ANIM_STAND;
+    }
+}
+
+void G_PrevWeapon() {
+    if (g_Character.nWeapon == ITEM_MAGIC_SHOT) {
+        if (Owns(ITEM_MACE)) {
+            g_Character.nWeapon = ITEM_MACE;
+            g_WeaponPose.maceBox.Infinity();
+        }
+    } else if (g_Character.nWeapon == ITEM_CANNON) {
+        if (Owns(ITEM_MAGIC_SHOT)) {
+            g_Character.nWeapon = ITEM_MAGIC_SHOT;
+            g_WeaponPose.magicShotBox.Infinity();
+        } else if (Owns(ITEM_MACE)) {
+            g_Character.nWeapon = ITEM_MACE;
+        }
+    } else {
+        return;
+    }
+    G_ResetCharacterAttack();
+}
+
+void G_NextWeapon() {
+    if (g_Character.nWeapon == ITEM_MACE) {
+        if (Owns(ITEM_MAGIC_SHOT)) {
+            g_Character.nWeapon = ITEM_MAGIC_SHOT;
+        } else if (Owns(ITEM_CANNON)) {
+            g_Character.nWeapon = ITEM_CANNON;
+            G_DeactivateCannonShots();
+        }
+    } else if (g_Character.nWeapon == ITEM_MAGIC_SHOT) {
+        if (Owns(ITEM_CANNON)) {
+            g_Character.nWeapon = ITEM_CANNON;
+            G_DeactivateCannonShots();
+        }
+    } else {
+        return;
+    }
+    G_ResetCharacterAttack();
+}
+
+bool G_PollInputActions() {
+    if (!g_pInput) return false;
+    g_pInput->Joypad_Poll();
+    for (int32_t i = 0; i < CHARACTER_INPUT_ACTION_COUNT; ++i) {
+        const uint16_t nCode = g_aKeyBindings[i];
+        bool bDown;
+        if (nCode & BINDING_MOUSE) bDown = g_pInput->GetMouseState(nCode - BINDING_MOUSE);
+        else if (nCode & BINDING_JOYPAD) bDown = g_pInput->GetJoypadState(nCode - BINDING_JOYPAD);
+        else bDown = g_pInput->GetKeyboardState(nCode);
+        g_aInputActions[i] = bDown ? 1 : 0;
+    }
+    return true;
+}
+
+void G_ClearInputActions() {
+    if (g_pInput) g_pInput->ClearStates();
+    for (uint8_t& n : g_aInputActions) n = 0;
+}
+
+void G_RunCharacterControl() {
+    if (g_ControlTickTimer.GetElapsedTimeF() <= CONTROL_TICK) return;
+    g_ControlTickTimer.Reset();
+    ControlStep();
+}
+
+void G_BeginFreeFly() {
+    if (!g_GameCamera || !g_pGameMap) return;
+    *g_GameCamera = *g_pGameMap->GetMapCamera();
+    s_fFreePitch = g_GameCamera->GetPitch();
+    s_fFreeHeading = g_GameCamera->GetHeading();
+}
+
+void G_FreeFlyControl() {
+    if (!g_pInput || !g_GameCamera) return;
+    CCamera* pCamera = g_GameCamera;
+    const bool bFine = g_pInput->GetKeyboardState(KEY_RIGHT_SHIFT);
+    const bool bFast = g_pInput->GetKeyboardState(KEY_RIGHT_CONTROL);
+    bool bSkipLook = false;
+    for (int i = 0; i < g_pInput->GetEventsCount(); ++i) {
+        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
+        if (!pEvent) continue;
+        if (pEvent->nType == VX_INPUT_EVENT_KEYDOWN) {
+            switch (pEvent->nCode) {
+                case KEY_ENTER:
+                    s_fFreePitch = s_fFreeHeading = 0.0f;
+                    pCamera->SetPos(CVector3(0.0f, 0.0f, 0.0f));
+                    pCamera->SetVelocityDirectional(0.0f);
+                    bSkipLook = true;
+                    break;
+                case KEY_HOME:
+                    s_fFreePitch = s_fFreeHeading = 0.0f;
+                    bSkipLook = true;
+                    break;
+                case KEY_UP: pCamera->SetVelocityDirectional(bFine ? 0.01f : (bFast ? 10.0f : 1.0f)); break;
+                case KEY_DOWN: pCamera->SetVelocityDirectional(bFine ? -0.01f : (bFast ? -10.0f : -1.0f)); break;
+                case KEY_LEFT: pCamera->SetVelocityXAxis(bFine ? -0.01f : -1.0f); break;
+                case KEY_RIGHT: pCamera->SetVelocityXAxis(bFine ? 0.01f : 1.0f); break;
+                case KEY_PAGE_UP: pCamera->SetVelocityYAxis(bFine ? -0.01f : -1.0f); break;
+                case KEY_PAGE_DOWN: pCamera->SetVelocityYAxis(bFine ? 0.01f : 1.0f); break;
+                default: break;
+            }
+        } else if (pEvent->nType == VX_INPUT_EVENT_KEYUP) {
+            switch (pEvent->nCode) {
+                case KEY_UP:
+                case KEY_DOWN: pCamera->SetVelocityDirectional(0.0f); break;
+                case KEY_LEFT:
+                case KEY_RIGHT: pCamera->SetVelocityXAxis(0.0f); break;
+                case KEY_PAGE_UP:
+                case KEY_PAGE_DOWN: pCamera->SetVelocityYAxis(0.0f); break;
+                default: break;
+            }
+        }
+    }
+    pCamera->VelInc();
+    g_pInput->ClearEvents();
+    if (!bSkipLook) {
+        const POINT_TYPE diff = g_pInput->GetMouseDiff();
+        s_fFreeHeading = WrapAngle(s_fFreeHeading + static_cast<float>(diff.x) * g_fInputSensitivity);
+        s_fFreePitch = WrapAngle(s_fFreePitch + static_cast<float>(diff.y) * g_fInputSensitivity);
+    }
+    pCamera->SetPitch(s_fFreePitch);
+    pCamera->SetHeading(s_fFreeHeading);
+    s_fFreePitch = pCamera->GetPitch();
+    s_fFreeHeading = pCamera->GetHeading();
+}

@@ -1,0 +1,429 @@
+// Character control: scripts of keys sent through the main window procedure, one control tick per 17 ms
+// step of the core clock, with exact speeds, actions and limits afterwards.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/vx_camera.h"
+#include "engine/render/vx_texture.h"
+#include "engine/scene/vx_ase_convert.h"
+#include "game/play/play_attacks.h"
+#include "game/play/play_character.h"
+#include "game/play/play_items.h"
+#include "game/play/play_logic.h"
+#include "game/play/play_profiles.h"
+#include "game/play/play_world.h"
+#include "game/shell/shell_data.h"
+#include "game/shell/shell_dirs.h"
+#include "game/shell/shell_settings.h"
+#include "tests/common/char_scene_writer.h"
+#include "tests/game/game_harness.h"
+
+namespace {
+
+// Keys of the actions in these tests: the arrows and function keys, the same on every layout.
+constexpr int VK_LEFT_ARROW = 0x25, VK_UP_ARROW = 0x26, VK_RIGHT_ARROW = 0x27, VK_DOWN_ARROW = 0x28;
+constexpr int VK_RIGHT_CTRL = 0xA3;
+constexpr int VK_F1 = 0x70;
+
+struct Binding {
+    int32_t nAction;
+    int nKey;
+};
+const Binding kBindings[] = {
+    {INPUT_ACTION_LEFT, VK_LEFT_ARROW}, {INPUT_ACTION_RIGHT, VK_RIGHT_ARROW}, {INPUT_ACTION_UP, VK_UP_ARROW},
+    {INPUT_ACTION_DOWN, VK_DOWN_ARROW}, {INPUT_ACTION_RUN, VK_F1},              {INPUT_ACTION_JUMP, VK_F1 + 1},
+    {INPUT_ACTION_ATTACK, VK_F1 + 2},  {INPUT_ACTION_FLY, VK_F1 + 3},         {INPUT_ACTION_ZOOM_IN, VK_F1 + 4},
+    {INPUT_ACTION_ZOOM_OUT, VK_F1 + 5}, {INPUT_ACTION_CAMERA_DEFAULT, VK_F1 + 6}, {INPUT_ACTION_PREV_WEAPON, VK_F1 + 7},
+    {INPUT_ACTION_NEXT_WEAPON, VK_F1 + 8},
+};
+
+int KeyOf(int32_t nAction) {
+    for (const Binding& b : kBindings)
+        if (b.nAction == nAction) return b.nKey;
+    return 0;
+}
+
+class CharacterControl : public gametest::GameHarness {
+protected:
+    void SetUp() override {
+        GameHarness::SetUp();
+        for (const Binding& b : kBindings) g_aKeyBindings[b.nAction] = static_cast<INPUT_BINDING>(b.nKey);
+        // The character scene as the profile directory's character model.
+        const std::string sFolder = m_Dir.File("profiles_test/character");
+        std::filesystem::create_directories(sFolder);
+        ASSERT_TRUE(vxtest::WriteFileBytes(sFolder + "/character.ase", vxtest::CharacterSceneAse()));
+        ASSERT_EQ(1, G_ASEToV3D((sFolder + "/character.ase").c_str(), (sFolder + "/character.v3d").c_str(), nullptr));
+        std::string sDir = "Z:" + m_Dir.File("profiles_test");
+        for (char& c : sDir) c = c == '/' ? '\\' : c;
+        std::snprintf(m_szProfileDir, sizeof(m_szProfileDir), "%s", sDir.c_str());
+        m_pOldProfileDir = g_pszProfileDir;
+        g_pszProfileDir = m_szProfileDir;
+        g_pGameTexturePool = &m_Pool;
+        ASSERT_EQ(1, G_LoadCharacterProfile(&g_CharacterProfile));
+        G_InitInventory(&g_Inventory);
+        G_ResetCharacter();
+        g_GameState = GAME_STATE_PLAYING;
+        g_fCameraZoom = 12.0f;
+        G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+        G_SetCharacterAnimation(CHAR_ANIM_STAND);
+        G_ResetGameplayTimers();
+    }
+    void TearDown() override {
+        G_FreeProfileSlot(&g_CharacterProfile);
+        G_ResetCharacter();
+        g_pGameTexturePool = nullptr;
+        g_pszProfileDir = m_pOldProfileDir;
+        g_bFreeFly = 0;
+        g_GameState = 0;
+        GameHarness::TearDown();
+    }
+
+public:
+    // One control tick after 17 ms.
+    void Tick(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            Advance(gametest::HARNESS_TURN_MS);
+            G_RunCharacterControl();
+        }
+    }
+    void Hold(int32_t nAction) { KeyDown(KeyOf(nAction)); }
+    void Release(int32_t nAction) { KeyUp(KeyOf(nAction)); }
+    void Press(int nVk) { PressKey(nVk); }
+
+protected:
+
+    char m_szProfileDir[SHELL_DIR_SIZE] = {};
+    char* m_pOldProfileDir = nullptr;
+    CTexturePool m_Pool{64};
+};
+
+// A script: what to do, then what must hold.
+struct Script {
+    const char* szName;
+    std::function<void(CharacterControl*)> run;
+};
+
+class CharacterScripts : public CharacterControl, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(CharacterScripts, Run) { GetParam().run(this); }
+
+const Script kScripts[] = {
+    {"LeftAndRightTogetherStand",
+     [](CharacterControl* t) {
+         t->Hold(INPUT_ACTION_LEFT);
+         t->Hold(INPUT_ACTION_RIGHT);
+         t->Tick(5);
+         EXPECT_EQ(CHARACTER_STAND, g_Character.nAction);
+         EXPECT_EQ(0.0f, g_Character.fHorizontalSpeed);
+         t->Release(INPUT_ACTION_LEFT);
+         t->Tick();
+         EXPECT_EQ(CHARACTER_WALK, g_Character.nAction);
+         EXPECT_FLOAT_EQ(0.025f, g_Character.fHorizontalSpeed);
+         EXPECT_FLOAT_EQ(0.0f, g_Character.fVerticalSpeed);
+     }},
+    {"HoldingJumpAfterLandingDoesNotJumpAgain",
+     [](CharacterControl* t) {
+         t->Hold(INPUT_ACTION_JUMP);
+         t->Tick();
+         EXPECT_EQ(CHARACTER_JUMP, g_Character.nAction);
+         EXPECT_FLOAT_EQ(0.1f, g_Character.fVerticalSpeed);
+         EXPECT_FLOAT_EQ(2.5f, g_Character.fJumpMax);
+         G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);  // landed
+         t->Tick(3);
+         EXPECT_EQ(CHARACTER_STAND, g_Character.nAction);
+         t->Release(INPUT_ACTION_JUMP);
+         t->Tick();
+         t->Hold(INPUT_ACTION_JUMP);
+         t->Tick();
+         EXPECT_EQ(CHARACTER_JUMP, g_Character.nAction);
+     }},
+    {"ReleasingJumpDuringTheRiseFallsUnlessTheRiseIsLocked",
+     [](CharacterControl* t) {
+         t->Hold(INPUT_ACTION_RIGHT);
+         t->Tick();
+         t->Hold(INPUT_ACTION_JUMP);
+         t->Tick();
+         ASSERT_EQ(CHARACTER_JUMP, g_Character.nAction);
+         EXPECT_FLOAT_EQ(0.05f, g_Character.fHorizontalSpeed);
+         t->Release(INPUT_ACTION_JUMP);
+         t->Tick();
+         EXPECT_EQ(CHARACTER_FALL, g_Character.nAction);
+         EXPECT_FLOAT_EQ(0.05f, g_Character.fHorizontalSpeed);
+
+         G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+         t->Hold(INPUT_ACTION_JUMP);
+         t->Tick();  // standing: the jump comes before the walk
+         ASSERT_EQ(CHARACTER_JUMP, g_Character.nAction);
+         g_Character.bRiseLocked = true;
+         t->Release(INPUT_ACTION_JUMP);
+         t->Tick(3);
+         EXPECT_EQ(CHARACTER_JUMP, g_Character.nAction);
+     }},
+    {"FiftyRunTicksReachTheTopSpeedAndARunningJumpRisesTo3_25",
+     [](CharacterControl* t) {
+         t->Hold(INPUT_ACTION_RUN);
+         t->Hold(INPUT_ACTION_RIGHT);
+         t->Tick();
+         ASSERT_EQ(CHARACTER_RUN, g_Character.nAction);
+         EXPECT_FLOAT_EQ(0.02f, g_Character.fRunSpeed);
+         t->Tick(49);
+         EXPECT_LT(g_Character.fRunSpeed, 0.12f);
+         t->Tick();
+         EXPECT_EQ(0.12f, g_Character.fRunSpeed);
+         EXPECT_EQ(0.12f, g_Character.fHorizontalSpeed);
+         t->Hold(INPUT_ACTION_JUMP);
+         t->Tick();
+         EXPECT_EQ(CHARACTER_JUMP, g_Character.nAction);
+         EXPECT_EQ(JUMP_KIND_RUNNING, g_Character.nJumpKind);
+         EXPECT_FLOAT_EQ(0.1f, g_Character.fHorizontalSpeed);
+         EXPECT_FLOAT_EQ(3.25f, g_Character.fJumpMax);
+     }},
+    {"RunReleasedWalksWithVerticalSpeed",
+     [](CharacterControl* t) {
+         t->Hold(INPUT_ACTION_RUN);
+         t->Hold(INPUT_ACTION_LEFT);
+         t->Tick(3);
+         t->Release(INPUT_ACTION_RUN);
+         t->Tick();
+         EXPECT_EQ(CHARACTER_WALK, g_Character.nAction);
+         EXPECT_FLOAT_EQ(-0.025f, g_Character.fHorizontalSpeed);
+         EXPECT_FLOAT_EQ(0.025f, g_Character.fVerticalSpeed);
+         EXPECT_FALSE(g_Character.bFacingRight);
+     }},
+    {"OneBootsJumpAfterANormalJump",
+     [](CharacterControl* t) {
+         g_Inventory.aOwned[ITEM_BOOTS] = 1;
+         t->Hold(INPUT_ACTION_JUMP);
+         t->Tick();
+         t->Release(INPUT_ACTION_JUMP);
+         t->Tick();
+         ASSERT_EQ(CHARACTER_FALL, g_Character.nAction);
+         t->Hold(INPUT_ACTION_JUMP);
+         t->Tick();
+         EXPECT_EQ(CHARACTER_BOUNCE_JUMP, g_Character.nAction);
+         EXPECT_FLOAT_EQ(0.15f, g_Character.fVerticalSpeed);
+         EXPECT_FLOAT_EQ(5.0f, g_Character.fJumpMax);
+         t->Release(INPUT_ACTION_JUMP);
+         t->Tick();
+         ASSERT_EQ(CHARACTER_FALL, g_Character.nAction);
+         t->Hold(INPUT_ACTION_JUMP);
+         t->Tick(2);
+         EXPECT_EQ(CHARACTER_FALL, g_Character.nAction);  // a second one needs another normal jump
+     }},
+    {"FlyReleasedWithTheWingsFliesAndUpWithDownGivesNoVerticalSpeed",
+     [](CharacterControl* t) {
+         t->Hold(INPUT_ACTION_FLY);
+         t->Release(INPUT_ACTION_FLY);
+         t->Tick(2);
+         EXPECT_EQ(CHARACTER_STAND, g_Character.nAction);  // no Wings
+         g_Inventory.aOwned[ITEM_WINGS] = 1;
+         t->Hold(INPUT_ACTION_FLY);
+         t->Release(INPUT_ACTION_FLY);
+         t->Tick(2);
+         ASSERT_EQ(CHARACTER_FLY, g_Character.nAction);
+         t->Hold(INPUT_ACTION_UP);
+         t->Hold(INPUT_ACTION_RIGHT);
+         t->Tick();
+         EXPECT_FLOAT_EQ(0.075f, g_Character.fVerticalSpeed);
+         EXPECT_FLOAT_EQ(0.075f, g_Character.fHorizontalSpeed);
+         t->Hold(INPUT_ACTION_DOWN);
+         t->Tick();
+         EXPECT_EQ(0.0f, g_Character.fVerticalSpeed);
+         t->Hold(INPUT_ACTION_FLY);
+         t->Release(INPUT_ACTION_FLY);
+         t->Tick(2);
+         EXPECT_EQ(CHARACTER_FALL, g_Character.nAction);
+     }},
+    {"DownAimsOnlyWhileFlying",
+     [](CharacterControl* t) {
+         g_Inventory.aOwned[ITEM_MAGIC_SHOT] = 1;
+         g_Character.nWeapon = ITEM_MAGIC_SHOT;
+         G_SetCharacterAction(CHARACTER_FALL, 0.0f, 0.0f);
+         t->Hold(INPUT_ACTION_DOWN);
+         t->Hold(INPUT_ACTION_RIGHT);
+         t->Hold(INPUT_ACTION_ATTACK);
+         t->Tick();
+         EXPECT_EQ(ATTACK_MAGIC_SHOT, g_Character.nAttackKind);
+         EXPECT_EQ(ATTACK_DIR_FORWARD, g_Character.nAttackDirection);
+         EXPECT_EQ(CHAR_ANIM_MAGIC_FORWARD, g_CharacterAnimation.aTracks[CHARACTER_TRACK_ARM].nAnimation);
+
+         G_ResetCharacterAttack();
+         G_SetCharacterAction(CHARACTER_FLY, 0.0f, 0.0f);
+         t->Release(INPUT_ACTION_ATTACK);
+         t->Tick();
+         t->Hold(INPUT_ACTION_ATTACK);
+         t->Tick();
+         EXPECT_EQ(ATTACK_DIR_DIAGONAL_DOWN, g_Character.nAttackDirection);
+         EXPECT_EQ(CHAR_ANIM_MAGIC_DIAGONAL_DOWN, g_CharacterAnimation.aTracks[CHARACTER_TRACK_ARM].nAnimation);
+     }},
+    {"TheZoomStaysWithin6And12",
+     [](CharacterControl* t) {
+         t->Hold(INPUT_ACTION_ZOOM_IN);
+         t->Tick(100);
+         EXPECT_FLOAT_EQ(6.0f, g_fCameraZoom);
+         t->Release(INPUT_ACTION_ZOOM_IN);
+         t->Hold(INPUT_ACTION_ZOOM_OUT);
+         t->Tick(100);
+         EXPECT_FLOAT_EQ(12.0f, g_fCameraZoom);
+         t->Release(INPUT_ACTION_ZOOM_OUT);
+         t->Hold(INPUT_ACTION_ZOOM_IN);
+         t->Tick(10);
+         EXPECT_NEAR(11.0f, g_fCameraZoom, 1e-4);
+         t->Hold(INPUT_ACTION_CAMERA_DEFAULT);
+         t->Tick();
+         EXPECT_FLOAT_EQ(12.0f, g_fCameraZoom);
+     }},
+    {"TheWeaponSwitchDoesNotWrap",
+     [](CharacterControl* t) {
+         g_Inventory.aOwned[ITEM_MACE] = g_Inventory.aOwned[ITEM_MAGIC_SHOT] = g_Inventory.aOwned[ITEM_CANNON] = 1;
+         t->Press(KeyOf(INPUT_ACTION_PREV_WEAPON));
+         t->Tick();
+         EXPECT_EQ(ITEM_MACE, g_Character.nWeapon);
+         for (PROJECTILE_TYPE& shot : g_aCannonShots) shot.bActive = 1;
+         g_nActiveCannonShots = CANNON_SHOT_COUNT;
+         t->Press(KeyOf(INPUT_ACTION_NEXT_WEAPON));
+         t->Tick();
+         EXPECT_EQ(ITEM_MAGIC_SHOT, g_Character.nWeapon);
+         EXPECT_EQ(CANNON_SHOT_COUNT, g_nActiveCannonShots);
+         t->Press(KeyOf(INPUT_ACTION_NEXT_WEAPON));
+         t->Tick();
+         EXPECT_EQ(ITEM_CANNON, g_Character.nWeapon);
+         for (const PROJECTILE_TYPE& shot : g_aCannonShots) EXPECT_EQ(0, shot.bActive);
+         t->Press(KeyOf(INPUT_ACTION_NEXT_WEAPON));
+         t->Tick();
+         EXPECT_EQ(ITEM_CANNON, g_Character.nWeapon);
+         // Without the Magic Shot the Cannon goes back to the Mace.
+         g_Inventory.aOwned[ITEM_MAGIC_SHOT] = 0;
+         t->Press(KeyOf(INPUT_ACTION_PREV_WEAPON));
+         t->Tick();
+         EXPECT_EQ(ITEM_MACE, g_Character.nWeapon);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CharacterScripts, ::testing::ValuesIn(kScripts),
+                         [](const ::testing::TestParamInfo<Script>& info) { return std::string(info.param.szName); });
+
+TEST_F(CharacterControl, FreeFlightWithUpAndRightCtrlMovesTheCamera10PerStepUntilUpIsReleased) {
+    CCamera camera;
+    CCamera* pOld = g_GameCamera;
+    g_GameCamera = &camera;
+    camera.SetPos(CVector3(0, 0, 0));
+    camera.SetPitch(0.0f);  // a looking direction to move along
+    camera.SetHeading(0.0f);
+    g_bFreeFly = 1;
+    KeyDown(VK_RIGHT_CTRL);
+    KeyDown(VK_UP_ARROW);
+    Tick();
+    const CVector3 first = camera.GetPos();
+    EXPECT_NEAR(10.0f, std::sqrt(first * first), 1e-3);
+    Tick();
+    const CVector3 d = camera.GetPos() - first;
+    EXPECT_NEAR(10.0f, std::sqrt(d * d), 1e-3);
+    KeyUp(VK_UP_ARROW);
+    Tick();
+    const CVector3 stopped = camera.GetPos();
+    Tick();
+    EXPECT_EQ(stopped, camera.GetPos());
+    EXPECT_EQ(CHARACTER_STAND, g_Character.nAction);  // the character is not steered
+    g_GameCamera = pOld;
+}
+
+TEST_F(CharacterControl, TheDeathScreenMovesAndConfirmsTheChoiceOnlyWithNoLivesLeft) {
+    g_GameState = GAME_STATE_DEATH;
+    g_nDeathChoice = DEATH_CHOICE_CONTINUE;
+    PressKey(KeyOf(INPUT_ACTION_DOWN));
+    Tick();
+    EXPECT_EQ(DEATH_CHOICE_CONTINUE, g_nDeathChoice);  // lives left: nothing to choose
+    g_Inventory.nLives = 0;
+    PressKey(KeyOf(INPUT_ACTION_DOWN));
+    Tick();
+    EXPECT_EQ(DEATH_CHOICE_EXIT, g_nDeathChoice);
+    PressKey(KeyOf(INPUT_ACTION_UP));
+    Tick();
+    EXPECT_EQ(DEATH_CHOICE_CONTINUE, g_nDeathChoice);
+    PressKey(0x0D);  // Enter
+    Tick();
+    EXPECT_EQ(DEATH_CHOICE_CONTINUE_CHOSEN, g_nDeathChoice);
+}
+
+TEST_F(CharacterControl, LevelCompleteInputWaitsFiveSecondsThenAnyPressLeaves) {
+    g_GameState = GAME_STATE_LEVEL_COMPLETE;
+    g_LevelStats.nCompleteTime = gametest::ClockMs();
+    for (bool& b : g_LevelStats.abReveal) b = true;
+    g_PendingExit = false;
+    PressKey(KeyOf(INPUT_ACTION_JUMP));
+    Tick();
+    EXPECT_FALSE(g_PendingExit);
+    Advance(5000 - gametest::HARNESS_TURN_MS);
+    Tick();
+    EXPECT_FALSE(g_PendingExit);  // not yet more than 5000 ms: the press was cleared
+    KeyDown(KeyOf(INPUT_ACTION_JUMP));
+    Tick();
+    EXPECT_TRUE(g_PendingExit);
+    for (bool b : g_LevelStats.abReveal) EXPECT_FALSE(b);
+    g_PendingExit = false;
+}
+
+TEST_F(CharacterControl, AGuideTalkPagesOnAnyRelease) {
+    g_GameState = GAME_STATE_GUIDE_TALK;
+    g_GuideTalk = GUIDE_TALK_TYPE();
+    g_GuideTalk.nPhase = GUIDE_TALK_HOLD;
+    PressKey(KeyOf(INPUT_ACTION_JUMP));
+    Tick();
+    EXPECT_EQ(0, g_GuideTalk.nPage);  // not reading yet
+    g_GuideTalk.nPhase = GUIDE_TALK_READING;
+    KeyDown(KeyOf(INPUT_ACTION_RUN));
+    Tick();
+    EXPECT_EQ(0, g_GuideTalk.nPage);  // a press is no release
+    KeyUp(KeyOf(INPUT_ACTION_RUN));
+    Tick();
+    EXPECT_EQ(-1, g_GuideTalk.nPage);  // past the last page (no guide: no pages)
+    g_GuideTalk = GUIDE_TALK_TYPE();
+}
+
+TEST_F(CharacterControl, TheControlTickRunsOncePer60thOfASecond) {
+    Hold(INPUT_ACTION_RIGHT);
+    Advance(16);
+    G_RunCharacterControl();
+    EXPECT_EQ(CHARACTER_STAND, g_Character.nAction);
+    Advance(1);
+    G_RunCharacterControl();
+    EXPECT_EQ(CHARACTER_WALK, g_Character.nAction);
+    EXPECT_EQ(1u, g_Character.nActionTicks);
+    G_RunCharacterControl();  // the same instant: no second tick
+    EXPECT_EQ(1u, g_Character.nActionTicks);
+}
+
+}  // namespace
+
+namespace {
+
+class CharacterOnScreen : public CharacterControl {};
+
+TEST_F(CharacterOnScreen, APixelInsideTheCharactersBoxIsNotTheClearColour) {
+    ASSERT_TRUE(StartDisplay());
+    ASSERT_NE(nullptr, g_pRenderer);
+    g_pRenderer->ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    g_pRenderer->Clear(static_cast<VX_BUFFER_BIT_ENUM>(VX_BUFFER_BIT_COLOR | VX_BUFFER_BIT_DEPTH | VX_BUFFER_BIT_STENCIL));
+    g_pRenderer->ProjOrtho(-2.0f, 2.0f, -0.5f, 2.5f, -10.0f, 10.0f);
+    g_pRenderer->MatMode(VX_MATRIX_MODELVIEW);
+    g_pRenderer->MatIdentity();
+    G_GetCharacterMovement()->current.vPosition = CVector3(0.0f, 0.0f, 0.0f);
+    G_UpdateCharacterAnimation();
+    G_PrepareCharacterDraw();
+    ASSERT_EQ(1, G_DrawCharacter());
+    // World (0, 0.7) on an 800 x 600 view of x -2 .. 2, y -0.5 .. 2.5: inside the parts' column.
+    uint8_t aInside[4] = {};
+    uint8_t aOutside[4] = {};
+    g_pRenderer->ScreenRead(400, 240, 1, 1, VX_RASTER_FORMAT_RGBA, VX_RASTER_PIXEL_UNSIGNED_BYTE, aInside);
+    g_pRenderer->ScreenRead(100, 500, 1, 1, VX_RASTER_FORMAT_RGBA, VX_RASTER_PIXEL_UNSIGNED_BYTE, aOutside);
+    EXPECT_EQ(0, aOutside[0] + aOutside[1] + aOutside[2]);
+    EXPECT_NE(0, aInside[0] + aInside[1] + aInside[2]);
+}
+
+}  // namespace
