@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+class CCamera;
+class CEntityCutscene;
 class CEntityGuide;
 
 inline constexpr float WORLD_TICK_SECONDS = 0.016666666666666666f;
@@ -101,6 +103,9 @@ void G_StartTransition(uint8_t nSpawnIndex, uint16_t nFadeOut, uint16_t nWait, u
 // Starts the talk of g_GuideTalk.pGuide: phase 0, opacity 0, page 0, next step now + 5 ms, game state 9,
 // sound 19, talk request cleared. Used by the Guide contact and the control's Attack release.
 void G_StartGuideTalk();
+// Makes the cutscene the running one (with the map camera it plays) and enters game state 5; the Cutscene
+// contact calls it. Null only clears the running cutscene.
+void G_BeginCutscene(CEntityCutscene* pCutscene, CCamera* pCamera);
 // Level start: statistics zero, start time now, reveal flags clear.
 void G_ResetLevelStats();
 

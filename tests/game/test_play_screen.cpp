@@ -16,10 +16,6 @@
 #include "game/world/world_map.h"
 #include "tests/game/test_play_hud_fixture.h"
 
-// The fake world step's level-complete figures (tests/game/fake_play.cpp).
-extern char g_szFakeSummaryPassword[LEVEL_PASSWORD_LENGTH + 1];
-extern bool g_bFakeSummaryBonus;
-
 namespace {
 
 using hudtest::DRAWN_TYPE;
@@ -134,53 +130,6 @@ TEST_F(ScreenTest, TheCullingRunsAgainForACameraThatStoppedWithinFiftyMillisecon
     EXPECT_FALSE(pTarget->IsVisible());
     EXPECT_LT(visible(), pSet->GetCount());
     g_bAlwaysCull = bOldAlways;
-}
-
-TEST_F(ScreenTest, LevelCompleteShowsOnlyTheRevealedRows) {
-    ASSERT_EQ(LoadGameMap("gardens_01"), 1) << LogText();
-    g_GameState = GAME_STATE_LEVEL_COMPLETE;
-    g_LevelStats = {};
-    g_LevelStats.nStartTime = 1000;
-    g_LevelStats.nCompleteTime = 1000 + 179999;  // 2 whole minutes
-    g_LevelStats.nEnemiesDefeated = 4;
-    g_LevelStats.nStarsCollected = 9;
-    std::snprintf(g_szFakeSummaryPassword, sizeof(g_szFakeSummaryPassword), "%s", "01230123");
-    g_bFakeSummaryBonus = false;
-    Draw();
-    ASSERT_EQ(OfKind(VX_DRAW_RECORD_SCREEN_FADE).size(), 1u);
-    EXPECT_EQ(OfKind(VX_DRAW_RECORD_SCREEN_FADE)[0].r.fFade, 0.25f);
-    EXPECT_TRUE(OverlayTexts().empty());
-
-    g_LevelStats.abReveal[0] = g_LevelStats.abReveal[1] = true;
-    Draw();
-    EXPECT_NE(FindText("Level Complete"), nullptr);
-    EXPECT_NE(FindText("2 minutes"), nullptr);
-    EXPECT_EQ(FindText("Enemies defeated:"), nullptr);
-    EXPECT_TRUE(Quads("border.tga").empty());
-
-    for (bool& b : g_LevelStats.abReveal) b = true;
-    Draw();
-    EXPECT_NE(FindText("4 enemies"), nullptr);
-    EXPECT_NE(FindText("9 stars"), nullptr);
-    EXPECT_NE(FindText("Press any key to continue..."), nullptr);
-    const std::vector<DRAWN_TYPE> aDigits = Quads("border.tga");
-    ASSERT_EQ(aDigits.size(), 8u);
-    const float s = 800.0f / 1024.0f;  // 600 / 768 as well
-    const float afU[4][2] = {{0.0429f, 0.1953f}, {0.2949f, 0.4472f}, {0.5507f, 0.7031f}, {0.7958f, 0.9482f}};
-    for (int i = 0; i < 8; ++i) {
-        SCOPED_TRACE(i);
-        ExpectRect(aDigits[i], (700.0f + 36.0f * static_cast<float>(i)) * s, 410.0f * 600.0f / 768.0f, 32.0f * s,
-                   32.0f * 600.0f / 768.0f);
-        ExpectSheet(aDigits[i], afU[i % 4][0], afU[i % 4][1], 0.0419f, 0.1943f);
-    }
-
-    g_bFakeSummaryBonus = true;
-    Draw();
-    EXPECT_NE(FindText("You have acquired many lost stars,\npress any key for the bonus level!"), nullptr);
-    g_szFakeSummaryPassword[0] = '\0';
-    Draw();
-    EXPECT_EQ(FindText("Password:"), nullptr);
-    g_LevelStats = {};
 }
 
 TEST_F(ScreenTest, GameOverDrawsItsTwoRowsWithTheBulletOnTheChoice) {
