@@ -7,6 +7,8 @@
 #ifndef VXC_MEMORY_H
 #define VXC_MEMORY_H
 
+#include <new>
+
 #include "core/vxc_api.h"
 
 // A caller's request for one partition.
@@ -94,5 +96,20 @@ private:
 // The one manager of the process.
 extern VXC_API CMemoryManager g_mMemMgr;
 VXC_API CMemoryManager* G_GetMemoryManager();
+
+// An object built in a block of the process-wide memory manager; null when no block can be had. Such an
+// object is ended with G_DeleteObject, which also leaves the pointer null.
+template <typename T, typename... Args>
+T* G_NewObject(Args&&... args) {
+    void* pBlock = G_GetMemoryManager()->Alloc(sizeof(T));
+    return pBlock ? new (pBlock) T(static_cast<Args&&>(args)...) : nullptr;
+}
+template <typename T>
+void G_DeleteObject(T*& pObject) {
+    if (!pObject) return;
+    pObject->~T();
+    G_GetMemoryManager()->Free(pObject);
+    pObject = nullptr;
+}
 
 #endif

@@ -36,9 +36,7 @@ struct ENEMY_KIND_ROW_TYPE {
 
 template <typename T>
 ENEMY_HEAD_TYPE* CreateRecord() {
-    void* pBlock = G_GetMemoryManager()->Alloc(sizeof(T));
-    if (!pBlock) return nullptr;
-    return new (pBlock) T();
+    return G_NewObject<T>();
 }
 
 constexpr ENEMY_FUNCS_TYPE KindFuncs(int (*pfnSpawn)(CEntityEnemySpawn*), int (*pfnUpdate)(CEntityEnemySpawn*),

@@ -57,20 +57,20 @@ uint8_t WalkerReaction(uint8_t nKind) {
 }
 
 // The spawn of every ground kind: start, patrol back to its start, body box and facing.
-int SpawnGround(CEntityEnemySpawn* pHost, const BODY_SPEC_TYPE& spec, int32_t nFrameOffset, float fBaseAhead) {
+int SpawnGround(CEntityEnemySpawn* pHost, const BODY_SPEC_TYPE& layout, int32_t nFrameOffset, float fBaseAhead) {
     ENEMY_CONTEXT_TYPE c;
     if (!G_GetEnemyContext(pHost, &c, false)) return VXC_RESULT_OK;
     ENEMY_HEAD_TYPE* p = c.pHead;
-    G_EnemySpawnStart(c, static_cast<uint32_t>(G_EnemyRange(c, 0).nFirst + nFrameOffset), spec.bCanBeStomped);
+    G_EnemySpawnStart(c, static_cast<uint32_t>(G_EnemyRange(c, 0).nFirst + nFrameOffset), layout.bCanBeStomped);
     if (ENEMY_PATROL_TYPE* pPatrol = G_GroundPatrol(p)) {
         pPatrol->fDistance = 0.0f;
         pPatrol->bDirection = 1;
     }
-    CAABB box = G_EnemyPartsBox(c.pModel, spec.aszParts, spec.nParts, nullptr);
-    if (spec.fShrink != 0.0f) box.Shrink(spec.fShrink);
-    box.min.y -= spec.fLowerBottom;
-    box.max.y -= spec.fLowerTop;
-    G_EnemySetBody(c, box, c.pModel->FindObjectByName(spec.szBodyPart));
+    CAABB box = G_EnemyPartsBox(c.pModel, layout.aszParts, layout.nParts, nullptr);
+    if (layout.fShrink != 0.0f) box.Shrink(layout.fShrink);
+    box.min.y -= layout.fLowerBottom;
+    box.max.y -= layout.fLowerTop;
+    G_EnemySetBody(c, box, c.pModel->FindObjectByName(layout.szBodyPart));
     if (p->bPlaced) G_EnemyFace(p, fBaseAhead);
     return VXC_RESULT_OK;
 }

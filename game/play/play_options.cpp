@@ -85,8 +85,12 @@ struct OPTIONS_STATE_TYPE {
 
 OPTIONS_STATE_TYPE s_Options;
 
+// Copies as much of the text as fits, always terminated (a longer text is cut).
 void CopyText(char* pDest, size_t nSize, const char* szText) {
-    std::snprintf(pDest, nSize, "%s", szText ? szText : "");
+    if (!pDest || nSize == 0) return;
+    const size_t nLength = szText ? strnlen(szText, nSize - 1) : 0;
+    if (nLength) std::memcpy(pDest, szText, nLength);
+    pDest[nLength] = '\0';
 }
 
 void ResetPages() {

@@ -19,8 +19,6 @@
 #include "game/shell/shell_subsystems.h"
 
 // Until the front-end drawing and the game screen are built: nothing drawn.
-int G_RenderFrontEnd() { return 0; }
-void G_RenderGame() {}
 
 // World step and contacts: nothing moves until they are built.
 #include "game/play/play_contacts.h"

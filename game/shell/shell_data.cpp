@@ -60,21 +60,6 @@ constexpr const char* kStockMovement = "stockmovement";
 
 CMemoryManager* Mem() { return G_GetMemoryManager(); }
 
-// An object of the memory manager, built in place; null when the block cannot be had.
-template <typename T, typename... Args>
-T* NewObject(Args... args) {
-    void* pBlock = Mem()->Alloc(sizeof(T));
-    return pBlock ? new (pBlock) T(args...) : nullptr;
-}
-
-template <typename T>
-void DeleteObject(T*& p) {
-    if (!p) return;
-    p->~T();
-    Mem()->Free(p);
-    p = nullptr;
-}
-
 std::string InDir(const char* szDir, const char* szName) { return std::string(szDir ? szDir : "") + "\\" + szName; }
 
 // Selects partition 0 and hands the result through, for every early return of a load.
@@ -180,7 +165,7 @@ const char* const kSoundFiles[SOUND_COUNT] = {
     "enemy_hit.wav",    "enemy_death.wav",  "lock_locked.wav",  "lock_open.wav",        "bounce.wav"};
 
 int LoadFontInto(CText** ppText, const char* szStem, uint16_t nFrame) {
-    *ppText = NewObject<CText>();
+    *ppText = G_NewObject<CText>();
     if (!*ppText) return 17;
     const std::string sSheet = InDir(g_pszGuiDir, (std::string(szStem) + ".tga").c_str());
     const std::string sWidths = InDir(g_pszGuiDir, (std::string(szStem) + ".fnt").c_str());
@@ -301,8 +286,8 @@ int G_LoadGUIData() {
     // What an earlier failed load left is released as well, so a retry starts from nothing.
     if (g_bGuiLoaded || g_pGuiTexturePool || g_pGuiModelPool || g_pTextSmall || g_pTextLarge) G_FreeGUIData();
     Mem()->SetActivePartition(kGuiPartition);
-    g_pGuiTexturePool = NewObject<CTexturePool>(kTexturePoolSlots);
-    g_pGuiModelPool = NewObject<CModelPool>(kModelPoolSlots);
+    g_pGuiTexturePool = G_NewObject<CTexturePool>(kTexturePoolSlots);
+    g_pGuiModelPool = G_NewObject<CModelPool>(kModelPoolSlots);
     if (!g_pGuiTexturePool || !g_pGuiModelPool || !g_pGuiTexturePool->IsInit() || !g_pGuiModelPool->IsInit())
         return Leave(17);
 
@@ -369,12 +354,12 @@ int G_FreeGUIData() {
     g_pStockItemsModel = nullptr;
     if (g_pTextSmall) g_pTextSmall->Destroy();
     if (g_pTextLarge) g_pTextLarge->Destroy();
-    DeleteObject(g_pTextSmall);
-    DeleteObject(g_pTextLarge);
+    G_DeleteObject(g_pTextSmall);
+    G_DeleteObject(g_pTextLarge);
     if (g_pGuiModelPool) g_pGuiModelPool->Destroy();
     if (g_pGuiTexturePool) g_pGuiTexturePool->Destroy();
-    DeleteObject(g_pGuiModelPool);
-    DeleteObject(g_pGuiTexturePool);
+    G_DeleteObject(g_pGuiModelPool);
+    G_DeleteObject(g_pGuiTexturePool);
     g_bGuiLoaded = 0;
     return Mem()->ClearPartition(kGuiPartition);
 }
@@ -391,8 +376,8 @@ int G_LoadGameData() {
     // What an earlier failed load left is released as well, so a retry starts from nothing.
     if (g_bGameDataLoaded || g_pGameTexturePool || g_pGlobalEntities) G_FreeGameData();
     Mem()->SetActivePartition(kGamePartition);
-    g_pGameTexturePool = NewObject<CTexturePool>(kTexturePoolSlots);
-    g_pGlobalEntities = NewObject<CEntitySet>();
+    g_pGameTexturePool = G_NewObject<CTexturePool>(kTexturePoolSlots);
+    g_pGlobalEntities = G_NewObject<CEntitySet>();
     if (!g_pGameTexturePool || !g_pGlobalEntities || !g_pGameTexturePool->IsInit()) return Leave(17);
 
     int nResult = G_LoadCharacterProfile(&g_CharacterProfile);
@@ -426,9 +411,9 @@ void G_FreeGameData() {
     for (auto& kind : g_EnemyProfiles)
         for (PROFILE_TYPE& slot : kind) G_FreeProfileSlot(&slot);
     if (g_pGlobalEntities) g_pGlobalEntities->Free();
-    DeleteObject(g_pGlobalEntities);
+    G_DeleteObject(g_pGlobalEntities);
     if (g_pGameTexturePool) g_pGameTexturePool->Destroy();
-    DeleteObject(g_pGameTexturePool);
+    G_DeleteObject(g_pGameTexturePool);
     // Sources and buffers are released whenever they hold names (audio_enable may have changed since the
     // load), while the playback device is still open.
     for (CAudioSource& source : g_SoundSources) source.Destroy();

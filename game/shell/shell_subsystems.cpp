@@ -33,21 +33,6 @@ CPlayback* g_pPlayback = nullptr;
 
 namespace {
 
-// Allocates through the memory manager and constructs; null when the memory runs out.
-template <typename T, typename... Args>
-T* NewObject(Args... args) {
-    void* pMemory = G_GetMemoryManager()->Alloc(sizeof(T));
-    return pMemory ? new (pMemory) T(args...) : nullptr;
-}
-
-template <typename T>
-void DeleteObject(T*& pObject) {
-    if (!pObject) return;
-    pObject->~T();
-    G_GetMemoryManager()->Free(pObject);
-    pObject = nullptr;
-}
-
 // The loaded map's music stream, when its play thread runs.
 CAudioStream* RunningMusic() {
     if (!g_pPlayback || !g_bMapLoaded || !g_pGameMap) return nullptr;
@@ -64,9 +49,9 @@ const char* ScreenText(uint8_t bFullscreen) { return bFullscreen ? "Fullscreen" 
 }  // namespace
 
 int G_InitManagers() {
-    if (!g_pConsole && !(g_pConsole = NewObject<CConsole>())) return VXC_RESULT_OUT_OF_MEMORY;
-    if (!g_pVarManager && !(g_pVarManager = NewObject<CVarManager>(SHELL_MAX_VARIABLES))) return VXC_RESULT_OUT_OF_MEMORY;
-    if (!g_pFuncManager && !(g_pFuncManager = NewObject<CFuncManager>(SHELL_MAX_COMMANDS)))
+    if (!g_pConsole && !(g_pConsole = G_NewObject<CConsole>())) return VXC_RESULT_OUT_OF_MEMORY;
+    if (!g_pVarManager && !(g_pVarManager = G_NewObject<CVarManager>(SHELL_MAX_VARIABLES))) return VXC_RESULT_OUT_OF_MEMORY;
+    if (!g_pFuncManager && !(g_pFuncManager = G_NewObject<CFuncManager>(SHELL_MAX_COMMANDS)))
         return VXC_RESULT_OUT_OF_MEMORY;
     if (CLog* pLog = g_pConsole->GetLog()) {
         if (CString* pText = pLog->GetText()) {
@@ -81,9 +66,9 @@ int G_InitManagers() {
 }
 
 void G_ShutdownManagers() {
-    DeleteObject(g_pConsole);
-    DeleteObject(g_pVarManager);
-    DeleteObject(g_pFuncManager);
+    G_DeleteObject(g_pConsole);
+    G_DeleteObject(g_pVarManager);
+    G_DeleteObject(g_pFuncManager);
     G_TimerShutdown();
 }
 
@@ -100,7 +85,7 @@ int G_ResumeMapMusic() {
 
 int G_InitInput(PLAT_HWND hWnd) {
     if (!hWnd) return VXC_RESULT_BAD_PARAMS;
-    if (!g_pInput && !(g_pInput = NewObject<CInput>())) return VXC_RESULT_OUT_OF_MEMORY;
+    if (!g_pInput && !(g_pInput = G_NewObject<CInput>())) return VXC_RESULT_OUT_OF_MEMORY;
     G_EnumJoypad_SetAPI(g_pInput);
     if (!g_pInput->Init(hWnd)) return 0;
     g_pInput->SetAutoMouseRange(true);
@@ -121,11 +106,11 @@ int G_InitInput(PLAT_HWND hWnd) {
 
 void G_ShutdownInput() {
     if (g_pInput && g_pInput->IsInit()) g_pInput->Shutdown();
-    DeleteObject(g_pInput);
+    G_DeleteObject(g_pInput);
 }
 
 int G_InitVideo(PLAT_HWND hWnd) {
-    if (!g_pRenderer && !(g_pRenderer = NewObject<CRenderer>())) return VXC_RESULT_OUT_OF_MEMORY;
+    if (!g_pRenderer && !(g_pRenderer = G_NewObject<CRenderer>())) return VXC_RESULT_OUT_OF_MEMORY;
     if (G_ValidateSettings() != VXC_RESULT_OK) G_ShellSay("Unable to validate video settings.\r\n");
     VX_VIDEO_MODE_TYPE monitor = {};
     if (g_pRenderer->MonitorGetMode(&monitor) == VXC_RESULT_OK)
@@ -191,7 +176,7 @@ int G_InitVideo(PLAT_HWND hWnd) {
 void G_ShutdownVideo() {
     G_ShutdownRenderState();
     if (g_pRenderer && g_pRenderer->IsDisplayCreated()) g_pRenderer->DispDestroy();
-    DeleteObject(g_pRenderer);
+    G_DeleteObject(g_pRenderer);
 }
 
 int G_InitAudio() {
@@ -209,7 +194,7 @@ int G_InitAudio() {
         return VXC_RESULT_NO_SUBSYSTEM;
     }
     G_ShellSay("Loaded ALUT.DLL sucessfully.\r\n");
-    if (!g_pPlayback && !(g_pPlayback = NewObject<CPlayback>())) return VXC_RESULT_OUT_OF_MEMORY;
+    if (!g_pPlayback && !(g_pPlayback = G_NewObject<CPlayback>())) return VXC_RESULT_OUT_OF_MEMORY;
     const int nCount = g_pPlayback->GetDeviceCount();
     G_ShellSayF("Playback Devices: %n\r\n", nCount);
     if (nCount > 0) {
@@ -222,7 +207,7 @@ int G_InitAudio() {
     }
     const int nResult = g_pPlayback->Init(g_szAudioDevice);
     if (nResult != VXC_RESULT_OK) {
-        DeleteObject(g_pPlayback);
+        G_DeleteObject(g_pPlayback);
         return nResult;
     }
     g_pPlayback->SetListenerGain(1.0f);
@@ -234,5 +219,5 @@ int G_InitAudio() {
 
 void G_ShutdownAudio() {
     if (g_pPlayback && g_pPlayback->IsInit()) g_pPlayback->Destroy();
-    DeleteObject(g_pPlayback);
+    G_DeleteObject(g_pPlayback);
 }

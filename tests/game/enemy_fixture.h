@@ -192,7 +192,7 @@ protected:
         ASSERT_EQ(VXC_RESULT_OK, G_V3DSaveScene(sWin.c_str(), scene.Get()));
     }
 
-    // The current map: one sector, the straight track (a single point without bTrack), and one Enemy Spawn per spec whose scene object
+    // The current map: one sector, the straight track (a single point without bTrack), and one Enemy Spawn per entry of specs whose scene object
     // "enemy<n>%es" sits at (0, 0, 10 n) at frame 0 (the scene fixture's layout). The models of the kinds are
     // written first, all three levels. The map's own entity set holds the hosts and the Give pools.
     void BuildEnemies(const std::vector<EnemySpec>& specs, bool bWriteModels = true, bool bTrack = true) {

@@ -1,6 +1,8 @@
 // Fakes of the gameplay parts that are not built yet (front-end drawing, character, world step, game
 // screen, profiles): they count what the logic, the frame driver and the shell ask of them and run the
 // test's hooks.
+#include <cstring>
+
 #include "game/entities/ent_services.h"
 #include "game/play/play_character.h"
 #include "game/play/play_frame.h"
@@ -21,13 +23,6 @@ void Run(const std::function<void()>& fn) {
 }
 }  // namespace
 
-// Front-end drawing.
-int G_RenderFrontEnd() {
-    ++g_FakeGame.nFrontEndDraws;
-    Run(g_FakeGame.onDraw);
-    return 0;
-}
-
 // The logic frame's call of the character control (the control itself is G_RunCharacterControl).
 void G_ProcessCharacterControl() {
     ++g_FakeGame.nControlFrames;
@@ -38,10 +33,6 @@ void G_ProcessCharacterControl() {
 void G_ProcessGameWorld() {
     ++g_FakeGame.nWorldSteps;
     Run(g_FakeGame.onWorldStep);
-}
-void G_RenderGame() {
-    ++g_FakeGame.nGameDraws;
-    Run(g_FakeGame.onDraw);
 }
 
 

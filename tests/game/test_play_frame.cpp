@@ -139,19 +139,20 @@ TEST_F(FrameTest, EveryModeClearsAndPresentsWithTheClearColour) {
     for (const Row& r : aRows) {
         SCOPED_TRACE(int(r.nMode));
         g_ProgramMode = r.nMode;
-        g_FakeGame.nFrontEndDraws = g_FakeGame.nGameDraws = 0;
-        g_ClearColor = {0.0f, 1.0f, 0.2f * r.nMode / 7.0f + 0.2f, 1.0f};
+        const VX_COLOR_RGBA_TYPE clear = {0.0f, 1.0f, 0.2f * r.nMode / 7.0f + 0.2f, 1.0f};
+        g_ClearColor = clear;
         Advance(5);
         const int nBefore = FramesPresented();
         EXPECT_EQ(G_RenderFrame(nullptr), r.nResult);
         EXPECT_EQ(FramesPresented(), nBefore + 1);
-        EXPECT_EQ(g_FakeGame.nFrontEndDraws, r.nFrontEnd);
-        EXPECT_EQ(g_FakeGame.nGameDraws, r.nGame);
+        // The front end's pages ask for black for the next frame; the map-less game screen without GUI data
+        // draws nothing over the clear.
+        EXPECT_EQ(g_ClearColor.g, r.nFrontEnd ? 0.0f : 1.0f);
         EXPECT_EQ(pixel[0], 0);
         EXPECT_EQ(pixel[1], 255);
-        EXPECT_NEAR(pixel[2], g_ClearColor.b * 255.0f, 1.0f);
+        EXPECT_NEAR(pixel[2], clear.b * 255.0f, 1.0f);
         const VX_COLOR_RGBA_TYPE& set = g_pRenderer->GetClearColor();
-        EXPECT_EQ(set.b, g_ClearColor.b);
+        EXPECT_EQ(set.b, clear.b);
     }
 }
 

@@ -18,9 +18,9 @@ protected:
     void SetUp() override {
         ToolFixture::SetUp();
         G_PlatSetMemoryHost(false);
-        tooltest::MAP_SPEC spec;
-        spec.lights = {{0, false, {1, 1, 1, 1}, 1.0f}};
-        BuildMap(spec);
+        tooltest::MAP_SPEC layout;
+        layout.lights = {{0, false, {1, 1, 1, 1}, 1.0f}};
+        BuildMap(layout);
     }
     void TearDown() override {
         G_DestroyEditors();

@@ -112,24 +112,24 @@ protected:
         EXPECT_TRUE(Answers().empty()) << "answers left for dialogs that never came";
     }
 
-    // Builds the map of the spec and makes it the current, loaded map.
-    void BuildMap(const MAP_SPEC& spec) {
+    // Builds the map of the layout and makes it the current, loaded map.
+    void BuildMap(const MAP_SPEC& layout) {
         m_pMap = std::make_unique<CGameMap>();
         VMP_FILE_TYPE d = {};
-        d.nSectorCount = spec.nSectors;
-        if (spec.nSectors > 0) {
-            d.pSectors = AllocOf<CAABB>(spec.nSectors);
-            for (int i = 0; i < spec.nSectors; ++i)
+        d.nSectorCount = layout.nSectors;
+        if (layout.nSectors > 0) {
+            d.pSectors = AllocOf<CAABB>(layout.nSectors);
+            for (int i = 0; i < layout.nSectors; ++i)
                 d.pSectors[i] = CAABB(CVector3(10.0f * i, 0, 0), CVector3(10.0f * i + 9, 10, 10));
         }
         std::vector<int> aSpawns;
-        for (size_t i = 0; i < spec.objects.size(); ++i)
-            if (spec.objects[i].find("%ps") != std::string::npos) aSpawns.push_back(static_cast<int>(i));
+        for (size_t i = 0; i < layout.objects.size(); ++i)
+            if (layout.objects[i].find("%ps") != std::string::npos) aSpawns.push_back(static_cast<int>(i));
         d.nEntityCount = static_cast<int32_t>(aSpawns.size());
         if (!aSpawns.empty()) d.pEntities = AllocOf<VMP_ENTITY_TYPE>(aSpawns.size());
         for (size_t k = 0; k < aSpawns.size(); ++k) {
             VMP_ENTITY_TYPE& e = d.pEntities[k];
-            const std::string& s = spec.objects[static_cast<size_t>(aSpawns[k])];
+            const std::string& s = layout.objects[static_cast<size_t>(aSpawns[k])];
             e.szName = AllocOf<char>(s.size() + 1);
             std::memcpy(e.szName, s.data(), s.size());
             e.nNameLength = static_cast<uint8_t>(s.size());
@@ -138,7 +138,7 @@ protected:
         }
         std::vector<modeltest::MeshSpec> meshes;
         std::vector<modeltest::ObjectSpec> objects;
-        for (size_t i = 0; i < spec.objects.size(); ++i) {
+        for (size_t i = 0; i < layout.objects.size(); ++i) {
             modeltest::MeshSpec m;
             m.nKind = VX_V3D_MESH_VERTEX_LIST;
             const float x = static_cast<float>(i);
@@ -146,21 +146,21 @@ protected:
             m.indices = {0, 1};
             meshes.push_back(m);
             modeltest::ObjectSpec o;
-            o.sName = spec.objects[i];
+            o.sName = layout.objects[i];
             o.nMesh = static_cast<int>(i);
             objects.push_back(o);
         }
         modeltest::Scene scene({}, meshes, objects, 2);
         VX_V3D_SCENE_TYPE* p = scene.Get();
-        if (!spec.lights.empty()) {
-            p->nLightCount = static_cast<int32_t>(spec.lights.size());
-            p->pLights = AllocOf<VX_V3D_LIGHT_TYPE>(spec.lights.size());
-            for (size_t i = 0; i < spec.lights.size(); ++i) {
+        if (!layout.lights.empty()) {
+            p->nLightCount = static_cast<int32_t>(layout.lights.size());
+            p->pLights = AllocOf<VX_V3D_LIGHT_TYPE>(layout.lights.size());
+            for (size_t i = 0; i < layout.lights.size(); ++i) {
                 VX_V3D_LIGHT_TYPE& l = p->pLights[i];
-                l.nName = spec.lights[i].nName;
+                l.nName = layout.lights[i].nName;
                 l.vPosition = {0, 5, 0};
-                std::memcpy(l.fColor, spec.lights[i].afColor, sizeof(l.fColor));
-                l.fIntensity = spec.lights[i].fIntensity;
+                std::memcpy(l.fColor, layout.lights[i].afColor, sizeof(l.fColor));
+                l.fIntensity = layout.lights[i].fIntensity;
                 l.fSpotCutoff = 30.0f;
                 l.fSpotExponent = 2.0f;
             }
@@ -169,7 +169,7 @@ protected:
         ASSERT_EQ(1, m_pMap->M_CreateFromScene((m_Dir.Path() + "/").c_str(), p, &d, false));
         G_FreeVMP(&d);
         for (int32_t i = 0; i < m_pMap->GetLightCount(); ++i)
-            m_pMap->GetLight(i)->SetType(spec.lights[static_cast<size_t>(i)].bDirectional ? 0 : 1);
+            m_pMap->GetLight(i)->SetType(layout.lights[static_cast<size_t>(i)].bDirectional ? 0 : 1);
         g_pGameMap = m_pMap.get();
         g_bMapLoaded = 1;
     }

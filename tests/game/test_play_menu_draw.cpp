@@ -1,0 +1,179 @@
+// The front end's drawing at 800 x 600 through the draw recorder: splash, background scroll, page opacity,
+// the play menu's buttons, the password caption and digits, the options pages' content and captions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/vxc_timer.h"
+#include "game/play/play_logic.h"
+#include "game/play/play_menu.h"
+#include "game/shell/shell_subsystems.h"
+#include "game/world/world_map.h"
+#include "tests/game/test_play_hud_fixture.h"
+
+namespace {
+
+using hudtest::DRAWN_TYPE;
+using hudtest::ExpectRect;
+using hudtest::ExpectSheet;
+
+class MenuDrawTest : public hudtest::ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        ASSERT_EQ(G_InitInput(m_hWnd), 1);
+        G_ResetMenuState();
+        G_EnterMainMenu();
+    }
+    void TearDown() override {
+        G_ResetMenuState();
+        g_pGameMap = nullptr;
+        g_bMapLoaded = 0;
+        G_ShutdownInput();
+        ScreenFixture::TearDown();
+    }
+    // Draws the page (recorded).
+    void DrawPage(uint8_t nPage) {
+        g_GameState = nPage;
+        Record();
+        G_RenderFrontEnd();
+        StopRecording();
+    }
+    // Runs the menu logic until a page fade is at the opacity.
+    void FadeTo(float fOpacity) {
+        for (int i = 0; i < 100 && G_GetMenuOpacity() > fOpacity + 1e-4f; ++i) {
+            Advance(25);
+            G_ProcessMenu();
+        }
+    }
+};
+
+TEST_F(MenuDrawTest, TheSplashIsASquareOfHalfTheWidthCentred) {
+    G_EnterFrontEnd();
+    DrawPage(MENU_PAGE_SPLASH);
+    const std::vector<DRAWN_TYPE> a = Quads("company.tga");
+    ASSERT_EQ(a.size(), 1u);
+    ExpectRect(a[0], 200, 100, 400, 400);
+    ExpectSheet(a[0], 0, 1, 0, 1);
+    EXPECT_EQ(a[0].r.fOpacity, 0.0f);  // the fade-in has not started
+}
+
+TEST_F(MenuDrawTest, BackgroundFrameAndVersionStayOpaqueWhileThePageFades) {
+    G_GoToMenuPage(MENU_PAGE_PLAY);
+    FadeTo(0.5f);
+    ASSERT_NEAR(G_GetMenuOpacity(), 0.5f, 1e-4f);
+    DrawPage(MENU_PAGE_MAIN);
+    ASSERT_EQ(Quads("scrolling.tga").size(), 1u);
+    EXPECT_EQ(Quads("scrolling.tga")[0].r.fOpacity, 1.0f);
+    ExpectRect(Quads("scrolling.tga")[0], 0, 0, 800, 600);
+    const std::vector<DRAWN_TYPE> aBorder = Quads("border.tga");
+    ASSERT_EQ(aBorder.size(), 1u);
+    EXPECT_EQ(aBorder[0].r.fOpacity, 1.0f);
+    ExpectSheet(aBorder[0], 0, 1, 0.25f, 1);
+    const DRAWN_TYPE* pVersion = FindText("1.00.1007 Demo - Win32/x86");
+    ASSERT_NE(pVersion, nullptr);
+    EXPECT_EQ(pVersion->r.fOpacity, 1.0f);
+    EXPECT_EQ(pVersion->r.position, CVector3(0, 0, 0));
+    // Title and the three buttons at half opacity; no Restart without a map.
+    const std::vector<DRAWN_TYPE> aTexts = Quads("texts.tga");
+    ASSERT_EQ(aTexts.size(), 4u);
+    for (const DRAWN_TYPE& d : aTexts) EXPECT_NEAR(d.r.fOpacity, 0.5f, 1e-4f);
+    ExpectRect(aTexts[1], 170 * 0.78125f, 500 * 0.78125f, 192 * 0.78125f, 96 * 0.78125f);
+    // The pointer is drawn last but the version text, fully opaque, 32 x 32.
+    const std::vector<DRAWN_TYPE> aCursor = Quads("cursor.tga");
+    ASSERT_EQ(aCursor.size(), 1u);
+    EXPECT_EQ(aCursor[0].r.afRect[2], 32.0f);
+    EXPECT_EQ(aCursor[0].r.fOpacity, 1.0f);
+}
+
+TEST_F(MenuDrawTest, TheBackgroundDriftsAndJumpsBackAfterEight) {
+    auto coords = [&] {
+        DrawPage(MENU_PAGE_MAIN);
+        const DRAWN_TYPE d = Quads("scrolling.tga").at(0);
+        return std::pair<float, float>(d.r.aCoords[1].u, d.r.aCoords[0].v);  // (A, B)
+    };
+    std::pair<float, float> ab = coords();
+    EXPECT_EQ(ab.first, 0.0f);
+    EXPECT_EQ(ab.second, 2.0f);
+    Advance(13);
+    EXPECT_EQ(coords().first, 0.0f);  // a step needs more than 13 ms
+    Advance(1);
+    ab = coords();
+    EXPECT_FLOAT_EQ(ab.first, 0.01f);
+    int nSteps = 1;
+    for (; nSteps < 1000 && ab.second > 2.0f; ++nSteps) {
+        Advance(14);
+        ab = coords();
+        EXPECT_LE(ab.second, 8.01f);
+    }
+    EXPECT_EQ(ab.first, 0.0f);
+    EXPECT_EQ(ab.second, 2.0f);
+    EXPECT_NEAR(nSteps, 601, 2);
+}
+
+TEST_F(MenuDrawTest, ThePlayMenuShowsTwoButtonsWithoutAMapAndThreeWithOne) {
+    DrawPage(MENU_PAGE_PLAY);
+    EXPECT_EQ(Quads("texts.tga").size(), 4u);  // title, New Game, Password, Back
+    ExpectRect(Quads("texts.tga")[1], 265 * 0.78125f, 500 * 0.78125f, 192 * 0.78125f, 96 * 0.78125f);
+    CGameMap map;
+    g_pGameMap = &map;
+    g_bMapLoaded = 1;
+    DrawPage(MENU_PAGE_PLAY);
+    EXPECT_EQ(Quads("texts.tga").size(), 5u);
+    ExpectSheet(Quads("texts.tga")[1], 0.75f, 1.0f, 0.6375f, 0.75f);  // Continue, plain
+    DrawPage(MENU_PAGE_MAIN);
+    EXPECT_EQ(Quads("texts.tga").size(), 5u);  // Restart with a map
+    g_pGameMap = nullptr;
+    g_bMapLoaded = 0;
+}
+
+TEST_F(MenuDrawTest, ThePasswordCaptionIsSmallOnANarrowDisplayAndRedAfterAWrongPassword) {
+    G_SetupPasswordPage();
+    DrawPage(MENU_PAGE_PASSWORD);
+    const DRAWN_TYPE* pCaption = FindText("Enter Password");
+    ASSERT_NE(pCaption, nullptr);
+    EXPECT_EQ(pCaption->r.pText, g_pTextSmall);  // 800 pixels: narrower than 801
+    EXPECT_FLOAT_EQ(pCaption->r.position.y, 600.0f - (390.0f * 0.78125f + 24.0f));
+    EXPECT_EQ(pCaption->r.textStyle.color.g, 1.0f);
+    const std::vector<DRAWN_TYPE> aBorder = Quads("border.tga");
+    ASSERT_EQ(aBorder.size(), 9u);  // the frame and eight digits
+    ExpectSheet(aBorder[1], 0.0429f, 0.1953f, 0.0419f, 0.1943f);
+    ExpectRect(aBorder[8], (199 + 560) * 0.78125f, 464 * 0.78125f, 72 * 0.78125f, 72 * 0.78125f);
+
+    G_ClickPasswordPage(600 * 0.78125f + 10, 620 * 0.78125f + 10, MENU_BUTTON_LEFT);  // Play: all zeros
+    DrawPage(MENU_PAGE_PASSWORD);
+    pCaption = FindText("Invalid Password");
+    ASSERT_NE(pCaption, nullptr);
+    EXPECT_EQ(pCaption->r.textStyle.color.r, 1.0f);
+    EXPECT_EQ(pCaption->r.textStyle.color.g, 0.0f);
+}
+
+TEST_F(MenuDrawTest, TheVideoPageNamesTheModeAndTheAudioPageWithoutDevicesOnlyItsError) {
+    G_SetupVideoPage();
+    EXPECT_STREQ(G_GetVideoPage()->szResolution, "800 x 600 x 32 @ 60hz");
+    DrawPage(MENU_PAGE_VIDEO);
+    EXPECT_NE(FindText("800 x 600 x 32 @ 60hz"), nullptr);
+    EXPECT_NE(FindText("Desired Frames:"), nullptr);
+
+    G_SetupAudioPage();
+    DrawPage(MENU_PAGE_AUDIO);
+    std::vector<DRAWN_TYPE> aTexts = Texts();
+    ASSERT_EQ(aTexts.size(), 2u);  // the error text and the version
+    EXPECT_NE(aTexts[0].sText.find("libopenal1"), std::string::npos);
+    EXPECT_EQ(aTexts[0].sText.find("http"), std::string::npos);
+    EXPECT_EQ(aTexts[0].r.textStyle.shadowColor.r, 1.0f);
+    EXPECT_TRUE(Quads("controls.tga").empty());
+}
+
+TEST_F(MenuDrawTest, TheStoryShowsItsPageThenOnlyTheLastLine) {
+    DrawPage(MENU_PAGE_STORY);
+    EXPECT_EQ(Quads("hud_skin.tga").size(), 1u);
+    EXPECT_EQ(Texts().size(), 3u);  // story, "Click screen to continue", version
+    for (int i = 0; i < 4; ++i) G_CountStoryClick();
+    DrawPage(MENU_PAGE_STORY);
+    EXPECT_TRUE(Quads("hud_skin.tga").empty());
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[0].sText, "Click screen to continue");
+}
+
+}  // namespace
