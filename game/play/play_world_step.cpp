@@ -626,7 +626,7 @@ AFTER_STEP_ENUM RunStep(CGameMap* pMap) {
 
 void G_ProcessTouchPoints() { G_ProcessTouchPointsInBox(G_GetCharacterBounds()->worldBox); }
 
-void G_ProcessGameWorld() {
+void G_RunGameWorld() {
     if (G_ProcessPendingExit()) return;
     if (G_ProcessEscRequest()) return;
     if (!g_pGameMap || !g_bMapLoaded) return;

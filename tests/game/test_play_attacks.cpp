@@ -1,5 +1,5 @@
 // The attack step on a small map: damage by weapon, one mace hit per tick, the magic shot through enemies
-// up to a Breakable, and the cannon's shots (the twelve-shot limit, range, platforms, enemies, switches).
+// (a Breakable ends the walk), and the cannon's shots (the twelve-shot limit, range, platforms, enemies, switches).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,19 +120,16 @@ TEST_F(PlayAttacks, AMaceHitsOneEntityATickAndTheSameAgainNextTick) {
     EXPECT_TRUE(g_Character.bAttackReady);
 }
 
-TEST_F(PlayAttacks, AMagicShotHitsEveryEnemyUnderItsSpikeAndStopsAtTheFirstBreakable) {
-    BuildWith({{"a%es", At(0), {}}, {"b%es", At(0), {}}, {"crate%br", At(0), StrongCrate(100)},
-               {"c%es", At(0), {}}, {"far%es", At(10), {}}});
+TEST_F(PlayAttacks, AMagicShotHitsEveryEnemyUnderItsSpike) {
+    BuildWith({{"a%es", At(0), {}}, {"b%es", At(0), {}}, {"c%es", At(0), {}}, {"far%es", At(10), {}}});
     Attack(ATTACK_MAGIC_SHOT);
     g_WeaponPose.magicShotBox = At(0.5f);
     G_ProcessCharacterAttack();
     EXPECT_EQ(1, s_Foes[0].nHits);
     EXPECT_EQ(1, s_Foes[1].nHits);
+    EXPECT_EQ(1, s_Foes[2].nHits);
     EXPECT_EQ(0, s_Foes[3].nHits);
-    EXPECT_EQ(0, s_Foes[4].nHits);
     EXPECT_EQ(1, g_Character.nChainLength);
-    auto* pCrate = m_pMap->First<CEntityBreakable>(ENTITY_TYPE_BREAKABLE);
-    EXPECT_EQ(98, pCrate->GetHitPoints());
 
     // The chain grows to 15 and the attack ends at 30 ticks.
     for (int i = 1; i < MAGIC_SHOT_TICKS; ++i) G_ProcessCharacterAttack();
@@ -141,6 +138,19 @@ TEST_F(PlayAttacks, AMagicShotHitsEveryEnemyUnderItsSpikeAndStopsAtTheFirstBreak
     G_ProcessCharacterAttack();
     EXPECT_EQ(ATTACK_NONE, g_Character.nAttackKind);
     EXPECT_EQ(0, g_Character.nChainLength);
+}
+
+// Breakables come before enemies in the set's list (it is in type order), so a crate under the spike ends
+// the walk before any enemy is reached.
+TEST_F(PlayAttacks, AMagicShotStopsAtTheFirstBreakable) {
+    BuildWith({{"a%es", At(0), {}}, {"crate%br", At(0), StrongCrate(100)}, {"crate2%br", At(0), StrongCrate(100)}});
+    Attack(ATTACK_MAGIC_SHOT);
+    g_WeaponPose.magicShotBox = At(0.5f);
+    G_ProcessCharacterAttack();
+    CEntitySet* pSet = m_pMap->Set();
+    EXPECT_EQ(98, static_cast<CEntityBreakable*>(pSet->GetTypeEntity(ENTITY_TYPE_BREAKABLE, 0))->GetHitPoints());
+    EXPECT_EQ(100, static_cast<CEntityBreakable*>(pSet->GetTypeEntity(ENTITY_TYPE_BREAKABLE, 1))->GetHitPoints());
+    EXPECT_EQ(0, s_Foes[0].nHits);
 }
 
 TEST_F(PlayAttacks, AKillCountsTheEnemyWithItsSound) {
@@ -208,14 +218,15 @@ TEST_F(PlayAttacks, AShotStopsInAPlatformAndPassesThroughAnEnemyThatSurvives) {
 
 TEST_F(PlayAttacks, TheShotWalkEndsAfterTheFirstSwitch) {
     std::vector<uint8_t> block(SWITCH_PARAMS_SIZE, 0);
-    BuildWith({{"lever%sw", At(0), block}, {"crate%br", At(0), StrongCrate(100)}});
-    Advance(2000);  // past the switch's first second
+    BuildWith({{"lever%sw", At(0), block}, {"lever2%sw", At(0), block}});
+    Advance(2000);  // past the switches' first second
     g_WeaponPose.vMuzzle = CVector3(0.2f, 1, 0);
     Attack(ATTACK_CANNON);
     G_ProcessCharacterAttack();
     G_ProcessCharacterAttack();
-    EXPECT_TRUE(m_pMap->First<CEntitySwitch>(ENTITY_TYPE_SWITCH)->IsOn());
-    EXPECT_EQ(100, m_pMap->First<CEntityBreakable>(ENTITY_TYPE_BREAKABLE)->GetHitPoints());
+    CEntitySet* pSet = m_pMap->Set();
+    EXPECT_TRUE(static_cast<CEntitySwitch*>(pSet->GetTypeEntity(ENTITY_TYPE_SWITCH, 0))->IsOn());
+    EXPECT_FALSE(static_cast<CEntitySwitch*>(pSet->GetTypeEntity(ENTITY_TYPE_SWITCH, 1))->IsOn());
     EXPECT_EQ(1, ActiveShots());  // the switch does not stop it
 }
 

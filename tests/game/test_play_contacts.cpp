@@ -194,7 +194,7 @@ TEST_F(PlayContacts, ADoorToASpawnPointThatDoesNotExistIsNotEntered) {
 std::vector<uint8_t> PipeBlock(const std::string& sSpawn) {
     std::vector<uint8_t> b;
     worldstep::PutName(b, sSpawn);
-    b.back() = 0;  // invisible
+    b.push_back(0);  // invisible
     b.push_back(1);  // pipe enter
     return b;
 }

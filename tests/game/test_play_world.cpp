@@ -36,7 +36,7 @@ protected:
     // One logic frame's world step after stepping the clock.
     void Frame(uint64_t nMs) {
         Advance(nMs);
-        G_ProcessGameWorld();
+        G_RunGameWorld();
     }
     // Steps of exactly one world tick each (17 ms).
     void Ticks(int n) {

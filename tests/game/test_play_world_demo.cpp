@@ -34,7 +34,7 @@ protected:
     }
     void Frame(uint64_t nMs) {
         Advance(nMs);
-        G_ProcessGameWorld();
+        G_RunGameWorld();
     }
     // Frames of 17 ms until the state changes; the milliseconds that took.
     uint64_t Until(uint8_t nState, uint64_t nLimit) {
