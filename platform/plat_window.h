@@ -171,6 +171,11 @@ VXC_API PLAT_HWND G_PlatGetParent(PLAT_HWND hWnd);
 VXC_API PLAT_HWND G_PlatGetDesktopWindow();
 VXC_API PLAT_HWND G_PlatGetDlgItem(PLAT_HWND hDlg, int nId);
 VXC_API int G_PlatGetDlgCtrlID(PLAT_HWND hWnd);
+// GetWindow relations: GW_CHILD the first child control, GW_HWNDNEXT the next sibling (in creation order);
+// null when there is none or for a dead window.
+constexpr uint32_t GW_HWNDNEXT = 2;
+constexpr uint32_t GW_CHILD = 5;
+VXC_API PLAT_HWND G_PlatGetWindow(PLAT_HWND hWnd, uint32_t nCmd);
 
 // Text (through WM_SETTEXT / WM_GETTEXT, so subclass procedures see them).
 VXC_API bool G_PlatSetWindowText(PLAT_HWND hWnd, const char* szText);

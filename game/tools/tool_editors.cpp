@@ -3,6 +3,7 @@
 #include "game/tools/tool_editors.h"
 
 #include "game/tools/tool_atmosphere.h"
+#include "game/tools/tool_entity_editor.h"
 #include "game/tools/tool_map_editor.h"
 
 bool g_bAtmosphereEditActive = false;
@@ -11,7 +12,7 @@ bool g_bMapPropEditActive = false;
 bool g_bMtlEditActive = false;
 
 void G_RefreshEditors() {
-    // Material editor and entity editor: not built yet.
+    // Material editor: not built yet.
     if (g_AtmosphereEditor.hWnd) {
         if (G_RefreshAtmosphereEditor() == 1) {
             G_SelectAtmosphereLight(0, 0);
@@ -21,10 +22,12 @@ void G_RefreshEditors() {
             G_HideAtmosphereEditor();
         }
     }
+    if (g_EntityEditor.hWnd && G_RefreshEntityEditor() != 1) G_HideEntityEditor();
     if (g_MapPropertyEditor.hWnd && G_RefreshMapPropertyEditor() != 1) G_HideMapPropertyEditor();
 }
 
 void G_DestroyEditors() {
     G_DestroyAtmosphereEditor();
+    G_DestroyEntityEditor();
     G_DestroyMapPropertyEditor();
 }
