@@ -1083,6 +1083,8 @@ PLAT_HWND G_PlatGetDlgItem(PLAT_HWND hDlg, int nId) {
     return nullptr;
 }
 
+bool G_PlatIsWindowEnabled(PLAT_HWND h) { return P_PlatIsLive(h) && h->bEnabled; }
+
 PLAT_HWND G_PlatGetWindow(PLAT_HWND h, uint32_t nCmd) {
     if (!P_PlatIsLive(h)) return nullptr;
     if (nCmd == GW_CHILD) return h->aChildren.empty() ? nullptr : h->aChildren.front();

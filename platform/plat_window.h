@@ -189,6 +189,7 @@ VXC_API bool G_PlatShowWindow(PLAT_HWND hWnd, int nCmd);  // true when it was vi
 VXC_API bool G_PlatIsWindowVisible(PLAT_HWND hWnd);
 VXC_API bool G_PlatIsIconic(PLAT_HWND hWnd);
 VXC_API bool G_PlatEnableWindow(PLAT_HWND hWnd, bool bEnable);
+VXC_API bool G_PlatIsWindowEnabled(PLAT_HWND hWnd);  // false for a dead window
 VXC_API bool G_PlatSetWindowPos(PLAT_HWND hWnd, PLAT_HWND hAfter, int x, int y, int nWidth, int nHeight, uint32_t nFlags);
 VXC_API bool G_PlatMoveWindow(PLAT_HWND hWnd, int x, int y, int nWidth, int nHeight, bool bRepaint);
 VXC_API bool G_PlatGetWindowRect(PLAT_HWND hWnd, PLAT_RECT_TYPE* pRect);
