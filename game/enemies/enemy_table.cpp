@@ -281,8 +281,12 @@ int G_FreeEnemyData(CEntityEnemySpawn* pHost) {
 
 int G_BindEnemyKind(CEntityEnemySpawn* pHost, int nKind) {
     if (!pHost) return VXC_RESULT_BAD_PARAMS;
-    if (pHost->GetKindData()) G_FreeEnemyData(pHost);
     ENEMY_FUNCS_TYPE* pFuncs = pHost->GetFuncs();
+    // A record still bound goes with its own kind's Release first, as the host does.
+    if (pHost->GetKindData()) {
+        if (pFuncs->pfnRelease) pFuncs->pfnRelease(pHost);
+        G_FreeEnemyData(pHost);
+    }
     if (nKind < 0 || nKind >= ENEMY_KINDS) {
         *pFuncs = {};
         return VXC_RESULT_OK;

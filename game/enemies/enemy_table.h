@@ -24,7 +24,7 @@ inline constexpr int ENEMY_DEFAULT_PARAMS_SIZE = 256;
 
 // Binds kind 0-15: 1; 3 for a null host; 17 when the record cannot be allocated (the callbacks are bound
 // all the same, the record stays null and every kind routine then does nothing). Any other kind clears the
-// ten callbacks and the record: 1. A record still attached is freed first.
+// ten callbacks and the record: 1. A record still attached is released (its kind's Release) and freed first.
 int G_BindEnemyKind(CEntityEnemySpawn* pHost, int nKind);
 // Destroys and frees the host's record, clears the pointer: 1; 3 for a null host.
 int G_FreeEnemyData(CEntityEnemySpawn* pHost);

@@ -89,8 +89,15 @@ CEntityEnemySpawn::CEntityEnemySpawn()
     m_nSubType = ENEMY_SPAWN_NO_KIND;
 }
 
-CEntityEnemySpawn::~CEntityEnemySpawn() {
-    if (m_pKindData) G_GetEntityServices()->pfnFreeEnemyData(this);
+CEntityEnemySpawn::~CEntityEnemySpawn() { M_FreeKindData(); }
+
+void CEntityEnemySpawn::M_FreeKindData() {
+    if (!m_pKindData) return;
+    // The kind lets go of what it holds outside its record (touch point, particles) while the record and
+    // the callbacks that belong to it are still there.
+    if (m_Funcs.pfnRelease) m_Funcs.pfnRelease(this);
+    G_GetEntityServices()->pfnFreeEnemyData(this);
+    m_pKindData = nullptr;
 }
 
 void CEntityEnemySpawn::M_ResetFields() {
@@ -120,24 +127,22 @@ CEntityEnemySpawn& CEntityEnemySpawn::operator=(const CEntityEnemySpawn& other) 
     m_nFixedItem = other.m_nFixedItem;
     m_nItemId = other.m_nItemId;
     m_Text = other.m_Text.CStr();
+    // The kind record is owned by one entity: the old one goes with the callbacks of its own kind, and the
+    // copy binds a record of its own from the copied text.
+    M_FreeKindData();
     m_Funcs = other.m_Funcs;
-    // The kind record is owned by one entity: the copy binds a record of its own from the copied text.
-    if (m_pKindData) G_GetEntityServices()->pfnFreeEnemyData(this);
-    m_pKindData = nullptr;
     if (other.m_pKindData) M_Rebind();
     return *this;
 }
 
 void CEntityEnemySpawn::Destroy() {
-    if (m_pKindData) G_GetEntityServices()->pfnFreeEnemyData(this);
-    m_pKindData = nullptr;
+    M_FreeKindData();
     CEntity::Destroy();
 }
 
 int CEntityEnemySpawn::M_Rebind() {
+    M_FreeKindData();
     const ENTITY_SERVICES_TYPE* pServices = G_GetEntityServices();
-    pServices->pfnFreeEnemyData(this);
-    m_pKindData = nullptr;
     const int nResult = pServices->pfnBindEnemyKind(this, m_nSubType);
     pServices->pfnLoadEnemyProfile(this);
     return nResult;
@@ -148,8 +153,7 @@ int CEntityEnemySpawn::M_Rebind() {
 int CEntityEnemySpawn::Create(const VMP_ENTITY_TYPE* pRecord) {
     const int nResult = CEntity::Create(pRecord);
     if (nResult != VXC_RESULT_OK) return nResult;
-    G_GetEntityServices()->pfnFreeEnemyData(this);
-    m_pKindData = nullptr;
+    M_FreeKindData();
     const uint8_t* p = pRecord->pParams;
     const uint32_t nSize = pRecord->nParamSize;
     if (p && nSize >= ENEMY_SPAWN_PARAMS_HEADER) {

@@ -68,17 +68,18 @@ public:
     // State, frame, next frame time 0; no respawn pending; callbacks and kind data null; not stompable;
     // spawn distance 10.0; no respawn, delay 0, no drop, random item 0; empty text; sub-type 255.
     CEntityEnemySpawn();
-    // Frees the kind data record.
+    // Releases the kind (its Release callback) and frees the kind data record.
     ~CEntityEnemySpawn() override;
     // Copies the base part, state, frame, next frame time, respawn time, can-be-stomped, every stored
-    // parameter and the text. The target never shares the source's kind data record: it frees its own and,
-    // when the source has a kind, binds its own from the copied sub-type and text (and loads its profile).
+    // parameter and the text. The target never shares the source's kind data record: it releases and frees
+    // its own (with its own kind's callbacks) and, when the source has a kind, binds its own from the copied
+    // sub-type and text (and loads its profile).
     // The body collision map and the clock are not copied.
     CEntityEnemySpawn& operator=(const CEntityEnemySpawn& other);
 
-    // Frees the kind data record, then the base Destroy.
+    // Releases the kind and frees the kind data record, then the base Destroy.
     void Destroy() override;
-    // Base Create (3 null record; its failure returned), frees the kind data, reads the block (or the
+    // Base Create (3 null record; its failure returned), releases the kind and frees the kind data, reads the block (or the
     // defaults and sub-type 255), binds the kind and loads its profile. 1 whatever the binding gave.
     int Create(const VMP_ENTITY_TYPE* pRecord) override;
     // The block of 28 + text length bytes: 1; 3 null pointer; 17 out of memory (null block, size 0).
@@ -156,12 +157,15 @@ public:
     // Replaces the text (null: empty). 1; 17 out of memory.
     int SetParamText(const char* szText);
 
-    // Frees the kind record, binds the kind of the sub-type and loads its profile (what EditorApply does
-    // after storing the values): the binding's result.
+    // Releases the kind and frees its record, binds the kind of the sub-type and loads its profile (what
+    // EditorApply does after storing the values): the binding's result.
     int M_Rebind();
 
 protected:
     void M_ResetFields();
+    // With a kind record: the bound Release callback first (a kind lets go of its touch point and particles
+    // while its record is still there), then pfnFreeEnemyData. Nothing without a record.
+    void M_FreeKindData();
 
     uint32_t m_nState;
     uint32_t m_nFrame;

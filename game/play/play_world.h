@@ -97,6 +97,8 @@ extern LEVEL_STATS_TYPE g_LevelStats;
 
 // One world step; main thread, once per logic frame of the game mode with a map loaded.
 void G_ProcessGameWorld();
+// The same world step (G_ProcessGameWorld only calls it).
+void G_RunGameWorld();
 // Stores the target and the three times, phase 0 (fade out) from now, g_ScreenFade 1.0 and game state 4.
 // The caller sets g_ScreenFadeColor first.
 void G_StartTransition(uint8_t nSpawnIndex, uint16_t nFadeOut, uint16_t nWait, uint16_t nFadeIn);

@@ -140,6 +140,33 @@ TEST_F(EnemyShooter, RespawnsHoldOneTouchPointAndAFreedMapNone) {
     EXPECT_EQ(0, TakenTouchPoints());
 }
 
+TEST_F(EnemyShooter, RebindsCopiesAndDestroyLeaveNoTouchPointBehind) {
+    WriteModel(ENEMY_KIND_KNIGHT, 1);
+    BuildEnemies({EnemySpec{ENEMY_KIND_LIONHEAD, {""}}, EnemySpec{ENEMY_KIND_SWAMP_MONSTER, {"facing_left false"}}});
+    ASSERT_GT(TicksToShot(400, 1), 0);
+    Tick();
+    ASSERT_EQ(2, TakenTouchPoints());
+
+    // The editor turns the Lionhead into a Knight.
+    Enemy(0)->SetSubType(ENEMY_KIND_KNIGHT);
+    EXPECT_EQ(1, Enemy(0)->M_Rebind());
+    EXPECT_EQ(ENEMY_KIND_KNIGHT, Record(0)->nKind);
+    Enemy(0)->Reset();
+    EXPECT_EQ(1, TakenTouchPoints());
+    // The Swamp Monster, its shot in flight, takes the Knight's place by copy.
+    *Enemy(1) = *Enemy(0);
+    EXPECT_EQ(ENEMY_KIND_KNIGHT, Record(1)->nKind);
+    EXPECT_EQ(0, TakenTouchPoints());
+    // Back to a shooter, spawned, then destroyed.
+    Enemy(1)->SetSubType(ENEMY_KIND_LIONHEAD);
+    Enemy(1)->M_Rebind();
+    Enemy(1)->Reset();
+    EXPECT_EQ(1, TakenTouchPoints());
+    Enemy(1)->Destroy();
+    EXPECT_EQ(0, TakenTouchPoints());
+    EXPECT_EQ(nullptr, Record(1));
+}
+
 TEST_F(EnemyShooter, WithEveryTouchPointTakenTheShotFliesButHurtsNobody) {
     std::vector<EnemySpec> specs(TOUCH_POINT_COUNT + 1, EnemySpec{ENEMY_KIND_SWAMP_MONSTER, {"facing_left false"}});
     BuildEnemies(specs);

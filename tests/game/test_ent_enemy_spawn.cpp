@@ -85,6 +85,7 @@ int SpyFree(CEntityEnemySpawn* pHost) {
     if (pHost->GetKindData()) {
         ++g_pSpy->nFrees;
         g_pSpy->freed.push_back(pHost->GetKindData());
+        Record("Free", pHost);
     }
     G_GetMemoryManager()->Free(pHost->GetKindData());
     pHost->SetKindData(nullptr);
@@ -423,6 +424,44 @@ TEST_F(EnemySpawnTest, ACopyBindsAKindRecordOfItsOwn) {
     EXPECT_NE(m_spy.freed[0], pHost->GetKindData());
     m_set.Free();
     EXPECT_EQ(m_spy.nFrees, 2);
+}
+
+// Another kind's Release, to tell whose callbacks ran.
+int OtherRelease(CEntityEnemySpawn* h) { return Record("OtherRelease", h); }
+
+TEST_F(EnemySpawnTest, TheOldKindIsReleasedBeforeItsRecordIsFreed) {
+    CEntityEnemySpawn* pHost = BuildKind(SpawnBlock(10.0f, 0, 0, 0, 0, 0, "level 2"), 15);
+    CEntitySet copy;
+    copy = m_set;
+    auto* pCopy = static_cast<CEntityEnemySpawn*>(copy.GetTypeEntity(ENTITY_TYPE_ENEMY_SPAWN, 0));
+    ASSERT_NE(pCopy->GetKindData(), nullptr);
+    const auto Expect = [&](const char* szRelease) {
+        const std::vector<Call> expected = {{szRelease, pCopy, 0, 0, nullptr, nullptr},
+                                            {"Free", pCopy, 0, 0, nullptr, nullptr}};
+        EXPECT_EQ(m_spy.calls, expected);
+        m_spy.calls.clear();
+    };
+
+    // Assignment: the target's own kind lets go of its record, not the source's.
+    pCopy->GetFuncs()->pfnRelease = &OtherRelease;
+    m_spy.calls.clear();
+    *pCopy = *pHost;
+    Expect("OtherRelease");
+    ASSERT_NE(pCopy->GetKindData(), nullptr);
+
+    pCopy->SetSubType(4);
+    EXPECT_EQ(pCopy->M_Rebind(), 1);
+    Expect("Release");
+    pCopy->Destroy();
+    Expect("Release");
+    EXPECT_EQ(pCopy->GetKindData(), nullptr);
+    // Nothing to release without a record.
+    pCopy->Destroy();
+    EXPECT_TRUE(m_spy.calls.empty());
+    pCopy->M_Rebind();
+    m_spy.calls.clear();
+    copy.Free();
+    Expect("Release");
 }
 
 // ----- Item drops -----
