@@ -95,6 +95,16 @@ int G_RegWriteVal(HKEY hRoot, const char* szPath, const char* szName, uint32_t n
         G_PlatRegSetValue(hRoot, szPath, szName, nType, static_cast<const uint8_t*>(pData), nSize));
 }
 
+int G_RegBeginBatch(HKEY hRoot) {
+    if (!hRoot) return VXC_RESULT_BAD_PARAMS;
+    return ResultFromError(G_PlatRegBeginBatch(hRoot));
+}
+
+int G_RegEndBatch(HKEY hRoot) {
+    if (!hRoot) return VXC_RESULT_BAD_PARAMS;
+    return ResultFromError(G_PlatRegEndBatch(hRoot));
+}
+
 void G_RegSetNoticeLog(CLog* pLog) {
     g_pNoticeLog.store(pLog);
     G_PlatRegSetNoticeCallback(pLog ? RouteNotice : nullptr);

@@ -30,6 +30,14 @@ VXC_API int G_RegReadVal(HKEY hRoot, const char* szPath, const char* szName, uin
 VXC_API int G_RegWriteVal(HKEY hRoot, const char* szPath, const char* szName, uint32_t nType, const void* pData,
                           uint32_t nSize);
 
+// A run of writes saved once at its end (the store's file is then written once, not per write). Between the
+// two calls the store is locked against other processes and a crash leaves it as it was before the run.
+// Runs nest; every begin needs its end, whatever the begin gave. Begin: 1; 3 for a null root; 6 no
+// access, 0 otherwise (the writes are then saved one by one). End: 1; 3 for a null root; 6 or 0 when the
+// run's writes could not be saved (the store notice says why).
+VXC_API int G_RegBeginBatch(HKEY hRoot);
+VXC_API int G_RegEndBatch(HKEY hRoot);
+
 // The store reports what it does on its own (a damaged store file kept aside and replaced by empty
 // settings, a save that failed) on the standard error stream, and also into this log when one is given
 // (null: the standard error stream only). The log must outlive its use here.

@@ -547,6 +547,12 @@ struct ROOT_STATE_TYPE {
     std::string sText;   // its bytes
     bool bRecent = false;
     int nPinFd = -1;
+    // A run of changes saved once at its end (G_PlatRegBeginBatch): its nesting depth, the file lock it holds
+    // from its beginning to its end (-1 when it could not lock: changes are then saved one by one), and
+    // whether the tree holds changes not saved yet.
+    int nBatchDepth = 0;
+    int nBatchLockFd = -1;
+    bool bBatchDirty = false;
 
     void Forget() {
         bCached = false;
@@ -612,13 +618,21 @@ public:
         m_sFile = m_sDir + "/" + pRoot->szName + ".reg";
     }
     ~CStoreAccess() {
-        if (m_nLockFd >= 0) close(m_nLockFd);  // closing releases the file lock
+        if (m_nLockFd >= 0 && !m_bBatchLock) close(m_nLockFd);  // closing releases the file lock
     }
     CStoreAccess(const CStoreAccess&) = delete;
     CStoreAccess& operator=(const CStoreAccess&) = delete;
 
     // Takes the file lock (creating the folder when bCreate is set) and reads the tree. 0 or an error.
     uint32_t Open(bool bCreate) {
+        if (m_nLockFd < 0 && m_pRoot->nBatchLockFd >= 0) {
+            // Inside a run of changes: its lock is held already, and while it holds unsaved changes the tree
+            // in memory is the store (no one else can have written the file meanwhile).
+            m_nLockFd = m_pRoot->nBatchLockFd;
+            m_bBatchLock = true;
+            if (m_pRoot->bBatchDirty) return PLAT_REG_OK;
+            return Load();
+        }
         if (bCreate) {
             const int nErr = MakeDirs(m_sDir);
             if (nErr != 0) return ErrorFromErrno(nErr);
@@ -651,6 +665,11 @@ public:
             m_pRoot->Forget();
             return PLAT_REG_ACCESS_DENIED;
         }
+        if (m_bBatchLock) {
+            // Saved when the run of changes ends.
+            m_pRoot->bBatchDirty = true;
+            return PLAT_REG_OK;
+        }
         std::string sText = Serialize(m_pRoot->szName, m_pRoot->tree);
         const std::string sTemp = m_sFile + ".tmp";
         int nErr = 0;
@@ -676,6 +695,33 @@ public:
         }
         m_pRoot->Remember(m_sFile, FILE_ID_TYPE::From(st), std::move(sText), fd);
         return PLAT_REG_OK;
+    }
+
+    // Starts a run of changes (or a nested one): takes the file lock, making the folder when needed, and keeps
+    // it until the run ends. 0, or the error that kept it from locking (the run then saves as it goes).
+    uint32_t BeginBatch() {
+        if (m_pRoot->nBatchDepth++ > 0) return PLAT_REG_OK;
+        const uint32_t nErr = Open(true);
+        if (nErr != PLAT_REG_OK) return nErr;
+        if (!Locked()) return PLAT_REG_ACCESS_DENIED;
+        m_pRoot->nBatchLockFd = m_nLockFd;
+        m_pRoot->bBatchDirty = false;
+        m_bBatchLock = true;
+        return PLAT_REG_OK;
+    }
+
+    // Ends a run of changes; the outermost end saves what changed in it and gives up the lock. 0 or the
+    // save's error.
+    uint32_t EndBatch() {
+        if (m_pRoot->nBatchDepth == 0 || --m_pRoot->nBatchDepth > 0) return PLAT_REG_OK;
+        if (m_pRoot->nBatchLockFd < 0) return PLAT_REG_OK;
+        // This access owns the lock from here on and releases it when it goes.
+        m_nLockFd = m_pRoot->nBatchLockFd;
+        m_pRoot->nBatchLockFd = -1;
+        m_bBatchLock = false;
+        if (!m_pRoot->bBatchDirty) return PLAT_REG_OK;
+        m_pRoot->bBatchDirty = false;
+        return Save();
     }
 
     // True when changes can be saved: the folder exists and may be written, or can be made.
@@ -776,6 +822,7 @@ private:
     std::string m_sFile;
     int m_nLockFd = -1;
     bool m_bBlocked = false;
+    bool m_bBatchLock = false;  // the lock belongs to a run of changes, not to this access
 };
 
 // Runs an operation on a root's tree. The operation returns an error number and sets *pChanged when it
@@ -932,6 +979,20 @@ uint32_t G_PlatRegSetValue(HKEY hRoot, const char* szPath, const char* szName, u
         *pChanged = true;
         return PLAT_REG_OK;
     });
+}
+
+uint32_t G_PlatRegBeginBatch(HKEY hRoot) {
+    ROOT_STATE_TYPE* pRoot = RootOf(hRoot);
+    if (!pRoot) return PLAT_REG_BAD_HANDLE;
+    CStoreAccess access(pRoot);
+    return access.BeginBatch();
+}
+
+uint32_t G_PlatRegEndBatch(HKEY hRoot) {
+    ROOT_STATE_TYPE* pRoot = RootOf(hRoot);
+    if (!pRoot) return PLAT_REG_BAD_HANDLE;
+    CStoreAccess access(pRoot);
+    return access.EndBatch();
 }
 
 void G_PlatRegSetNoticeCallback(PLAT_REG_NOTICE_FUNC pCallback) { g_pNoticeCallback.store(pCallback); }

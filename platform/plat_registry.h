@@ -19,7 +19,7 @@
 // Every operation works under an exclusive lock on a lock file beside the file ("<file>.lock") and reads
 // the file again only when it changed since it was last read or written (its inode, size and times; a file
 // changed in the last seconds is compared byte for byte); values are found by name through an index.
-// Every change writes the file whole through a temporary file that is flushed to disk and renamed over the
+// Every change (or run of changes, see G_PlatRegBeginBatch) writes the file whole through a temporary file that is flushed to disk and renamed over the
 // old one, so a reader or a killed writer only ever sees the old or the new file. Writing a value the
 // store already holds is no change and saves nothing. A file that cannot be parsed is renamed aside ("<file>.damaged-<time>[-n]"), reported
 // through the notice callback, and the store starts empty; it is never overwritten.
@@ -91,6 +91,16 @@ VXC_API uint32_t G_PlatRegQueryValue(HKEY hRoot, const char* szPath, const char*
 // Writes a value into an existing key (2 when the key does not exist: it is not created).
 VXC_API uint32_t G_PlatRegSetValue(HKEY hRoot, const char* szPath, const char* szName, uint32_t nType,
                                    const uint8_t* pData, uint32_t nSize);
+
+// A run of changes saved once. From G_PlatRegBeginBatch to the matching G_PlatRegEndBatch this process holds
+// the root's file lock (other processes wait for it) and every change to the root, from any thread of the
+// process, is made in memory only; the end saves them together, as one atomic save. A crash in between
+// leaves the file as it was before the run. Runs nest: the outermost end saves. Begin gives 0, or the error
+// that kept it from locking the store (the changes are then saved one by one, as outside a run); call End
+// in both cases. End gives 0 or the error of the save (reported as a notice too: the run's changes are then
+// not kept). Keep a run short: every other process waits for its end.
+VXC_API uint32_t G_PlatRegBeginBatch(HKEY hRoot);
+VXC_API uint32_t G_PlatRegEndBatch(HKEY hRoot);
 
 // Receives the store's notices (a damaged file set aside, a file that could not be saved). Without a
 // callback the notices go to the standard error stream. Pass null to go back to that.

@@ -782,6 +782,8 @@ uint16_t G_PlatRegisterClass(const PLAT_WNDCLASS_TYPE* pClass) {
     return static_cast<uint16_t>(0xC000 + s_aClasses.size());
 }
 
+bool P_PlatClassExists(const char* szClassName) { return P_FindClass(szClassName) != nullptr; }
+
 bool G_PlatUnregisterClass(const char* szClassName) {
     if (!P_FindClass(szClassName)) return false;
     for (PLAT_HWND h : s_Live)
@@ -789,6 +791,7 @@ bool G_PlatUnregisterClass(const char* szClassName) {
     for (auto it = s_aClasses.begin(); it != s_aClasses.end(); ++it) {
         if (strcasecmp(it->sName.c_str(), szClassName) == 0 && it->nControl == PLAT_CONTROL_NONE &&
             it->cls.pfnWndProc != P_DialogClassProc) {
+            P_PlatForgetClassImages(szClassName);
             s_aClasses.erase(it);
             return true;
         }
@@ -913,6 +916,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
     }
     s_Live.insert(h);
     if (!bChild) s_aTopLevels.push_back(h);
+    if (!bChild && !bMemory) P_PlatApplyClassImages(h);
     P_ApplyStyle(h);
     P_ApplyCss(h);
 
@@ -1695,6 +1699,7 @@ void G_PlatWindowShutdown() {
         while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     }
     if (s_bSdlVideo) {
+        P_PlatDropSdlCursors();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         s_bSdlVideo = false;
         s_bSdlTried = false;

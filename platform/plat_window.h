@@ -209,6 +209,25 @@ VXC_API bool G_PlatGetCursorPos(PLAT_POINT_TYPE* pPoint);
 VXC_API bool G_PlatSetCursorPos(int x, int y);
 VXC_API int G_PlatShowCursor(bool bShow);  // the new display count; the cursor shows while it is >= 0
 VXC_API int16_t G_PlatGetKeyState(int nVirtualKey);  // high bit set while down
+
+// Icons and cursor of a window class. An image: nWidth x nHeight pixels (1 to 256 each), rows from the top,
+// 4 bytes a pixel (red, green, blue, alpha); the pixels are copied. The icons are several sizes of one
+// picture (at most 8), of which the window system picks the size it shows; the cursor's pixels of alpha 0
+// are transparent, and its hot spot lies inside it. Windows made of the class from then on carry them (a
+// display window's cursor shows while the pointer is over it). False for an unknown class or a bad image;
+// a count of 0 (or a null cursor) goes back to the window system's own.
+struct PLAT_IMAGE_TYPE {
+    int nWidth;
+    int nHeight;
+    const uint8_t* pPixels;
+};
+VXC_API bool G_PlatSetClassIcons(const char* szClassName, const PLAT_IMAGE_TYPE* pIcons, int nCount);
+VXC_API bool G_PlatSetClassCursor(const char* szClassName, const PLAT_IMAGE_TYPE* pCursor, int nHotX, int nHotY);
+// What the window system holds: the sizes of a top-level window's icons (up to nMax into the arrays; the
+// count, or -1 when it cannot be read), and the cursor it shows while the pointer is at a client point of
+// the window (the pointer is moved there; false when it cannot be read).
+VXC_API int G_PlatGetWindowIconSizes(PLAT_HWND hWnd, int* pWidths, int* pHeights, int nMax);
+VXC_API bool G_PlatGetCursorShownAt(PLAT_HWND hWnd, int x, int y, int* pWidth, int* pHeight, int* pHotX, int* pHotY);
 // Key messages carry the virtual-key code of the active keyboard layout (the letter keys are named by
 // the letter they type: on a German layout the key in the US Y position is 'Z') and the scan code of the
 // key's position, which no layout changes. The mapping below is by position (the US layout).

@@ -27,6 +27,7 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: P_PlatQueuePost(h, WM_CLOSE, 0, 0); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: P_PlatNativeActivate(h, true); break;
+                case SDL_WINDOWEVENT_ENTER: P_PlatShowClassCursor(h); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: P_PlatNativeActivate(h, false); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     h->bIconic = true;

@@ -134,6 +134,14 @@ void P_PlatCheckSizeMoveEnd(uint64_t nNow);
 void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive);
 uint64_t P_PlatNow();
 int P_PlatSdlXFd();
+// Class images (plat_window_images.cpp): put a class's icons and cursor on a new top-level window, show a
+// display window's cursor when the pointer enters it, forget a class, and drop the SDL cursors before SDL's
+// video goes (it frees them).
+bool P_PlatClassExists(const char* szClassName);
+void P_PlatApplyClassImages(PLAT_HWND h);
+void P_PlatShowClassCursor(PLAT_HWND h);
+void P_PlatForgetClassImages(const char* szClassName);
+void P_PlatDropSdlCursors();
 // Texts of the system (code page 1252) to and from the UTF-8 of GTK and SDL.
 std::string P_PlatToUtf8(const char* szText);
 std::string P_PlatFromUtf8(const char* szText);

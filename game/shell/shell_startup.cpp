@@ -244,6 +244,9 @@ void G_CheckFirstRun() {
         return;
     }
     G_ShellSay("***This is the first program run***\r\n");
+    // The key and every default are saved together at the end: a crash in between leaves no program key,
+    // so the next start is a first run again.
+    G_RegBeginBatch(HKEY_LOCAL_MACHINE);
     if (G_RegCreateKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY) == VXC_RESULT_OK) {
         G_FindDirectories();
         G_SaveProgramDefaults();
@@ -251,6 +254,7 @@ void G_CheckFirstRun() {
     } else {
         G_ShellSay("Cannot create program registry entries; no configuration will be saved.\r\n");
     }
+    G_RegEndBatch(HKEY_LOCAL_MACHINE);
     if (G_MakeAppDataDir(kAppFolder, kAppSubFolder) != VXC_RESULT_OK)
         G_ShellSay("Cannot create program application data directory.\r\n");
 }

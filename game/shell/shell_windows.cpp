@@ -11,6 +11,7 @@
 #include "engine/input/vx_input.h"
 #include "engine/render/vx_renderer.h"
 #include "game/play/play_video.h"
+#include "game/shell/shell_images.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_subsystems.h"
@@ -127,6 +128,7 @@ PLAT_HWND G_CreateMainWindow() {
     wc.szClassName = SHELL_MAIN_CLASS;
     wc.nKind = PLAT_WINDOW_KIND_DISPLAY;
     if (!G_PlatRegisterClass(&wc)) return nullptr;
+    G_SetClassImages(SHELL_MAIN_CLASS);
     // The display's pixel format: 32-bit colour, 24-bit depth, 8-bit stencil, double buffered.
     const PLAT_GL_FORMAT_TYPE format = {32, 8, 24, 8, true};
     G_PlatGLSetFormatRequest(&format);
@@ -149,6 +151,7 @@ PLAT_HWND G_CreateConsoleWindow() {
     wc.szClassName = SHELL_CONSOLE_CLASS;
     wc.nKind = PLAT_WINDOW_KIND_GTK;
     if (!G_PlatRegisterClass(&wc)) return nullptr;
+    G_SetClassImages(SHELL_CONSOLE_CLASS);
     const int nScreenWidth = G_PlatGetSystemMetrics(SM_CXSCREEN);
     const int nScreenHeight = G_PlatGetSystemMetrics(SM_CYSCREEN);
     const int nWidth = nScreenWidth < 800 ? 400 : 640;

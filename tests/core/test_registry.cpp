@@ -587,6 +587,89 @@ TEST_F(RegistryTest, WriterKilledWhileSavingLeavesAWholeFile) {
     for (const std::string& sName : ListDir(StoreDir())) EXPECT_EQ(sName.find(".damaged-"), std::string::npos) << sName;
 }
 
+// A run of writes (the first run's defaults) is saved once, at its end, and whole.
+TEST_F(RegistryTest, ARunOfWritesIsSavedOnceAtItsEnd) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "Before"), 1);
+    const std::string sBefore = vxtest::ReadFileBytes(StoreFile());
+    struct stat before {};
+    ASSERT_EQ(stat(StoreFile().c_str(), &before), 0);
+
+    const int nValues = 60;
+    char szText[260] = "Z:\\opt\\somnara\\textures";
+    ASSERT_EQ(G_RegBeginBatch(HKEY_LOCAL_MACHINE), 1);
+    ASSERT_EQ(G_RegBeginBatch(HKEY_LOCAL_MACHINE), 1);  // nested: only the outermost end saves
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY), 1);
+    for (int i = 0; i < nValues; ++i) {
+        const uint32_t nValue = static_cast<uint32_t>(i * 3);
+        ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, ("v" + std::to_string(i)).c_str(), REG_DWORD, &nValue, 4), 1);
+    }
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "texture_dir", REG_SZ, szText, 260), 1);
+    // This process reads its own writes; the file is untouched so far.
+    uint32_t nValue = 0, nSize = 4;
+    ASSERT_EQ(G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "v7", nullptr, &nValue, &nSize), 1);
+    EXPECT_EQ(nValue, 21u);
+    EXPECT_EQ(G_RegEndBatch(HKEY_LOCAL_MACHINE), 1);
+    struct stat during {};
+    ASSERT_EQ(stat(StoreFile().c_str(), &during), 0);
+    EXPECT_EQ(during.st_ino, before.st_ino);
+    EXPECT_EQ(vxtest::ReadFileBytes(StoreFile()), sBefore);
+
+    EXPECT_EQ(G_RegEndBatch(HKEY_LOCAL_MACHINE), 1);
+    EXPECT_EQ(G_RegEndBatch(HKEY_LOCAL_MACHINE), 1);  // an end without a run does nothing
+    // Another process finds every value, and the earlier key, in the one file saved.
+    EXPECT_EQ(RunInChild([&] {
+                  bool bOK = G_RegQueryKey(HKEY_LOCAL_MACHINE, "Before");
+                  for (int i = 0; i < nValues && bOK; ++i) {
+                      uint32_t nRead = 0, nReadSize = 4, nType = 0;
+                      bOK = G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, ("v" + std::to_string(i)).c_str(), &nType,
+                                         &nRead, &nReadSize) == 1 &&
+                            nType == REG_DWORD && nRead == static_cast<uint32_t>(i * 3);
+                  }
+                  char aText[260] = {};
+                  uint32_t nTextSize = sizeof(aText);
+                  return bOK && G_RegReadVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "texture_dir", nullptr, aText, &nTextSize) == 1 &&
+                         nTextSize == 260 && std::memcmp(aText, szText, 260) == 0;
+              }),
+              0);
+    for (const std::string& sName : ListDir(StoreDir())) EXPECT_EQ(sName.find(".tmp"), std::string::npos) << sName;
+    EXPECT_TRUE(g_notices.empty());
+}
+
+// A process that dies inside a run leaves the store as it was, and other processes can go on with it.
+TEST_F(RegistryTest, ACrashInsideARunLeavesTheStoreAsItWas) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "Before"), 1);
+    const std::string sBefore = vxtest::ReadFileBytes(StoreFile());
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const uint32_t nOne = 1;
+        G_RegBeginBatch(HKEY_LOCAL_MACHINE);
+        G_RegCreateKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY);
+        G_RegWriteVal(HKEY_LOCAL_MACHINE, PROGRAM_KEY, "audio_enable", REG_DWORD, &nOne, 4);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(nStatus));
+    EXPECT_EQ(vxtest::ReadFileBytes(StoreFile()), sBefore);
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY));
+    EXPECT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY), 1);  // the lock went with the process
+    EXPECT_TRUE(g_notices.empty());
+}
+
+// A store that cannot be locked: the run saves nothing of its own, and each write fails as it would alone.
+TEST_F(RegistryTest, ARunOnAStoreThatCannotBeMadeFailsEachWrite) {
+    ASSERT_TRUE(vxtest::WriteFileBytes(m_dir.Path() + "/plain", "not a folder"));
+    vxtest::ScopedEnv config("XDG_CONFIG_HOME", m_dir.Path() + "/plain");
+    EXPECT_NE(G_RegBeginBatch(HKEY_LOCAL_MACHINE), 1);
+    EXPECT_NE(G_RegCreateKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY), 1);
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, PROGRAM_KEY));
+    EXPECT_EQ(G_RegEndBatch(HKEY_LOCAL_MACHINE), 1);
+    EXPECT_EQ(G_RegBeginBatch(nullptr), 3);
+    EXPECT_EQ(G_RegEndBatch(nullptr), 3);
+}
+
 TEST_F(RegistryTest, NoticesReachTheGivenLog) {
     ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
     ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), "not a store file"));

@@ -8,6 +8,9 @@
 #include "core/vxc_cvar.h"
 #include "core/vxc_log.h"
 #include "core/vxc_registry.h"
+#include "engine/audio/vx_audiostream.h"
+#include "engine/audio/vx_oggstream.h"
+#include "engine/input/vx_input.h"
 #include "engine/render/vx_renderer.h"
 #include "game/play/play_character.h"
 #include "game/play/play_items.h"
@@ -16,10 +19,15 @@
 #include "game/shell/shell_commands.h"
 #include "game/shell/shell_dirs.h"
 #include "game/shell/shell_settings.h"
+#include "game/entities/ent_platform.h"
+#include "game/entities/ent_set.h"
 #include "game/world/world_map.h"
 #include "platform/plat_display.h"
+#include "platform/plat_message.h"
+#include "platform/plat_registry.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/game_harness.h"
+#include "tests/game/map_writer.h"
 
 namespace {
 
@@ -118,6 +126,23 @@ TEST_F(CommandTest, SettingsCommandsReportBothScopes) {
     ASSERT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY), 1);
     EXPECT_EQ(Run("loadsettings"),
               "Load Settings: Could not load program settings.\r\nLoad Settings: User configuration loaded.\r\n");
+}
+
+// The program key cannot be made (every save of the store fails: its temporary file's name is taken by a
+// folder) while the user key is there and already holds what would be written: the program scope reports
+// its failure, the user scope is saved, and the store says why.
+TEST_F(CommandTest, SaveSettingsWhenTheProgramKeyCannotBeMade) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, SHELL_USER_KEY), 1);
+    ASSERT_EQ(G_SaveUserSettings(), 1);
+    const std::string sStore = G_PlatRegStoreFile(HKEY_LOCAL_MACHINE);
+    std::filesystem::create_directories(sStore + ".tmp");
+    G_RegSetNoticeLog(g_pConsole->GetLog());
+    const std::string sLog = Run("savesettings");
+    G_RegSetNoticeLog(nullptr);
+    std::filesystem::remove(sStore + ".tmp");
+    EXPECT_EQ(sLog, "Settings store: cannot save \"" + sStore + "\" (Is a directory); the change was not kept.\r\n"
+                    "Save Settings: Could not save program settings.\r\nSave Settings: User configuration saved.\r\n");
+    EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY));
 }
 
 namespace {
@@ -249,6 +274,51 @@ TEST_F(CommandTest, PlatformCommandsAreSilentWithoutAMatch) {
     }
 }
 
+// The platform commands on a map's own platform ("lift01%pf" of the small test map).
+class PlatformCommandTest : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        m_pszOldMapDir = g_pszMapDir;
+        m_sMapDir = G_PlatFromPosixPath(m_Dir.File("maps").c_str());
+        g_pszMapDir = m_sMapDir.data();
+        maptest::WriteMap(m_Dir.File("maps/t"), "t", false);
+        ASSERT_EQ(LoadGameMap("t"), 1) << LogText();
+        CEntitySet* pSet = g_pGameMap->GetEntitySet();
+        for (int i = 0; pSet && i < pSet->GetCount(); ++i) {
+            if (pSet->GetEntity(i) && pSet->GetEntity(i)->GetType() == ENTITY_TYPE_PLATFORM)
+                m_pLift = static_cast<CEntityPlatform*>(pSet->GetEntity(i));
+        }
+        ASSERT_NE(m_pLift, nullptr);
+    }
+    void TearDown() override {
+        G_FreeGameMap();
+        g_pszMapDir = m_pszOldMapDir;
+        CommandTest::TearDown();
+    }
+    CEntityPlatform* m_pLift = nullptr;
+    char* m_pszOldMapDir = nullptr;
+    std::string m_sMapDir;
+};
+
+TEST_F(PlatformCommandTest, RunFramesAndStartPlatDriveTheNamedPlatform) {
+    const int32_t nFrame = m_pLift->GetFrame();
+    // Two words, another name, a name over 128 characters: nothing.
+    for (const char* sz : {"lift01%pf 3", "lift01%pf 3 9 1", "lift02%pf 3 9", "LIFT01%PF 3 9"}) {
+        EXPECT_EQ(Run("runframes", sz), "") << sz;
+        EXPECT_EQ(m_pLift->GetFrame(), nFrame) << sz;
+    }
+    EXPECT_EQ(Run("runframes", "  lift01%pf\t3  9 "), "");
+    EXPECT_EQ(m_pLift->GetFrame(), 3);
+
+    EXPECT_EQ(Run("stopplat", "lift01%pf"), "");
+    EXPECT_EQ(m_pLift->IsProcessing(), 0);
+    EXPECT_EQ(Run("startplat", (std::string(129, 'l') + " lift01%pf").c_str()), "");
+    EXPECT_EQ(m_pLift->IsProcessing(), 0);
+    EXPECT_EQ(Run("startplat", "lift01%pf b"), "");
+    EXPECT_EQ(m_pLift->IsProcessing(), 1);
+}
+
 TEST_F(CommandTest, MapCommandsAreRegisteredAndQuietWithoutAMap) {
     for (const char* sz : {"v3dbuild", "mapbuild", "mapupdate", "mapplay", "mapedit", "mapsave", "mtlreset",
                            "atmospherereset", "lightreset", "fogreset", "mapunlock"})
@@ -338,6 +408,83 @@ TEST_F(VideoDisplayCommandTest, VidChangeParsesItsIndexAndSwitch) {
     EXPECT_NE(sFull.find(" : Fullscreen)"), std::string::npos) << sFull;
     EXPECT_EQ(g_bVideoFullscreen, 1);
     EXPECT_EQ(g_bVideoSync, 1);
+}
+
+// The range goes to the input system whether the change worked or not: a move in the middle of the client
+// area is a move again (with the stale range it was taken for the edge, and the pointer re-centred).
+TEST_F(VideoDisplayCommandTest, BothOutcomesHandTheMouseRangeOver) {
+    auto StaleRange = [] { g_pInput->SetMouseRange({0, 0, 8, 8}, {4, 4}); };
+    auto MoveSeen = [this] {
+        g_pInput->ClearEvents();
+        MoveMouse(100, 90);
+        return g_pInput->GetEvent(0) != nullptr;
+    };
+    StaleRange();
+    ASSERT_FALSE(MoveSeen());
+    const std::string sSwitched = Run("vidchange", "0 -win");
+    ASSERT_NE(sSwitched.find("Video mode switched ("), std::string::npos) << sSwitched;
+    EXPECT_TRUE(MoveSeen());
+
+    StaleRange();
+    g_nVideoWidth = 1234;  // no such full-screen mode
+    g_bVideoFullscreen = 1;
+    const std::string sRefused = Run("vidreset");
+    ASSERT_NE(sRefused.find("Unable to switch video modes ("), std::string::npos) << sRefused;
+    EXPECT_TRUE(MoveSeen());
+}
+
+// The loaded map's music, streaming through OpenAL Soft's silent output.
+class MapMusicTest : public gametest::GameHarness {
+protected:
+    void SetUp() override {
+        GameHarness::SetUp();
+        ASSERT_TRUE(StartDisplay());
+        ASSERT_TRUE(StartAudio()) << LogText();
+        ASSERT_EQ(LoadGameMap("gardens_01"), 1) << LogText();
+        g_pGameMap->PlayMusic(-1, false);
+        m_pStream = g_pGameMap->GetMusicStream()->GetStream();
+        ASSERT_TRUE(m_pStream && m_pStream->IsPlayThreadRunning()) << LogText();
+        m_pStream->Play();
+        ASSERT_TRUE(m_pStream->IsPlaying());
+    }
+    void TearDown() override {
+        G_FreeGameMap();  // the stream goes before the audio
+        g_ProgramMode = m_nOldMode;
+        GameHarness::TearDown();
+    }
+    std::string Run(const char* szName) {
+        ClearLog();
+        EXPECT_EQ(g_pFuncManager->Execute(szName, nullptr), 1) << szName;
+        return LogText();
+    }
+    CAudioStream* m_pStream = nullptr;
+    uint8_t m_nOldMode = g_ProgramMode;
+};
+
+TEST_F(MapMusicTest, ShowGuiPausesAndShowGamePlays) {
+    g_ProgramMode = PROGRAM_MODE_GAME;
+    EXPECT_EQ(Run("showgui"), "");
+    EXPECT_FALSE(m_pStream->IsPlaying());
+    EXPECT_EQ(Run("showgame"), "");
+    EXPECT_TRUE(m_pStream->IsPlaying());
+    // Already in the game: nothing to resume or pause.
+    m_pStream->Pause();
+    EXPECT_EQ(Run("showgame"), "");
+    EXPECT_FALSE(m_pStream->IsPlaying());
+}
+
+TEST_F(MapMusicTest, DeactivationPausesAndActivationResumesOnlyInTheGame) {
+    g_ProgramMode = PROGRAM_MODE_GAME;
+    SendToMainWindow(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(m_pStream->IsPlaying());
+    SendToMainWindow(WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_TRUE(m_pStream->IsPlaying());
+
+    g_ProgramMode = PROGRAM_MODE_FRONTEND;
+    SendToMainWindow(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(m_pStream->IsPlaying());
+    SendToMainWindow(WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    EXPECT_FALSE(m_pStream->IsPlaying());
 }
 
 TEST(CommandRegistration, AFullManagerFailsAfterItsRoom) {

@@ -59,6 +59,21 @@ TEST_F(MainWindowTest, ClientAreaOfTheVideoSizeCentred) {
     EXPECT_EQ(origin.y, (G_PlatGetSystemMetrics(SM_CYSCREEN) - 600) / 2);
 }
 
+// The window system holds the icon group's three sizes, and shows cursor 114 (32 x 32, hot spot at the
+// arrow's tip) over the client area.
+TEST_F(MainWindowTest, CarriesTheProgramsIconsAndCursor) {
+    int aWidths[8] = {}, aHeights[8] = {};
+    ASSERT_EQ(G_PlatGetWindowIconSizes(g_hMainWnd, aWidths, aHeights, 8), 3);
+    EXPECT_EQ(std::vector<int>(aWidths, aWidths + 3), (std::vector<int>{16, 32, 48}));
+    EXPECT_EQ(std::vector<int>(aHeights, aHeights + 3), (std::vector<int>{16, 32, 48}));
+    int nWidth = 0, nHeight = 0, nHotX = -1, nHotY = -1;
+    ASSERT_TRUE(G_PlatGetCursorShownAt(g_hMainWnd, 200, 150, &nWidth, &nHeight, &nHotX, &nHotY));
+    EXPECT_EQ(nWidth, 32);
+    EXPECT_EQ(nHeight, 32);
+    EXPECT_EQ(nHotX, 0);
+    EXPECT_EQ(nHotY, 0);
+}
+
 TEST_F(MainWindowTest, MessagesBeforeAndAfterTheLogicIsUp) {
     struct Row {
         bool bLogicUp;
@@ -219,6 +234,12 @@ TEST_F(ConsoleWindowTest, PanesFollowTheScreenWidth) {
     EXPECT_EQ(out.right - out.left, bWide ? 636 : 396);
     EXPECT_EQ(out.bottom - out.top, bWide ? 290 : 170);
     EXPECT_EQ(in.top - out.top, bWide ? 290 : 170);
+}
+
+TEST_F(ConsoleWindowTest, CarriesTheProgramsIcons) {
+    int aWidths[8] = {};
+    ASSERT_EQ(G_PlatGetWindowIconSizes(g_hConsoleWnd, aWidths, nullptr, 8), 3);
+    EXPECT_EQ(std::vector<int>(aWidths, aWidths + 3), (std::vector<int>{16, 32, 48}));
 }
 
 TEST_F(ConsoleWindowTest, EnterRunsTheLineAndThePaneShowsTheLog) {

@@ -1,0 +1,311 @@
+// Icons and cursors of window classes: kept per class, put on every top-level window made of the class
+// (GTK windows through their icon list and their GDK window's cursor; display windows through the X
+// window's _NET_WM_ICON, which takes every size where SDL would take one, and SDL's cursor), and read back
+// from the X server for checks.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <gdk/gdkx.h>
+#include <strings.h>
+
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/plat_window_impl.h"
+
+namespace {
+
+constexpr int kMaxImageSide = 256;
+constexpr int kMaxIcons = 8;
+
+struct IMAGE {
+    int nWidth = 0;
+    int nHeight = 0;
+    std::vector<uint8_t> rgba;
+};
+
+struct CLASS_IMAGES {
+    std::vector<IMAGE> aIcons;
+    bool bCursor = false;
+    IMAGE cursor;
+    int nHotX = 0;
+    int nHotY = 0;
+    SDL_Cursor* pSdlCursor = nullptr;  // made on first use; SDL frees it when its video goes
+    GdkCursor* pGdkCursor = nullptr;
+};
+
+// Keyed by the class name in lower case (class names compare without regard to case).
+std::map<std::string, CLASS_IMAGES> s_Images;
+
+std::string Key(const char* szName) {
+    std::string s = szName ? szName : "";
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+CLASS_IMAGES* Find(const std::string& sClass) {
+    auto it = s_Images.find(Key(sClass.c_str()));
+    return it == s_Images.end() ? nullptr : &it->second;
+}
+
+bool Copy(const PLAT_IMAGE_TYPE* pImage, IMAGE* pOut) {
+    if (!pImage || !pImage->pPixels || pImage->nWidth < 1 || pImage->nHeight < 1 || pImage->nWidth > kMaxImageSide ||
+        pImage->nHeight > kMaxImageSide)
+        return false;
+    pOut->nWidth = pImage->nWidth;
+    pOut->nHeight = pImage->nHeight;
+    pOut->rgba.assign(pImage->pPixels, pImage->pPixels + static_cast<size_t>(pImage->nWidth) * pImage->nHeight * 4);
+    return true;
+}
+
+GdkPixbuf* Pixbuf(const IMAGE& image) {
+    GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.nWidth, image.nHeight);
+    if (!p) return nullptr;
+    const int nStride = gdk_pixbuf_get_rowstride(p);
+    guchar* pDst = gdk_pixbuf_get_pixels(p);
+    for (int y = 0; y < image.nHeight; ++y)
+        std::memcpy(pDst + static_cast<size_t>(y) * nStride, image.rgba.data() + static_cast<size_t>(y) * image.nWidth * 4,
+                    static_cast<size_t>(image.nWidth) * 4);
+    return p;
+}
+
+bool SdlX11(SDL_Window* pWindow, Display** ppDisplay, Window* pWindowId) {
+    if (!pWindow) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
+    *ppDisplay = info.info.x11.display;
+    *pWindowId = info.info.x11.window;
+    return true;
+}
+
+bool GdkX11(GtkWidget* pWindow, Display** ppDisplay, Window* pWindowId) {
+    if (!pWindow) return false;
+    gtk_widget_realize(pWindow);
+    GdkWindow* pGdk = gtk_widget_get_window(pWindow);
+    if (!pGdk || !GDK_IS_X11_DISPLAY(gdk_window_get_display(pGdk))) return false;
+    *ppDisplay = gdk_x11_display_get_xdisplay(gdk_window_get_display(pGdk));
+    *pWindowId = gdk_x11_window_get_xid(pGdk);
+    return true;
+}
+
+bool WindowX11(PLAT_HWND h, Display** ppDisplay, Window* pWindowId) {
+    if (h->nHost == PLAT_HOST_SDL) return SdlX11(h->pSdl, ppDisplay, pWindowId);
+    if (h->nHost == PLAT_HOST_GTK_TOP) return GdkX11(h->pGtkWindow, ppDisplay, pWindowId);
+    return false;
+}
+
+// The icons as the X property: for each, width, height and the pixels as ARGB, one long each.
+void SetNetWmIcon(Display* pDisplay, Window window, const std::vector<IMAGE>& aIcons) {
+    const Atom atom = XInternAtom(pDisplay, "_NET_WM_ICON", False);
+    if (aIcons.empty()) {
+        XDeleteProperty(pDisplay, window, atom);
+        XFlush(pDisplay);
+        return;
+    }
+    std::vector<long> aData;
+    for (const IMAGE& image : aIcons) {
+        aData.push_back(image.nWidth);
+        aData.push_back(image.nHeight);
+        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+            const unsigned long n = (static_cast<unsigned long>(image.rgba[i + 3]) << 24) |
+                                    (static_cast<unsigned long>(image.rgba[i]) << 16) |
+                                    (static_cast<unsigned long>(image.rgba[i + 1]) << 8) | image.rgba[i + 2];
+            aData.push_back(static_cast<long>(n));
+        }
+    }
+    XChangeProperty(pDisplay, window, atom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(aData.data()), static_cast<int>(aData.size()));
+    XFlush(pDisplay);
+}
+
+SDL_Cursor* SdlCursor(CLASS_IMAGES& images) {
+    if (!images.bCursor) return nullptr;
+    if (images.pSdlCursor) return images.pSdlCursor;
+    SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(images.cursor.rgba.data(), images.cursor.nWidth,
+                                                               images.cursor.nHeight, 32, images.cursor.nWidth * 4,
+                                                               SDL_PIXELFORMAT_RGBA32);
+    if (!pSurface) return nullptr;
+    images.pSdlCursor = SDL_CreateColorCursor(pSurface, images.nHotX, images.nHotY);
+    SDL_FreeSurface(pSurface);
+    return images.pSdlCursor;
+}
+
+GdkCursor* GdkCursorOf(CLASS_IMAGES& images) {
+    if (!images.bCursor) return nullptr;
+    if (images.pGdkCursor) return images.pGdkCursor;
+    GdkPixbuf* pPixbuf = Pixbuf(images.cursor);
+    if (!pPixbuf) return nullptr;
+    images.pGdkCursor = gdk_cursor_new_from_pixbuf(gdk_display_get_default(), pPixbuf, images.nHotX, images.nHotY);
+    g_object_unref(pPixbuf);
+    return images.pGdkCursor;
+}
+
+void OnGtkRealize(GtkWidget* pWidget, gpointer pData) {
+    PLAT_HWND h = static_cast<PLAT_HWND>(pData);
+    if (!P_PlatIsLive(h)) return;
+    CLASS_IMAGES* pImages = Find(h->sClass);
+    GdkWindow* pGdk = gtk_widget_get_window(pWidget);
+    if (pImages && pGdk) gdk_window_set_cursor(pGdk, GdkCursorOf(*pImages));
+}
+
+void FreeCursors(CLASS_IMAGES& images) {
+    if (images.pSdlCursor && P_PlatSdlVideoOn()) SDL_FreeCursor(images.pSdlCursor);
+    images.pSdlCursor = nullptr;
+    if (images.pGdkCursor) g_object_unref(images.pGdkCursor);
+    images.pGdkCursor = nullptr;
+}
+
+}  // namespace
+
+bool G_PlatSetClassIcons(const char* szClassName, const PLAT_IMAGE_TYPE* pIcons, int nCount) {
+    if (!P_PlatClassExists(szClassName) || nCount < 0 || nCount > kMaxIcons || (nCount > 0 && !pIcons)) return false;
+    std::vector<IMAGE> aIcons(static_cast<size_t>(nCount));
+    for (int i = 0; i < nCount; ++i)
+        if (!Copy(&pIcons[i], &aIcons[static_cast<size_t>(i)])) return false;
+    s_Images[Key(szClassName)].aIcons = std::move(aIcons);
+    return true;
+}
+
+bool G_PlatSetClassCursor(const char* szClassName, const PLAT_IMAGE_TYPE* pCursor, int nHotX, int nHotY) {
+    if (!P_PlatClassExists(szClassName)) return false;
+    IMAGE cursor;
+    if (pCursor && (!Copy(pCursor, &cursor) || nHotX < 0 || nHotY < 0 || nHotX >= cursor.nWidth || nHotY >= cursor.nHeight))
+        return false;
+    CLASS_IMAGES& images = s_Images[Key(szClassName)];
+    FreeCursors(images);
+    images.bCursor = pCursor != nullptr;
+    images.cursor = std::move(cursor);
+    images.nHotX = nHotX;
+    images.nHotY = nHotY;
+    return true;
+}
+
+void P_PlatApplyClassImages(PLAT_HWND h) {
+    CLASS_IMAGES* pImages = Find(h->sClass);
+    if (!pImages) return;
+    if (h->nHost == PLAT_HOST_SDL) {
+        Display* pDisplay = nullptr;
+        Window window = 0;
+        if (!pImages->aIcons.empty()) {
+            // SDL takes one picture; the X property below gives the window manager every size.
+            const IMAGE& largest = pImages->aIcons.back();
+            SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint8_t*>(largest.rgba.data()), largest.nWidth, largest.nHeight, 32, largest.nWidth * 4,
+                SDL_PIXELFORMAT_RGBA32);
+            if (pSurface) {
+                SDL_SetWindowIcon(h->pSdl, pSurface);
+                SDL_FreeSurface(pSurface);
+            }
+            if (SdlX11(h->pSdl, &pDisplay, &window)) SetNetWmIcon(pDisplay, window, pImages->aIcons);
+        }
+        if (SDL_Cursor* pCursor = SdlCursor(*pImages)) SDL_SetCursor(pCursor);
+        return;
+    }
+    if (h->nHost != PLAT_HOST_GTK_TOP || !h->pGtkWindow) return;
+    GList* pList = nullptr;
+    for (const IMAGE& image : pImages->aIcons)
+        if (GdkPixbuf* p = Pixbuf(image)) pList = g_list_append(pList, p);
+    if (pList) {
+        gtk_window_set_icon_list(GTK_WINDOW(h->pGtkWindow), pList);
+        g_list_free_full(pList, g_object_unref);
+    }
+    if (pImages->bCursor) {
+        if (gtk_widget_get_realized(h->pGtkWindow))
+            OnGtkRealize(h->pGtkWindow, h);
+        else
+            g_signal_connect(h->pGtkWindow, "realize", G_CALLBACK(OnGtkRealize), h);
+    }
+}
+
+void P_PlatShowClassCursor(PLAT_HWND h) {
+    CLASS_IMAGES* pImages = Find(h->sClass);
+    if (pImages && h->nHost == PLAT_HOST_SDL) {
+        if (SDL_Cursor* pCursor = SdlCursor(*pImages)) SDL_SetCursor(pCursor);
+    }
+}
+
+void P_PlatForgetClassImages(const char* szClassName) {
+    auto it = s_Images.find(Key(szClassName));
+    if (it == s_Images.end()) return;
+    FreeCursors(it->second);
+    s_Images.erase(it);
+}
+
+void P_PlatDropSdlCursors() {
+    for (auto& entry : s_Images) {
+        if (entry.second.pSdlCursor) SDL_FreeCursor(entry.second.pSdlCursor);
+        entry.second.pSdlCursor = nullptr;
+    }
+}
+
+int G_PlatGetWindowIconSizes(PLAT_HWND hWnd, int* pWidths, int* pHeights, int nMax) {
+    if (!P_PlatIsLive(hWnd)) return -1;
+    Display* pDisplay = nullptr;
+    Window window = 0;
+    if (!WindowX11(hWnd, &pDisplay, &window)) return -1;
+    if (hWnd->nHost == PLAT_HOST_GTK_TOP) gdk_display_flush(gdk_display_get_default());
+    XSync(pDisplay, False);
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    const Atom atom = XInternAtom(pDisplay, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(pDisplay, window, atom, 0, 1 << 20, False, XA_CARDINAL, &type, &nFormat, &nItems, &nAfter,
+                           &pData) != Success)
+        return -1;
+    int nCount = 0;
+    if (pData && type == XA_CARDINAL && nFormat == 32) {
+        const long* p = reinterpret_cast<const long*>(pData);
+        unsigned long i = 0;
+        while (i + 2 <= nItems) {
+            const long w = p[i], hgt = p[i + 1];
+            if (w <= 0 || hgt <= 0 || static_cast<unsigned long>(w * hgt) > nItems - i - 2) break;
+            if (nCount < nMax) {
+                if (pWidths) pWidths[nCount] = static_cast<int>(w);
+                if (pHeights) pHeights[nCount] = static_cast<int>(hgt);
+            }
+            ++nCount;
+            i += 2 + static_cast<unsigned long>(w * hgt);
+        }
+    }
+    if (pData) XFree(pData);
+    return nCount;
+}
+
+bool G_PlatGetCursorShownAt(PLAT_HWND hWnd, int x, int y, int* pWidth, int* pHeight, int* pHotX, int* pHotY) {
+    if (!P_PlatIsLive(hWnd)) return false;
+    Display* pDisplay = nullptr;
+    Window window = 0;
+    if (!WindowX11(hWnd, &pDisplay, &window)) return false;
+    int nEvent = 0, nError = 0;
+    if (!XFixesQueryExtension(pDisplay, &nEvent, &nError)) return false;
+    if (hWnd->nHost == PLAT_HOST_GTK_TOP) gdk_display_flush(gdk_display_get_default());
+    XWarpPointer(pDisplay, None, window, 0, 0, 0, 0, x, y);
+    XSync(pDisplay, False);
+    // A window takes its class's cursor when the pointer enters it: a display window when SDL reports the
+    // entry (done here at once), a GTK window when GDK handles the crossing event.
+    if (hWnd->nHost == PLAT_HOST_SDL) {
+        P_PlatShowClassCursor(hWnd);
+    } else {
+        for (int i = 0; i < 20; ++i) {
+            gdk_display_sync(gdk_display_get_default());
+            while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+            SDL_Delay(5);
+        }
+        gdk_display_flush(gdk_display_get_default());
+    }
+    XSync(pDisplay, False);
+    XFixesCursorImage* pImage = XFixesGetCursorImage(pDisplay);
+    if (!pImage) return false;
+    if (pWidth) *pWidth = pImage->width;
+    if (pHeight) *pHeight = pImage->height;
+    if (pHotX) *pHotX = pImage->xhot;
+    if (pHotY) *pHotY = pImage->yhot;
+    XFree(pImage);
+    return true;
+}
