@@ -87,9 +87,8 @@ struct MAP_SPEC {
     std::vector<LIGHT_SPEC> lights;
     // Every object whose name carries an entity tag gets a placement (not only the spawn points).
     bool bEveryEntity = false;
-    // Scene materials, and the material of each object by index (missing or -1: none).
-    std::vector<modeltest::MaterialSpec> materials;
-    std::vector<int> objectMaterials;
+    std::vector<modeltest::MaterialSpec> materials;  // the scene's materials (none by default)
+    std::vector<int> objectMaterials;                // material of object i; -1 or missing: none
 };
 
 class ToolFixture : public ::testing::Test {
@@ -156,7 +155,7 @@ protected:
             modeltest::ObjectSpec o;
             o.sName = layout.objects[i];
             o.nMesh = static_cast<int>(i);
-            if (i < layout.objectMaterials.size()) o.nMaterial = layout.objectMaterials[i];
+            o.nMaterial = i < layout.objectMaterials.size() ? layout.objectMaterials[i] : -1;
             objects.push_back(o);
         }
         modeltest::Scene scene(layout.materials, meshes, objects, 2);
