@@ -11,6 +11,7 @@
 #include "game/tools/tool_atmosphere.h"
 #include "game/tools/tool_editors.h"
 #include "game/tools/tool_map_editor.h"
+#include "game/tools/tool_material.h"
 #include "game/world/world_map.h"
 
 namespace {
@@ -42,6 +43,19 @@ const EDITOR_COMMAND_ROW kAtmosphere = {
      "AtmosphereEdit: Error in refreshing atmosphere data; cannot edit atmosphere.\r\n",
      "AtmosphereEdit: Error in displaying the atmosphere editor.\r\n"}};
 
+void MaterialExtra() { G_SelectEditorMaterial(0, false); }
+
+const EDITOR_COMMAND_ROW kMaterial = {
+    G_CreateMaterialEditor, G_RefreshMaterialEditor, G_GetMaterialEditorMapTitle, &g_MaterialEditor.hWnd,
+    MaterialExtra, G_ShowMaterialEditor,
+    {"MtlEdit: You cannot edit the materials unless the game map is being processed.\r\n",
+     "MtlEdit: You cannot edit the materials when there is no game map or game data loaded.\r\n",
+     "MtlEdit: You must be in edit mode to edit the materials. (mapedit)",
+     "MtlEdit: Error in creating the material editor.\r\n",
+     "MtlEdit: Error in refreshing material data; cannot edit materials.\r\n",
+     "MtlEdit: Error in refreshing material data; cannot edit materials.\r\n",
+     "MtlEdit: Error in displaying the material editor.\r\n"}};
+
 const EDITOR_COMMAND_ROW kMapProperties = {
     G_CreateMapPropertyEditor, G_RefreshMapPropertyEditor, G_GetMapPropertyEditorMapTitle, &g_MapPropertyEditor.hWnd,
     nullptr, G_ShowMapPropertyEditor,
@@ -71,6 +85,6 @@ void RunEditorCommand(const EDITOR_COMMAND_ROW& row) {
 
 void AtmosphereEdit(const char*) { RunEditorCommand(kAtmosphere); }
 void MapPropEdit(const char*) { RunEditorCommand(kMapProperties); }
-// The material and entity editors are not built yet.
-void MtlEdit(const char*) {}
+void MtlEdit(const char*) { RunEditorCommand(kMaterial); }
+// The entity editor is not built yet.
 void EntityEdit(const char*) {}

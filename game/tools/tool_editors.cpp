@@ -4,6 +4,7 @@
 
 #include "game/tools/tool_atmosphere.h"
 #include "game/tools/tool_map_editor.h"
+#include "game/tools/tool_material.h"
 
 bool g_bAtmosphereEditActive = false;
 bool g_bEntityEditActive = false;
@@ -11,7 +12,13 @@ bool g_bMapPropEditActive = false;
 bool g_bMtlEditActive = false;
 
 void G_RefreshEditors() {
-    // Material editor and entity editor: not built yet.
+    if (g_MaterialEditor.hWnd) {
+        if (G_RefreshMaterialEditor() == 1)
+            G_SelectEditorMaterial(0, false);
+        else
+            G_HideMaterialEditor();
+    }
+    // Entity editor: not built yet.
     if (g_AtmosphereEditor.hWnd) {
         if (G_RefreshAtmosphereEditor() == 1) {
             G_SelectAtmosphereLight(0, 0);
@@ -25,6 +32,7 @@ void G_RefreshEditors() {
 }
 
 void G_DestroyEditors() {
+    G_DestroyMaterialEditor();
     G_DestroyAtmosphereEditor();
     G_DestroyMapPropertyEditor();
 }

@@ -84,6 +84,8 @@ struct MAP_SPEC {
     int nSectors = 2;
     std::vector<std::string> objects = {"rock", "tree", "floor%sector1", "start%ps", "again%ps"};
     std::vector<LIGHT_SPEC> lights;
+    std::vector<modeltest::MaterialSpec> materials;  // the scene's materials (none by default)
+    std::vector<int> objectMaterials;                // material of object i; -1 or missing: none
 };
 
 class ToolFixture : public ::testing::Test {
@@ -148,9 +150,10 @@ protected:
             modeltest::ObjectSpec o;
             o.sName = layout.objects[i];
             o.nMesh = static_cast<int>(i);
+            o.nMaterial = i < layout.objectMaterials.size() ? layout.objectMaterials[i] : -1;
             objects.push_back(o);
         }
-        modeltest::Scene scene({}, meshes, objects, 2);
+        modeltest::Scene scene(layout.materials, meshes, objects, 2);
         VX_V3D_SCENE_TYPE* p = scene.Get();
         if (!layout.lights.empty()) {
             p->nLightCount = static_cast<int32_t>(layout.lights.size());
