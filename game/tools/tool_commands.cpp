@@ -10,6 +10,7 @@
 #include "game/shell/shell_windows.h"
 #include "game/tools/tool_atmosphere.h"
 #include "game/tools/tool_editors.h"
+#include "game/tools/tool_entity_editor.h"
 #include "game/tools/tool_map_editor.h"
 #include "game/tools/tool_material.h"
 #include "game/world/world_map.h"
@@ -67,6 +68,17 @@ const EDITOR_COMMAND_ROW kMapProperties = {
      "MapPropEdit: Error in refreshing map property data; cannot edit map properties.\r\n",
      "MapPropEdit: Error in displaying the map property editor.\r\n"}};
 
+const EDITOR_COMMAND_ROW kEntities = {
+    G_CreateEntityEditor, G_RefreshEntityEditor, G_GetEntityEditorMapTitle, &g_EntityEditor.hWnd,
+    nullptr, G_ShowEntityEditor,
+    {"EntityEdit: You cannot edit the entities unless the game map is being processed.\r\n",
+     "EntityEdit: You cannot edit the entities when there is no game map or game data loaded.\r\n",
+     "EntityEdit: You must be in edit mode to edit the entities. (mapedit)",
+     "EntityEdit: Error in creating the entity editor.\r\n",
+     "EntityEdit: Error in refreshing entity data; cannot edit the entities.\r\n",
+     "EntityEdit: Error in refreshing entity data; cannot edit entities.\r\n",
+     "EntityEdit: Error in displaying the entity editor.\r\n"}};
+
 void RunEditorCommand(const EDITOR_COMMAND_ROW& row) {
     if (g_ProgramMode != PROGRAM_MODE_GAME) return G_ShellSay(row.aszLines[0]);
     if (!g_bGameDataLoaded || !g_bMapLoaded) return G_ShellSay(row.aszLines[1]);
@@ -86,5 +98,4 @@ void RunEditorCommand(const EDITOR_COMMAND_ROW& row) {
 void AtmosphereEdit(const char*) { RunEditorCommand(kAtmosphere); }
 void MapPropEdit(const char*) { RunEditorCommand(kMapProperties); }
 void MtlEdit(const char*) { RunEditorCommand(kMaterial); }
-// The entity editor is not built yet.
-void EntityEdit(const char*) {}
+void EntityEdit(const char*) { RunEditorCommand(kEntities); }

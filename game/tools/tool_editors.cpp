@@ -3,6 +3,7 @@
 #include "game/tools/tool_editors.h"
 
 #include "game/tools/tool_atmosphere.h"
+#include "game/tools/tool_entity_editor.h"
 #include "game/tools/tool_map_editor.h"
 #include "game/tools/tool_material.h"
 
@@ -18,7 +19,6 @@ void G_RefreshEditors() {
         else
             G_HideMaterialEditor();
     }
-    // Entity editor: not built yet.
     if (g_AtmosphereEditor.hWnd) {
         if (G_RefreshAtmosphereEditor() == 1) {
             G_SelectAtmosphereLight(0, 0);
@@ -28,11 +28,13 @@ void G_RefreshEditors() {
             G_HideAtmosphereEditor();
         }
     }
+    if (g_EntityEditor.hWnd && G_RefreshEntityEditor() != 1) G_HideEntityEditor();
     if (g_MapPropertyEditor.hWnd && G_RefreshMapPropertyEditor() != 1) G_HideMapPropertyEditor();
 }
 
 void G_DestroyEditors() {
     G_DestroyMaterialEditor();
     G_DestroyAtmosphereEditor();
+    G_DestroyEntityEditor();
     G_DestroyMapPropertyEditor();
 }
