@@ -21,15 +21,6 @@
 #include "platform/plat_file.h"
 #include "platform/plat_window.h"
 
-// What the program's gameplay and shell give the data groups; the benchmark runs without them.
-PROFILE_TYPE g_CharacterProfile = {};
-PROFILE_TYPE g_GuideProfile = {};
-PROFILE_TYPE g_EnemyProfiles[ENEMY_KIND_COUNT][ENEMY_LEVEL_COUNT] = {};
-int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) { return pSlot ? 1 : 3; }
-void G_FreeProfileSlot(PROFILE_TYPE* pSlot) {
-    if (pSlot) *pSlot = {};
-}
-int G_InitMenuItems() { return 1; }
 __attribute__((weak)) CConsole* g_pConsole = nullptr;
 __attribute__((weak)) CFuncManager* g_pFuncManager = nullptr;
 __attribute__((weak)) CVarManager* g_pVarManager = nullptr;
