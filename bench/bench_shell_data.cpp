@@ -21,6 +21,7 @@
 #include "platform/plat_file.h"
 #include "platform/plat_window.h"
 
+// The shell's globals the data groups read; the benchmark runs without the shell.
 __attribute__((weak)) CConsole* g_pConsole = nullptr;
 __attribute__((weak)) CFuncManager* g_pFuncManager = nullptr;
 __attribute__((weak)) CVarManager* g_pVarManager = nullptr;

@@ -1087,6 +1087,17 @@ PLAT_HWND G_PlatGetDlgItem(PLAT_HWND hDlg, int nId) {
     return nullptr;
 }
 
+bool G_PlatIsWindowEnabled(PLAT_HWND h) { return P_PlatIsLive(h) && h->bEnabled; }
+
+PLAT_HWND G_PlatGetWindow(PLAT_HWND h, uint32_t nCmd) {
+    if (!P_PlatIsLive(h)) return nullptr;
+    if (nCmd == GW_CHILD) return h->aChildren.empty() ? nullptr : h->aChildren.front();
+    if (nCmd != GW_HWNDNEXT || !P_PlatIsLive(h->hParent)) return nullptr;
+    const std::vector<PLAT_HWND>& a = h->hParent->aChildren;
+    auto it = std::find(a.begin(), a.end(), h);
+    return it == a.end() || it + 1 == a.end() ? nullptr : *(it + 1);
+}
+
 int G_PlatGetDlgCtrlID(PLAT_HWND h) { return P_PlatIsLive(h) ? static_cast<int>(h->nId) : 0; }
 
 bool G_PlatSetWindowText(PLAT_HWND h, const char* szText) {

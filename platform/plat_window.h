@@ -171,6 +171,11 @@ VXC_API PLAT_HWND G_PlatGetParent(PLAT_HWND hWnd);
 VXC_API PLAT_HWND G_PlatGetDesktopWindow();
 VXC_API PLAT_HWND G_PlatGetDlgItem(PLAT_HWND hDlg, int nId);
 VXC_API int G_PlatGetDlgCtrlID(PLAT_HWND hWnd);
+// GetWindow relations: GW_CHILD the first child control, GW_HWNDNEXT the next sibling (in creation order);
+// null when there is none or for a dead window.
+constexpr uint32_t GW_HWNDNEXT = 2;
+constexpr uint32_t GW_CHILD = 5;
+VXC_API PLAT_HWND G_PlatGetWindow(PLAT_HWND hWnd, uint32_t nCmd);
 
 // Text (through WM_SETTEXT / WM_GETTEXT, so subclass procedures see them).
 VXC_API bool G_PlatSetWindowText(PLAT_HWND hWnd, const char* szText);
@@ -184,6 +189,7 @@ VXC_API bool G_PlatShowWindow(PLAT_HWND hWnd, int nCmd);  // true when it was vi
 VXC_API bool G_PlatIsWindowVisible(PLAT_HWND hWnd);
 VXC_API bool G_PlatIsIconic(PLAT_HWND hWnd);
 VXC_API bool G_PlatEnableWindow(PLAT_HWND hWnd, bool bEnable);
+VXC_API bool G_PlatIsWindowEnabled(PLAT_HWND hWnd);  // false for a dead window
 VXC_API bool G_PlatSetWindowPos(PLAT_HWND hWnd, PLAT_HWND hAfter, int x, int y, int nWidth, int nHeight, uint32_t nFlags);
 VXC_API bool G_PlatMoveWindow(PLAT_HWND hWnd, int x, int y, int nWidth, int nHeight, bool bRepaint);
 VXC_API bool G_PlatGetWindowRect(PLAT_HWND hWnd, PLAT_RECT_TYPE* pRect);

@@ -50,6 +50,9 @@ public:
     int OnHit(int nMessage, int nValue, CVector3* pVector) override;
     int Draw() override;
     int DrawShadow() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override { return "Breakable"; }
 
     uint8_t IsUnbroken() const { return m_nState != BREAKABLE_DESTROYED ? 1 : 0; }

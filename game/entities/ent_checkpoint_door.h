@@ -49,6 +49,9 @@ public:
     int OnTouch(int nValue) override;
     int Draw() override;
     int DrawShadow() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override;
 
     int32_t GetFrame() const { return m_nFrame; }
@@ -80,6 +83,9 @@ public:
     int OnTouch(int nValue) override;
     int Draw() override;
     int DrawShadow() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override;
 
     int32_t GetSpawnIndex() const { return m_nSpawnIndex; }

@@ -48,6 +48,11 @@ public:
     int Cull(const CFrustum* pView, const CFrustum* pNear) override;
     // Starts the cutscene: 1; 0 without a camera or once started since the reset.
     int OnTouch(int nValue) override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
+    PLAT_LRESULT EditorProc(PLAT_HWND hDialog, PLAT_HWND hControl, uint32_t nMessage, PLAT_WPARAM wParam,
+                            PLAT_LPARAM lParam) override;
     const char* GetTypeName() override { return "Cutscene"; }
 
     int32_t GetCameraIndex() const { return m_nCameraIndex; }

@@ -113,6 +113,10 @@ public:
     int SaveParams(ENTITY_PARAMS_TYPE** ppParams, uint16_t* pSize) override;
     // Transparent again; one particle step per 1/60 s while ready and near (never with sub-type 255). 1.
     int Update() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
+    void EditorGenerateDefaults(PLAT_HWND hDialog, int nSubType) override;
     const char* GetTypeName() override { return "Particle Emitter"; }
     uint8_t GetSubTypeCount() override { return PARTICLE_FUNCTION_COUNT; }
     // The particle function's name.
@@ -137,6 +141,9 @@ public:
     int Update() override;
     // ENTITY_MSG_GET_DAMAGE gives the damage; every other message 1.
     int OnHit(int nMessage, int nValue, CVector3* pVector) override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override { return "Shooter"; }
 
     // True when ready and some particle in use (alive or not) lies in the box, measured from the centre of

@@ -99,6 +99,10 @@ public:
     int Draw() override;
     // DrawShadow, visible or not.
     int DrawShadow() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
+    void EditorGenerateDefaults(PLAT_HWND hDialog, int nSubType) override;
     const char* GetTypeName() override { return "Enemy Spawn"; }
     uint8_t GetSubTypeCount() override { return ENEMY_SPAWN_KIND_COUNT; }
     // The enemy kind's display name.

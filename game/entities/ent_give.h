@@ -50,6 +50,9 @@ public:
     // The stock item at the entity's place: 1 taken or not visible; 0 without map or stock items or for
     // an id of 19 .. 254; else the item draw's result.
     int Draw() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override { return "Give"; }
 
     uint8_t GetItem() const { return m_nItem; }

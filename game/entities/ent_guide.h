@@ -59,6 +59,9 @@ public:
     // The guide model's six parts at the centre of the placeholder's box at frame 0, at the guide's frame:
     // 0 without a drawable or the guide model; 1.
     int Draw() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override { return "Guide"; }
 
     int32_t GetPageCount() const { return m_nPageCount; }

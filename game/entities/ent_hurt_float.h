@@ -50,6 +50,9 @@ public:
     int Cull(const CFrustum* pView, const CFrustum* pNear) override;
     int Draw() override;
     int DrawShadow() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override { return "Hurt"; }
 
     float GetValue() const { return m_fValue; }
@@ -83,6 +86,9 @@ public:
     int Cull(const CFrustum* pView, const CFrustum* pNear) override;
     // The bubbles at the bottom centre of the box: 0 without a map; else 1.
     int Draw() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override { return "Float"; }
 
     float GetRiseSpeed() const { return m_fRiseSpeed; }

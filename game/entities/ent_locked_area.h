@@ -32,6 +32,9 @@ public:
     int Cull(const CFrustum* pView, const CFrustum* pNear) override;
     int Draw() override;
     int DrawShadow() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override;
 
     // Locked: starts opening now. Otherwise nothing.

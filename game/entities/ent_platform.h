@@ -45,6 +45,9 @@ public:
     int OnTouch(int nValue) override;
     int Draw() override;
     int DrawShadow() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override;
 
     CVector3& GetTranslation(CVector3& out) const { return out = m_vTranslation; }
@@ -104,6 +107,9 @@ public:
     int OnTouch(int nValue) override;
     int Draw() override;
     int DrawShadow() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override;
 
     float GetPeak() const { return m_fPeak; }

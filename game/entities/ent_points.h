@@ -39,6 +39,9 @@ public:
     void Destroy() override;
     int Create(const VMP_ENTITY_TYPE* pRecord) override;
     int SaveParams(ENTITY_PARAMS_TYPE** ppParams, uint16_t* pSize) override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override;
 
     // The title of the map to load, or null.
@@ -78,6 +81,9 @@ public:
     int Cull(const CFrustum* pView, const CFrustum* pNear) override;
     int Draw() override;
     int DrawShadow() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override;
 
     int32_t GetSpawnIndex() const { return m_nSpawnIndex; }

@@ -40,6 +40,9 @@ public:
     int OnHit(int nMessage, int nValue, CVector3* pVector) override;
     int Draw() override;
     int DrawShadow() override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override { return "Switch"; }
 
     uint8_t IsOn() const { return m_bOn; }
@@ -78,6 +81,9 @@ public:
     int Cull(const CFrustum* pView, const CFrustum* pNear) override;
     // The first touch since the reset runs the event. 1.
     int OnTouch(int nValue) override;
+    int EditorCreatePanel(PLAT_HWND hPanel) override;
+    int EditorApply(PLAT_HWND hPanel) override;
+    void EditorDestroyPanel(PLAT_HWND hPanel) override;
     const char* GetTypeName() override { return "Trigger"; }
 
     const char* GetEvent() const { return m_szEvent; }

@@ -5,6 +5,7 @@
 #include "core/vxc_string.h"
 #include "engine/render/vx_model.h"
 #include "engine/scene/vx_v3d.h"
+#include "game/enemies/enemy_table.h"
 #include "game/entities/ent_services.h"
 #include "game/play/play_char_internal.h"
 #include "game/play/play_character.h"
@@ -175,6 +176,16 @@ int G_ReloadProfiles() {
         G_FreeProfileSlot(&g_GuideProfile);
         nResult = G_LoadGuideProfile(&g_GuideProfile);
         if (nResult != VXC_RESULT_OK) return nResult;
+    }
+    // Every loaded enemy slot, by its kind's loader with the level number; a failure does not stop the rest.
+    for (int nKind = 0; nKind < ENEMY_KIND_COUNT; ++nKind) {
+        const ENEMY_PROFILE_LOADER_FUNC pfnLoad = G_GetEnemyProfileLoader(static_cast<uint8_t>(nKind));
+        for (int nLevel = 0; nLevel < ENEMY_LEVEL_COUNT; ++nLevel) {
+            PROFILE_TYPE* pSlot = &g_EnemyProfiles[nKind][nLevel];
+            if (!pfnLoad || !G_IsProfileLoaded(pSlot)) continue;
+            G_FreeProfileSlot(pSlot);
+            nResult = pfnLoad(nLevel + 1, pSlot);
+        }
     }
     return nResult;
 }

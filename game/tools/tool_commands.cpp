@@ -10,7 +10,9 @@
 #include "game/shell/shell_windows.h"
 #include "game/tools/tool_atmosphere.h"
 #include "game/tools/tool_editors.h"
+#include "game/tools/tool_entity_editor.h"
 #include "game/tools/tool_map_editor.h"
+#include "game/tools/tool_material.h"
 #include "game/world/world_map.h"
 
 namespace {
@@ -42,6 +44,19 @@ const EDITOR_COMMAND_ROW kAtmosphere = {
      "AtmosphereEdit: Error in refreshing atmosphere data; cannot edit atmosphere.\r\n",
      "AtmosphereEdit: Error in displaying the atmosphere editor.\r\n"}};
 
+void MaterialExtra() { G_SelectEditorMaterial(0, false); }
+
+const EDITOR_COMMAND_ROW kMaterial = {
+    G_CreateMaterialEditor, G_RefreshMaterialEditor, G_GetMaterialEditorMapTitle, &g_MaterialEditor.hWnd,
+    MaterialExtra, G_ShowMaterialEditor,
+    {"MtlEdit: You cannot edit the materials unless the game map is being processed.\r\n",
+     "MtlEdit: You cannot edit the materials when there is no game map or game data loaded.\r\n",
+     "MtlEdit: You must be in edit mode to edit the materials. (mapedit)",
+     "MtlEdit: Error in creating the material editor.\r\n",
+     "MtlEdit: Error in refreshing material data; cannot edit materials.\r\n",
+     "MtlEdit: Error in refreshing material data; cannot edit materials.\r\n",
+     "MtlEdit: Error in displaying the material editor.\r\n"}};
+
 const EDITOR_COMMAND_ROW kMapProperties = {
     G_CreateMapPropertyEditor, G_RefreshMapPropertyEditor, G_GetMapPropertyEditorMapTitle, &g_MapPropertyEditor.hWnd,
     nullptr, G_ShowMapPropertyEditor,
@@ -52,6 +67,17 @@ const EDITOR_COMMAND_ROW kMapProperties = {
      "MapPropEdit: Error in refreshing map property data; cannot edit the map properties.\r\n",
      "MapPropEdit: Error in refreshing map property data; cannot edit map properties.\r\n",
      "MapPropEdit: Error in displaying the map property editor.\r\n"}};
+
+const EDITOR_COMMAND_ROW kEntities = {
+    G_CreateEntityEditor, G_RefreshEntityEditor, G_GetEntityEditorMapTitle, &g_EntityEditor.hWnd,
+    nullptr, G_ShowEntityEditor,
+    {"EntityEdit: You cannot edit the entities unless the game map is being processed.\r\n",
+     "EntityEdit: You cannot edit the entities when there is no game map or game data loaded.\r\n",
+     "EntityEdit: You must be in edit mode to edit the entities. (mapedit)",
+     "EntityEdit: Error in creating the entity editor.\r\n",
+     "EntityEdit: Error in refreshing entity data; cannot edit the entities.\r\n",
+     "EntityEdit: Error in refreshing entity data; cannot edit entities.\r\n",
+     "EntityEdit: Error in displaying the entity editor.\r\n"}};
 
 void RunEditorCommand(const EDITOR_COMMAND_ROW& row) {
     if (g_ProgramMode != PROGRAM_MODE_GAME) return G_ShellSay(row.aszLines[0]);
@@ -71,6 +97,5 @@ void RunEditorCommand(const EDITOR_COMMAND_ROW& row) {
 
 void AtmosphereEdit(const char*) { RunEditorCommand(kAtmosphere); }
 void MapPropEdit(const char*) { RunEditorCommand(kMapProperties); }
-// The material and entity editors are not built yet.
-void MtlEdit(const char*) {}
-void EntityEdit(const char*) {}
+void MtlEdit(const char*) { RunEditorCommand(kMaterial); }
+void EntityEdit(const char*) { RunEditorCommand(kEntities); }

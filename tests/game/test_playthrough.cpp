@@ -1,7 +1,8 @@
 // The demo as a player meets it: the real start-up on the generated data in a 640 x 480 window, the
 // stepped clock at 17 ms a turn and input sent to the main window. From the splash through the menus to
 // New Game, both levels walked with the default keys to their exits, the demo's end, back to the main
-// page and out by Quit. A second script dies until Game Over and continues.
+// page and out by Quit. A second script dies until Game Over and continues; a third starts the
+// other maps.
 //
 // Every step waits for something the player could see (mode, state, page, action, position, inventory)
 // within a turn limit. A step that times out prints where the game stands with the last log lines and
@@ -19,6 +20,9 @@
 #include "core/vxc_cfunc.h"
 #include "engine/input/vx_input.h"
 #include "engine/render/vx_renderer.h"
+#include "game/enemies/enemy_shared.h"
+#include "game/enemies/enemy_table.h"
+#include "game/entities/ent_enemy_spawn.h"
 #include "game/play/play_character.h"
 #include "game/play/play_items.h"
 #include "game/play/play_logic.h"
@@ -108,7 +112,16 @@ protected:
     static bool MapIs(const char* szMap) {
         return g_pGameMap && g_bMapLoaded && std::string(g_szMapTitle) == szMap;
     }
-    static float X() { return G_GetCharacterMovement()->current.vPosition.x; }
+    // The character stands at the map's start Spawn Point.
+    static void ExpectAtTheSpawn() {
+        CEntity* pSpawn = g_pGameMap->GetEntitySet()->GetTypeEntity(ENTITY_TYPE_SPAWN_POINT,
+                                                                     g_pGameMap->GetProperties()->nSpawnIndex);
+        ASSERT_NE(nullptr, pSpawn) << g_szMapTitle;
+        const CVector3 vSpawn = g_pGameMap->GetModel()->GetObjectAABB(pSpawn->GetObjectIndex(), 0).GetCenter();
+        const CVector3 vAt = G_GetCharacterMovement()->current.vPosition;
+        EXPECT_NEAR(vSpawn.x, vAt.x, 0.5f) << g_szMapTitle;
+        EXPECT_NEAR(vSpawn.z, vAt.z, 0.5f) << g_szMapTitle;
+    }
 
     // Where the game stands, the last 20 log lines, and the back buffer of the next frame saved.
     void Report(const char* szStep) {
@@ -167,6 +180,7 @@ TEST_F(Playthrough, FromTheSplashThroughBothLevelsToTheEndOfTheDemo) {
     StartNewGame();
     EXPECT_FALSE(g_Inventory.aOwned[ITEM_MACE]);
     EXPECT_EQ(5, g_Inventory.nLives);
+    ExpectAtTheSpawn();
 
     // gardens_01: walk right; a star on the way, then the exit.
     const uint32_t nStars = g_Inventory.nTotalStars;
@@ -185,6 +199,18 @@ TEST_F(Playthrough, FromTheSplashThroughBothLevelsToTheEndOfTheDemo) {
     Press(kVkReturn);
     ASSERT_TRUE(Until("second level play", [this] { return InPlayOn("gardens_02"); }, 800));
     EXPECT_TRUE(g_Inventory.aOwned[ITEM_MACE]);
+    ExpectAtTheSpawn();
+    // Every enemy of the level is bound to its kind with the kind's profile loaded.
+    CEntitySet* pSet = g_pGameMap->GetEntitySet();
+    ASSERT_EQ(ENEMY_KIND_COUNT, pSet->GetTypeCount(ENTITY_TYPE_ENEMY_SPAWN));
+    for (int32_t i = 0; i < pSet->GetTypeCount(ENTITY_TYPE_ENEMY_SPAWN); ++i) {
+        auto* pEnemy = static_cast<CEntityEnemySpawn*>(pSet->GetTypeEntity(ENTITY_TYPE_ENEMY_SPAWN, i));
+        const ENEMY_HEAD_TYPE* pRecord = G_GetEnemyData(pEnemy);
+        ASSERT_NE(nullptr, pRecord) << "enemy " << i;
+        const PROFILE_TYPE* pSlot = G_GetEnemySlot(pEnemy->GetKind(), pRecord->nLevel);
+        ASSERT_NE(nullptr, pSlot) << "enemy " << i;
+        EXPECT_NE(nullptr, pSlot->pModel) << G_GetEnemyName(pEnemy->GetKind());
+    }
 
     // gardens_02: the same walk right to its exit.
     ASSERT_TRUE(HoldUntil("second exit", {kVkRun, kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 5000));
@@ -231,6 +257,20 @@ TEST_F(Playthrough, KilledUntilGameOverThenContinueStartsTheLevelAgain) {
     ASSERT_TRUE(Until("play after continue", [this] { return InPlayOn("gardens_01"); }, 800));
     EXPECT_EQ(5, g_Inventory.nLives);
     EXPECT_EQ(0u, g_Inventory.nTotalStars);
+    EXPECT_EQ(std::string::npos, LogText().find("Cannot load")) << LogText();
+}
+
+// The other maps of the demo: the bonus level starts at its spawn; the two endings show the demo's end.
+TEST_F(Playthrough, TheBonusLevelStartsAtItsSpawnAndTheEndingsEndTheDemo) {
+    ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", "bonus_01"));
+    ASSERT_TRUE(Until("bonus_01", [this] { return InPlayOn("bonus_01"); }, 600));
+    ExpectAtTheSpawn();
+    for (const char* szMap : {"som_ending", "eod_ending"}) {
+        ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", szMap)) << szMap;
+        ASSERT_TRUE(Until(szMap, [szMap] { return MapIs(szMap) && g_GameState == GAME_STATE_DEMO_COMPLETE; }, 60));
+        Turns(10);
+        EXPECT_EQ(GAME_STATE_DEMO_COMPLETE, g_GameState) << szMap;
+    }
     EXPECT_EQ(std::string::npos, LogText().find("Cannot load")) << LogText();
 }
 

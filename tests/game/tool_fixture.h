@@ -15,6 +15,7 @@
 
 #include "core/vxc_memory.h"
 #include "game/shell/shell_commands.h"
+#include "game/entities/ent_set.h"
 #include "game/shell/shell_settings.h"
 #include "game/world/world_map.h"
 #include "platform/plat_dialog.h"
@@ -84,6 +85,10 @@ struct MAP_SPEC {
     int nSectors = 2;
     std::vector<std::string> objects = {"rock", "tree", "floor%sector1", "start%ps", "again%ps"};
     std::vector<LIGHT_SPEC> lights;
+    // Every object whose name carries an entity tag gets a placement (not only the spawn points).
+    bool bEveryEntity = false;
+    std::vector<modeltest::MaterialSpec> materials;  // the scene's materials (none by default)
+    std::vector<int> objectMaterials;                // material of object i; -1 or missing: none
 };
 
 class ToolFixture : public ::testing::Test {
@@ -123,8 +128,10 @@ protected:
                 d.pSectors[i] = CAABB(CVector3(10.0f * i, 0, 0), CVector3(10.0f * i + 9, 10, 10));
         }
         std::vector<int> aSpawns;
-        for (size_t i = 0; i < layout.objects.size(); ++i)
-            if (layout.objects[i].find("%ps") != std::string::npos) aSpawns.push_back(static_cast<int>(i));
+        for (size_t i = 0; i < layout.objects.size(); ++i) {
+            const uint32_t nType = G_GetEntityTypeByName(layout.objects[i].c_str());
+            if (nType == 2 || (layout.bEveryEntity && nType != 0)) aSpawns.push_back(static_cast<int>(i));
+        }
         d.nEntityCount = static_cast<int32_t>(aSpawns.size());
         if (!aSpawns.empty()) d.pEntities = AllocOf<VMP_ENTITY_TYPE>(aSpawns.size());
         for (size_t k = 0; k < aSpawns.size(); ++k) {
@@ -133,7 +140,7 @@ protected:
             e.szName = AllocOf<char>(s.size() + 1);
             std::memcpy(e.szName, s.data(), s.size());
             e.nNameLength = static_cast<uint8_t>(s.size());
-            e.nType = 2;
+            e.nType = static_cast<uint8_t>(G_GetEntityTypeByName(s.c_str()));
             e.box = CAABB(CVector3(1, 1, 1), CVector3(2, 2, 2));
         }
         std::vector<modeltest::MeshSpec> meshes;
@@ -148,9 +155,10 @@ protected:
             modeltest::ObjectSpec o;
             o.sName = layout.objects[i];
             o.nMesh = static_cast<int>(i);
+            o.nMaterial = i < layout.objectMaterials.size() ? layout.objectMaterials[i] : -1;
             objects.push_back(o);
         }
-        modeltest::Scene scene({}, meshes, objects, 2);
+        modeltest::Scene scene(layout.materials, meshes, objects, 2);
         VX_V3D_SCENE_TYPE* p = scene.Get();
         if (!layout.lights.empty()) {
             p->nLightCount = static_cast<int32_t>(layout.lights.size());

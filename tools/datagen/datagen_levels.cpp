@@ -120,7 +120,7 @@ LevelDef Gardens01() {
         Floor("floor01%pf", -8, 30, -6, 6),
         Floor("floor02%pf", 30, 60, -6, 6),
         Floor("floor03%pf", 60, 90, -6, 6),
-        Box("hedge01", {-8, 0, 6}, {90, 2, 8}, kStone),
+        Box("hedge01", {-8, 0, 6}, {90, 0.6f, 8}, kStone),  // low on the camera's side
         Box("hedge02", {-8, 0, -8}, {90, 2, -6}, kStone),
         Marker("star01%gv", 15, 0, 0.4f, 1.5f),
         Marker("star02%gv", 35, 0, 0.4f, 1.5f),
