@@ -92,6 +92,16 @@ protected:
         for (PLAT_HWND h : PanelControls()) v.push_back(Text(h));
         return v;
     }
+    static std::vector<std::string> ListItems(PLAT_HWND hList) {
+        std::vector<std::string> v;
+        const int n = static_cast<int>(G_PlatSendMessage(hList, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            char sz[1200] = {};
+            G_PlatSendMessage(hList, LB_GETTEXT, static_cast<PLAT_WPARAM>(i), reinterpret_cast<PLAT_LPARAM>(sz));
+            v.push_back(sz);
+        }
+        return v;
+    }
     // Applies the shown entity; the texts of the boxes shown (forgotten afterwards), answered with OK.
     std::vector<std::string> ApplyAnswering(int nExpectedResult, int nBoxes) {
         for (int i = 0; i < nBoxes; ++i) Answer(IDOK);

@@ -260,70 +260,69 @@ struct FieldRow {
     const char* szProperty;
 };
 
-class MaterialFields : public MaterialEditor, public ::testing::WithParamInterface<FieldRow> {};
+// One row per checked control of the store, in its order.
+const FieldRow kFieldRows[] = {
+        {IDC_MTL_SOFTNESS, false, "Exp (Specular exponent)"},
+        {IDC_MTL_FADE_WINDING, true, "Opacing winding mode"}, {IDC_MTL_OPACITY, false, "Opacity"},
+        {IDC_MTL_FADE_MIN, false, "Opacity Minimum"}, {IDC_MTL_FADE_MAX, false, "Opacity Maximum"},
+        {IDC_MTL_FADE_INC, false, "Opacity"}, {IDC_MTL_TERRAIN_OFFSET, false, "Terrain Y Minimum"},
+        {IDC_MTL_TERRAIN_SCALE, false, "Terrain Y Minimum"}, {IDC_MTL_BLENDING, true, "Blending"},
+        {IDC_MTL_MAP1_BLUR, false, "Map #1 - Blur"}, {IDC_MTL_MAP1_ROTATION, false, "Map #1 - Rotate"},
+        {IDC_MTL_MAP1_OFFSET_U, false, "Map #1 - Offset (X)"},
+        {IDC_MTL_MAP1_OFFSET_V, false, "Map #1 - Offset (Y)"},
+        {IDC_MTL_MAP1_SCALE_U, false, "Map #1 - Scale (X)"},
+        {IDC_MTL_MAP1_SCALE_V, false, "Map #1 - Scale (Y)"},
+        {IDC_MTL_MAP1_T_WINDING, true, "Map #1 - Translation winding"},
+        {IDC_MTL_MAP1_T_INC_U, false, "Map #1 - Translation increment (X)"},
+        {IDC_MTL_MAP1_T_INC_V, false, "Map #1 - Translation increment (Y)"},
+        {IDC_MTL_MAP1_T_MIN_U, false, "Map #1 - Translation minimum (X)"},
+        {IDC_MTL_MAP1_T_MIN_V, false, "Map #1 - Translation minimum (Y)"},
+        {IDC_MTL_MAP1_T_MAX_U, false, "Map #1 - Translation maximum (X)"},
+        {IDC_MTL_MAP1_T_MAX_V, false, "Map #1 - Translation maximum (Y)"},
+        {IDC_MTL_MAP1_R_WINDING, true, "Map #1 - Rotation winding"},
+        {IDC_MTL_MAP1_R_INC, false, "Map #1 - Rotation increment"},
+        {IDC_MTL_MAP1_R_MIN, false, "Map #1 - Rotation minimum"},
+        {IDC_MTL_MAP1_R_MAX, false, "Map #1 - Rotation maximum"},
+        {IDC_MTL_MAP1_S_WINDING, true, "Map #1 - Scale winding"},
+        {IDC_MTL_MAP1_S_INC, false, "Map #1 - Scale increment"},
+        {IDC_MTL_MAP1_S_MIN, false, "Map #1 - Scale minimum"},
+        {IDC_MTL_MAP1_S_MAX, false, "Map #1 - Scale maximum"},
+        {IDC_MTL_MAP2_BLUR, false, "Map #2 - Blur"}, {IDC_MTL_MAP2_ROTATION, false, "Map #2 - Rotate"},
+        {IDC_MTL_MAP2_OFFSET_U, false, "Map #2 - Offset (X)"},
+        {IDC_MTL_MAP2_OFFSET_V, false, "Map #2 - Offset (Y)"},
+        {IDC_MTL_MAP2_SCALE_U, false, "Map #2 - Scale (X)"},
+        {IDC_MTL_MAP2_SCALE_V, false, "Map #2 - Scale (Y)"},
+        {IDC_MTL_MAP2_T_WINDING, true, "Map #2 - Translation winding"},
+        {IDC_MTL_MAP2_T_INC_U, false, "Map #2 - Translation increment (X)"},
+        {IDC_MTL_MAP2_T_INC_V, false, "Map #2 - Translation increment (Y)"},
+        {IDC_MTL_MAP2_T_MIN_U, false, "Map #2 - Translation minimum (X)"},
+        {IDC_MTL_MAP2_T_MIN_V, false, "Map #2 - Translation minimum (Y)"},
+        {IDC_MTL_MAP2_T_MAX_U, false, "Map #2 - Translation maximum (X)"},
+        {IDC_MTL_MAP2_T_MAX_V, false, "Map #2 - Translation maximum (Y)"},
+        {IDC_MTL_MAP2_R_WINDING, true, "Map #2 - Rotation winding"},
+        {IDC_MTL_MAP2_R_INC, false, "Map #2 - Rotation increment"},
+        {IDC_MTL_MAP2_R_MIN, false, "Map #2 - Rotation minimum"},
+        {IDC_MTL_MAP2_R_MAX, false, "Map #2 - Rotation maximum"},
+        {IDC_MTL_MAP2_S_WINDING, true, "Map #2 - Scale winding"},
+        {IDC_MTL_MAP2_S_INC, false, "Map #2 - Scale increment"},
+        {IDC_MTL_MAP2_S_MIN, false, "Map #2 - Scale minimum"},
+        {IDC_MTL_MAP2_S_MAX, false, "Map #2 - Scale maximum"}};
 
-TEST_P(MaterialFields, ARefusedFieldNamesItsPropertyAndWritesNothing) {
+TEST_F(MaterialEditor, ARefusedFieldNamesItsPropertyAndWritesNothing) {
     OpenOn(1);
-    Type(IDC_MTL_OPACITY, "0.5");
-    const FieldRow& row = GetParam();
-    if (row.bList)
-        G_PlatSendMessage(Item(row.nId), CB_SETCURSEL, static_cast<PLAT_WPARAM>(-1), 0);
-    else
-        G_PlatSetWindowText(Item(row.nId), "1.2.3");
-    Answer(IDOK);
-    Click(IDC_MTL_APPLY);
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{FieldText(row.szProperty)});
-    EXPECT_FLOAT_EQ(Material(1)->fOpacity, 1.0f);
+    for (const FieldRow& row : kFieldRows) {
+        ASSERT_EQ(1, G_SelectEditorMaterial(1, false));  // every field shown valid again
+        Type(IDC_MTL_OPACITY, "0.5");
+        if (row.bList)
+            G_PlatSendMessage(Item(row.nId), CB_SETCURSEL, static_cast<PLAT_WPARAM>(-1), 0);
+        else
+            G_PlatSetWindowText(Item(row.nId), "1.2.3");
+        Answer(IDOK);
+        Click(IDC_MTL_APPLY);
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{FieldText(row.szProperty)}) << row.nId;
+        EXPECT_FLOAT_EQ(Material(1)->fOpacity, 1.0f) << row.nId;
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Steps, MaterialFields,
-    ::testing::Values(
-        FieldRow{IDC_MTL_SOFTNESS, false, "Exp (Specular exponent)"},
-        FieldRow{IDC_MTL_FADE_WINDING, true, "Opacing winding mode"}, FieldRow{IDC_MTL_OPACITY, false, "Opacity"},
-        FieldRow{IDC_MTL_FADE_MIN, false, "Opacity Minimum"}, FieldRow{IDC_MTL_FADE_MAX, false, "Opacity Maximum"},
-        FieldRow{IDC_MTL_FADE_INC, false, "Opacity"}, FieldRow{IDC_MTL_TERRAIN_OFFSET, false, "Terrain Y Minimum"},
-        FieldRow{IDC_MTL_TERRAIN_SCALE, false, "Terrain Y Minimum"}, FieldRow{IDC_MTL_BLENDING, true, "Blending"},
-        FieldRow{IDC_MTL_MAP1_BLUR, false, "Map #1 - Blur"}, FieldRow{IDC_MTL_MAP1_ROTATION, false, "Map #1 - Rotate"},
-        FieldRow{IDC_MTL_MAP1_OFFSET_U, false, "Map #1 - Offset (X)"},
-        FieldRow{IDC_MTL_MAP1_OFFSET_V, false, "Map #1 - Offset (Y)"},
-        FieldRow{IDC_MTL_MAP1_SCALE_U, false, "Map #1 - Scale (X)"},
-        FieldRow{IDC_MTL_MAP1_SCALE_V, false, "Map #1 - Scale (Y)"},
-        FieldRow{IDC_MTL_MAP1_T_WINDING, true, "Map #1 - Translation winding"},
-        FieldRow{IDC_MTL_MAP1_T_INC_U, false, "Map #1 - Translation increment (X)"},
-        FieldRow{IDC_MTL_MAP1_T_INC_V, false, "Map #1 - Translation increment (Y)"},
-        FieldRow{IDC_MTL_MAP1_T_MIN_U, false, "Map #1 - Translation minimum (X)"},
-        FieldRow{IDC_MTL_MAP1_T_MIN_V, false, "Map #1 - Translation minimum (Y)"},
-        FieldRow{IDC_MTL_MAP1_T_MAX_U, false, "Map #1 - Translation maximum (X)"},
-        FieldRow{IDC_MTL_MAP1_T_MAX_V, false, "Map #1 - Translation maximum (Y)"},
-        FieldRow{IDC_MTL_MAP1_R_WINDING, true, "Map #1 - Rotation winding"},
-        FieldRow{IDC_MTL_MAP1_R_INC, false, "Map #1 - Rotation increment"},
-        FieldRow{IDC_MTL_MAP1_R_MIN, false, "Map #1 - Rotation minimum"},
-        FieldRow{IDC_MTL_MAP1_R_MAX, false, "Map #1 - Rotation maximum"},
-        FieldRow{IDC_MTL_MAP1_S_WINDING, true, "Map #1 - Scale winding"},
-        FieldRow{IDC_MTL_MAP1_S_INC, false, "Map #1 - Scale increment"},
-        FieldRow{IDC_MTL_MAP1_S_MIN, false, "Map #1 - Scale minimum"},
-        FieldRow{IDC_MTL_MAP1_S_MAX, false, "Map #1 - Scale maximum"},
-        FieldRow{IDC_MTL_MAP2_BLUR, false, "Map #2 - Blur"}, FieldRow{IDC_MTL_MAP2_ROTATION, false, "Map #2 - Rotate"},
-        FieldRow{IDC_MTL_MAP2_OFFSET_U, false, "Map #2 - Offset (X)"},
-        FieldRow{IDC_MTL_MAP2_OFFSET_V, false, "Map #2 - Offset (Y)"},
-        FieldRow{IDC_MTL_MAP2_SCALE_U, false, "Map #2 - Scale (X)"},
-        FieldRow{IDC_MTL_MAP2_SCALE_V, false, "Map #2 - Scale (Y)"},
-        FieldRow{IDC_MTL_MAP2_T_WINDING, true, "Map #2 - Translation winding"},
-        FieldRow{IDC_MTL_MAP2_T_INC_U, false, "Map #2 - Translation increment (X)"},
-        FieldRow{IDC_MTL_MAP2_T_INC_V, false, "Map #2 - Translation increment (Y)"},
-        FieldRow{IDC_MTL_MAP2_T_MIN_U, false, "Map #2 - Translation minimum (X)"},
-        FieldRow{IDC_MTL_MAP2_T_MIN_V, false, "Map #2 - Translation minimum (Y)"},
-        FieldRow{IDC_MTL_MAP2_T_MAX_U, false, "Map #2 - Translation maximum (X)"},
-        FieldRow{IDC_MTL_MAP2_T_MAX_V, false, "Map #2 - Translation maximum (Y)"},
-        FieldRow{IDC_MTL_MAP2_R_WINDING, true, "Map #2 - Rotation winding"},
-        FieldRow{IDC_MTL_MAP2_R_INC, false, "Map #2 - Rotation increment"},
-        FieldRow{IDC_MTL_MAP2_R_MIN, false, "Map #2 - Rotation minimum"},
-        FieldRow{IDC_MTL_MAP2_R_MAX, false, "Map #2 - Rotation maximum"},
-        FieldRow{IDC_MTL_MAP2_S_WINDING, true, "Map #2 - Scale winding"},
-        FieldRow{IDC_MTL_MAP2_S_INC, false, "Map #2 - Scale increment"},
-        FieldRow{IDC_MTL_MAP2_S_MIN, false, "Map #2 - Scale minimum"},
-        FieldRow{IDC_MTL_MAP2_S_MAX, false, "Map #2 - Scale maximum"}));
 
 // ----- Groups, swatches and pickers -----
 

@@ -232,6 +232,23 @@ TEST_P(Controls, DisabledControlsTakeNoUserAction) {
     EXPECT_TRUE(Commands().empty());
 }
 
+TEST_P(Controls, ChildrenInCreationOrderAndTheirEnabledState) {
+    std::vector<int> aIds;
+    for (PLAT_HWND h = G_PlatGetWindow(m_hDlg, GW_CHILD); h; h = G_PlatGetWindow(h, GW_HWNDNEXT))
+        aIds.push_back(G_PlatGetDlgCtrlID(h));
+    EXPECT_EQ(aIds, (std::vector<int>{ID_EDIT, ID_BUTTON, ID_CHECK, ID_RADIO1, ID_RADIO2, ID_RADIO3, ID_COMBO, ID_LIST,
+                                      ID_TRACK, ID_SWATCH, ID_PLAIN}));
+    EXPECT_EQ(G_PlatGetWindow(Item(ID_EDIT), GW_CHILD), nullptr);
+    EXPECT_EQ(G_PlatGetWindow(m_hDlg, GW_HWNDNEXT), nullptr);  // a top-level window has no siblings here
+    G_PlatDestroyWindow(Item(ID_BUTTON));
+    EXPECT_EQ(G_PlatGetWindow(Item(ID_EDIT), GW_HWNDNEXT), Item(ID_CHECK));
+    EXPECT_TRUE(G_PlatIsWindowEnabled(Item(ID_EDIT)));
+    G_PlatEnableWindow(Item(ID_EDIT), false);
+    EXPECT_FALSE(G_PlatIsWindowEnabled(Item(ID_EDIT)));
+    EXPECT_FALSE(G_PlatIsWindowEnabled(nullptr));
+    EXPECT_EQ(G_PlatGetWindow(nullptr, GW_CHILD), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, Controls, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Memory" : "Gtk"; });
 

@@ -1,0 +1,78 @@
+// The entity editor on GTK under the virtual display: "entedit" shows it, the Cutscene's controls come into
+// the panel, a real Enter key in its message-text edit adds a line, Cancel hides it with the panel empty,
+// and "mapplay" destroys it.
+#include <gtest/gtest.h>
+
+#include "game/play/play_logic.h"
+#include "game/shell/shell_commands.h"
+#include "game/shell/shell_data.h"
+#include "game/shell/shell_startup.h"
+#include "game/shell/shell_windows.h"
+#include "test_tool_entity_fixture.h"
+#include "tests/common/window_pump.h"
+
+namespace {
+
+constexpr uint32_t kScanEnter = 0x1C;
+
+class EntityEditorOnGtk : public tooltest::EntityEditorTest {
+protected:
+    void SetUp() override {
+        G_PlatSetMemoryHost(false);
+        EntityEditorTest::SetUp();
+        G_PlatSetMemoryHost(false);
+        m_nOldMode = g_ProgramMode;
+        m_bOldData = g_bGameDataLoaded;
+        m_bOldEdit = g_bEditMode;
+        m_hOldMain = g_hMainWnd;
+        m_hOldInstance = g_hInstance;
+        g_hMainWnd = G_PlatGetDesktopWindow();
+        g_hInstance = Instance();
+        g_ProgramMode = PROGRAM_MODE_GAME;
+        g_bGameDataLoaded = 1;
+        g_bEditMode = 1;
+    }
+    void TearDown() override {
+        G_DestroyEditors();
+        vxtest::PumpUntil([] { return false; }, 50);
+        g_ProgramMode = m_nOldMode;
+        g_bGameDataLoaded = m_bOldData;
+        g_bEditMode = m_bOldEdit;
+        g_hMainWnd = m_hOldMain;
+        g_hInstance = m_hOldInstance;
+        EntityEditorTest::TearDown();
+    }
+    uint8_t m_nOldMode = 0, m_bOldData = 0, m_bOldEdit = 0;
+    PLAT_HWND m_hOldMain = nullptr;
+    void* m_hOldInstance = nullptr;
+};
+
+TEST_F(EntityEditorOnGtk, CutsceneMessagesByARealEnterKey) {
+    EntityEdit(nullptr);
+    PLAT_HWND h = g_EntityEditor.hWnd;
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(G_PlatIsMemoryWindow(h));
+    EXPECT_TRUE(G_PlatIsWindowVisible(h));
+
+    Select(ENTITY_TYPE_CUTSCENE);
+    ASSERT_EQ(PanelControls().size(), 11u);
+    PLAT_HWND hText = Panel(9);
+    G_PlatSetWindowText(Panel(7), "5");
+    G_PlatSetWindowText(hText, "hello");
+    vxtest::PumpUntil([] { return false; }, 50);
+    ASSERT_TRUE(G_PlatSendKeyInput(hText, kScanEnter, false, false, nullptr));
+    ASSERT_TRUE(G_PlatSendKeyInput(hText, kScanEnter, false, true, nullptr));
+    EXPECT_TRUE(vxtest::PumpUntil([this] { return ListItems(Panel(10)).size() == 1; }));
+    EXPECT_EQ(ListItems(Panel(10)), std::vector<std::string>{"Frame: 5 | hello"});
+    EXPECT_EQ(Text(hText), "");
+
+    ASSERT_TRUE(G_PlatUserClick(Item(IDC_ENTEDIT_CANCEL)));
+    EXPECT_TRUE(vxtest::PumpUntil([h] { return !G_PlatIsWindowVisible(h); }));
+    EXPECT_TRUE(PanelControls().empty());
+
+    MapPlay(nullptr);  // no map named: the editors go all the same, the map stays
+    EXPECT_EQ(g_EntityEditor.hWnd, nullptr);
+    EXPECT_FALSE(G_PlatIsWindow(h));
+}
+
+}  // namespace
