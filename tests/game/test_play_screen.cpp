@@ -1,16 +1,18 @@
 // The game screen at 800 x 600 through the draw recorder: no map, the transition's fade, culling, the
-// state overlays.
+// lights of a dark sector, the state overlays (Game Over, the level-complete summary of the world step).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/render/vx_renderer_diag.h"
 #include "engine/render/vx_text.h"
 #include "game/play/play_character.h"
 #include "game/play/play_frame.h"
 #include "game/play/play_items.h"
 #include "game/play/play_logic.h"
+#include "game/play/play_profiles.h"
 #include "game/play/play_screen.h"
 #include "game/play/play_world.h"
 #include "game/world/world_map.h"
@@ -130,6 +132,222 @@ TEST_F(ScreenTest, TheCullingRunsAgainForACameraThatStoppedWithinFiftyMillisecon
     EXPECT_FALSE(pTarget->IsVisible());
     EXPECT_LT(visible(), pSet->GetCount());
     g_bAlwaysCull = bOldAlways;
+}
+
+// The level-complete overlay over the world step's own summary: rows as they are revealed, the next
+// level's password as digit pictures, the bonus line, no password when the exit ends the game.
+class LevelCompleteTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ASSERT_EQ(LoadGameMap("gardens_01"), 1) << LogText();
+        g_GameState = GAME_STATE_LEVEL_COMPLETE;
+        g_LevelStats = {};
+        g_LevelStats.nStartTime = 1000;
+        g_LevelStats.nCompleteTime = 1000 + 179999;  // 2 whole minutes and 59.999 seconds
+        g_LevelStats.nEnemiesDefeated = 4;
+        g_LevelStats.nStarsCollected = 9;
+    }
+    void TearDown() override {
+        g_LevelStats = {};
+        g_PendingExitMap[0] = '\0';
+        g_NextMap[0] = '\0';
+        ScreenTest::TearDown();
+    }
+    void Exit(const char* szPending, const char* szNext) {
+        std::snprintf(g_PendingExitMap, LOGIC_MAP_NAME_SIZE, "%s", szPending);
+        std::snprintf(g_NextMap, LOGIC_MAP_NAME_SIZE, "%s", szNext);
+    }
+    void RevealUpTo(int nLast) {
+        for (int i = 0; i < 6; ++i) g_LevelStats.abReveal[i] = i <= nLast;
+    }
+    // A text's origin in the virtual 1024 x 768 screen (x from the left, y from the top).
+    static void ExpectAt(const DRAWN_TYPE* pText, float x, float y) {
+        ASSERT_NE(pText, nullptr);
+        EXPECT_FLOAT_EQ(pText->r.position.x, x * 800.0f / 1024.0f);
+        EXPECT_FLOAT_EQ(pText->r.position.y, 600.0f - y * 600.0f / 768.0f);
+    }
+};
+
+TEST_F(LevelCompleteTest, RowsAppearOnlyWithTheirRevealFlags) {
+    Exit("gardens_02", "");
+    // Row by row: the texts each reveal flag adds.
+    const std::vector<std::vector<const char*>> aRows = {
+        {"Level Complete", g_pGameMap->GetTitle()},
+        {"Time completed:", "2 minutes"},
+        {"Enemies defeated:", "4 enemies"},
+        {"Stars collected:", "9 stars"},
+        {"Password:"},
+        {"Press any key to continue..."}};
+    for (int nLast = -1; nLast < 6; ++nLast) {
+        SCOPED_TRACE(nLast);
+        RevealUpTo(nLast);
+        Draw();
+        const std::vector<DRAWN_TYPE> aFades = OfKind(VX_DRAW_RECORD_SCREEN_FADE);
+        ASSERT_EQ(aFades.size(), 1u);
+        EXPECT_EQ(aFades[0].r.fFade, 0.25f);
+        EXPECT_FLOAT_EQ(aFades[0].r.color.b, 0.103f);
+        size_t nExpected = 0;
+        for (int i = 0; i < 6; ++i) {
+            for (const char* sz : aRows[static_cast<size_t>(i)]) {
+                EXPECT_EQ(FindText(sz) != nullptr, i <= nLast) << sz;
+                nExpected += i <= nLast ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(OverlayTexts().size(), nExpected);
+        EXPECT_EQ(Quads("border.tga").size(), nLast >= 4 ? 8u : 0u);
+    }
+    ExpectAt(FindText("Time completed:"), 200, 320);
+    ExpectAt(FindText("2 minutes"), 700, 320);
+    ExpectAt(FindText("Enemies defeated:"), 200, 360);
+    ExpectAt(FindText("4 enemies"), 700, 360);
+    ExpectAt(FindText("Stars collected:"), 200, 400);
+    ExpectAt(FindText("9 stars"), 700, 400);
+    ExpectAt(FindText("Password:"), 200, 440);
+    ExpectAt(FindText("Press any key to continue..."), 200, 650);
+    const DRAWN_TYPE* pTitle = FindText("Level Complete");
+    ASSERT_NE(pTitle, nullptr);
+    EXPECT_FLOAT_EQ(pTitle->r.textStyle.fScale, 2.0f * 600.0f / 768.0f);
+    EXPECT_FLOAT_EQ(pTitle->r.position.y, 600.0f - 220.0f * 600.0f / 768.0f);
+}
+
+TEST_F(LevelCompleteTest, TimeShowsWholeMinutesRoundedDown) {
+    struct Case {
+        uint64_t nMs;
+        const char* szText;
+    } const aCases[] = {{0, "0 minutes"}, {59999, "0 minutes"}, {60000, "1 minutes"}, {3600000 + 59999, "60 minutes"}};
+    Exit("gardens_02", "");
+    RevealUpTo(1);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.nMs);
+        g_LevelStats.nCompleteTime = g_LevelStats.nStartTime + c.nMs;
+        Draw();
+        EXPECT_NE(FindText(c.szText), nullptr);
+    }
+}
+
+TEST_F(LevelCompleteTest, ThePasswordIsTheNextLevelsInDigitPictures) {
+    struct Case {
+        const char* szPending;
+        const char* szNext;
+        const char* szPasswordOf;  // "" when no password row is shown
+        const char* szContinue;
+    } const aCases[] = {
+        {"gardens_02", "", "gardens_02", "Press any key to continue..."},
+        {"bonus_01", "gardens_02", "gardens_02", "You have acquired many lost stars,\npress any key for the bonus level!"},
+        {"game_exit", "", "", "Press any key to continue..."},
+    };
+    const float afU[4][2] = {{0.0429f, 0.1953f}, {0.2949f, 0.4472f}, {0.5507f, 0.7031f}, {0.7958f, 0.9482f}};
+    const float sx = 800.0f / 1024.0f, sy = 600.0f / 768.0f;
+    RevealUpTo(5);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szPending);
+        Exit(c.szPending, c.szNext);
+        Draw();
+        EXPECT_NE(FindText(c.szContinue), nullptr);
+        EXPECT_EQ(OverlayTexts().size(), c.szPasswordOf[0] ? 10u : 9u);
+        const std::vector<DRAWN_TYPE> aDigits = Quads("border.tga");
+        if (!c.szPasswordOf[0]) {
+            EXPECT_EQ(FindText("Password:"), nullptr);
+            EXPECT_TRUE(aDigits.empty());
+            continue;
+        }
+        EXPECT_NE(FindText("Password:"), nullptr);
+        const char* szPassword = G_GetLevelPassword(c.szPasswordOf);
+        ASSERT_NE(szPassword, nullptr);
+        ASSERT_EQ(aDigits.size(), 8u);
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            const int d = szPassword[i] - '0';
+            ASSERT_TRUE(d >= 0 && d <= 3);
+            ExpectRect(aDigits[static_cast<size_t>(i)], (700.0f + 36.0f * static_cast<float>(i)) * sx, 410.0f * sy,
+                       32.0f * sx, 32.0f * sy);
+            ExpectSheet(aDigits[static_cast<size_t>(i)], afU[d][0], afU[d][1], 0.0419f, 0.1943f);
+            EXPECT_EQ(aDigits[static_cast<size_t>(i)].r.fOpacity, 1.0f);
+        }
+    }
+}
+
+// What the lighting was at each object drawn: the global ambient and which of the eight lights were on.
+struct LIT_DRAW_TYPE {
+    const CModel* pModel;
+    float afAmbient[4];
+    uint32_t nLightsOn;  // bit i: light i
+};
+
+void KeepLighting(const VX_DRAW_RECORD_TYPE* pRecord, void* pUser) {
+    if (pRecord->nKind != VX_DRAW_RECORD_OBJECT) return;
+    LIT_DRAW_TYPE d = {pRecord->pModel, {}, 0};
+    P_GLGetFloats(0x0B53 /* GL_LIGHT_MODEL_AMBIENT */, d.afAmbient, 4);
+    for (uint32_t i = 0; i < 8; ++i)
+        if (P_GLIsEnabled(VX_LIGHT_0 + i)) d.nLightsOn |= 1u << i;
+    static_cast<std::vector<LIT_DRAW_TYPE>*>(pUser)->push_back(d);
+}
+
+class DarkSectorTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        // gardens_02: its first sector (x 0-60, z 30-70) holds the map's second light; the first light is
+        // outside every sector.
+        ASSERT_EQ(LoadGameMap("gardens_02"), 1) << LogText();
+        ASSERT_EQ(G_LoadCharacterProfile(&g_CharacterProfile), 1) << LogText();
+        ASSERT_EQ(G_InitCharacterDrawOptions(), 1);
+        ASSERT_EQ(g_pGameMap->GetLightCount(), 3);
+        g_pGameMap->GetProperties()->aSectors[1].bRequiresLantern = 1;
+        G_GetCharacterMovement()->current.vPosition = CVector3(30.0f, 0.0f, 50.0f);
+        g_Character.nSector = 0;
+        g_pGameMap->GetMapCamera()->LookAt(CVector3(30.0f, 15.0f, 25.0f), CVector3(30.0f, 0.0f, 50.0f));
+    }
+    void TearDown() override {
+        G_SetDrawRecorder(nullptr, nullptr);
+        G_FreeProfileSlot(&g_CharacterProfile);
+        G_ResetCharacter();
+        ScreenTest::TearDown();
+    }
+    void DrawLit() {
+        m_aLit.clear();
+        G_SetDrawRecorder(KeepLighting, &m_aLit);
+        G_RenderGame();
+        G_SetDrawRecorder(nullptr, nullptr);
+    }
+    std::vector<LIT_DRAW_TYPE> m_aLit;
+};
+
+TEST_F(DarkSectorTest, WithoutTheLanternOnlyTheCharacterIsLitBySectorLights) {
+    const float* pMapAmbient = g_pGameMap->GetAmbientColor();
+    const std::vector<float> aMapAmbient(pMapAmbient, pMapAmbient + 4);
+    const std::vector<float> aDark = {0.0f, 0.0f, 0.25f, 1.0f};
+    const CVector3 vSectorLight = g_pGameMap->GetLight(1)->GetPos();
+    struct Case {
+        bool bLantern;
+        bool bDark;
+    } const aCases[] = {{false, true}, {true, false}};
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.bLantern);
+        g_Inventory.aOwned[ITEM_LANTERN] = c.bLantern ? 1 : 0;
+        EXPECT_EQ(G_IsCharacterSectorDark(), c.bDark);
+        g_pGameMap->SetShadowLightPosition(CVector3(-1.0f, -1.0f, -1.0f));
+        DrawLit();
+        int nScene = 0, nCharacter = 0;
+        for (const LIT_DRAW_TYPE& d : m_aLit) {
+            const bool bCharacter = d.pModel == g_CharacterProfile.pModel;
+            const std::vector<float> aAmbient(d.afAmbient, d.afAmbient + 4);
+            if (bCharacter || !c.bDark) {
+                // The map's ambient and the one light of the character's sector.
+                EXPECT_EQ(aAmbient, aMapAmbient);
+                EXPECT_EQ(d.nLightsOn, 1u);
+            } else {
+                EXPECT_EQ(aAmbient, aDark);
+                EXPECT_EQ(d.nLightsOn, 0u);
+            }
+            (bCharacter ? nCharacter : nScene) += 1;
+        }
+        EXPECT_GT(nScene, 0);
+        EXPECT_GT(nCharacter, 0);
+        // Shadows are cast from the sector's light.
+        EXPECT_EQ(g_pGameMap->GetShadowSettings()->vLight, vSectorLight);
+    }
 }
 
 TEST_F(ScreenTest, GameOverDrawsItsTwoRowsWithTheBulletOnTheChoice) {
