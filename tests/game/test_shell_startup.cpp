@@ -166,6 +166,9 @@ TEST(ShellProgram, FirstAndSecondRunWithoutAudio) {
     EXPECT_EQ(first.sLog.find("Unable to start audio subsystem!"), std::string::npos);
     EXPECT_NE(run.Store().find("SOMDemo\\Program]"), std::string::npos);
     EXPECT_NE(run.Store().find("\"audio_enable\"=dword:00000001"), std::string::npos);
+    // The directories the first check could not store are stored once the first run made the key.
+    EXPECT_NE(run.Store().find("\"base_dir\"=text(260):"), std::string::npos) << run.Store();
+    EXPECT_NE(run.Store().find("\"game_dir\"=text(260):"), std::string::npos) << run.Store();
 
     RUN_RESULT_TYPE second = run.Run({"-na"});
     EXPECT_EQ(second.nExit, 0) << second.sStderr;
@@ -215,6 +218,16 @@ TEST_F(StartupTest, AQuitFromTheLogicEndsTheLoopWithoutWaiting) {
     QuitInControlFrame(2);
     G_MainLoop();
     EXPECT_EQ(g_FakeGame.nControlFrames, 2);  // the third turn's logic frame reports the quit
+    EXPECT_EQ(LogText(), "Requested QUIT from game logic.\r\n");
+}
+
+// Without "-console" the console's flag stays set, so a main window that lost the activation keeps the
+// turns running.
+TEST_F(StartupTest, WithoutAConsoleAnInactiveMainWindowKeepsTheTurnsRunning) {
+    g_bMainActive = false;
+    QuitInControlFrame(3);
+    G_MainLoop();
+    EXPECT_EQ(g_FakeGame.nControlFrames, 3);
     EXPECT_EQ(LogText(), "Requested QUIT from game logic.\r\n");
 }
 
@@ -375,6 +388,20 @@ TEST(ShellProgram, AStoreThatCannotBeWrittenIsReportedAndTheProgramRuns) {
     EXPECT_EQ(result.nExit, 0) << result.sStderr;
     ExpectInOrder(result.sLog, {"~ Program Initialization ~", "***This is the first program run***",
                                 "Cannot create program registry entries; no configuration will be saved.",
+                                "General initializing done.", "WM_QUIT Posted.", "~ Program Shutdown ~"});
+}
+
+// A store whose saves all fail (its temporary file's name is taken by a folder): the store's notice, from
+// the first run's defaults, is in the saved log, and the program runs on.
+TEST(ShellProgram, AStoreThatCannotBeSavedLeavesItsNoticeInTheLog) {
+    ProgramRun run;
+    const std::string sStore = run.Dir().File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg";
+    std::filesystem::create_directories(sStore + ".tmp");
+    run.SetConfig(run.Dir().File("config"));
+    RUN_RESULT_TYPE result = run.Run({"-na"});
+    EXPECT_EQ(result.nExit, 0) << result.sStderr;
+    ExpectInOrder(result.sLog, {"***This is the first program run***",
+                                "Settings store: cannot save \"" + sStore + "\" (Is a directory); the change was not kept.\r\n",
                                 "General initializing done.", "WM_QUIT Posted.", "~ Program Shutdown ~"});
 }
 

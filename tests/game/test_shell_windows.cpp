@@ -269,6 +269,34 @@ TEST_F(ConsoleWindowTest, UpCyclesTheTenNewestLines) {
     EXPECT_EQ(aSeen, aExpected);
 }
 
+// Backquote released in the main window brings the console forward with the input line focused; in the
+// input line it empties the line and gives the main window the focus.
+TEST_F(ConsoleWindowTest, BackquoteMovesBetweenTheWindows) {
+    g_nVideoWidth = 800;
+    g_nVideoHeight = 600;
+    ASSERT_NE(G_CreateMainWindow(), nullptr);
+    g_bInitLogic = true;
+    G_PlatSendMessage(g_hConsoleWnd, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(G_PlatIsWindowVisible(g_hConsoleWnd));
+    G_PlatSendMessage(g_hMainWnd, WM_KEYUP, VK_OEM_3, 0);
+    EXPECT_TRUE(G_PlatIsWindowVisible(g_hConsoleWnd));
+    EXPECT_EQ(G_PlatGetFocus(), g_hConsoleInput);
+
+    G_PlatSetWindowText(g_hConsoleInput, "half a li");
+    G_PlatSendMessage(g_hConsoleInput, WM_KEYUP, VK_OEM_3, 0);
+    EXPECT_EQ(Text(g_hConsoleInput), "");
+    EXPECT_EQ(G_PlatGetFocus(), g_hMainWnd);
+
+    g_bInitLogic = false;
+    g_bInCrash = true;  // no quit message left behind
+    G_PlatDestroyWindow(g_hMainWnd);
+    g_bInCrash = false;
+    G_PlatUnregisterClass(SHELL_MAIN_CLASS);
+    PLAT_MSG_TYPE msg;
+    while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 TEST_F(ConsoleWindowTest, ClosingHidesAndTheOutputPaneSwallowsKeyReleases) {
     EXPECT_EQ(G_PlatSendMessage(g_hConsoleOutput, WM_KEYUP, 'A', 0), 0);
     G_PlatSendMessage(g_hConsoleWnd, WM_CLOSE, 0, 0);
