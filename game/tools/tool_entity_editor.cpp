@@ -359,6 +359,8 @@ int G_RefreshEntityEditor() {
         G_SelectEditorEntity(0);
     } else {
         G_PlatSetWindowText(E().hWnd, "Entity Editor - No Entities Found");
+        G_PlatSetWindowText(E().hPanel, "");
+        G_SetDlgItemText(E().hWnd, IDC_ENTEDIT_TYPE, "");
         G_PlatEnableWindow(E().hWnd, false);
     }
     return 1;

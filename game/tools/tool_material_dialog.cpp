@@ -133,14 +133,14 @@ public:
     void Line(int nId, int x, int y, int cx) { Add(PLAT_CLASS_STATIC, "", nId, SS_ETCHEDHORZ, x, y, cx, 1); }
     // A file row: label, read-only name and "..." button.
     void File(const char* szLabel, int nLabel, int nFile, int nBrowse, int x, int y, int cx) {
-        Label(szLabel, nLabel, x, y, 30);
-        Edit(nFile, x + 32, y, cx - 56, kReadOnly);
+        Label(szLabel, nLabel, x, y, 38);
+        Edit(nFile, x + 40, y, cx - 64, kReadOnly);
         Add(PLAT_CLASS_BUTTON, "...", nBrowse, kButton, x + cx - 20, y, 20, 11);
     }
     // A texture-map group at x, y, cx wide; with the blot map row for the second map.
     void Map(const MATERIAL_MAP_IDS_TYPE& m, int x0, int y0, int cx, int cy, bool bBlot) {
         Group(m.szCaption, m.nGroup, x0, y0, cx, cy);
-        const int x = x0 + 6, w = cx - 12, xr = x0 + cx / 2 + 2;
+        const int x = x0 + 6, w = cx - 12, xr = x0 + 84;
         int y = y0 + 11;
         File("Map:", m.nLabel, m.nFile, m.nBrowse, x, y, w);
         y += 13;
@@ -154,8 +154,8 @@ public:
         y += 4;
         Pair("Blur:", m.nBlurLabel, m.nBlur, "Rotation:", m.nRotationLabel, m.nRotation, x, xr, y);
         y += 12;
-        Label("Opacity:", m.nOpacityLabel, x, y, 34);
-        Edit(m.nOpacity, x + 36, y, 36, kEdit | WS_DISABLED);
+        Label("Opacity:", m.nOpacityLabel, x, y, 42);
+        Edit(m.nOpacity, x + 42, y, 32, kEdit | WS_DISABLED);
         y += 12;
         Pair("Offset (X):", m.nOffsetLabel, m.nOffsetU, "(Y):", m.nOffsetVLabel, m.nOffsetV, x, xr, y);
         y += 12;
@@ -163,16 +163,16 @@ public:
         y += 12;
         Line(m.anSeparators[1], x, y + 1, w);
         y += 4;
-        Label("Transformations:", m.nMotionLabel, x, y, 70);
+        Label("Transformations:", m.nMotionLabel, x, y, 80);
         y += 11;
-        Check("Translate", m.nTranslate, x, y, 46);
-        Check("Rotate", m.nRotate, x + 50, y, 40);
-        Check("Scale", m.nScale, x + 94, y, 40);
+        Check("Translate", m.nTranslate, x, y, 52);
+        Check("Rotate", m.nRotate, x + 54, y, 46);
+        Check("Scale", m.nScale, x + 102, y, 46);
         y += 12;
         Line(m.anSeparators[2], x, y + 1, w);
         y += 4;
-        Label("Winding:", m.nTWindingLabel, x, y, 34);
-        Drop(m.nTWinding, x + 72, y, 60);
+        Label("Winding:", m.nTWindingLabel, x, y, 70);
+        Drop(m.nTWinding, x + 80, y, 60);
         y += 13;
         Triple("Inc (X,Y):", m.nTIncLabel, m.nTIncU, m.nTIncV, x, y);
         y += 12;
@@ -192,26 +192,26 @@ public:
 
 private:
     void Pair(const char* szA, int nLabelA, int nA, const char* szB, int nLabelB, int nB, int x, int xr, int y) {
-        Label(szA, nLabelA, x, y, 36);
-        Edit(nA, x + 36, y, 34);
-        Label(szB, nLabelB, xr, y, 34);
-        Edit(nB, xr + 36, y, 34);
+        Label(szA, nLabelA, x, y, 42);
+        Edit(nA, x + 42, y, 32);
+        Label(szB, nLabelB, xr, y, 36);
+        Edit(nB, xr + 38, y, 32);
     }
     void Triple(const char* szLabel, int nLabel, int nU, int nV, int x, int y) {
-        Label(szLabel, nLabel, x, y, 40);
-        Edit(nU, x + 72, y, 36);
-        Edit(nV, x + 112, y, 36);
+        Label(szLabel, nLabel, x, y, 70);
+        Edit(nU, x + 80, y, 34);
+        Edit(nV, x + 118, y, 34);
     }
     void Section(int nWindingLabel, int nWinding, const char* szInc, int nIncLabel, int nInc, const char* szMin,
                  int nMinLabel, int nMin, const char* szMax, int nMaxLabel, int nMax, int x, int y) {
-        Label("Winding:", nWindingLabel, x, y, 34);
-        Drop(nWinding, x + 72, y, 60);
-        Label(szInc, nIncLabel, x, y + 13, 70);
-        Edit(nInc, x + 72, y + 13, 36);
-        Label(szMin, nMinLabel, x, y + 25, 70);
-        Edit(nMin, x + 72, y + 25, 36);
-        Label(szMax, nMaxLabel, x, y + 37, 70);
-        Edit(nMax, x + 72, y + 37, 36);
+        Label("Winding:", nWindingLabel, x, y, 70);
+        Drop(nWinding, x + 80, y, 60);
+        Label(szInc, nIncLabel, x, y + 13, 78);
+        Edit(nInc, x + 80, y + 13, 34);
+        Label(szMin, nMinLabel, x, y + 25, 78);
+        Edit(nMin, x + 80, y + 25, 34);
+        Label(szMax, nMaxLabel, x, y + 37, 78);
+        Edit(nMax, x + 80, y + 37, 34);
     }
 
     std::vector<EDITOR_CONTROL_TYPE> m_a;
@@ -228,31 +228,31 @@ std::vector<EDITOR_CONTROL_TYPE> BuildControls() {
     l.Group("General", IDC_MTL_GENERAL, x, 22, w, 114);
     const int gx = x + 6;
     int y = 33;
-    l.Label("Ambient && Diffuse:", IDC_MTL_DIFFUSE_LABEL, gx, y, 70);
-    l.Add(PLAT_CLASS_STATIC, "", IDC_MTL_DIFFUSE, kSwatch, gx + 76, y, 40, 11);
+    l.Label("Ambient && Diffuse:", IDC_MTL_DIFFUSE_LABEL, gx, y, 80);
+    l.Add(PLAT_CLASS_STATIC, "", IDC_MTL_DIFFUSE, kSwatch, gx + 82, y, 40, 11);
     y += 12;
-    l.Label("Specular:", IDC_MTL_SPECULAR_LABEL, gx, y, 70);
-    l.Add(PLAT_CLASS_STATIC, "", IDC_MTL_SPECULAR, kSwatch, gx + 76, y, 40, 11);
+    l.Label("Specular:", IDC_MTL_SPECULAR_LABEL, gx, y, 80);
+    l.Add(PLAT_CLASS_STATIC, "", IDC_MTL_SPECULAR, kSwatch, gx + 82, y, 40, 11);
     y += 12;
     l.Label("Softness:", IDC_MTL_SOFTNESS_LABEL, gx, y, 70);
-    l.Edit(IDC_MTL_SOFTNESS, gx + 76, y, 40);
+    l.Edit(IDC_MTL_SOFTNESS, gx + 82, y, 40);
     y += 12;
     l.Label("Opacity:", IDC_MTL_OPACITY_LABEL, gx, y, 70);
-    l.Edit(IDC_MTL_OPACITY, gx + 76, y, 40);
+    l.Edit(IDC_MTL_OPACITY, gx + 82, y, 40);
     y += 13;
     l.Check("Opacity Fade", IDC_MTL_FADE, gx, y, 60);
-    l.Drop(IDC_MTL_FADE_WINDING, gx + 76, y, 60);
+    l.Drop(IDC_MTL_FADE_WINDING, gx + 82, y, 60);
     y += 13;
-    l.Label("Minimum:", IDC_MTL_FADE_MIN_LABEL, gx, y, 34);
-    l.Edit(IDC_MTL_FADE_MIN, gx + 36, y, 34);
-    l.Label("Maximum:", IDC_MTL_FADE_MAX_LABEL, gx + 76, y, 34);
-    l.Edit(IDC_MTL_FADE_MAX, gx + 112, y, 34);
+    l.Label("Minimum:", IDC_MTL_FADE_MIN_LABEL, gx, y, 40);
+    l.Edit(IDC_MTL_FADE_MIN, gx + 40, y, 32);
+    l.Label("Maximum:", IDC_MTL_FADE_MAX_LABEL, gx + 76, y, 40);
+    l.Edit(IDC_MTL_FADE_MAX, gx + 116, y, 32);
     y += 12;
-    l.Label("Increment:", IDC_MTL_FADE_INC_LABEL, gx, y, 34);
-    l.Edit(IDC_MTL_FADE_INC, gx + 36, y, 34);
+    l.Label("Increment:", IDC_MTL_FADE_INC_LABEL, gx, y, 40);
+    l.Edit(IDC_MTL_FADE_INC, gx + 40, y, 32);
     y += 13;
     l.Check("Two Sided", IDC_MTL_TWO_SIDED, gx, y, 60);
-    l.Check("Terrain Style", IDC_MTL_TERRAIN, gx + 76, y, 60);
+    l.Check("Terrain Style", IDC_MTL_TERRAIN, gx + 76, y, 66);
     l.Line(1068, gx, 133, w - 12);
 
     l.Group("Shared Objects", IDC_MTL_SHARED_GROUP, x, 139, w, 62);
@@ -261,10 +261,10 @@ std::vector<EDITOR_CONTROL_TYPE> BuildControls() {
     l.Drop(IDC_MTL_BLENDING, gx, 214, w - 12);
     l.Group("Height Map", IDC_MTL_HEIGHT_GROUP, x, 232, w, 52);
     l.File("Map:", IDC_MTL_HEIGHT_LABEL, IDC_MTL_HEIGHT_FILE, IDC_MTL_HEIGHT_BROWSE, gx, 243, w - 12);
-    l.Label("Terrain Offset (Y):", IDC_MTL_TERRAIN_OFFSET_LABEL, gx, 256, 70);
-    l.Edit(IDC_MTL_TERRAIN_OFFSET, gx + 76, 256, 40);
-    l.Label("Terrain Scale (Y):", IDC_MTL_TERRAIN_SCALE_LABEL, gx, 268, 70);
-    l.Edit(IDC_MTL_TERRAIN_SCALE, gx + 76, 268, 40);
+    l.Label("Terrain Offset (Y):", IDC_MTL_TERRAIN_OFFSET_LABEL, gx, 256, 80);
+    l.Edit(IDC_MTL_TERRAIN_OFFSET, gx + 82, 256, 40);
+    l.Label("Terrain Scale (Y):", IDC_MTL_TERRAIN_SCALE_LABEL, gx, 268, 80);
+    l.Edit(IDC_MTL_TERRAIN_SCALE, gx + 82, 268, 40);
     l.Line(1075, x, 286, w);
     l.Add(PLAT_CLASS_BUTTON, "&Apply", IDC_MTL_APPLY, kButton, x, 289, 50, 13);
     l.Add(PLAT_CLASS_BUTTON, "&OK", IDC_MTL_OK, kButton, x + 55, 289, 50, 13);

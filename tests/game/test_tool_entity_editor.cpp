@@ -49,9 +49,12 @@ TEST_F(EntityEditorTest, ListsEveryEntityAndShowsTheFirst) {
 }
 
 TEST_F(EntityEditorTest, AMapWithoutEntitiesDisablesTheDialog) {
+    Open();
     CEntitySet empty;
     *m_pMap->GetEntitySet() = empty;  // built, and empty
-    Open();
+    ASSERT_EQ(G_RefreshEntityEditor(), 1);
+    EXPECT_EQ(Text(g_EntityEditor.hPanel), "");
+    EXPECT_EQ(Text(Item(IDC_ENTEDIT_TYPE)), "");
     EXPECT_EQ(Text(g_EntityEditor.hWnd), "Entity Editor - No Entities Found");
     EXPECT_FALSE(G_PlatIsWindowEnabled(g_EntityEditor.hWnd));
     EXPECT_TRUE(Items(Item(IDC_ENTEDIT_ENTITY)).empty());

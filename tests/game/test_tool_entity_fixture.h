@@ -34,15 +34,15 @@ protected:
         ToolFixture::SetUp();
         m_SavedServices = *G_GetEntityServices();
         G_InstallEnemyServices();
-        MAP_SPEC spec;
-        spec.nSectors = 1;
-        spec.objects = EveryTypeObjects();
-        spec.bEveryEntity = true;
+        MAP_SPEC layout;
+        layout.nSectors = 1;
+        layout.objects = EveryTypeObjects();
+        layout.bEveryEntity = true;
         modeltest::MaterialSpec half;
         half.fOpacity = 0.5f;
-        spec.materials = {half};
-        spec.objectMaterials = {0};
-        BuildMap(spec);
+        layout.materials = {half};
+        layout.objectMaterials = {0};
+        BuildMap(layout);
     }
     void TearDown() override {
         G_DestroyEditors();

@@ -3,6 +3,8 @@
 // round trip of every type through "mapsave".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@
 #include "game/entities/ent_platform.h"
 #include "game/entities/ent_points.h"
 #include "game/entities/ent_switch_trigger.h"
+#include "game/play/play_profiles.h"
+#include "game/play/play_touch.h"
+#include "game/shell/shell_data.h"
+#include "game/shell/shell_settings.h"
+#include "tests/game/enemy_fixture.h"
 #include "game/world/world_vmp.h"
 #include "test_tool_entity_fixture.h"
 
@@ -448,6 +455,71 @@ TEST_F(EntityPanel, EnemySpawnChecksRebindsAndSpawns) {
         EXPECT_TRUE(ApplyAnswering(1, 0).empty()) << nKind;
         EXPECT_EQ(p->GetKind(), nKind);
     }
+}
+
+// The shooting kinds register a touch point for their shot when they spawn; rebinding the host to another
+// kind must take it back. Their profiles are written into a temporary profile folder.
+TEST_F(EntityPanel, RebindingAShootingKindLeavesNoTouchPointBehind) {
+    vxtest::TempDir profiles;
+    const std::string sOldDir = g_pszProfileDir;
+    std::string sWin = "Z:" + profiles.Path();
+    std::replace(sWin.begin(), sWin.end(), '/', '\\');
+    G_StrCopy(sWin.c_str(), g_pszProfileDir, SHELL_DIR_SIZE - 1);
+    CTexturePool textures{64};
+    CTexturePool* pOldTextures = g_pGameTexturePool;
+    g_pGameTexturePool = &textures;
+    for (uint8_t nKind : {ENEMY_KIND_SWAMP_MONSTER, ENEMY_KIND_LIONHEAD}) {
+        std::vector<modeltest::ObjectSpec> objects;
+        for (const std::string& sPart : enemytest::KindParts(nKind)) {
+            modeltest::ObjectSpec o;
+            o.sName = sPart;
+            o.posKeys.push_back(VX_VECTOR_KEY_TYPE{0, 0, 0, 0});
+            objects.push_back(o);
+        }
+        modeltest::Scene scene({}, {modeltest::QuadMesh()}, objects, enemytest::LAST_FRAME);
+        for (int nLevel = 1; nLevel <= 3; ++nLevel) {
+            const std::string sFile = enemytest::KindFile(nKind, nLevel);
+            std::filesystem::create_directories(profiles.File(sFile.substr(0, sFile.find('/'))));
+            std::string sPath = "Z:" + profiles.File(sFile);
+            std::replace(sPath.begin(), sPath.end(), '/', '\\');
+            ASSERT_EQ(1, G_V3DSaveScene(sPath.c_str(), scene.Get()));
+        }
+    }
+    auto* p = Show<CEntityEnemySpawn>(ENTITY_TYPE_ENEMY_SPAWN);
+    G_ClearTouchPoints();
+    const auto hostPoints = [p]() {
+        int n = 0;
+        for (int32_t i = 0; i < 16; ++i)
+            if (G_GetTouchPoint(i)->nId >= 0 && G_GetTouchPoint(i)->nArg1 == reinterpret_cast<uintptr_t>(p)) ++n;
+        return n;
+    };
+    const auto rebind = [this](int nKind) {
+        Answer(IDNO);
+        ASSERT_TRUE(G_PlatUserPick(Item(IDC_ENTEDIT_SUBTYPE), nKind));
+        TakeMessages();
+        EXPECT_TRUE(ApplyAnswering(1, 0).empty());
+    };
+    rebind(ENEMY_KIND_SWAMP_MONSTER);
+    EXPECT_EQ(hostPoints(), 1);
+    rebind(ENEMY_KIND_LIONHEAD);
+    EXPECT_EQ(hostPoints(), 1);
+    rebind(ENEMY_KIND_LIONHEAD);
+    EXPECT_EQ(hostPoints(), 1);
+    rebind(0);
+    EXPECT_EQ(hostPoints(), 0);
+    G_ClearTouchPoints();
+    for (auto& kind : g_EnemyProfiles) {
+        for (PROFILE_TYPE& slot : kind) {
+            if (slot.pModel) {
+                slot.pModel->~CModel();
+                G_GetMemoryManager()->Free(slot.pModel);
+            }
+            G_GetMemoryManager()->Free(slot.pData);
+            slot = {};
+        }
+    }
+    g_pGameTexturePool = pOldTextures;
+    G_StrCopy(sOldDir.c_str(), g_pszProfileDir, SHELL_DIR_SIZE - 1);
 }
 
 TEST_F(EntityPanel, LockedAreaAndTypesWithoutParameters) {
