@@ -33,7 +33,10 @@ int Spawn(CEntityEnemySpawn* pHost, const char* szBody) {
     CAABB box = G_EnemyPartsBox(c.pModel, &szBody, 1, &nBody);
     box.Grow(BODY_GROWTH);
     G_EnemySetBody(c, box, nBody);
-    if (p->bPlaced) G_EnemyFace(p, ENEMY_QUARTER_TURN);
+    if (p->bPlaced) {
+        G_EnemyFace(p, ENEMY_QUARTER_TURN);
+        G_EnemyRefreshCollision(c, nullptr, false, 0.0f, Drawn(p));
+    }
     return VXC_RESULT_OK;
 }
 

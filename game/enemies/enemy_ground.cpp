@@ -98,6 +98,24 @@ CVector3 G_GroundDrawn(const ENEMY_HEAD_TYPE* pHead) {
     return v;
 }
 
+void G_GroundRefresh(const ENEMY_CONTEXT_TYPE& c, const ENEMY_GROUND_KIND_TYPE& kind) {
+    ENEMY_HEAD_TYPE* p = c.pHead;
+    const ENEMY_PATROL_TYPE* pPatrol = G_GroundPatrol(p);
+    const bool bAhead = !pPatrol || G_PatrolAhead(*pPatrol);
+    // While it swings, the Knight's sword joins its body box.
+    CAABB sword;
+    const CAABB* pExtra = nullptr;
+    if (p->nKind == ENEMY_KIND_KNIGHT && c.pHost->GetState() == 1) {
+        const int32_t nSword = static_cast<KNIGHT_DATA_TYPE*>(p)->nSwordPart;
+        if (nSword >= 0) {
+            sword = c.pModel->GetObjectAABB(nSword, static_cast<int>(c.pHost->GetFrame()));
+            pExtra = &sword;
+        }
+    }
+    G_EnemyRefreshCollision(c, pExtra, kind.bTurnMap, bAhead ? ENEMY_QUARTER_TURN : -ENEMY_QUARTER_TURN,
+                            G_GroundDrawn(p));
+}
+
 int G_GroundUpdate(CEntityEnemySpawn* pHost, const ENEMY_GROUND_KIND_TYPE& kind) {
     ENEMY_CONTEXT_TYPE c;
     if (!G_GetEnemyContext(pHost, &c, true)) return VXC_RESULT_OK;
@@ -135,20 +153,7 @@ int G_GroundUpdate(CEntityEnemySpawn* pHost, const ENEMY_GROUND_KIND_TYPE& kind)
         if (!bEnded && bStep && pCharacter) FaceSide(pPatrol, G_EnemyCharacterBehind(p, *pCharacter));
     }
     const bool bAhead = !pPatrol || G_PatrolAhead(*pPatrol);
-    if (bStep) {
-        // While it swings, the Knight's sword joins its body box.
-        CAABB sword;
-        const CAABB* pExtra = nullptr;
-        if (p->nKind == ENEMY_KIND_KNIGHT && pHost->GetState() == 1) {
-            const int32_t nSword = static_cast<KNIGHT_DATA_TYPE*>(p)->nSwordPart;
-            if (nSword >= 0) {
-                sword = c.pModel->GetObjectAABB(nSword, static_cast<int>(pHost->GetFrame()));
-                pExtra = &sword;
-            }
-        }
-        G_EnemyRefreshCollision(c, pExtra, kind.bTurnMap, bAhead ? ENEMY_QUARTER_TURN : -ENEMY_QUARTER_TURN,
-                                G_GroundDrawn(p));
-    }
+    if (bStep) G_GroundRefresh(c, kind);
     G_EnemyFace(p, bAhead ? kind.fBaseAhead : kind.fBaseBack);
     return VXC_RESULT_OK;
 }

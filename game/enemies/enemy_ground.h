@@ -34,6 +34,11 @@ ENEMY_PATROL_TYPE* G_GroundPatrol(ENEMY_HEAD_TYPE* pHead);
 // The drawn position: the enemy's position raised by its y offset.
 CVector3 G_GroundDrawn(const ENEMY_HEAD_TYPE* pHead);
 
+// The current collision map from the body map at the drawn position, turned with the heading when the
+// kind turns it, with the Knight's sword while it swings. Every animation step runs it, and every spawn,
+// so that the map stands where the enemy does from the start.
+void G_GroundRefresh(const ENEMY_CONTEXT_TYPE& c, const ENEMY_GROUND_KIND_TYPE& kind);
+
 int G_GroundUpdate(CEntityEnemySpawn* pHost, const ENEMY_GROUND_KIND_TYPE& kind);
 int G_GroundCull(CEntityEnemySpawn* pHost, const CFrustum* pView);
 int G_GroundDraw(CEntityEnemySpawn* pHost, uint32_t nHurtState, uint32_t nDyingState);

@@ -36,7 +36,12 @@ int G_JokerSpawn(CEntityEnemySpawn* pHost) {
     box.min.x -= 6.0f * fWidth;
     box.max.x += 6.0f * fWidth;
     G_EnemySetBody(c, box, nHead);
-    if (p->bPlaced) G_EnemyFace(p, ENEMY_QUARTER_TURN);
+    if (p->bPlaced) {
+        G_EnemyFace(p, ENEMY_QUARTER_TURN);
+        // Walking ahead, not popped up: the map as the first step makes it.
+        G_EnemyRefreshCollision(c, nullptr, true, G_PatrolAhead(p->patrol) ? ENEMY_QUARTER_TURN : -ENEMY_QUARTER_TURN,
+                                Drawn(p));
+    }
     return VXC_RESULT_OK;
 }
 

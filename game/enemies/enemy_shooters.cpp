@@ -130,7 +130,10 @@ int Spawn(CEntityEnemySpawn* pHost) {
     G_SetTouchPointPosition(p->touch.nId, PARKED);
     const float fBase = bLion ? ENEMY_QUARTER_TURN
                               : (static_cast<SWAMP_MONSTER_DATA_TYPE*>(p)->bFacingLeft ? ENEMY_HALF_TURN : 0.0f);
-    if (p->bPlaced) G_EnemyFace(p, fBase);
+    if (p->bPlaced) {
+        G_EnemyFace(p, fBase);
+        G_EnemyRefreshCollision(c, nullptr, false, 0.0f, Drawn(p));
+    }
     return VXC_RESULT_OK;
 }
 

@@ -70,7 +70,10 @@ int G_VineClimberSpawn(CEntityEnemySpawn* pHost) {
     turn.RotateY(ENEMY_QUARTER_TURN);
     box.Transform(turn);
     G_EnemySetBody(c, box, nBody);
-    if (p->bPlaced) G_EnemyFace(p, 0.0f);
+    if (p->bPlaced) {
+        G_EnemyFace(p, 0.0f);
+        G_EnemyRefreshCollision(c, nullptr, false, 0.0f, Drawn(p));
+    }
     return VXC_RESULT_OK;
 }
 

@@ -56,8 +56,10 @@ uint8_t WalkerReaction(uint8_t nKind) {
     }
 }
 
-// The spawn of every ground kind: start, patrol back to its start, body box and facing.
-int SpawnGround(CEntityEnemySpawn* pHost, const BODY_SPEC_TYPE& layout, int32_t nFrameOffset, float fBaseAhead) {
+// The spawn of every ground kind: start, patrol back to its start, body box, facing and the collision map
+// at the enemy's place.
+int SpawnGround(CEntityEnemySpawn* pHost, const BODY_SPEC_TYPE& layout, const ENEMY_GROUND_KIND_TYPE& kind,
+                int32_t nFrameOffset, float fBaseAhead) {
     ENEMY_CONTEXT_TYPE c;
     if (!G_GetEnemyContext(pHost, &c, false)) return VXC_RESULT_OK;
     ENEMY_HEAD_TYPE* p = c.pHead;
@@ -71,7 +73,10 @@ int SpawnGround(CEntityEnemySpawn* pHost, const BODY_SPEC_TYPE& layout, int32_t 
     box.min.y -= layout.fLowerBottom;
     box.max.y -= layout.fLowerTop;
     G_EnemySetBody(c, box, c.pModel->FindObjectByName(layout.szBodyPart));
-    if (p->bPlaced) G_EnemyFace(p, fBaseAhead);
+    if (p->bPlaced) {
+        G_EnemyFace(p, fBaseAhead);
+        G_GroundRefresh(c, kind);
+    }
     return VXC_RESULT_OK;
 }
 
@@ -80,7 +85,8 @@ int SpawnGround(CEntityEnemySpawn* pHost, const BODY_SPEC_TYPE& layout, int32_t 
 // ----- Porcupine, Turtle, Snake, Mushroom -----
 
 int G_WalkerSpawn(CEntityEnemySpawn* pHost) {
-    return SpawnGround(pHost, *WalkerSpec(pHost->GetSubType()), 0, ENEMY_QUARTER_TURN);
+    const uint8_t nKind = pHost->GetSubType();
+    return SpawnGround(pHost, *WalkerSpec(nKind), G_WalkerKind(WalkerReaction(nKind)), 0, ENEMY_QUARTER_TURN);
 }
 
 int G_WalkerUpdate(CEntityEnemySpawn* pHost) {
@@ -95,18 +101,22 @@ int G_WalkerDraw(CEntityEnemySpawn* pHost) { return G_GroundDraw(pHost, 2, 3); }
 
 // ----- Corpse, Hand, Jelly -----
 
-int G_CorpseSpawn(CEntityEnemySpawn* pHost) { return SpawnGround(pHost, s_Corpse, 0, 0.0f); }
+int G_CorpseSpawn(CEntityEnemySpawn* pHost) {
+    return SpawnGround(pHost, s_Corpse, G_CorpseKind(ENEMY_KIND_CORPSE), 0, 0.0f);
+}
 
 int G_CorpseUpdate(CEntityEnemySpawn* pHost) { return G_GroundUpdate(pHost, G_CorpseKind(ENEMY_KIND_CORPSE)); }
 
-int G_HandSpawn(CEntityEnemySpawn* pHost) { return SpawnGround(pHost, s_Hand, 0, -ENEMY_QUARTER_TURN); }
+int G_HandSpawn(CEntityEnemySpawn* pHost) {
+    return SpawnGround(pHost, s_Hand, G_CorpseKind(ENEMY_KIND_HAND), 0, -ENEMY_QUARTER_TURN);
+}
 
 int G_HandUpdate(CEntityEnemySpawn* pHost) { return G_GroundUpdate(pHost, G_CorpseKind(ENEMY_KIND_HAND)); }
 
 int G_JellySpawn(CEntityEnemySpawn* pHost) {
     const ENEMY_HEAD_TYPE* p = G_GetEnemyData(pHost);
     const int32_t nOffset = p ? static_cast<const STANDING_DATA_TYPE*>(p)->nStartFrameOffset : 0;
-    return SpawnGround(pHost, s_Jelly, nOffset, -ENEMY_QUARTER_TURN);
+    return SpawnGround(pHost, s_Jelly, G_CorpseKind(ENEMY_KIND_JELLY), nOffset, -ENEMY_QUARTER_TURN);
 }
 
 int G_JellyUpdate(CEntityEnemySpawn* pHost) { return G_GroundUpdate(pHost, G_CorpseKind(ENEMY_KIND_JELLY)); }
@@ -120,7 +130,7 @@ int G_CorpseDraw(CEntityEnemySpawn* pHost) { return G_GroundDraw(pHost, 1, 2); }
 // ----- Knight -----
 
 int G_KnightSpawn(CEntityEnemySpawn* pHost) {
-    const int nResult = SpawnGround(pHost, s_Knight, 0, ENEMY_QUARTER_TURN);
+    const int nResult = SpawnGround(pHost, s_Knight, G_WalkerKind(ENEMY_REACT_ATTACK), 0, ENEMY_QUARTER_TURN);
     ENEMY_CONTEXT_TYPE c;
     if (G_GetEnemyContext(pHost, &c, false)) {
         static_cast<KNIGHT_DATA_TYPE*>(c.pHead)->nSwordPart = c.pModel->FindObjectByName("knight_sword");

@@ -2,8 +2,8 @@
 // a temporary profile folder and loaded by the kinds' own loaders.
 //
 // The map has one sector (-50..50 in x and y, -50..500 in z) whose track runs along x from (-20, 0, 0) to (20, 0, 0);
-// the host's scene object sits at the origin at frame 0. An enemy model holds one quad (-1..1 in x and y)
-// per named part, every part at the origin with one step key, animated up to frame 400.
+// the host's scene object sits at the origin at frame 0 (at x = m_fHostX when a test moves it). An enemy
+// model holds one quad (-1..1 in x and y) per named part, every part at the origin with one step key, animated up to frame 400.
 #ifndef ENEMY_FIXTURE_H
 #define ENEMY_FIXTURE_H
 
@@ -193,8 +193,9 @@ protected:
     }
 
     // The current map: one sector, the straight track (a single point without bTrack), and one Enemy Spawn per entry of specs whose scene object
-    // "enemy<n>%es" sits at (0, 0, 10 n) at frame 0 (the scene fixture's layout). The models of the kinds are
-    // written first, all three levels. The map's own entity set holds the hosts and the Give pools.
+    // "enemy<n>%es" sits at (m_fHostX, 0, 10 n) at frame 0 (the scene fixture's layout, moved along x). The
+    // models of the kinds are written first, all three levels. Each host's placed box is -1..1 about
+    // (m_fHostX, 0, 0). The map's own entity set holds the hosts and the Give pools.
     void BuildEnemies(const std::vector<EnemySpec>& specs, bool bWriteModels = true, bool bTrack = true) {
         std::vector<std::string> names;
         std::vector<enttest::Placement> placements;
@@ -204,6 +205,7 @@ protected:
             p.nType = ENTITY_TYPE_ENEMY_SPAWN;
             p.params = specs[i].block.Bytes();
             p.anCells[0] = p.anCells[1] = p.anCells[2] = 1;
+            p.box = CAABB(CVector3(m_fHostX - 1, -1, -1), CVector3(m_fHostX + 1, 1, 1));
             names.push_back(p.sName);
             placements.push_back(p);
             if (bWriteModels) {
@@ -211,6 +213,12 @@ protected:
             }
         }
         m_pScene.reset(enttest::MakeScene(names, LAST_FRAME));
+        if (m_fHostX != 0.0f) {
+            for (int32_t i = 0; i < m_pScene->Get()->nObjectCount; ++i) {
+                VX_V3D_OBJECT_TYPE& o = m_pScene->Get()->pObjects[i];
+                for (int32_t k = 0; k < o.nPosKeyCount; ++k) o.pPosKeys[k].x += m_fHostX;
+            }
+        }
         m_pData = std::make_unique<enttest::MapData>(placements,
                                                      std::vector<CAABB>{CAABB(CVector3(-50, -50, -50), CVector3(50, 50, 500))});
         VMP_FILE_TYPE* d = m_pData->Get();
@@ -283,6 +291,7 @@ protected:
     }
 
     std::map<std::string, CVector3> m_partOffsets;
+    float m_fHostX = 0.0f;
     std::vector<DRAWN_TYPE> m_drawn;
     vxtest::TempDir m_profiles;
     std::vector<int32_t> m_sounds;

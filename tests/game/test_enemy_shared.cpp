@@ -2,6 +2,7 @@
 // return, the kill with its drop and OnKill binds, respawn, the patrol and the facing.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -199,5 +200,29 @@ TEST_F(EnemyPatrol, VelocityZeroStaysAtTheStart) {
     BuildEnemies({EnemySpec{ENEMY_KIND_TURTLE, {"move_left_max 3.0\r\nmove_right_max 3.0\r\nmove_velocity 1"}}});
     EXPECT_EQ((std::vector<float>{0, 0, 0}), Walk(3));
 }
+
+// Every kind, spawned away from the origin: from the spawn on, before its first animation step, the
+// current collision map stands where the enemy does (its parts are 2 wide, the flyers' grown by a quarter
+// on each side, centred on the host).
+class SpawnedMap : public EnemyTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(SpawnedMap, StandsAtTheEnemyBeforeTheFirstStep) {
+    constexpr float X = 4.0f;
+    m_fHostX = X;
+    BuildEnemies({EnemySpec{GetParam(), {}}});
+    ASSERT_EQ(1, Record()->bPlaced);
+    ASSERT_FLOAT_EQ(X, Record()->position.current.vPosition.x);
+    const CAABB& bounds = *Enemy()->GetCollisionMap()->GetBounds();
+    EXPECT_NEAR(X, bounds.GetCenter().x, 1e-4f);
+    EXPECT_NEAR(X, bounds.min.x, 1.25f);
+    EXPECT_NEAR(X, bounds.max.x, 1.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, SpawnedMap, ::testing::Range<uint8_t>(0, ENEMY_KINDS),
+                         [](const ::testing::TestParamInfo<uint8_t>& info) {
+                             std::string s = G_GetEnemyName(info.param);
+                             std::erase_if(s, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             return s;
+                         });
 
 }  // namespace
