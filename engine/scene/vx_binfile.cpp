@@ -20,6 +20,9 @@ char* P_AllocText(uint32_t nLength) {
 
 namespace {
 
+// Arrays of at least this size are written from their own memory rather than copied.
+constexpr size_t kBorrowBytes = 64 * 1024;
+
 void P_SwapWordsToHost(void* pArray, uint64_t nCount) {
     if constexpr (std::endian::native == std::endian::little) {
         (void)pArray;
@@ -93,8 +96,15 @@ void CBinWriter::Bytes(const void* p, size_t nBytes) {
 void CBinWriter::Put32s(const void* pArray, uint64_t nCount) {
     const uint8_t* p = static_cast<const uint8_t*>(pArray);
     if constexpr (std::endian::native == std::endian::little) {
-        // The words are stored as the host holds them: one copy of the whole array.
-        Bytes(p, static_cast<size_t>(nCount * 4));
+        // The words are stored as the host holds them: a large array goes to the file from its own memory
+        // (no copy of it, and no fresh pages for one), a small one is copied.
+        const size_t nBytes = static_cast<size_t>(nCount * 4);
+        if (nBytes >= kBorrowBytes) {
+            m_aBorrowed.push_back({m_aBytes.size(), p, nBytes});
+            m_nBorrowedBytes += nBytes;
+        } else {
+            Bytes(p, nBytes);
+        }
         return;
     }
     for (uint64_t i = 0; i < nCount; ++i) {
@@ -110,13 +120,22 @@ int CBinWriter::Commit(const char* szFileName, int nCreateFailure) const {
     CFile file;
     if (!file.Open(sTemp.c_str(), "wb")) return nCreateFailure;
     bool bComplete = true;
-    if (!m_aBytes.empty()) bComplete = file.Write(m_aBytes.data(), 1, m_aBytes.size()) == m_aBytes.size();
+    size_t nDone = 0;
+    auto Put = [&](const uint8_t* p, size_t nBytes) {
+        if (bComplete && nBytes > 0) bComplete = file.Write(p, 1, nBytes) == nBytes;
+    };
+    for (const BORROWED_TYPE& borrowed : m_aBorrowed) {
+        Put(m_aBytes.data() + nDone, borrowed.nAt - nDone);
+        nDone = borrowed.nAt;
+        Put(borrowed.pBytes, borrowed.nBytes);
+    }
+    Put(m_aBytes.data() + nDone, m_aBytes.size() - nDone);
     file.Close();
     // Closing flushes the stream's buffer; a flush that fell short shows in the size on disk.
     FILE_INFO_TYPE info;
     bool bExists = false;
     if (bComplete && (G_QueryFile(sTemp.c_str(), &bExists, &info) != VXC_RESULT_OK || !bExists ||
-                      info.nSize != m_aBytes.size()))
+                      info.nSize != m_aBytes.size() + m_nBorrowedBytes))
         bComplete = false;
     if (!bComplete) {
         G_PlatDiscardFile(sTemp.c_str());

@@ -68,7 +68,8 @@ public:
     void Zeros(size_t nBytes) { m_aBytes.insert(m_aBytes.end(), nBytes, 0); }
     // Room for nBytes in all, so that writing that much moves nothing.
     void Reserve(size_t nBytes) { m_aBytes.reserve(nBytes); }
-    // nCount little-endian 32-bit words (integers or floats) from the array.
+    // nCount little-endian 32-bit words (integers or floats) from the array. On a little-endian host a large
+    // array is not copied: Commit writes it from where it lies, so it must stay as it is until then.
     void Put32s(const void* pArray, uint64_t nCount);
 
     // Writes the bytes to a temporary file beside the path and puts it in place of the old file, which
@@ -77,7 +78,15 @@ public:
     int Commit(const char* szFileName, int nCreateFailure) const;
 
 private:
+    // An array written from its own memory just before the byte m_aBytes[nAt] (in the order added).
+    struct BORROWED_TYPE {
+        size_t nAt;
+        const uint8_t* pBytes;
+        size_t nBytes;
+    };
     std::vector<uint8_t> m_aBytes;
+    std::vector<BORROWED_TYPE> m_aBorrowed;
+    size_t m_nBorrowedBytes = 0;
 };
 
 #endif

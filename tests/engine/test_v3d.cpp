@@ -325,6 +325,30 @@ TEST_F(V3DFile, SavedSceneLoadsBackFieldByField) {
     EXPECT_EQ(vxtest::ReadFileBytes(sAgain), sFile);
 }
 
+// Large arrays go to the file from the scene's own memory: a mesh of 30,000 vertices saves and loads back
+// whole, and the file has its exact size.
+TEST_F(V3DFile, LargeArraysSaveWhole) {
+    BuildScene(m_scene);
+    VX_V3D_MESH11& b = m_scene.pMeshes[1];
+    G_GetMemoryManager()->Free(b.pVertices);
+    G_GetMemoryManager()->Free(b.pIndices);
+    const int nCount = 30000;
+    b.nVertexCount = b.nIndexCount = nCount;
+    b.pVertices = AllocArray<VX_V3D_VECTOR3_TYPE>(nCount);
+    b.pIndices = AllocArray<int32_t>(nCount);
+    for (int i = 0; i < nCount; ++i) {
+        b.pVertices[i] = {float(i), float(-i) * 0.5f, float(i % 7)};
+        b.pIndices[i] = nCount - 1 - i;
+    }
+    const std::string sPath = m_dir.File("large.v3d");
+    ASSERT_EQ(G_V3DSaveScene(sPath.c_str(), &m_scene), VXC_RESULT_OK);
+    ASSERT_EQ(Load(sPath), VXC_RESULT_OK);
+    ExpectScenesEqual(m_scene, m_loaded);
+    const std::string sAgain = m_dir.File("again.v3d");
+    ASSERT_EQ(G_V3DSaveScene(sAgain.c_str(), &m_loaded), VXC_RESULT_OK);
+    EXPECT_EQ(vxtest::ReadFileBytes(sAgain), vxtest::ReadFileBytes(sPath));
+}
+
 // The records of the saved file, field by field at their offsets (a reader and writer that agreed on
 // a wrong layout would still load their own files back).
 TEST_F(V3DFile, SavedFileHasTheRecordLayout) {
