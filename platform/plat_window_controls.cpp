@@ -120,7 +120,8 @@ std::string P_PlatGetText(PLAT_HWND h) {
             }
             return P_PlatFromUtf8(sUtf8.c_str());
         case PLAT_CONTROL_STATIC:
-            if (GTK_IS_LABEL(h->pInner)) return P_PlatFromUtf8(gtk_label_get_text(GTK_LABEL(h->pInner)));
+            if (GTK_IS_LABEL(h->pInner))
+                return P_PlatFromUtf8(P_StripMnemonic(gtk_label_get_label(GTK_LABEL(h->pInner))).c_str());
             return h->sTitle;
         case PLAT_CONTROL_BUTTON:
         case PLAT_CONTROL_CHECK:
@@ -168,7 +169,7 @@ void P_PlatSetText(PLAT_HWND h, const char* szText) {
                 gtk_entry_set_text(GTK_ENTRY(h->pInner), sUtf8.c_str());
             break;
         case PLAT_CONTROL_STATIC:
-            if (GTK_IS_LABEL(h->pInner)) gtk_label_set_text(GTK_LABEL(h->pInner), sUtf8.c_str());
+            if (GTK_IS_LABEL(h->pInner)) gtk_label_set_text_with_mnemonic(GTK_LABEL(h->pInner), P_Mnemonic(sz).c_str());
             break;
         case PLAT_CONTROL_BUTTON:
         case PLAT_CONTROL_CHECK:
@@ -510,7 +511,7 @@ GtkWidget* P_PlatMakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText)
                 h->pFixed = gtk_fixed_new();
                 gtk_container_add(GTK_CONTAINER(pFrame), h->pFixed);
                 gtk_widget_show(h->pFixed);
-                h->pInner = gtk_label_new(sUtf8.c_str());
+                h->pInner = gtk_label_new_with_mnemonic(P_Mnemonic(szText).c_str());
                 gtk_label_set_line_wrap(GTK_LABEL(h->pInner), TRUE);
                 gtk_label_set_xalign(GTK_LABEL(h->pInner), 0.0f);
                 gtk_label_set_yalign(GTK_LABEL(h->pInner), 0.0f);
@@ -521,7 +522,7 @@ GtkWidget* P_PlatMakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText)
             if (nKind == SS_BITMAP) {
                 pInner = gtk_image_new();
             } else {
-                pInner = gtk_label_new(sUtf8.c_str());
+                pInner = gtk_label_new_with_mnemonic(P_Mnemonic(szText).c_str());
                 gtk_label_set_line_wrap(GTK_LABEL(pInner), TRUE);
                 gtk_label_set_xalign(GTK_LABEL(pInner), (nStyle & 3) == SS_CENTER ? 0.5f : (nStyle & 3) == SS_RIGHT ? 1.0f : 0.0f);
                 gtk_label_set_yalign(GTK_LABEL(pInner), 0.0f);
