@@ -28,6 +28,7 @@
 #include "game/shell/shell_data.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
+#include "game/tools/tool_entity_editor.h"
 #include "game/world/world_map.h"
 
 namespace {
@@ -460,6 +461,13 @@ int G_RenderDebugOverlays() {
         }
     }
     StopStep(CBenchmark::STEP_RENDER_CMAP);
+    // The entity editor's selection: the box of the shown entity's scene object.
+    if (g_EntityEditor.hWnd && g_EntityEditor.bVisible) {
+        CModel* pModel = map.GetModel();
+        const int nObject = G_GetSelectedEntityObject();
+        if (nObject >= 0 && nObject < pModel->GetObjectCount())
+            G_DrawAABB(vOrigin, &pModel->GetObjectAABBRef(nObject, map.GetFrame()), true, {0.0f, 1.0f, 1.0f});
+    }
     return 1;
 }
 

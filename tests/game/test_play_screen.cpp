@@ -1,5 +1,6 @@
 // The game screen at 800 x 600 through the draw recorder: no map, the transition's fade, culling, the
-// lights of a dark sector, the state overlays (Game Over, the level-complete summary of the world step).
+// lights of a dark sector, the state overlays (Game Over, the level-complete summary of the world step), the
+// entity editor's selection box.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,7 +16,9 @@
 #include "game/play/play_profiles.h"
 #include "game/play/play_screen.h"
 #include "game/play/play_world.h"
+#include "game/tools/tool_entity_editor.h"
 #include "game/world/world_map.h"
+#include "platform/plat_window.h"
 #include "tests/game/test_play_hud_fixture.h"
 
 namespace {
@@ -348,6 +351,87 @@ TEST_F(DarkSectorTest, WithoutTheLanternOnlyTheCharacterIsLitBySectorLights) {
         // Shadows are cast from the sector's light.
         EXPECT_EQ(g_pGameMap->GetShadowSettings()->vLight, vSectorLight);
     }
+}
+
+// The entity editor's selection in the developer overlays, read back from the frame (the world's own
+// drawing off, so only the overlays reach the cleared buffer).
+class SelectionBoxTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        G_PlatSetMemoryHost(true);
+        G_SetDrawRenderer(g_pRenderer);  // as the game's render state does
+        ASSERT_EQ(LoadGameMap("gardens_01"), 1) << LogText();
+        m_bOldScene = g_bDrawScene;
+        m_bOldChar = g_bDrawChar;
+        g_bDrawScene = 0;
+        g_bDrawChar = 0;
+    }
+    void TearDown() override {
+        G_DestroyEntityEditor();
+        g_bDrawScene = m_bOldScene;
+        g_bDrawChar = m_bOldChar;
+        G_PlatSetMemoryHost(false);
+        G_SetDrawRenderer(nullptr);
+        ScreenTest::TearDown();
+    }
+    // The cyan pixels of one frame.
+    int CyanPixels() {
+        g_pRenderer->ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        g_pRenderer->Clear(static_cast<VX_BUFFER_BIT_ENUM>(VX_BUFFER_BIT_COLOR | VX_BUFFER_BIT_DEPTH | VX_BUFFER_BIT_STENCIL));
+        G_RenderGame();
+        std::vector<uint8_t> a(800u * 600u * 4u);
+        g_pRenderer->ScreenRead(0, 0, 800, 600, VX_RASTER_FORMAT_RGBA, VX_RASTER_PIXEL_UNSIGNED_BYTE, a.data());
+        int n = 0;
+        for (size_t i = 0; i < a.size(); i += 4) n += a[i] <= 64 && a[i + 1] >= 192 && a[i + 2] >= 192 ? 1 : 0;
+        return n;
+    }
+    // The centre of an entity's scene object.
+    CVector3 Centre(int32_t nIndex) {
+        CEntity* pEntity = g_pGameMap->GetEntitySet()->GetEntity(nIndex);
+        const CAABB& box = g_pGameMap->GetModel()->GetObjectAABBRef(pEntity->GetObjectIndex(), -1);
+        return (box.min + box.max) * 0.5f;
+    }
+    // The first entity with a scene object whose centre lies more than fAway from the given entity's
+    // (any when nFrom is -1).
+    int32_t EntityWithObject(int32_t nFrom = -1, float fAway = 0.0f) {
+        CEntitySet* pSet = g_pGameMap->GetEntitySet();
+        for (int32_t i = 0; i < pSet->GetCount(); ++i) {
+            if (pSet->GetEntity(i)->GetObjectIndex() < 0) continue;
+            if (nFrom < 0 || (Centre(i) - Centre(nFrom)).Magnitude() > fAway) return i;
+        }
+        return -1;
+    }
+    void LookAtEntity(int32_t nIndex) {
+        const CVector3 vCentre = Centre(nIndex);
+        g_pGameMap->GetMapCamera()->LookAt(vCentre + CVector3(0, 3, 10), vCentre);
+    }
+    uint8_t m_bOldScene = 1, m_bOldChar = 1;
+};
+
+TEST_F(SelectionBoxTest, TheShownEntitysBoxIsCyanWhileTheEditorIsVisible) {
+    const int32_t nFirst = EntityWithObject();
+    ASSERT_GE(nFirst, 0);
+    LookAtEntity(nFirst);
+    EXPECT_EQ(CyanPixels(), 0);  // no editor
+
+    ASSERT_EQ(G_CreateEntityEditor(G_PlatGetDesktopWindow(), this), 1);
+    EXPECT_EQ(CyanPixels(), 0);  // made, not shown
+    ASSERT_EQ(G_ShowEntityEditor(), 1);
+    G_SelectEditorEntity(nFirst);
+    ASSERT_EQ(G_GetSelectedEntityObject(), g_pGameMap->GetEntitySet()->GetEntity(nFirst)->GetObjectIndex());
+    EXPECT_GT(CyanPixels(), 0);
+
+    // Another entity, far behind the camera's back: its box shows once the camera turns to it.
+    const int32_t nSecond = EntityWithObject(nFirst, 40.0f);
+    ASSERT_GE(nSecond, 0);
+    G_SelectEditorEntity(nSecond);
+    EXPECT_EQ(CyanPixels(), 0);  // the camera still looks at the first entity
+    LookAtEntity(nSecond);
+    EXPECT_GT(CyanPixels(), 0);
+
+    ASSERT_EQ(G_HideEntityEditor(), 1);
+    EXPECT_EQ(CyanPixels(), 0);
 }
 
 TEST_F(ScreenTest, GameOverDrawsItsTwoRowsWithTheBulletOnTheChoice) {
