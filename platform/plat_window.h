@@ -231,7 +231,8 @@ VXC_API bool G_PlatSetClassIcons(const char* szClassName, const PLAT_IMAGE_TYPE*
 VXC_API bool G_PlatSetClassCursor(const char* szClassName, const PLAT_IMAGE_TYPE* pCursor, int nHotX, int nHotY);
 // What the window system holds: the sizes of a top-level window's icons (up to nMax into the arrays; the
 // count, or -1 when it cannot be read), and the cursor it shows while the pointer is at a client point of
-// the window (the pointer is moved there; false when it cannot be read).
+// the window (the window is raised and the pointer moved there; false when it cannot be read, or the
+// pointer does not stay over the window).
 VXC_API int G_PlatGetWindowIconSizes(PLAT_HWND hWnd, int* pWidths, int* pHeights, int nMax);
 VXC_API bool G_PlatGetCursorShownAt(PLAT_HWND hWnd, int x, int y, int* pWidth, int* pHeight, int* pHotX, int* pHotY);
 // Key messages carry the virtual-key code of the active keyboard layout (the letter keys are named by

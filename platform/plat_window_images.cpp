@@ -153,6 +153,16 @@ void OnGtkRealize(GtkWidget* pWidget, gpointer pData) {
     if (pImages && pGdk) gdk_window_set_cursor(pGdk, GdkCursorOf(*pImages));
 }
 
+// True when the pointer is over the top-level window (no other window on top of it at that point).
+bool PointerOver(Display* pDisplay, Window window) {
+    Window root = 0, child = 0;
+    int nRootX = 0, nRootY = 0, nX = 0, nY = 0;
+    unsigned int nMask = 0;
+    if (!XQueryPointer(pDisplay, DefaultRootWindow(pDisplay), &root, &child, &nRootX, &nRootY, &nX, &nY, &nMask))
+        return false;
+    return child == window;
+}
+
 void FreeCursors(CLASS_IMAGES& images) {
     if (images.pSdlCursor && P_PlatSdlVideoOn()) SDL_FreeCursor(images.pSdlCursor);
     images.pSdlCursor = nullptr;
@@ -284,28 +294,38 @@ bool G_PlatGetCursorShownAt(PLAT_HWND hWnd, int x, int y, int* pWidth, int* pHei
     if (!WindowX11(hWnd, &pDisplay, &window)) return false;
     int nEvent = 0, nError = 0;
     if (!XFixesQueryExtension(pDisplay, &nEvent, &nError)) return false;
-    if (hWnd->nHost == PLAT_HOST_GTK_TOP) gdk_display_flush(gdk_display_get_default());
-    XWarpPointer(pDisplay, None, window, 0, 0, 0, 0, x, y);
-    XSync(pDisplay, False);
-    // A window takes its class's cursor when the pointer enters it: a display window when SDL reports the
-    // entry (done here at once), a GTK window when GDK handles the crossing event.
-    if (hWnd->nHost == PLAT_HOST_SDL) {
-        P_PlatShowClassCursor(hWnd);
-    } else {
-        for (int i = 0; i < 20; ++i) {
-            gdk_display_sync(gdk_display_get_default());
-            while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-            SDL_Delay(5);
+    // Other programs' windows may lie over this one (and move the pointer): the window is raised, and the
+    // reading counts only while the pointer is over it, before and after; a few tries.
+    for (int nTry = 0; nTry < 10; ++nTry) {
+        if (hWnd->nHost == PLAT_HOST_GTK_TOP) gdk_display_flush(gdk_display_get_default());
+        XRaiseWindow(pDisplay, window);
+        XWarpPointer(pDisplay, None, window, 0, 0, 0, 0, x, y);
+        XSync(pDisplay, False);
+        // A window takes its class's cursor when the pointer enters it: a display window when SDL reports
+        // the entry (done here at once), a GTK window when GDK handles the crossing event.
+        if (hWnd->nHost == PLAT_HOST_SDL) {
+            P_PlatShowClassCursor(hWnd);
+        } else {
+            for (int i = 0; i < 20; ++i) {
+                gdk_display_sync(gdk_display_get_default());
+                while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+                SDL_Delay(5);
+            }
+            gdk_display_flush(gdk_display_get_default());
         }
-        gdk_display_flush(gdk_display_get_default());
+        XSync(pDisplay, False);
+        if (!PointerOver(pDisplay, window)) continue;
+        XFixesCursorImage* pImage = XFixesGetCursorImage(pDisplay);
+        if (!pImage) return false;
+        const bool bStill = PointerOver(pDisplay, window);
+        if (bStill) {
+            if (pWidth) *pWidth = pImage->width;
+            if (pHeight) *pHeight = pImage->height;
+            if (pHotX) *pHotX = pImage->xhot;
+            if (pHotY) *pHotY = pImage->yhot;
+        }
+        XFree(pImage);
+        if (bStill) return true;
     }
-    XSync(pDisplay, False);
-    XFixesCursorImage* pImage = XFixesGetCursorImage(pDisplay);
-    if (!pImage) return false;
-    if (pWidth) *pWidth = pImage->width;
-    if (pHeight) *pHeight = pImage->height;
-    if (pHotX) *pHotX = pImage->xhot;
-    if (pHotY) *pHotY = pImage->yhot;
-    XFree(pImage);
-    return true;
+    return false;
 }
