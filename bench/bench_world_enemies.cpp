@@ -23,6 +23,7 @@
 #include "game/play/play_touch.h"
 #include "game/world/world_map.h"
 #include "game/world/world_triggers.h"
+#include "bench/bench_world_map.h"
 #include "tests/engine/test_model_scene.h"
 
 // The shell's globals that the game library refers to; the benchmarks run without a shell.
@@ -40,10 +41,7 @@ __attribute__((weak)) void G_HurtCharacter(int) {}
 
 namespace {
 
-template <typename T>
-T* AllocOf(size_t n) {
-    return static_cast<T*>(G_GetMemoryManager()->AllocArray(sizeof(T), static_cast<uint32_t>(n)));
-}
+using vxbench::AllocOf;
 
 uint64_t s_nNow = 1000;
 uint64_t BenchClock() { return s_nNow; }
@@ -99,19 +97,7 @@ class CBenchEnemies {
 public:
     CBenchEnemies(const std::vector<uint8_t>& kinds, const char* szText) {
         const int n = static_cast<int>(kinds.size());
-        VMP_FILE_TYPE d = {};
-        d.nSectorCount = 1;
-        d.pSectors = AllocOf<CAABB>(1);
-        d.pSectors[0] = CAABB(CVector3(-10, -50, -50), CVector3(210, 50, 50));
-        d.nTrackCount = 2;
-        d.pPointCounts = AllocOf<uint16_t>(2);
-        d.ppTrackPoints = AllocOf<CVector3*>(2);
-        d.pPointCounts[1] = 2;
-        d.ppTrackPoints[1] = AllocOf<CVector3>(2);
-        d.ppTrackPoints[1][0] = CVector3(0, 0, 0);
-        d.ppTrackPoints[1][1] = CVector3(200, 0, 0);
-        d.nEntityCount = n;
-        d.pEntities = AllocOf<VMP_ENTITY_TYPE>(static_cast<size_t>(n));
+        VMP_FILE_TYPE d = vxbench::OneSectorMapData(200, n);
         std::vector<modeltest::ObjectSpec> objects;
         const size_t nText = std::strlen(szText) + 1;
         for (int i = 0; i < n; ++i) {
@@ -122,15 +108,8 @@ public:
             o.posKeys.push_back(VX_VECTOR_KEY_TYPE{0, 2.0f + 2.0f * static_cast<float>(i), 0, 0});
             objects.push_back(o);
             VMP_ENTITY_TYPE& e = d.pEntities[i];
-            const size_t nLength = std::strlen(szName);
-            e.szName = AllocOf<char>(nLength + 1);
-            std::memcpy(e.szName, szName, nLength);
-            e.nNameLength = static_cast<uint8_t>(nLength);
-            e.nType = ENTITY_TYPE_ENEMY_SPAWN;
+            vxbench::SetPlacement(e, szName, CAABB(CVector3(-1, -1, 0), CVector3(1, 1, 0)));
             e.nSubType = kinds[static_cast<size_t>(i)];
-            e.bCollidable = 1;
-            e.nCellsX = e.nCellsY = e.nCellsZ = 1;
-            e.box = CAABB(CVector3(-1, -1, 0), CVector3(1, 1, 0));
             e.nParamSize = static_cast<uint16_t>(28 + nText);
             e.pParams = AllocOf<uint8_t>(e.nParamSize);
             e.pParams[26] = static_cast<uint8_t>(nText);

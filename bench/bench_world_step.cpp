@@ -18,6 +18,7 @@
 #include "game/play/play_logic.h"
 #include "game/play/play_world.h"
 #include "game/world/world_map.h"
+#include "bench/bench_world_map.h"
 #include "tests/engine/test_model_scene.h"
 
 // The shell's globals that the game library refers to; the benchmarks run without a shell.
@@ -27,10 +28,7 @@ __attribute__((weak)) CVarManager* g_pVarManager = nullptr;
 
 namespace {
 
-template <typename T>
-T* AllocOf(size_t n) {
-    return static_cast<T*>(G_GetMemoryManager()->AllocArray(sizeof(T), static_cast<uint32_t>(n)));
-}
+using vxbench::AllocOf;
 
 uint64_t s_nNow = 1000;
 uint64_t BenchClock() { return s_nNow; }
@@ -47,19 +45,7 @@ public:
     CStepMap() {
         int nEntities = 0;
         for (const KIND_TYPE& k : kKinds) nEntities += k.nCount;
-        VMP_FILE_TYPE d = {};
-        d.nSectorCount = 1;
-        d.pSectors = AllocOf<CAABB>(1);
-        d.pSectors[0] = CAABB(CVector3(-10, -50, -50), CVector3(110, 50, 50));
-        d.nTrackCount = 2;
-        d.pPointCounts = AllocOf<uint16_t>(2);
-        d.ppTrackPoints = AllocOf<CVector3*>(2);
-        d.pPointCounts[1] = 2;
-        d.ppTrackPoints[1] = AllocOf<CVector3>(2);
-        d.ppTrackPoints[1][0] = CVector3(0, 0, 0);
-        d.ppTrackPoints[1][1] = CVector3(100, 0, 0);
-        d.nEntityCount = nEntities;
-        d.pEntities = AllocOf<VMP_ENTITY_TYPE>(static_cast<size_t>(nEntities));
+        VMP_FILE_TYPE d = vxbench::OneSectorMapData(100, nEntities);
         std::vector<modeltest::ObjectSpec> objects;
         std::vector<modeltest::MeshSpec> meshes;
         int i = 0;
@@ -79,15 +65,8 @@ public:
                 object.sName = szName;
                 object.nMesh = i;
                 objects.push_back(object);
-                VMP_ENTITY_TYPE& e = d.pEntities[i];
-                const size_t nLength = std::strlen(szName);
-                e.szName = AllocOf<char>(nLength + 1);
-                std::memcpy(e.szName, szName, nLength);
-                e.nNameLength = static_cast<uint8_t>(nLength);
-                e.nType = static_cast<uint8_t>(G_GetEntityTypeByName(szName));
-                e.bCollidable = 1;
-                e.nCellsX = e.nCellsY = e.nCellsZ = 1;
-                e.box = CAABB(CVector3(x, y, z), CVector3(x + 1, y + 1, z + 1));
+                const CAABB box(CVector3(x, y, z), CVector3(x + 1, y + 1, z + 1));
+                vxbench::SetPlacement(d.pEntities[i], szName, box);
             }
         }
         d.nPropertiesSize = VMP_PROPERTIES_SIZE;

@@ -20,6 +20,7 @@
 #include "game/entities/ent_services.h"
 #include "game/entities/ent_set.h"
 #include "game/world/world_map.h"
+#include "bench/bench_world_map.h"
 #include "tests/engine/test_model_scene.h"
 
 // The shell's globals that the game library refers to; the benchmarks run without a shell.
@@ -29,10 +30,7 @@ __attribute__((weak)) CVarManager* g_pVarManager = nullptr;
 
 namespace {
 
-template <typename T>
-T* AllocOf(size_t n) {
-    return static_cast<T*>(G_GetMemoryManager()->AllocArray(sizeof(T), static_cast<uint32_t>(n)));
-}
+using vxbench::AllocOf;
 
 constexpr int kSectors = 8;
 constexpr float kSectorSize = 100.0f;
@@ -89,14 +87,7 @@ public:
             objects.push_back(object);
             if (i >= nEntities) continue;
             VMP_ENTITY_TYPE& e = d.pEntities[i];
-            const size_t nLength = std::strlen(szName);
-            e.szName = AllocOf<char>(nLength + 1);
-            std::memcpy(e.szName, szName, nLength);
-            e.nNameLength = static_cast<uint8_t>(nLength);
-            e.nType = static_cast<uint8_t>(G_GetEntityTypeByName(szName));
-            e.bCollidable = 1;
-            e.nCellsX = e.nCellsY = e.nCellsZ = 1;
-            e.box = CAABB(CVector3(x, y, z), CVector3(x + 1, y + 1, z + 1));
+            vxbench::SetPlacement(e, szName, CAABB(CVector3(x, y, z), CVector3(x + 1, y + 1, z + 1)));
             if (e.nType == ENTITY_TYPE_ENEMY_SPAWN) {
                 // Every field 0, no text: kind 0 without respawn or drops.
                 e.nSubType = 0;

@@ -135,11 +135,25 @@ bool ProcessCutscene() {
     return true;
 }
 
+// The screen's next phase starts now.
+void NextPhase(STATE_SCREEN_TYPE& s, uint8_t nPhase) {
+    s.nPhase = nPhase;
+    s.nPhaseStart = Now();
+}
+
+// The screen's text fades in (or out) over nLength ms; then the following phase starts.
+void FadeText(STATE_SCREEN_TYPE& s, uint64_t nElapsed, uint64_t nLength, bool bIn) {
+    const float f = Fraction(nElapsed, nLength);
+    s.fTextAlpha = bIn ? f : 1.0f - f;
+    if (nElapsed < nLength) return;
+    s.fTextAlpha = bIn ? 1.0f : 0.0f;
+    NextPhase(s, static_cast<uint8_t>(s.nPhase + 1));
+}
+
 bool ProcessLevelIntro(AFTER_STEP_ENUM* pAfter) {
     STATE_SCREEN_TYPE& s = g_LevelIntro;
     if (s.nPhase == 0) {
-        s.nPhase = 1;
-        s.nPhaseStart = Now();
+        NextPhase(s, 1);
         g_ScreenFade = 0.0f;
         SetFadeColor(kCalmFade);
     }
@@ -147,32 +161,18 @@ bool ProcessLevelIntro(AFTER_STEP_ENUM* pAfter) {
     switch (s.nPhase) {
     case 1:
         if (nElapsed >= kIntroWaitMs) {
-            s.nPhase = 2;
-            s.nPhaseStart = Now();
+            NextPhase(s, 2);
             LivesText(s.szText);
         }
         return true;
     case 2:
-        s.fTextAlpha = Fraction(nElapsed, kTextInMs);
-        if (nElapsed >= kTextInMs) {
-            s.fTextAlpha = 1.0f;
-            s.nPhase = 3;
-            s.nPhaseStart = Now();
-        }
+        FadeText(s, nElapsed, kTextInMs, true);
         return true;
     case 3:
-        if (nElapsed >= kIntroHoldMs) {
-            s.nPhase = 4;
-            s.nPhaseStart = Now();
-        }
+        if (nElapsed >= kIntroHoldMs) NextPhase(s, 4);
         return true;
     case 4:
-        s.fTextAlpha = 1.0f - Fraction(nElapsed, kTextOutMs);
-        if (nElapsed >= kTextOutMs) {
-            s.fTextAlpha = 0.0f;
-            s.nPhase = 5;
-            s.nPhaseStart = Now();
-        }
+        FadeText(s, nElapsed, kTextOutMs, false);
         return true;
     case 5:
         if (nElapsed < kAfterTextMs) return true;
@@ -198,14 +198,12 @@ bool ProcessDeathScreen(AFTER_STEP_ENUM* pAfter) {
         g_ScreenFade = 1.0f - Fraction(nElapsed, kDeathFadeMs);
         if (nElapsed >= kDeathFadeMs) {
             g_ScreenFade = 0.0f;
-            s.nPhase = 1;
-            s.nPhaseStart = Now();
+            NextPhase(s, 1);
         }
         return true;
     case 1:
         if (nElapsed >= kDeathWaitMs) {
-            s.nPhase = 2;
-            s.nPhaseStart = Now();
+            NextPhase(s, 2);
             g_nDeathChoice = DEATH_CHOICE_CONTINUE;
             if (bLivesLeft)
                 LivesText(s.szText);
@@ -214,27 +212,15 @@ bool ProcessDeathScreen(AFTER_STEP_ENUM* pAfter) {
         }
         return true;
     case 2:
-        s.fTextAlpha = Fraction(nElapsed, kTextInMs);
-        if (nElapsed >= kTextInMs) {
-            s.fTextAlpha = 1.0f;
-            s.nPhase = 3;
-            s.nPhaseStart = Now();
-        }
+        FadeText(s, nElapsed, kTextInMs, true);
         return true;
     case 3:
         if (bLivesLeft ? nElapsed >= kDeathHoldMs
-                       : (g_nDeathChoice == DEATH_CHOICE_CONTINUE_CHOSEN || g_nDeathChoice == DEATH_CHOICE_EXIT_CHOSEN)) {
-            s.nPhase = 4;
-            s.nPhaseStart = Now();
-        }
+                       : (g_nDeathChoice == DEATH_CHOICE_CONTINUE_CHOSEN || g_nDeathChoice == DEATH_CHOICE_EXIT_CHOSEN))
+            NextPhase(s, 4);
         return true;
     case 4:
-        s.fTextAlpha = 1.0f - Fraction(nElapsed, kTextOutMs);
-        if (nElapsed >= kTextOutMs) {
-            s.fTextAlpha = 0.0f;
-            s.nPhase = 5;
-            s.nPhaseStart = Now();
-        }
+        FadeText(s, nElapsed, kTextOutMs, false);
         return true;
     case 5:
         if (nElapsed < kAfterTextMs) return true;

@@ -352,20 +352,10 @@ class EditorCommands : public MapPropEditor, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         MapPropEditor::SetUp();
-        m_nOldMode = g_ProgramMode;
-        m_bOldData = g_bGameDataLoaded;
-        m_bOldEdit = g_bEditMode;
-        m_hOldMain = g_hMainWnd;
-        m_hOldInstance = g_hInstance;
-        g_hMainWnd = G_PlatGetDesktopWindow();
-        g_hInstance = Instance();
+        m_Saved.Save(Instance(), false);
     }
     void TearDown() override {
-        g_ProgramMode = m_nOldMode;
-        g_bGameDataLoaded = m_bOldData;
-        g_bEditMode = m_bOldEdit;
-        g_hMainWnd = m_hOldMain;
-        g_hInstance = m_hOldInstance;
+        m_Saved.Restore();
         MapPropEditor::TearDown();
     }
     std::string Run(void (*pfn)(const char*)) {
@@ -373,9 +363,7 @@ protected:
         pfn(nullptr);
         return m_Shell.LogText().substr(nBefore);
     }
-    uint8_t m_nOldMode = 0, m_bOldData = 0, m_bOldEdit = 0;
-    PLAT_HWND m_hOldMain = nullptr;
-    void* m_hOldInstance = nullptr;
+    tooltest::SHELL_STATE_TYPE m_Saved;
 };
 
 TEST_P(EditorCommands, StateChecksComeFirst) {

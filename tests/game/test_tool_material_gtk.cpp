@@ -23,30 +23,15 @@ protected:
         layout.materials.resize(2);
         layout.objectMaterials = {0, 1};
         BuildMap(layout);
-        m_nOldMode = g_ProgramMode;
-        m_bOldData = g_bGameDataLoaded;
-        m_bOldEdit = g_bEditMode;
-        m_hOldMain = g_hMainWnd;
-        m_hOldInstance = g_hInstance;
-        g_hMainWnd = G_PlatGetDesktopWindow();
-        g_hInstance = Instance();
-        g_ProgramMode = PROGRAM_MODE_GAME;
-        g_bGameDataLoaded = 1;
-        g_bEditMode = 1;
+        m_Saved.Save(Instance(), true);
     }
     void TearDown() override {
         G_DestroyEditors();
         vxtest::PumpUntil([] { return false; }, 50);
-        g_ProgramMode = m_nOldMode;
-        g_bGameDataLoaded = m_bOldData;
-        g_bEditMode = m_bOldEdit;
-        g_hMainWnd = m_hOldMain;
-        g_hInstance = m_hOldInstance;
+        m_Saved.Restore();
         ToolFixture::TearDown();
     }
-    uint8_t m_nOldMode = 0, m_bOldData = 0, m_bOldEdit = 0;
-    PLAT_HWND m_hOldMain = nullptr;
-    void* m_hOldInstance = nullptr;
+    tooltest::SHELL_STATE_TYPE m_Saved;
 };
 
 TEST_F(MaterialEditorOnGtk, ShowsPaintsClosesAndGoesWithMapPlay) {

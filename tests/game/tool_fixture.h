@@ -14,7 +14,11 @@
 #include <vector>
 
 #include "core/vxc_memory.h"
+#include "game/play/play_logic.h"
 #include "game/shell/shell_commands.h"
+#include "game/shell/shell_data.h"
+#include "game/shell/shell_startup.h"
+#include "game/shell/shell_windows.h"
 #include "game/entities/ent_set.h"
 #include "game/shell/shell_settings.h"
 #include "game/world/world_map.h"
@@ -239,6 +243,36 @@ protected:
     char* m_pszOldMapDir = nullptr;
     char m_szOldTitle[MAP_TITLE_SIZE] = {};
     int m_nInstance = 0;
+};
+
+// The shell state the editor commands read (program mode, game data and edit flags, main window and
+// instance): Save keeps it and points the commands at the desktop window and the given instance, with
+// bEditing also at a loaded game in edit mode; Restore puts it back.
+struct SHELL_STATE_TYPE {
+    uint8_t nMode = 0, bData = 0, bEdit = 0;
+    PLAT_HWND hMain = nullptr;
+    void* hInstance = nullptr;
+
+    void Save(void* hNewInstance, bool bEditing) {
+        nMode = g_ProgramMode;
+        bData = g_bGameDataLoaded;
+        bEdit = g_bEditMode;
+        hMain = g_hMainWnd;
+        hInstance = g_hInstance;
+        g_hMainWnd = G_PlatGetDesktopWindow();
+        g_hInstance = hNewInstance;
+        if (!bEditing) return;
+        g_ProgramMode = PROGRAM_MODE_GAME;
+        g_bGameDataLoaded = 1;
+        g_bEditMode = 1;
+    }
+    void Restore() const {
+        g_ProgramMode = nMode;
+        g_bGameDataLoaded = bData;
+        g_bEditMode = bEdit;
+        g_hMainWnd = hMain;
+        g_hInstance = hInstance;
+    }
 };
 
 }  // namespace tooltest
