@@ -30,26 +30,6 @@ CVector3 Drawn(CEntityEnemySpawn* pHost, const ENEMY_HEAD_TYPE* p) {
     return v;
 }
 
-// The current collision map: the body map through the chest part's matrix at the current frame, moved to
-// the centre of the placed map's first cell. Every animation step runs it, and every spawn.
-void RefreshCollision(const ENEMY_CONTEXT_TYPE& c) {
-    CEntityEnemySpawn* pHost = c.pHost;
-    const ENEMY_HEAD_TYPE* p = c.pHead;
-    CCollisionMap* pMap = pHost->GetCollisionMap();
-    *pMap = *pHost->GetBodyCollisionMap();
-    const CMatrix* pPart =
-        p->nBodyPart == -1 ? nullptr : c.pModel->GetObjectMatrix(p->nBodyPart, static_cast<int>(pHost->GetFrame()));
-    CCollisionMap* pPlaced = pHost->GetPlacedCollisionMap();
-    if (pPart) {
-        pMap->Transform(*pPart);
-        if (pPlaced->HasCells()) {
-            CMatrix move;
-            G_SetupTranslate(move, pPlaced->GetCell(0)->GetCenter());
-            pMap->Transform(move);
-        }
-    }
-}
-
 }  // namespace
 
 int G_ChestSpawn(CEntityEnemySpawn* pHost) {
@@ -66,7 +46,7 @@ int G_ChestSpawn(CEntityEnemySpawn* pHost) {
     box.min.y += fRaise;
     box.max.y += fRaise;
     G_EnemySetBody(c, box, nChest);
-    if (p->bPlaced) RefreshCollision(c);
+    if (p->bPlaced) G_EnemyRefreshFixedCollision(c);
     return VXC_RESULT_OK;
 }
 
@@ -85,7 +65,7 @@ int G_ChestUpdate(CEntityEnemySpawn* pHost) {
     } else if (nState == STATE_OPEN) {
         pHost->SetFrame(static_cast<uint32_t>(range.nFirst));
     }
-    if (bStep) RefreshCollision(c);
+    if (bStep) G_EnemyRefreshFixedCollision(c);
     G_EnemyFace(p, -ENEMY_QUARTER_TURN);
     return VXC_RESULT_OK;
 }

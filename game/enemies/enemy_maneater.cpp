@@ -71,25 +71,6 @@ uint32_t ChooseBite(CEntityEnemySpawn* pHost, const ENEMY_HEAD_TYPE* p) {
     return STATE_BITE_FRONT;
 }
 
-// The current collision map: the body map through the base part's matrix at the current frame, moved to
-// the centre of the placed map's first cell (it is not turned). Every animation step runs it, and every
-// spawn.
-void RefreshCollision(const ENEMY_CONTEXT_TYPE& c) {
-    CEntityEnemySpawn* pHost = c.pHost;
-    CCollisionMap* pMap = pHost->GetCollisionMap();
-    *pMap = *pHost->GetBodyCollisionMap();
-    const CMatrix* pPart = c.pModel->GetObjectMatrix(c.pHead->nBodyPart, static_cast<int>(pHost->GetFrame()));
-    CCollisionMap* pPlaced = pHost->GetPlacedCollisionMap();
-    if (pPart) {
-        pMap->Transform(*pPart);
-        if (pPlaced->HasCells()) {
-            CMatrix move;
-            G_SetupTranslate(move, pPlaced->GetCell(0)->GetCenter());
-            pMap->Transform(move);
-        }
-    }
-}
-
 }  // namespace
 
 int G_ManeaterSpawn(CEntityEnemySpawn* pHost) {
@@ -105,7 +86,7 @@ int G_ManeaterSpawn(CEntityEnemySpawn* pHost) {
     G_EnemySetBody(c, box, nBase);
     if (c.pHead->bPlaced) {
         c.pHead->transform = Heading(c.pHead);
-        RefreshCollision(c);
+        G_EnemyRefreshFixedCollision(c);
     }
     return VXC_RESULT_OK;
 }
@@ -138,7 +119,7 @@ int G_ManeaterUpdate(CEntityEnemySpawn* pHost) {
     } else if (nState == STATE_DYING) {
         pHost->SetFrame(static_cast<uint32_t>(idle.nFirst));
     }
-    if (bStep) RefreshCollision(c);
+    if (bStep) G_EnemyRefreshFixedCollision(c);
     p->transform = Heading(p);
     return VXC_RESULT_OK;
 }

@@ -307,3 +307,17 @@ int G_EnemyMessage(CEntityEnemySpawn* pHost, ENEMY_HEAD_TYPE* p, int nMessage, i
         return VXC_RESULT_OK;
     }
 }
+
+void G_EnemyRefreshFixedCollision(const ENEMY_CONTEXT_TYPE& c) {
+    CEntityEnemySpawn* pHost = c.pHost;
+    CCollisionMap* pMap = pHost->GetCollisionMap();
+    *pMap = *pHost->GetBodyCollisionMap();
+    const CMatrix* pPart = c.pModel->GetObjectMatrix(c.pHead->nBodyPart, static_cast<int>(pHost->GetFrame()));
+    if (!pPart) return;
+    pMap->Transform(*pPart);
+    CCollisionMap* pPlaced = pHost->GetPlacedCollisionMap();
+    if (!pPlaced->HasCells()) return;
+    CMatrix move;
+    G_SetupTranslate(move, pPlaced->GetCell(0)->GetCenter());
+    pMap->Transform(move);
+}

@@ -92,6 +92,10 @@ bool G_EnemySegmentDistances(const ENEMY_HEAD_TYPE* pHead, const TRACK_POSITION_
 // matrix the map keeps the untransformed body box.
 void G_EnemyRefreshCollision(const ENEMY_CONTEXT_TYPE& c, const CAABB* pExtra, bool bTurn, float fTurn,
                              const CVector3& vDrawn);
+// The current collision map of an enemy that stays where it was placed: the body map through the body
+// part's matrix at the current frame, moved to the centre of the placed map's first cell (not turned).
+// Without that matrix the map keeps the untransformed body box.
+void G_EnemyRefreshFixedCollision(const ENEMY_CONTEXT_TYPE& c);
 // Visible when there is no view frustum or the box is not wholly outside; never shadow-visible; near view.
 void G_EnemyCullBox(CEntityEnemySpawn* pHost, const CFrustum* pView, const CAABB& box);
 // The model's box at the current frame through the transform, moved to vDrawn.
