@@ -19,6 +19,7 @@
 #include "game/play/play_character.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_profiles.h"
+#include "game/play/play_world.h"
 #include "game/shell/shell_commands.h"
 #include "game/shell/shell_loaders.h"
 #include "game/shell/shell_log.h"
@@ -292,6 +293,7 @@ void MapPlay(const char* szParams) {
         return;
     }
     const bool bEnding = std::strcmp(szParams, "som_ending") == 0 || std::strcmp(szParams, "eod_ending") == 0;
+    g_LevelIntro = {};  // the new map's intro starts from its beginning, even when one was running
     EnterGame(bEnding ? GAME_STATE_DEMO_COMPLETE : GAME_STATE_LEVEL_INTRO);
     g_bEditMode = 0;
 }

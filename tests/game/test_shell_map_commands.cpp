@@ -3,11 +3,13 @@
 // command; unusable titles are refused with the missing-folder line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/play/play_logic.h"
+#include "game/play/play_world.h"
 #include "game/shell/shell_commands.h"
 #include "game/shell/shell_settings.h"
 #include "game/tools/tool_editors.h"
@@ -198,9 +200,15 @@ TEST_F(MapCommands, PlayEntersTheLevelIntro) {
     maptest::WriteMap(Folder("som_ending"), "som_ending", false);
     g_bEditMode = 1;
     OpenEditor();
+    g_LevelIntro.nPhase = 3;  // an intro half way through
+    g_LevelIntro.fTextAlpha = 1.0f;
+    std::snprintf(g_LevelIntro.szText, sizeof(g_LevelIntro.szText), "%s", "Lives Remaining: 5");
     Run(MapPlay, "t");
     EXPECT_EQ(g_ProgramMode, PROGRAM_MODE_GAME);
     EXPECT_EQ(g_GameState, GAME_STATE_LEVEL_INTRO);
+    EXPECT_EQ(g_LevelIntro.nPhase, 0);  // the new map's intro starts from its beginning
+    EXPECT_EQ(g_LevelIntro.fTextAlpha, 0.0f);
+    EXPECT_STREQ(g_LevelIntro.szText, "");
     EXPECT_EQ(g_bEditMode, 0);
     EXPECT_EQ(g_nSavedState, -1);
     EXPECT_TRUE(g_bMapLoaded);
