@@ -32,9 +32,10 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # The leak checker's stop-the-world pass can itself crash ("Tracer caught signal 11") when a driver thread
-# ends at the same moment; such a test passed and only its exit check broke. A failed test gets one more run,
-# and both runs show in the output. A caller's own --repeat takes the place of this.
-repeat=(--repeat until-pass:2)
+# ends at the same moment; such a test passed and only its exit check broke. Under a loaded machine the two
+# vertex-buffer drawing tests meet it in about a third of their runs, so a failed test gets up to three more
+# runs, and every run shows in the output. A caller's own --repeat takes the place of this.
+repeat=(--repeat until-pass:4)
 for a in "$@"; do
   if [ "$a" = "--repeat" ]; then repeat=(); fi
 done
