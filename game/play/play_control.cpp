@@ -155,6 +155,13 @@ void Fly() {
 
 bool WantsFly() { return Owns(ITEM_WINGS) && g_Character.bFlyRequest; }
 
+// Takes off when flight is wanted: true when the rule ends here.
+bool FlyIfWanted() {
+    if (!WantsFly()) return false;
+    Fly();
+    return true;
+}
+
 void StartJump(float fHorizontal, uint8_t nKind, float fMax) {
     G_SetCharacterAction(CHARACTER_JUMP, fHorizontal, JUMP_SPEED);
     G_SetCharacterAnimation(CHAR_ANIM_JUMP);
@@ -181,10 +188,7 @@ void StartRun(int32_t nSide) {
 }
 
 void RuleStand() {
-    if (WantsFly()) {
-        Fly();
-        return;
-    }
+    if (FlyIfWanted()) return;
     if (JumpWanted()) {
         StartJump(0.0f, JUMP_KIND_NORMAL, JUMP_MAX);
         return;
@@ -223,10 +227,7 @@ void RuleStand() {
 }
 
 void RuleWalk() {
-    if (WantsFly()) {
-        Fly();
-        return;
-    }
+    if (FlyIfWanted()) return;
     const int32_t nSide = OneSide();
     if (nSide == 0) {
         P_StandCharacter();
@@ -250,10 +251,7 @@ void RuleWalk() {
 }
 
 void RuleRun() {
-    if (WantsFly()) {
-        Fly();
-        return;
-    }
+    if (FlyIfWanted()) return;
     const int32_t nSide = OneSide();
     if (nSide == 0) {
         P_StandCharacter();
@@ -304,10 +302,7 @@ void RuleJump(uint8_t nAction) {
     g_Character.bJumpReleasedInAir = false;
     g_Character.bNormalJump = nAction == CHARACTER_JUMP;
     if (!g_Character.bRiseLocked) {
-        if (WantsFly()) {
-            Fly();
-            return;
-        }
+        if (FlyIfWanted()) return;
         if (!Held(INPUT_ACTION_JUMP)) {
             G_SetCharacterAction(CHARACTER_FALL, g_Character.fHorizontalSpeed, 0.0f);
             G_SetCharacterAnimation(CHAR_ANIM_FALL);
@@ -335,10 +330,7 @@ void RuleFly() {
 
 void RuleFall() {
     g_Character.bFacingUp = false;
-    if (WantsFly()) {
-        Fly();
-        return;
-    }
+    if (FlyIfWanted()) return;
     if (Owns(ITEM_BOOTS) && g_Character.bJumpReleasedInAir && g_Character.bNormalJump && Held(INPUT_ACTION_JUMP)) {
         float fH = 0.0f;
         if (Held(INPUT_ACTION_RIGHT)) fH = AIR_SPEED;
@@ -365,10 +357,7 @@ void RuleFall() {
 }
 
 void RuleClimb() {
-    if (WantsFly()) {
-        Fly();
-        return;
-    }
+    if (FlyIfWanted()) return;
     const int32_t nSide = OneSide();
     g_Character.fHorizontalSpeed = nSide * CLIMB_SPEED;
     if (nSide != 0) g_Character.bFacingRight = nSide > 0;
