@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "core/vxc_file.h"
 #include "core/vxc_filestring.h"
@@ -74,6 +75,25 @@ namespace {
 
 // The block the export is read through; far larger than a line.
 constexpr uint64_t P_ASE_BLOCK_SIZE = 1u << 20;
+
+}  // namespace
+
+namespace {
+
+// The index of the first line feed, carriage return or NUL among the n bytes, or n.
+uint64_t P_ASEFindStop(const char* p, uint64_t n) {
+    constexpr uint64_t nOnes = 0x0101010101010101ull, nHighs = 0x8080808080808080ull;
+    auto hasZero = [](uint64_t w) { return (w - nOnes) & ~w & nHighs; };
+    uint64_t k = 0;
+    // Eight bytes at a time while none of them stops the scan.
+    for (; k + 8 <= n; k += 8) {
+        uint64_t nWord;
+        memcpy(&nWord, p + k, 8);
+        if (hasZero(nWord) | hasZero(nWord ^ (nOnes * '\n')) | hasZero(nWord ^ (nOnes * '\r'))) break;
+    }
+    while (k < n && p[k] != '\n' && p[k] != '\r' && p[k] != '\0') ++k;
+    return k;
+}
 
 }  // namespace
 
@@ -190,6 +210,30 @@ uint64_t CASEText::ReadStringLine(char* szBuffer, uint64_t nSize) {
         }
     }
     return M_ReadLineSlowly(szBuffer, nSize);
+}
+
+void CASEText::SkipLines(bool (*fnWanted)(const char* pKey, int32_t nLength)) {
+    for (;;) {
+        M_Ensure(P_ASE_LINE_SIZE + 1);
+        if (m_nPos < m_nBase || m_nPos >= m_nBase + m_nFill) return;
+        const uint64_t nLeft = m_nBase + m_nFill - m_nPos;
+        const char* pLine = m_pBlock + (m_nPos - m_nBase);
+        // The line's end within what a line record takes: a line feed, or a carriage return and line feed.
+        const uint64_t nWindow = nLeft < P_ASE_LINE_SIZE - 1 ? nLeft : P_ASE_LINE_SIZE - 1;
+        const uint64_t k = P_ASEFindStop(pLine, nWindow);
+        if (k == nWindow || pLine[k] == '\0') return;
+        uint64_t nNext = k + 1;
+        if (pLine[k] == '\r') {
+            if (k + 1 >= nLeft || pLine[k + 1] != '\n') return;
+            nNext = k + 2;
+        }
+        uint64_t nKey = 0;
+        while (nKey < k && (pLine[nKey] == ' ' || pLine[nKey] == '\t')) ++nKey;
+        uint64_t nKeyEnd = nKey;
+        while (nKeyEnd < k && pLine[nKeyEnd] != ' ' && pLine[nKeyEnd] != '\t') ++nKeyEnd;
+        if (nKeyEnd > nKey && fnWanted(pLine + nKey, static_cast<int32_t>(nKeyEnd - nKey))) return;
+        m_nPos += nNext;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -440,13 +484,28 @@ void P_ASEReleaseTopArrays(VX_ASE_FILE_TYPE* pFile) {
     pFile->pCameras = nullptr;
 }
 
+// The keys pass 1 acts on; it passes over every other line.
+bool P_ASEIsCountKey(const char* pKey, int32_t nLength) {
+    static constexpr std::string_view s_aKeys[] = {
+        "*MATERIAL_COUNT",  "*GEOMOBJECT",       "*GROUP",          "*LIGHTOBJECT",
+        "*CAMERAOBJECT",    "*3DSMAX_ASEIIEXPORT", "*SCENE_FILENAME", "*SCENE_FIRSTFRAME",
+        "*SCENE_LASTFRAME", "*SCENE_TICKSPERFRAME", "*SCENE_BACKGROUND_STATIC", "*SCENE_AMBIENT_STATIC",
+    };
+    const std::string_view sKey(pKey, static_cast<size_t>(nLength));
+    for (const std::string_view& sCounted : s_aKeys)
+        if (sKey == sCounted) return true;
+    return false;
+}
+
 // Pass 1: scene values and the counts of the top-level arrays, which it allocates.
 int P_ASEReadCounts(VX_ASE_FILE_TYPE* pRecord, CASEText* pFile) {
     if (!pRecord || !pFile) return VXC_RESULT_BAD_PARAMS;
     memset(pRecord, 0, sizeof(*pRecord));
 
     P_ASE_LINE_TYPE Line;
-    while (P_ASEReadLine(pFile, &Line)) {
+    for (;;) {
+        pFile->SkipLines(P_ASEIsCountKey);
+        if (!P_ASEReadLine(pFile, &Line)) break;
         if (P_ASEKeyIs(&Line, "*MATERIAL_COUNT")) {
             P_ASEReadInt(&Line, 0, &pRecord->nMaterialCount);
         } else if (P_ASEKeyIs(&Line, "*GEOMOBJECT")) {
@@ -603,6 +662,14 @@ void P_ASEReadMapKey(P_ASE_LINE_TYPE* pLine, VX_ASE_MAP_TYPE* pMap) {
         P_ASEReadText(pLine, 0, pMap->szBitmapFilter);
 }
 
+// Pass 2 acts only on keys of materials, maps, bitmaps and their placement; it passes over every other line.
+bool P_ASEIsMaterialKey(const char* pKey, int32_t nLength) {
+    static const char* const s_aPrefixes[] = {"*MAT", "*MAP", "*SUB", "*BIT", "*UVW"};
+    for (const char* szPrefix : s_aPrefixes)
+        if (nLength >= 4 && memcmp(pKey, szPrefix, 4) == 0) return true;
+    return false;
+}
+
 // Pass 2: the materials and their maps.
 int P_ASEReadMaterials(VX_ASE_FILE_TYPE* pRecord, CASEText* pFile) {
     if (!pRecord || !pFile) return VXC_RESULT_BAD_PARAMS;
@@ -611,7 +678,9 @@ int P_ASEReadMaterials(VX_ASE_FILE_TYPE* pRecord, CASEText* pFile) {
     int32_t nMaterial = -1;
     VX_ASE_MAP_TYPE* pMap = nullptr;
     P_ASE_LINE_TYPE Line;
-    while (P_ASEReadLine(pFile, &Line)) {
+    for (;;) {
+        pFile->SkipLines(P_ASEIsMaterialKey);
+        if (!P_ASEReadLine(pFile, &Line)) break;
         if (P_ASEKeyIs(&Line, "*MATERIAL_LIST")) {
             pMap = nullptr;
             continue;

@@ -37,6 +37,12 @@ public:
     // the line and stays in it.
     uint64_t ReadStringLine(char* szBuffer, uint64_t nSize);
 
+    // Passes over whole lines whose first token fnWanted turns down, and over blank lines, without
+    // copying them; stops at the start of a line it wants or of one it cannot judge here (a lone carriage
+    // return, a NUL, a line longer than a line record takes, the end of the text), which P_ASEReadLine
+    // then reads as usual.
+    void SkipLines(bool (*fnWanted)(const char* pKey, int32_t nLength));
+
 private:
     // Makes the block hold the bytes from the position on: at least nWant of them, or all that are left.
     void M_Ensure(uint64_t nWant);

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <tuple>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/math/vx_matrix.h"
@@ -290,6 +291,14 @@ const T* P_FindKey(const T* pKeys, int32_t nCount, int nFrame) {
 
 // Key for grouping equal positions: the bits of each coordinate, with -0 read as +0.
 uint32_t P_PositionBits(float f) { return f == 0.0f ? 0u : std::bit_cast<uint32_t>(f); }
+
+// A place of a mesh that P_V3DBuildNormals groups index positions by: its position bits and the sum and
+// number of the normals there.
+struct P_NORMAL_GROUP_TYPE {
+    uint32_t x, y, z;
+    float fSumX, fSumY, fSumZ;
+    int32_t nCount;
+};
 
 }  // namespace
 
@@ -614,38 +623,52 @@ int P_V3DBuildNormals(const VX_V3D_MESH11* pMesh, VX_V3D_VECTOR3_TYPE* pNormals)
         pNormals[a] = pNormals[b] = pNormals[c] = {n.x, n.y, n.z};
     }
 
-    // Average over index positions whose vertices lie at exactly the same place. Sorting the positions by
-    // place (then by position) gives each group in index order, as a pairwise comparison would.
-    struct PLACE_TYPE {
-        uint32_t x, y, z;
-        int32_t k;
-        bool operator<(const PLACE_TYPE& o) const { return std::tie(x, y, z, k) < std::tie(o.x, o.y, o.z, o.k); }
-        bool SamePlace(const PLACE_TYPE& o) const { return x == o.x && y == o.y && z == o.z; }
-    };
-    PLACE_TYPE* pOrder = static_cast<PLACE_TYPE*>(P_AllocArray(sizeof(PLACE_TYPE), static_cast<uint64_t>(nPositions)));
-    if (!pOrder) return VXC_RESULT_OUT_OF_MEMORY;
-    int32_t nSorted = 0;
+    // Average over index positions whose vertices lie at exactly the same place. Each place is a group,
+    // found through a hash table of its position bits; a group's normals are summed in index order.
+    // Only the table starts zeroed: groups are filled as they are found.
+    uint64_t nSlots = 16;
+    while (nSlots < 2 * static_cast<uint64_t>(nPositions)) nSlots <<= 1;
+    std::unique_ptr<int32_t[]> pSlots(new (std::nothrow) int32_t[nSlots]);  // group + 1, 0 when free
+    std::unique_ptr<int32_t[]> pGroupOf(new (std::nothrow) int32_t[static_cast<size_t>(nPositions)]);
+    std::unique_ptr<P_NORMAL_GROUP_TYPE[]> pGroups(
+        new (std::nothrow) P_NORMAL_GROUP_TYPE[static_cast<size_t>(nPositions)]);
+    if (!pSlots || !pGroupOf || !pGroups) return VXC_RESULT_OUT_OF_MEMORY;
+    memset(pSlots.get(), 0, nSlots * sizeof(int32_t));
+    const uint64_t nMask = nSlots - 1;
+    int32_t nGroups = 0;
     for (int32_t k = 0; k < nPositions; ++k) {
+        pGroupOf[k] = -1;
         const int32_t v = vertexAt(k);
         if (!valid(v)) continue;
         const VX_V3D_VECTOR3_TYPE& p = pMesh->pVertices[v];
         // A place with a NaN equals nothing, not even itself: its group is itself alone.
         if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) continue;
-        pOrder[nSorted++] = PLACE_TYPE{P_PositionBits(p.x), P_PositionBits(p.y), P_PositionBits(p.z), k};
-    }
-    std::sort(pOrder, pOrder + nSorted);
-    for (int32_t nStart = 0; nStart < nSorted;) {
-        int32_t nEnd = nStart + 1;
-        while (nEnd < nSorted && pOrder[nEnd].SamePlace(pOrder[nStart])) ++nEnd;
-        CVector3 vSum(0.0f, 0.0f, 0.0f);
-        for (int32_t i = nStart; i < nEnd; ++i) {
-            const VX_V3D_VECTOR3_TYPE& n = pNormals[vertexAt(pOrder[i].k)];
-            vSum += CVector3(n.x, n.y, n.z);
+        const uint32_t x = P_PositionBits(p.x), y = P_PositionBits(p.y), z = P_PositionBits(p.z);
+        uint32_t nHash = x * 0x9E3779B1u ^ y * 0x85EBCA77u ^ z * 0xC2B2AE3Du;
+        nHash ^= nHash >> 15;
+        uint64_t nSlot = nHash & nMask;
+        for (; pSlots[nSlot] != 0; nSlot = (nSlot + 1) & nMask) {
+            const P_NORMAL_GROUP_TYPE& Group = pGroups[pSlots[nSlot] - 1];
+            if (Group.x == x && Group.y == y && Group.z == z) break;
         }
-        const CVector3 vAverage = vSum * (1.0f / static_cast<float>(nEnd - nStart));
-        for (int32_t i = nStart; i < nEnd; ++i) pNormals[vertexAt(pOrder[i].k)] = {vAverage.x, vAverage.y, vAverage.z};
-        nStart = nEnd;
+        if (pSlots[nSlot] == 0) {
+            pGroups[nGroups] = P_NORMAL_GROUP_TYPE{x, y, z, 0.0f, 0.0f, 0.0f, 0};
+            pSlots[nSlot] = ++nGroups;
+        }
+        P_NORMAL_GROUP_TYPE& Group = pGroups[pSlots[nSlot] - 1];
+        pGroupOf[k] = pSlots[nSlot] - 1;
+        const VX_V3D_VECTOR3_TYPE& n = pNormals[v];
+        Group.fSumX += n.x;
+        Group.fSumY += n.y;
+        Group.fSumZ += n.z;
+        ++Group.nCount;
     }
-    P_Free(pOrder);
+    // A vertex belongs to one place, so every group is summed before any of its normals is written.
+    for (int32_t k = 0; k < nPositions; ++k) {
+        if (pGroupOf[k] < 0) continue;
+        const P_NORMAL_GROUP_TYPE& Group = pGroups[pGroupOf[k]];
+        const float fScale = 1.0f / static_cast<float>(Group.nCount);
+        pNormals[vertexAt(k)] = {Group.fSumX * fScale, Group.fSumY * fScale, Group.fSumZ * fScale};
+    }
     return VXC_RESULT_OK;
 }

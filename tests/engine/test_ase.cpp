@@ -712,6 +712,20 @@ std::vector<Case> Cases() {
                          ExpectVec(m.pVertices[2], 1, 1, 1);
                          ExpectVec(m.pVertices[3], 0, 0, 0);
                      }});
+    cases.push_back({"the counting and material passes see the same lines as the object pass",
+                     "*MATERIAL_COUNT 1\n*MATERIAL 0 {\n\t*MATERIAL_SHINE" + std::string(1100, ' ') +
+                         "0.5\n\t*MATERIAL_TRANSPARENCY 0.25\n}\n*GEOMOBJECT" + std::string(1100, ' ') + "{\n}\n" +
+                         std::string(1, '\0') + "*GEOMOBJECT {\n}\n" + Padded("*GEOMOBJECT {", 1023) +
+                         "\n\t*NODE_NAME \"kept\"\n}\n" + Object("o", ""),
+                     1, [](const VX_ASE_FILE_TYPE& r) {
+                         ASSERT_EQ(r.nMaterialCount, 1);
+                         EXPECT_FLOAT_EQ(r.pMaterials[0].fShine, 0.0f);  // its line is overlong
+                         EXPECT_FLOAT_EQ(r.pMaterials[0].fTransparency, 0.25f);
+                         // An overlong opening line and one after a NUL open nothing; 1023 characters do.
+                         ASSERT_EQ(r.nObjectCount, 2);
+                         EXPECT_STREQ(r.pObjects[0].szName, "kept");
+                         EXPECT_STREQ(r.pObjects[1].szName, "o");
+                     }});
     cases.push_back({"negative material count", "*MATERIAL_COUNT -1\n*MATERIAL 0 {\n}\n", 0, nullptr});
     cases.push_back({"absurd material count", "*MATERIAL_COUNT 2000000000\n*MATERIAL 0 {\n}\n", 0, nullptr});
     cases.push_back({"negative vertex count",

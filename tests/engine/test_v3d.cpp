@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/math/vx_matrix.h"
 #include "engine/scene/vx_v3d.h"
@@ -531,6 +532,71 @@ TEST_F(V3DFile, GeneratedNormalsAreAveragedOverEqualPlaces) {
         EXPECT_FLOAT_EQ(aNormals[i].z, aExpected[i].z) << i;
     }
     EXPECT_EQ(P_V3DBuildNormals(nullptr, aNormals), VXC_RESULT_BAD_PARAMS);
+}
+
+TEST_F(V3DFile, GeneratedNormalsMatchAPairwiseAverageBitForBit) {
+    // A folded grid whose triangles share places through the indices and through copies of vertices, with
+    // -0 beside 0, a vertex that is not a number and an index outside the mesh.
+    std::vector<VX_V3D_VECTOR3_TYPE> aVertices;
+    for (int y = 0; y <= 6; ++y)
+        for (int x = 0; x <= 6; ++x)
+            aVertices.push_back({x == 0 && y % 2 ? -0.0f : static_cast<float>(x) * 0.5f,
+                                 static_cast<float>((x * y) % 3) * 0.25f, static_cast<float>(y) * 0.75f});
+    const int32_t nGrid = static_cast<int32_t>(aVertices.size());
+    for (int32_t i = 0; i < nGrid; i += 5) {  // copies, with 0 where the original has -0
+        VX_V3D_VECTOR3_TYPE v = aVertices[static_cast<size_t>(i)];
+        if (v.x == 0.0f) v.x = 0.0f;
+        aVertices.push_back(v);
+    }
+    aVertices.push_back({NAN, 0.0f, 0.0f});
+    std::vector<int32_t> aIndices;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const int32_t a = y * 7 + x, b = a + 1, c = a + 7, d = c + 1;
+            // A triangle takes the copy of its first corner where there is one.
+            const int32_t a2 = a % 5 == 0 ? nGrid + a / 5 : a;
+            aIndices.insert(aIndices.end(), {a2, b, d, a, d, c});
+        }
+    aIndices.insert(aIndices.end(), {0, nGrid + nGrid / 5 + 1, 1, 2, 9, 999});  // the NaN; an index outside
+    VX_V3D_MESH11 mesh = {};
+    mesh.nKind = 2;
+    mesh.nVertexCount = static_cast<int32_t>(aVertices.size());
+    mesh.nIndexCount = static_cast<int32_t>(aIndices.size());
+    mesh.pVertices = aVertices.data();
+    mesh.pIndices = aIndices.data();
+    std::vector<VX_V3D_VECTOR3_TYPE> aNormals(aVertices.size(), VX_V3D_VECTOR3_TYPE{7, 7, 7});
+    ASSERT_EQ(P_V3DBuildNormals(&mesh, aNormals.data()), VXC_RESULT_OK);
+
+    // The reference: face normals, then for each position the sum over all positions at the same place in
+    // index order, times 1 / count.
+    std::vector<VX_V3D_VECTOR3_TYPE> aExpected(aVertices.size(), VX_V3D_VECTOR3_TYPE{7, 7, 7});
+    auto valid = [&](int32_t v) { return v >= 0 && v < mesh.nVertexCount; };
+    auto vec = [&](int32_t v) { return CVector3(aVertices[v].x, aVertices[v].y, aVertices[v].z); };
+    for (size_t k = 0; k + 2 < aIndices.size(); k += 3) {
+        const int32_t a = aIndices[k], b = aIndices[k + 1], c = aIndices[k + 2];
+        if (!valid(a) || !valid(b) || !valid(c)) continue;
+        CVector3 n = (vec(b) - vec(a)) % (vec(c) - vec(a));
+        n.Normalize();
+        aExpected[a] = aExpected[b] = aExpected[c] = {n.x, n.y, n.z};
+    }
+    std::vector<VX_V3D_VECTOR3_TYPE> aFace = aExpected;
+    auto samePlace = [&](int32_t v, int32_t w) {
+        return aVertices[v].x == aVertices[w].x && aVertices[v].y == aVertices[w].y && aVertices[v].z == aVertices[w].z;
+    };
+    for (size_t k = 0; k < aIndices.size(); ++k) {
+        const int32_t v = aIndices[k];
+        if (!valid(v) || std::isnan(aVertices[v].x)) continue;
+        CVector3 vSum(0.0f, 0.0f, 0.0f);
+        int nCount = 0;
+        for (int32_t w : aIndices)
+            if (valid(w) && samePlace(v, w)) {
+                vSum += CVector3(aFace[w].x, aFace[w].y, aFace[w].z);
+                ++nCount;
+            }
+        const CVector3 vAverage = vSum * (1.0f / static_cast<float>(nCount));
+        aExpected[v] = {vAverage.x, vAverage.y, vAverage.z};
+    }
+    EXPECT_EQ(std::memcmp(aNormals.data(), aExpected.data(), aNormals.size() * sizeof(aNormals[0])), 0);
 }
 
 TEST_F(V3DFile, BadFilesGiveTheirCodes) {
