@@ -1,14 +1,15 @@
 #include "core/vxc_format.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "core/vxc_strfunc.h"
 
 namespace {
 
 // Token names; index + 1 is the token kind.
-const char* const s_aTokenNames[] = {"y",   "c",  "sc",   "uc",   "ss", "us", "n", "sn", "un", "u", "l", "sl",
-                                     "ul",  "n64", "sn64", "un64", "f",  "d",  "b", "bt", "p",  "s", "sz"};
+constexpr std::string_view s_aTokenNames[] = {"y",  "c",   "sc",   "uc",   "ss", "us", "n", "sn", "un", "u", "l", "sl",
+                                              "ul", "n64", "sn64", "un64", "f",  "d",  "b", "bt", "p",  "s", "sz"};
 const int s_nTokenNameCount = static_cast<int>(sizeof(s_aTokenNames) / sizeof(s_aTokenNames[0]));
 
 // Size of the conversion buffer a token's text is produced in.
@@ -19,8 +20,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Kind of the token name that is exactly the nLength characters at szName, or 0.
 int MatchName(const char* szName, int nLength) {
     for (int i = 0; i < s_nTokenNameCount; ++i) {
-        if (static_cast<int>(strlen(s_aTokenNames[i])) == nLength && memcmp(s_aTokenNames[i], szName, nLength) == 0)
-            return i + 1;
+        if (s_aTokenNames[i] == std::string_view(szName, static_cast<size_t>(nLength))) return i + 1;
     }
     return 0;
 }
