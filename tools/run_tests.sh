@@ -27,18 +27,11 @@ export LP_NUM_THREADS=0
 export MESA_SHADER_CACHE_DISABLE=true
 # GTK keeps its settings in memory rather than in the desktop settings service.
 export GSETTINGS_BACKEND=memory
+# The test programs carry one sanitizer setting of their own that keeps the leak check at exit from
+# crashing (tests/common/keep_libraries.cpp); a setting here overrides it.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# The leak checker's stop-the-world pass can itself crash ("Tracer caught signal 11") when a driver thread
-# ends at the same moment; such a test passed and only its exit check broke. Under a loaded machine the two
-# vertex-buffer drawing tests meet it in about a third of their runs, so a failed test gets up to three more
-# runs, and every run shows in the output. A caller's own --repeat takes the place of this.
-repeat=(--repeat until-pass:4)
-for a in "$@"; do
-  if [ "$a" = "--repeat" ]; then repeat=(); fi
-done
-
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "${repeat[@]}" "$@"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@"
