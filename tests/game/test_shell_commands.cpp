@@ -116,6 +116,9 @@ TEST_F(CommandTest, PrintRamWithoutPartitions) {
 }
 
 TEST_F(CommandTest, SettingsCommandsReportBothScopes) {
+    // The width an earlier test of the same process may have left behind is put back at the end.
+    const uint16_t nWidthBefore = g_nVideoWidth;
+    g_nVideoWidth = 800;
     ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY), 1);
     EXPECT_EQ(Run("savesettings"),
               "Save Settings: Program configuration saved.\r\nSave Settings: User configuration saved.\r\n");
@@ -126,6 +129,7 @@ TEST_F(CommandTest, SettingsCommandsReportBothScopes) {
     ASSERT_EQ(G_RegDeleteKey(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY), 1);
     EXPECT_EQ(Run("loadsettings"),
               "Load Settings: Could not load program settings.\r\nLoad Settings: User configuration loaded.\r\n");
+    g_nVideoWidth = nWidthBefore;
 }
 
 // The program key cannot be made (every save of the store fails: its temporary file's name is taken by a
