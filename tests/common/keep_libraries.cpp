@@ -3,8 +3,9 @@
 // The GL and GTK stacks unload their drivers when the last display connection closes. A leak report made at
 // exit then shows those frames as "unknown module", which no suppression by library name can match, and the
 // report fails the test at random. Defining dlclose in the program takes the place of the C library's for
-// every library the program loads; dlopen's reference counts are simply never dropped.
-extern "C" int dlclose(void*) { return 0; }
+// every library the program loads; dlopen's reference counts are simply never dropped. Both functions here
+// are exported: the build hides every other symbol, and a hidden one stays out of the loader's search.
+extern "C" __attribute__((visibility("default"))) int dlclose(void*) { return 0; }
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's watch on __tls_get_addr guesses where a thread's block of a loaded library's
@@ -15,6 +16,7 @@ extern "C" int dlclose(void*) { return 0; }
 // compiler library, loaded with the driver, gets such a block at random, more often under load. Without the
 // watch nothing is lost: the C library allocates these blocks from the dynamic linker, and the leak check
 // counts every allocation made there as reachable and scans it. Settings in ASAN_OPTIONS still win.
-// (Exported: the sanitizer's run-time library looks the function up in the program.)
-extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 #endif
