@@ -66,12 +66,20 @@ public:
                                          "XDG_RUNTIME_DIR=" + m_Dir.File("runtime")};
         // Without a display the window system must not fall back to an off-screen driver.
         if (!bDisplay) aEnv.push_back("SDL_VIDEODRIVER=x11");
+        // In a sanitizer build the game's leak check at exit needs the setting the test programs carry
+        // themselves (tests/common/keep_libraries.cpp); other sanitizer settings are passed on.
+        std::string sAsan = "ASAN_OPTIONS=intercept_tls_get_addr=0";
         for (char** pp = environ; *pp; ++pp) {
             std::string s = *pp;
             if (s.rfind("XDG_", 0) == 0 || (!bDisplay && s.rfind("SDL_VIDEODRIVER=", 0) == 0)) continue;
             if (!bDisplay && (s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0)) continue;
+            if (s.rfind("ASAN_OPTIONS=", 0) == 0) {
+                sAsan = s + ":intercept_tls_get_addr=0";
+                continue;
+            }
             aEnv.push_back(s);
         }
+        aEnv.push_back(sAsan);
         std::vector<char*> aEnvPtrs;
         for (std::string& s : aEnv) aEnvPtrs.push_back(s.data());
         aEnvPtrs.push_back(nullptr);
