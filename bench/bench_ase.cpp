@@ -182,7 +182,6 @@ void BM_ASEReadConvert(benchmark::State& state) {
 }
 BENCHMARK(BM_ASEReadConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-
 void BM_V3DLoad(benchmark::State& state) {
     if (!Files().bOK) return state.SkipWithError("the export could not be written");
     for (auto _ : state) {

@@ -76,22 +76,22 @@ namespace {
 // The block the export is read through; far larger than a line.
 constexpr uint64_t P_ASE_BLOCK_SIZE = 1u << 20;
 
-}  // namespace
-
-namespace {
-
-// The index of the first line feed, carriage return or NUL among the n bytes, or n.
+// The index of the first line feed or carriage return among the n bytes (or of the first NUL, when
+// bStopAtNul), or n.
+template <bool bStopAtNul>
 uint64_t P_ASEFindStop(const char* p, uint64_t n) {
     constexpr uint64_t nOnes = 0x0101010101010101ull, nHighs = 0x8080808080808080ull;
     auto hasZero = [](uint64_t w) { return (w - nOnes) & ~w & nHighs; };
+    auto isStop = [](char c) { return c == '\n' || c == '\r' || (bStopAtNul && c == '\0'); };
     uint64_t k = 0;
     // Eight bytes at a time while none of them stops the scan.
     for (; k + 8 <= n; k += 8) {
         uint64_t nWord;
         memcpy(&nWord, p + k, 8);
-        if (hasZero(nWord) | hasZero(nWord ^ (nOnes * '\n')) | hasZero(nWord ^ (nOnes * '\r'))) break;
+        if (hasZero(nWord ^ (nOnes * '\n')) | hasZero(nWord ^ (nOnes * '\r')) | (bStopAtNul ? hasZero(nWord) : 0))
+            break;
     }
-    while (k < n && p[k] != '\n' && p[k] != '\r' && p[k] != '\0') ++k;
+    while (k < n && !isStop(p[k])) ++k;
     return k;
 }
 
@@ -177,26 +177,13 @@ uint64_t CASEText::ReadStringLine(char* szBuffer, uint64_t nSize) {
     if (nSize == 0 || !szBuffer) return 0;
     if (nSize > P_ASE_LINE_SIZE) nSize = P_ASE_LINE_SIZE;
     M_Ensure(nSize + 1);
-    // The usual line: copied up to its line feed (alone or after a carriage return) in one sweep. A lone
+    // The usual line: found up to its line feed (alone or after a carriage return), then copied. A lone
     // carriage return, a full buffer or the end of the text take the byte-by-byte way from the start.
     const uint64_t nLeft = m_nPos >= m_nBase && m_nPos < m_nBase + m_nFill ? m_nBase + m_nFill - m_nPos : 0;
     const uint64_t nWindow = nLeft < nSize - 1 ? nLeft : nSize - 1;
     const char* pStart = m_pBlock + (m_nPos - m_nBase);
-    uint64_t k = 0;
-    // Eight bytes at a time while none of them is a line feed or a carriage return.
-    constexpr uint64_t nOnes = 0x0101010101010101ull, nHighs = 0x8080808080808080ull;
-    for (; k + 8 <= nWindow; k += 8) {
-        uint64_t nWord;
-        memcpy(&nWord, pStart + k, 8);
-        const uint64_t nFeeds = nWord ^ (nOnes * '\n'), nReturns = nWord ^ (nOnes * '\r');
-        if ((((nFeeds - nOnes) & ~nFeeds) | ((nReturns - nOnes) & ~nReturns)) & nHighs) break;
-        memcpy(szBuffer + k, &nWord, 8);
-    }
-    for (; k < nWindow; ++k) {
-        const char c = pStart[k];
-        if (c == '\n' || c == '\r') break;
-        szBuffer[k] = c;
-    }
+    const uint64_t k = P_ASEFindStop<false>(pStart, nWindow);
+    memcpy(szBuffer, pStart, k);
     if (k < nWindow) {
         if (pStart[k] == '\n') {
             szBuffer[k] = '\0';
@@ -220,7 +207,7 @@ void CASEText::SkipLines(bool (*fnWanted)(const char* pKey, int32_t nLength)) {
         const char* pLine = m_pBlock + (m_nPos - m_nBase);
         // The line's end within what a line record takes: a line feed, or a carriage return and line feed.
         const uint64_t nWindow = nLeft < P_ASE_LINE_SIZE - 1 ? nLeft : P_ASE_LINE_SIZE - 1;
-        const uint64_t k = P_ASEFindStop(pLine, nWindow);
+        const uint64_t k = P_ASEFindStop<true>(pLine, nWindow);
         if (k == nWindow || pLine[k] == '\0') return;
         uint64_t nNext = k + 1;
         if (pLine[k] == '\r') {

@@ -648,8 +648,8 @@ int P_V3DBuildNormals(const VX_V3D_MESH11* pMesh, VX_V3D_VECTOR3_TYPE* pNormals)
         nHash ^= nHash >> 15;
         uint64_t nSlot = nHash & nMask;
         for (; pSlots[nSlot] != 0; nSlot = (nSlot + 1) & nMask) {
-            const P_NORMAL_GROUP_TYPE& Group = pGroups[pSlots[nSlot] - 1];
-            if (Group.x == x && Group.y == y && Group.z == z) break;
+            const P_NORMAL_GROUP_TYPE& Taken = pGroups[pSlots[nSlot] - 1];
+            if (Taken.x == x && Taken.y == y && Taken.z == z) break;
         }
         if (pSlots[nSlot] == 0) {
             pGroups[nGroups] = P_NORMAL_GROUP_TYPE{x, y, z, 0.0f, 0.0f, 0.0f, 0};
