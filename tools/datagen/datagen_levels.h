@@ -54,6 +54,30 @@ struct LevelDef {
     bool bAtmosphere = false;  // also a VXM material file and a VLF atmosphere file
 };
 
+// Item ids of the Give blocks the levels use.
+constexpr uint8_t kItemStar = 0;
+constexpr uint8_t kItemKey = 3;
+
+// Materials of every map, each with its texture in the map's folder.
+enum : int { kGrass = 0, kStone = 1, kWood = 2, kMarker = 3 };
+
+// Level building blocks (engine axes, y up).
+LevelObject Box(const std::string& sName, LevelVec vLo, LevelVec vHi, int nMaterial);
+// A walkable slab whose top is at y = 0.
+LevelObject Floor(const std::string& sName, float x0, float x1, float z0, float z1);
+// A small marker standing on the floor at (x, z), h high.
+LevelObject Marker(const std::string& sName, float x, float z, float fHalf, float h, int nMaterial = kMarker);
+// A sector box over the ground from (x0, z0) to (x1, z1).
+LevelObject Sector(const std::string& sName, float x0, float x1, float z0, float z1);
+// The straight track along x at z from x0 to x1, a point every 10 units (each segment longer than 1).
+LevelTrack StraightTrack(const std::string& sName, float x0, float x1, float z);
+
+// The maps, one file each: gardens_01, gardens_02, bonus_01 and the two endings.
+LevelDef Gardens01();
+LevelDef Gardens02();
+LevelDef Bonus01();
+LevelDef Ending(const std::string& sTitle);
+
 // The demo's maps in the order they are written: gardens_01, gardens_02, bonus_01, som_ending, eod_ending.
 std::vector<LevelDef> DemoLevels();
 
