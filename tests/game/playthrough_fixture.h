@@ -565,22 +565,46 @@ protected:
         for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i) s << "  " << lines[i] << "\n";
         s << m_Ledger.Text();
         ADD_FAILURE() << s.str();
-        m_bCapture = true;
+        SaveFrame("failure");
+    }
+    // The next frame's back buffer saved as "playthrough_<name>.ppm" beside the test program (a view of
+    // the level as the player sees it at this step).
+    void SaveFrame(const char* szName) {
+        m_sCapture = szName;
         Step();
     }
     void CaptureIfAsked() {
-        if (!m_bCapture || !g_pRenderer) return;
-        m_bCapture = false;
+        if (m_sCapture.empty() || !g_pRenderer) return;
+        const std::string sName = m_sCapture;
+        m_sCapture.clear();
         std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
         g_pRenderer->ScreenRead(0, 0, kWidth, kHeight, VX_RASTER_FORMAT_RGBA, VX_RASTER_PIXEL_UNSIGNED_BYTE, rgba.data());
-        const std::string sPath = InstallDir() + "/playthrough_failure.ppm";
+        const std::string sPath = InstallDir() + "/playthrough_" + sName + ".ppm";
         FILE* f = std::fopen(sPath.c_str(), "wb");
         if (!f) return;
         std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
         for (int y = kHeight - 1; y >= 0; --y)
             for (int x = 0; x < kWidth; ++x) std::fwrite(&rgba[(static_cast<size_t>(y) * kWidth + x) * 4], 1, 3, f);
         std::fclose(f);
-        std::fprintf(stderr, "back buffer saved to %s\n", sPath.c_str());
+        if (sName == "failure") std::fprintf(stderr, "back buffer saved to %s\n", sPath.c_str());
+    }
+
+    // bonus_01 from its spawn to its exit, as the bonus entry starts it: the stars on the ground, one jump
+    // for each star in the air, up the ledge for its two, and a run to the gateway. Ends on the level's
+    // summary.
+    void PlayBonus01() {
+        ASSERT_TRUE(Until("bonus_01 play", [this] { return InPlayOn("bonus_01"); }, 800));
+        const uint32_t nStars = g_Inventory.nTotalStars;
+        ASSERT_TRUE(MoveTo("bonus_01: the stars on the ground", 13.0f, false, 900));
+        for (float x : {16.0f, 19.0f, 22.0f}) {
+            ASSERT_TRUE(MoveTo("bonus_01: under a star", x - 0.9f, false, 300));
+            ASSERT_TRUE(JumpWith("bonus_01: a star in the air", {kVkRight}, 25, 300));
+        }
+        ASSERT_TRUE(MoveTo("bonus_01: before the ledge", 24.6f, false, 300));
+        ASSERT_TRUE(JumpWith("bonus_01: up the ledge", {kVkRight}, 25, 300));
+        EXPECT_GT(At().y, 1.4f);
+        ASSERT_TRUE(HoldUntil("bonus_01: to the exit", {kVkRun, kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 1500));
+        EXPECT_EQ(nStars + 12, g_Inventory.nTotalStars);
     }
 
     // From the splash to play on the first level.
@@ -602,7 +626,7 @@ protected:
     }
 
     PlayLedger m_Ledger;
-    bool m_bCapture = false;
+    std::string m_sCapture;  // the name of the frame to save; empty: none
 };
 
 }  // namespace playtest

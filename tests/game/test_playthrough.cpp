@@ -29,6 +29,7 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
 
     // The Guide beside the start talks when touched; each page is read and turned with a key.
     ASSERT_TRUE(HoldUntil("to the guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 600));
+    SaveFrame("gardens_01_guide");
     ASSERT_TRUE(ReadGuide("the guide's pages"));
     // Walk for the first stars, run for the next.
     ASSERT_TRUE(MoveTo("walking", 12.0f, false, 900));
@@ -39,10 +40,13 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     ASSERT_TRUE(MoveTo("along the first step", 28.0f, false, 300));
     ASSERT_TRUE(JumpWith("up the second step", {kVkRight}, 25, 300));
     EXPECT_GT(At().y, 1.9f);
+    SaveFrame("gardens_01_steps");
     ASSERT_TRUE(MoveTo("along the second step", 34.0f, false, 300));
     EXPECT_GE(g_Inventory.nTotalStars, 6u);
     // The gate: the Cutscene shows the way ahead.
     ASSERT_TRUE(HoldUntil("to the gate", {kVkRight}, [] { return g_GameState == GAME_STATE_CUTSCENE; }, 900));
+    Turns(60);
+    SaveFrame("gardens_01_cutscene");
     ASSERT_TRUE(WatchCutscene("the cutscene"));
     // The Checkpoint and its flash, then the Mace.
     ASSERT_TRUE(HoldUntil("to the checkpoint", {kVkRight}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 900));
@@ -70,6 +74,7 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     for (const char* szCrate : {"crate01%br", "crate02%br"}) {
         auto* pCrate = static_cast<CEntityBreakable*>(Named(szCrate));
         ASSERT_NE(nullptr, pCrate) << szCrate;
+        if (std::string(szCrate) == "crate01%br") SaveFrame("gardens_01_crates");
         ASSERT_TRUE(HoldUntil(szCrate, {kVkRight}, [pCrate] { return pCrate->GetCollisionMap()->GetBounds()->min.x - At().x < 0.45f; }, 600));
         for (int i = 0; i < 6 && pCrate->IsUnbroken(); ++i) ASSERT_TRUE(Attack(szCrate));
         EXPECT_FALSE(pCrate->IsUnbroken()) << szCrate;
@@ -99,6 +104,8 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
         }
         return false;
     };
+    ASSERT_TRUE(MoveTo("to the seeds", 82.5f, false, 300));
+    SaveFrame("gardens_01_seeds");
     for (int i = 0; i < 20 && At().x < 92.5f; ++i) {
         ASSERT_TRUE(HoldUntil("through the seeds", {kVkRight}, [&] { return At().x >= 92.5f || seedAhead(); }, 900));
         if (At().x < 92.5f) {
@@ -110,6 +117,8 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     ASSERT_EQ(nLives - 1, g_Inventory.nLives);
     ASSERT_TRUE(Stomp("the second mushroom", "enemy03%es"));
     // Out through the arch.
+    ASSERT_TRUE(MoveTo("before the arch", 104.0f, false, 600));
+    SaveFrame("gardens_01_arch");
     ASSERT_TRUE(HoldUntil("to the exit", {kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 1500));
 
     // The summary: time, enemies defeated, stars, and the second level's password.
@@ -183,11 +192,15 @@ TEST_F(Playthrough, LostToThePitsUntilGameOverThenContinueStartsTheLevelAgain) {
     EXPECT_EQ(std::string::npos, LogText().find("Cannot load")) << LogText();
 }
 
-// The other maps of the demo: the bonus level starts at its spawn; the two endings show the demo's end.
-TEST_F(Playthrough, TheBonusLevelStartsAtItsSpawnAndTheEndingsEndTheDemo) {
+// The other maps of the demo, started from the console (play reaches them from the second level's end):
+// bonus_01 starts at its spawn and its route takes every star to the exit; the two endings show the demo's
+// end. None of them logs a missing or unreadable file.
+TEST_F(Playthrough, TheBonusLevelsRouteTakesEveryStarAndTheEndingsEndTheDemo) {
     ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", "bonus_01"));
     ASSERT_TRUE(Until("bonus_01", [this] { return InPlayOn("bonus_01"); }, 600));
     ExpectAtTheSpawn();
+    SaveFrame("bonus_01_start");
+    PlayBonus01();
     for (const char* szMap : {"som_ending", "eod_ending"}) {
         ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", szMap)) << szMap;
         ASSERT_TRUE(Until(szMap, [szMap] { return MapIs(szMap) && g_GameState == GAME_STATE_DEMO_COMPLETE; }, 60));
@@ -195,6 +208,7 @@ TEST_F(Playthrough, TheBonusLevelStartsAtItsSpawnAndTheEndingsEndTheDemo) {
         EXPECT_EQ(GAME_STATE_DEMO_COMPLETE, g_GameState) << szMap;
     }
     EXPECT_EQ(std::string::npos, LogText().find("Cannot load")) << LogText();
+    EXPECT_EQ(std::string::npos, LogText().find("Error loading map")) << LogText();
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 namespace datagen {
 
 // gardens_01: the teaching level, a walk to the right along one track (z = 0) that shows the moves in the
-// order a first-time player needs them. The camera looks from +z: on that side nothing stands higher than
-// a knee, the hedges and the arches' far posts are on the -z side.
+// order a first-time player needs them. The camera looks from +z: on that side nothing stands above the
+// floor; the hedges and the gate's far post are on the -z side, the exit's gateway behind the route.
 //
 //   x  -8 .. 24  the start; the Guide explains the default keys; stars to walk and run to
 //   x  24 .. 36  two steps up (jump), a star on the upper one, and down again
@@ -19,7 +19,7 @@ namespace datagen {
 //   x  74 .. 76.5 the second pit, for a running jump
 //   x  76.5 .. 96  a thorn bush (Hurt) to jump over, a stone head that spits seeds at head height (duck
 //                while one flies over), a Turtle and another Mushroom to stomp
-//   x  96 .. 112 the exit arch
+//   x  96 .. 112 the exit gateway
 LevelDef Gardens01() {
     LevelDef l;
     l.sTitle = "gardens_01";
@@ -37,15 +37,14 @@ LevelDef Gardens01() {
         Floor("floor05%pf", 96, 114, -6, 6),
         // The pits' bottom: a fall into either ends on it.
         Box("pit%hu", {50, -9, -6}, {79, -8, 6}, kStone),
-        // Behind the route: hedges; on the camera's side: a low border.
+        // Behind the route: hedges; the camera's side stays open.
         Box("hedge01", {-8, 0, -8}, {114, 2, -6}, kStone),
-        Box("border01", {-8, 0, 6}, {114, 0.4f, 7}, kStone),
         // The Guide beside the start, touched on the way.
         Box("guide01%gd", {3.5f, 0, -1.5f}, {4.5f, 2, 0.2f}, kMarker),
-        // The first gate: posts, a lintel, and the Cutscene across the way.
-        Box("gate01_post1", {39.5f, 0, -2.6f}, {40.5f, 3.5f, -2.0f}, kWood),
-        Box("gate01_post2", {39.5f, 0, 2.0f}, {40.5f, 3.5f, 2.6f}, kWood),
-        Box("gate01_top", {39.3f, 3.5f, -2.8f}, {40.7f, 4.1f, 2.8f}, kWood),
+        // The first gate, a wooden frame on the far side of the way, and the Cutscene across the way.
+        Box("gate01_post1", {38.2f, 0, -2.8f}, {38.8f, 3.5f, -2.0f}, kWood),
+        Box("gate01_post2", {41.2f, 0, -2.8f}, {41.8f, 3.5f, -2.0f}, kWood),
+        Box("gate01_top", {37.9f, 3.5f, -2.9f}, {42.1f, 4.1f, -1.9f}, kWood),
         Box("scene01%cs", {39.6f, 0, -1.5f}, {40.4f, 3.0f, 1.5f}, kMarker),
         // The Checkpoint; the white flash just after it (an invisible Teleport to the Spawn Point beside
         // it) makes that spot the place where a lost life starts again.
@@ -62,12 +61,8 @@ LevelDef Gardens01() {
         // The stone head beside the way: seeds fly from x = 88 to the left, at head height.
         Box("head01", {88, 0, -2.4f}, {89.6f, 2.4f, -1.0f}, kStone),
         Box("seeds01%sh", {84, 1.25f, -0.6f}, {92, 2.2f, 0.6f}, kStone),
-        // The exit arch.
-        Box("arch_post1", {107.4f, 0, -2.8f}, {108.6f, 4.2f, -2.0f}, kStone),
-        Box("arch_post2", {107.4f, 0, 2.0f}, {108.6f, 4.2f, 2.8f}, kStone),
-        Box("arch_top", {107.2f, 4.2f, -3.0f}, {108.8f, 5.0f, 3.0f}, kStone),
-        Box("exit%pe", {107.6f, 0, -1.6f}, {108.4f, 3.2f, 1.6f}, kMarker),
     };
+    for (LevelObject& o : ExitArch(108, "gardens_02")) l.aObjects.push_back(o);
     // Stars: walking, running, on the upper step, past the gate, between the crates, over the thorns and
     // along the last stretch.
     const std::pair<float, float> aStars[] = {{8, 0}, {11, 0}, {14, 0}, {18, 0}, {21, 0}, {33, 2}, {44, 0}, {60.8f, 0},
@@ -92,7 +87,6 @@ LevelDef Gardens01() {
     for (LevelObject& o : l.aObjects) {
         if (o.sName == "pit%hu") o.aParams = HurtBlock(1.0f, kHurtAutoKill);
         if (o.sName == "thorn01%hu") o.aParams = HurtBlock(10.0f, kHurtPoints);
-        if (o.sName == "exit%pe") o.aParams = ExitBlock("gardens_02");
         if (o.sName == "check01%te") o.aParams = TeleportBlock("check%ps", 1, 0);
         if (o.sName == "check01%ch") {
             o.aParams = CheckpointBlock(0, 20, 1, 21, 40, 1);
@@ -122,23 +116,30 @@ LevelDef Gardens01() {
     return l;
 }
 
-// bonus_01: entered with 25 stars or more; its exit continues to the remembered map.
+// bonus_01: entered with 25 stars or more; a short star garden (stars to walk, jump and climb for), out
+// through an arch whose exit continues to the remembered map.
+//
+//   x  -8 .. 14  the start and stars on the ground
+//   x  14 .. 24  stars in the air, one jump each
+//   x  24 .. 34  a ledge with two stars, and down again
+//   x  34 .. 62  a last row of stars and the exit arch
 LevelDef Bonus01() {
     LevelDef l;
     l.sTitle = "bonus_01";
     l.sMusic = "music_gardens.ogg";
     l.sSpawn = "start%ps";
-    l.aObjects = {Marker("start%ps", 0, 0, 0.5f, 1.0f), Floor("floor01%pf", -8, 30, -6, 6),
-                  Floor("floor02%pf", 30, 60, -6, 6)};
-    for (int i = 0; i < 5; ++i) {
+    l.aObjects = {Marker("start%ps", 0, 0, 0.5f, 1.0f), Floor("floor01%pf", -8, 26, -6, 6), Step("ledge01%pf", 26, 34, 1.5f),
+                  Floor("floor02%pf", 34, 62, -6, 6), Box("hedge01", {-8, 0, -8}, {62, 2, -6}, kStone)};
+    const std::pair<float, float> aStars[] = {{6, 0},   {9, 0},    {12, 0},   {16, 1.4f}, {19, 1.4f}, {22, 1.4f},
+                                              {28, 1.5f}, {31, 1.5f}, {38, 0}, {41, 0},    {44, 0},    {47, 0}};
+    int nStar = 0;
+    for (const auto& [x, y] : aStars) {
         char szName[32];
-        std::snprintf(szName, sizeof(szName), "star%02d%%gv", i + 1);
-        l.aObjects.push_back(Marker(szName, 8.0f + 9.0f * static_cast<float>(i), 0, 0.4f, 1.5f));
-        l.aObjects.back().aParams = GiveBlock(kItemStar);
+        std::snprintf(szName, sizeof(szName), "star%02d%%gv", ++nStar);
+        l.aObjects.push_back(Pickup(szName, x, y, kItemStar));
     }
-    l.aObjects.push_back(Marker("exit%pe", 55, 0, 1.0f, 3.0f));
-    l.aObjects.back().aParams = ExitBlock("next_map");
-    l.aTracks = {StraightTrack("path%track01", 0, 55, 0)};
+    for (LevelObject& o : ExitArch(56, "next_map")) l.aObjects.push_back(o);
+    l.aTracks = {StraightTrack("path%track01", 0, 56, 0)};
     l.aLights = {{30, 30, 10}};
     return l;
 }

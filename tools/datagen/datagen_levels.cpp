@@ -47,6 +47,18 @@ LevelObject Pickup(const std::string& sName, float x, float fBottom, uint8_t nIt
     return o;
 }
 
+std::vector<LevelObject> ExitArch(float x, const std::string& sMap) {
+    std::vector<LevelObject> a = {
+        Box("arch_post1", {x - 2.2f, 0, -3.0f}, {x - 1.4f, 4.2f, -1.8f}, kStone),
+        Box("arch_post2", {x + 1.4f, 0, -3.0f}, {x + 2.2f, 4.2f, -1.8f}, kStone),
+        Box("arch_top", {x - 2.6f, 4.2f, -3.2f}, {x + 2.6f, 5.0f, -1.6f}, kStone),
+        Box("arch_opening", {x - 1.4f, 0, -3.0f}, {x + 1.4f, 4.2f, -2.8f}, kWood),
+        Box("exit%pe", {x - 0.4f, 0, -1.6f}, {x + 0.4f, 3.2f, 1.6f}, kMarker),
+    };
+    a.back().aParams = ExitBlock(sMap);
+    return a;
+}
+
 // A sector box over the ground from (x0, z0) to (x1, z1).
 LevelObject Sector(const std::string& sName, float x0, float x1, float z0, float z1) {
     return Box(sName, {x0, -20.0f, z0}, {x1, 40.0f, z1}, kStone);

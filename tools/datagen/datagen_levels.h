@@ -78,6 +78,10 @@ LevelObject Marker(const std::string& sName, float x, float z, float fHalf, floa
 LevelObject Step(const std::string& sName, float x0, float x1, float fTop, float fHalfWidth = 6.0f);
 // A Give of the item floating at (x, fBottom .. fBottom + 1.5, 0) on the route.
 LevelObject Pickup(const std::string& sName, float x, float fBottom, uint8_t nItem);
+// The way out a player recognises: a stone gateway behind the route at x (two posts, a lintel and the dark
+// opening between them, all on the far side, so nothing stands between the route and the camera), the
+// Exit Point (leading to sMap) across the route in front of it.
+std::vector<LevelObject> ExitArch(float x, const std::string& sMap);
 // A sector box over the ground from (x0, z0) to (x1, z1).
 LevelObject Sector(const std::string& sName, float x0, float x1, float z0, float z1);
 // The straight track along x at z from x0 to x1, a point every 10 units (each segment longer than 1).
