@@ -1,7 +1,4 @@
 // The first level, the bonus level it leads to and the two ending maps.
-#include <cstdio>
-#include <utility>
-
 #include "tools/datagen/datagen_levels.h"
 
 namespace datagen {
@@ -65,14 +62,9 @@ LevelDef Gardens01() {
     for (LevelObject& o : ExitArch(108, "gardens_02")) l.aObjects.push_back(o);
     // Stars: walking, running, on the upper step, past the gate, between the crates, over the thorns and
     // along the last stretch.
-    const std::pair<float, float> aStars[] = {{8, 0}, {11, 0}, {14, 0}, {18, 0}, {21, 0}, {33, 2}, {44, 0}, {60.8f, 0},
-                                              {69, 0}, {80.55f, 1.2f}, {83, 0}, {96, 0}, {104, 0}, {106, 0}};
-    int nStar = 0;
-    for (const auto& [x, y] : aStars) {
-        char szName[32];
-        std::snprintf(szName, sizeof(szName), "star%02d%%gv", ++nStar);
-        l.aObjects.push_back(Pickup(szName, x, y, kItemStar));
-    }
+    for (LevelObject& o : Stars({{8, 0}, {11, 0}, {14, 0}, {18, 0}, {21, 0}, {33, 2}, {44, 0}, {60.8f, 0}, {69, 0},
+                                 {80.55f, 1.2f}, {83, 0}, {96, 0}, {104, 0}, {106, 0}}))
+        l.aObjects.push_back(o);
     // The first enemies: the ground kinds a jump or the Mace deals with.
     struct Enemy {
         const char* szName;
@@ -130,14 +122,9 @@ LevelDef Bonus01() {
     l.sSpawn = "start%ps";
     l.aObjects = {Marker("start%ps", 0, 0, 0.5f, 1.0f), Floor("floor01%pf", -8, 26, -6, 6), Step("ledge01%pf", 26, 34, 1.5f),
                   Floor("floor02%pf", 34, 62, -6, 6), Box("hedge01", {-8, 0, -8}, {62, 2, -6}, kStone)};
-    const std::pair<float, float> aStars[] = {{6, 0},   {9, 0},    {12, 0},   {16, 1.4f}, {19, 1.4f}, {22, 1.4f},
-                                              {28, 1.5f}, {31, 1.5f}, {38, 0}, {41, 0},    {44, 0},    {47, 0}};
-    int nStar = 0;
-    for (const auto& [x, y] : aStars) {
-        char szName[32];
-        std::snprintf(szName, sizeof(szName), "star%02d%%gv", ++nStar);
-        l.aObjects.push_back(Pickup(szName, x, y, kItemStar));
-    }
+    for (LevelObject& o : Stars({{6, 0}, {9, 0}, {12, 0}, {16, 1.4f}, {19, 1.4f}, {22, 1.4f}, {28, 1.5f}, {31, 1.5f},
+                                 {38, 0}, {41, 0}, {44, 0}, {47, 0}}))
+        l.aObjects.push_back(o);
     for (LevelObject& o : ExitArch(56, "next_map")) l.aObjects.push_back(o);
     l.aTracks = {StraightTrack("path%track01", 0, 56, 0)};
     l.aLights = {{30, 30, 10}};

@@ -47,6 +47,16 @@ LevelObject Pickup(const std::string& sName, float x, float fBottom, uint8_t nIt
     return o;
 }
 
+std::vector<LevelObject> Stars(const std::vector<std::pair<float, float>>& aAt) {
+    std::vector<LevelObject> a;
+    for (const auto& [x, y] : aAt) {
+        char szName[32];
+        std::snprintf(szName, sizeof(szName), "star%02d%%gv", static_cast<int>(a.size()) + 1);
+        a.push_back(Pickup(szName, x, y, kItemStar));
+    }
+    return a;
+}
+
 std::vector<LevelObject> ExitArch(float x, const std::string& sMap) {
     std::vector<LevelObject> a = {
         Box("arch_post1", {x - 2.2f, 0, -3.0f}, {x - 1.4f, 4.2f, -1.8f}, kStone),

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/datagen/datagen.h"
@@ -78,6 +79,8 @@ LevelObject Marker(const std::string& sName, float x, float z, float fHalf, floa
 LevelObject Step(const std::string& sName, float x0, float x1, float fTop, float fHalfWidth = 6.0f);
 // A Give of the item floating at (x, fBottom .. fBottom + 1.5, 0) on the route.
 LevelObject Pickup(const std::string& sName, float x, float fBottom, uint8_t nItem);
+// Star Gives on the route at (x, bottom) each, named "star01%gv", "star02%gv"... in order.
+std::vector<LevelObject> Stars(const std::vector<std::pair<float, float>>& aAt);
 // The way out a player recognises: a stone gateway behind the route at x (two posts, a lintel and the dark
 // opening between them, all on the far side, so nothing stands between the route and the camera), the
 // Exit Point (leading to sMap) across the route in front of it.
