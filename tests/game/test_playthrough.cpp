@@ -91,27 +91,30 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     ASSERT_TRUE(MoveTo("before the thorns", 79.5f, false, 300));
     ASSERT_TRUE(JumpWith("over the thorns", {kVkRight}, 25, 300));
     EXPECT_GT(At().x, 81.0f);
-    // The seeds: walk on while none flies at the character's head, duck while one does.
+    // The seeds: wait outside the lane until one has fallen, step in, duck while the next flies over the
+    // head, then run through before the one after it.
     auto* pSeeds = static_cast<CEntityShooter*>(Named("seeds01%sh"));
     ASSERT_NE(nullptr, pSeeds);
-    auto seedAhead = [pSeeds] {
+    auto seedFlying = [pSeeds] {
         const CParticleSystem& s = pSeeds->GetParticles();
-        const CVector3 c = CentreOf(pSeeds);
         const VX_PARTICLE_TYPE* p = s.GetParticles();
-        for (unsigned int i = 0; p && i < s.GetCount(); ++i) {
-            const float x = c.x + p[i].position.x;
-            if (p[i].bAlive && x > At().x - 0.5f && x < At().x + 3.0f) return true;
-        }
+        for (unsigned int i = 0; p && i < s.GetCount(); ++i)
+            if (p[i].bAlive) return true;
         return false;
     };
-    ASSERT_TRUE(MoveTo("to the seeds", 82.5f, false, 300));
-    SaveFrame("gardens_01_seeds");
-    for (int i = 0; i < 20 && At().x < 92.5f; ++i) {
-        ASSERT_TRUE(HoldUntil("through the seeds", {kVkRight}, [&] { return At().x >= 92.5f || seedAhead(); }, 900));
-        if (At().x < 92.5f) {
-            ASSERT_TRUE(DuckUntil("a seed over the head", [&] { return !seedAhead(); }, 300));
-        }
-    }
+    const int32_t nHealth = g_Inventory.nHealth;
+    ASSERT_TRUE(MoveTo("to the seeds", 83.0f, false, 300));
+    ASSERT_TRUE(Until("a seed flies", seedFlying, 300));
+    ASSERT_TRUE(Until("the seed falls", [&] { return !seedFlying(); }, 300));
+    ASSERT_TRUE(MoveTo("into the lane", 84.8f, false, 200));
+    ASSERT_TRUE(DuckUntil("the next seed", seedFlying, 300));
+    ASSERT_TRUE(DuckUntil("a seed over the head", [&] {
+        const VX_PARTICLE_TYPE* p = pSeeds->GetParticles().GetParticles();
+        if (p && p[0].bAlive && std::fabs(CentreOf(pSeeds).x + p[0].position.x - At().x) < 0.4f) SaveFrame("gardens_01_seeds");
+        return !seedFlying();
+    }, 300));
+    ASSERT_TRUE(HoldUntil("through the lane", {kVkRun, kVkRight}, [] { return At().x >= 92.5f; }, 300));
+    EXPECT_EQ(nHealth, g_Inventory.nHealth);
     // The Turtle and the second Mushroom, stomped.
     ASSERT_TRUE(Stomp("the turtle", "enemy02%es"));
     ASSERT_EQ(nLives - 1, g_Inventory.nLives);
