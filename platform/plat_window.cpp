@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <unordered_set>
 
 #include "platform/plat_dialog.h"
@@ -24,6 +25,9 @@ struct CLASS_ENTRY {
 
 std::vector<CLASS_ENTRY> s_aClasses;
 std::unordered_set<PLAT_HWND> s_Live;
+// Records of destroyed windows (see P_FreeWindow). Held through a pointer that is never freed, so the
+// records stay reachable until the process ends.
+std::vector<PLAT_HWND>* const s_pDeadWindows = new std::vector<PLAT_HWND>;
 std::vector<PLAT_HWND> s_aTopLevels;  // creation order
 bool s_bSdlVideo = false;
 bool s_bSdlTried = false;
@@ -566,8 +570,12 @@ void P_FreeWindow(PLAT_HWND h) {
     if (s_hFocus == h) s_hFocus = nullptr;
     if (s_hCapture == h) s_hCapture = nullptr;
     if (s_hActivateTarget == h) s_hActivateTarget = nullptr;
-    h->nMagic = 0;
-    delete h;
+    // The record's address is the handle, so it is never given back to the allocator: a handle kept by
+    // a caller past the window's end must not come to name a later window. The record keeps only its
+    // own bytes (its texts and lists are released) and stays a dead handle for the rest of the run.
+    h->~PLAT_WINDOW();
+    new (h) PLAT_WINDOW();
+    s_pDeadWindows->push_back(h);
 }
 
 // Sends WM_DESTROY to a window and then to its children, and WM_NCDESTROY children first.
