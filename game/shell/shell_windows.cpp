@@ -177,6 +177,8 @@ PLAT_HWND G_CreateConsoleWindow() {
     if (!g_hConsoleOutput || !g_hConsoleInput) return nullptr;
     // The input line takes no more than Enter reads of it.
     G_PlatSendMessage(g_hConsoleInput, EM_LIMITTEXT, kInputLineChars, 0);
+    // The panes asked for their colours while being made, before their handles were known here: again.
+    G_PlatRedrawWindow(g_hConsoleOutput);
     if (g_hConsoleFont) {
         G_PlatSendMessage(g_hConsoleOutput, WM_SETFONT, reinterpret_cast<PLAT_WPARAM>(g_hConsoleFont), 0);
         G_PlatSendMessage(g_hConsoleInput, WM_SETFONT, reinterpret_cast<PLAT_WPARAM>(g_hConsoleFont), 0);
