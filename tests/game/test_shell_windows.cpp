@@ -214,6 +214,16 @@ protected:
         G_PlatSetWindowText(g_hConsoleInput, sLine.c_str());
         G_PlatSendMessage(g_hConsoleInput, WM_KEYDOWN, VK_RETURN, 0);
     }
+    // Ends a main window a test made, leaving no quit message behind.
+    static void DestroyMainWindow() {
+        g_bInCrash = true;
+        G_PlatDestroyWindow(g_hMainWnd);
+        g_bInCrash = false;
+        G_PlatUnregisterClass(SHELL_MAIN_CLASS);
+        PLAT_MSG_TYPE msg;
+        while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
     std::string Text(PLAT_HWND hWnd) {
         std::string s(70000, '\0');
         s.resize(static_cast<size_t>(G_PlatGetWindowText(hWnd, s.data(), static_cast<int>(s.size()))));
@@ -309,13 +319,7 @@ TEST_F(ConsoleWindowTest, TitledAndBesideTheMainWindow) {
         EXPECT_LE(r.right, G_PlatGetSystemMetrics(SM_CXSCREEN));
         EXPECT_LE(r.bottom, G_PlatGetSystemMetrics(SM_CYSCREEN));
     }
-    g_bInCrash = true;  // no quit message left behind
-    G_PlatDestroyWindow(g_hMainWnd);
-    g_bInCrash = false;
-    G_PlatUnregisterClass(SHELL_MAIN_CLASS);
-    PLAT_MSG_TYPE msg;
-    while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    DestroyMainWindow();
 }
 
 TEST_F(ConsoleWindowTest, UpCyclesTheTenNewestLines) {
@@ -349,13 +353,7 @@ TEST_F(ConsoleWindowTest, BackquoteMovesBetweenTheWindows) {
     EXPECT_EQ(G_PlatGetFocus(), g_hMainWnd);
 
     g_bInitLogic = false;
-    g_bInCrash = true;  // no quit message left behind
-    G_PlatDestroyWindow(g_hMainWnd);
-    g_bInCrash = false;
-    G_PlatUnregisterClass(SHELL_MAIN_CLASS);
-    PLAT_MSG_TYPE msg;
-    while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    DestroyMainWindow();
 }
 
 TEST_F(ConsoleWindowTest, ClosingHidesAndTheOutputPaneSwallowsKeyReleases) {
