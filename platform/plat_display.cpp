@@ -3,6 +3,8 @@
 #include "platform/plat_display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +42,64 @@ bool P_SameMode(const PLAT_DISPLAY_MODE_TYPE& a, const PLAT_DISPLAY_MODE_TYPE& b
 SDL_Window* P_DisplayWindow(PLAT_HWND hWnd) {
     if (!P_PlatIsLive(hWnd) || hWnd->nHost != PLAT_HOST_SDL) return nullptr;
     return hWnd->pSdl;
+}
+
+// The X connection and window of an SDL window; false on another window system.
+bool P_XWindowOf(SDL_Window* pWin, Display** ppDisplay, Window* pWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(pWin, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
+    *ppDisplay = info.info.x11.display;
+    *pWindow = info.info.x11.window;
+    return true;
+}
+
+// Whether a window manager runs on the display (it announces itself on the root window).
+bool P_HasWindowManager(Display* pDisplay) {
+    const Atom nCheck = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", True);
+    if (nCheck == None) return false;
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    const bool bRead = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), nCheck, 0, 1, False, XA_WINDOW, &nType,
+                                          &nFormat, &nItems, &nAfter, &pData) == Success;
+    const bool bFound = bRead && nType == XA_WINDOW && nItems > 0;
+    if (pData) XFree(pData);
+    return bFound;
+}
+
+// The size the X server really gives the window now.
+bool P_RealSize(Display* pDisplay, Window nWindow, int* pWidth, int* pHeight) {
+    XSync(pDisplay, False);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(pDisplay, nWindow, &a)) return false;
+    *pWidth = a.width;
+    *pHeight = a.height;
+    return true;
+}
+
+// After SDL has asked for full screen: makes sure the window really covers the mode. A window manager
+// does it on request, which may take a moment; without one, nobody would, so the window is moved and sized
+// here. False when the window does not get the mode's size.
+bool P_FullscreenGranted(SDL_Window* pWin, const PLAT_DISPLAY_MODE_TYPE& mode) {
+    constexpr uint64_t kWindowManagerWaitMs = 2000;
+    Display* pDisplay = nullptr;
+    Window nWindow = 0;
+    if (!P_XWindowOf(pWin, &pDisplay, &nWindow)) return true;  // not X: SDL's word is all there is
+    const bool bManaged = P_HasWindowManager(pDisplay);
+    if (!bManaged) {
+        XMoveResizeWindow(pDisplay, nWindow, 0, 0, static_cast<unsigned>(mode.nWidth), static_cast<unsigned>(mode.nHeight));
+        XRaiseWindow(pDisplay, nWindow);
+    }
+    const uint64_t nUntil = P_PlatNow() + (bManaged ? kWindowManagerWaitMs : 0);
+    for (;;) {
+        int w = 0, h = 0;
+        if (!P_RealSize(pDisplay, nWindow, &w, &h)) return false;
+        if (w == mode.nWidth && h == mode.nHeight) return true;
+        if (P_PlatNow() >= nUntil) return false;
+        SDL_Delay(10);
+    }
 }
 
 }  // namespace
@@ -100,6 +160,12 @@ int G_PlatDisplayEnterFullscreen(PLAT_HWND hWnd, const PLAT_DISPLAY_MODE_TYPE* p
             SDL_SetWindowFullscreen(pWin, 0);
             s_SavedSizes.erase(hWnd->nSdlId);
         }
+        return PLAT_DISP_CHANGE_FAILED;
+    }
+    if (!P_FullscreenGranted(pWin, *pMode)) {
+        // The window system kept the window's size: back to a window rather than drawing for a size the
+        // window does not have.
+        G_PlatDisplayLeaveFullscreen(hWnd);
         return PLAT_DISP_CHANGE_FAILED;
     }
     G_PlatNoteDisplayChange(hWnd, pMode->nWidth, pMode->nHeight);

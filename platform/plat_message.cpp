@@ -40,7 +40,12 @@ gboolean P_OnWake(gint nFd, GIOCondition, gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
-gboolean P_OnSdlFd(gint, GIOCondition, gpointer) { return G_SOURCE_CONTINUE; }
+// SDL's connection has data: SDL reads it now (the pump handles the events), so the connection is not
+// ready again at once and the watch cannot hold GLib's loop.
+gboolean P_OnSdlFd(gint, GIOCondition, gpointer) {
+    SDL_PumpEvents();
+    return G_SOURCE_CONTINUE;
+}
 
 gboolean P_OnWatch(gint nFd, GIOCondition, gpointer) {
     auto it = s_Watches.find(nFd);
@@ -66,7 +71,9 @@ void P_EnsureSdlWatch() {
     if (s_nSdlSource) g_source_remove(s_nSdlSource);
     s_nSdlSource = 0;
     s_nSdlFd = nFd;
-    if (nFd >= 0) s_nSdlSource = g_unix_fd_add(nFd, G_IO_IN, P_OnSdlFd, nullptr);
+    // Below GTK's drawing and layout, which would otherwise wait while the display keeps the connection busy
+    // (a console pane that no longer repaints or follows its text).
+    if (nFd >= 0) s_nSdlSource = g_unix_fd_add_full(G_PRIORITY_LOW, nFd, G_IO_IN, P_OnSdlFd, nullptr, nullptr);
 }
 
 bool P_Matches(const PLAT_MSG_TYPE& m, PLAT_HWND hWnd, uint32_t nMin, uint32_t nMax) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <unordered_set>
 
 #include "platform/plat_dialog.h"
@@ -24,6 +25,9 @@ struct CLASS_ENTRY {
 
 std::vector<CLASS_ENTRY> s_aClasses;
 std::unordered_set<PLAT_HWND> s_Live;
+// Records of destroyed windows (see P_FreeWindow). Held through a pointer that is never freed, so the
+// records stay reachable until the process ends.
+std::vector<PLAT_HWND>* const s_pDeadWindows = new std::vector<PLAT_HWND>;
 std::vector<PLAT_HWND> s_aTopLevels;  // creation order
 bool s_bSdlVideo = false;
 bool s_bSdlTried = false;
@@ -566,8 +570,12 @@ void P_FreeWindow(PLAT_HWND h) {
     if (s_hFocus == h) s_hFocus = nullptr;
     if (s_hCapture == h) s_hCapture = nullptr;
     if (s_hActivateTarget == h) s_hActivateTarget = nullptr;
-    h->nMagic = 0;
-    delete h;
+    // The record's address is the handle, so it is never given back to the allocator: a handle kept by
+    // a caller past the window's end must not come to name a later window. The record keeps only its
+    // own bytes (its texts and lists are released) and stays a dead handle for the rest of the run.
+    h->~PLAT_WINDOW();
+    new (h) PLAT_WINDOW();
+    s_pDeadWindows->push_back(h);
 }
 
 // Sends WM_DESTROY to a window and then to its children, and WM_NCDESTROY children first.
@@ -806,6 +814,8 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
     if (hParent == &s_Desktop) hParent = nullptr;
     if (hParent && !P_PlatIsLive(hParent)) return nullptr;
     bool bChild = (nStyle & WS_CHILD) && hParent;
+    // An overlapped window (neither child nor popup) always has a title bar, as on the system.
+    if (!(nStyle & (WS_CHILD | WS_POPUP))) nStyle |= WS_CAPTION | WS_CLIPSIBLINGS;
     // Children of memory windows, and GTK windows while the memory host is selected, live in memory.
     const bool bMemory = bChild ? hParent->bMemory : (P_PlatMemoryHostOn() && pClass->cls.nKind != PLAT_WINDOW_KIND_DISPLAY);
     if (bChild && (hParent->nHost == PLAT_HOST_SDL || (!hParent->pFixed && !bMemory))) return nullptr;
@@ -1613,6 +1623,8 @@ bool G_PlatCreateControls(PLAT_HWND hParent, const PLAT_CONTROL_TEMPLATE_TYPE* p
                                 hParent, c.nId, nullptr))
             return false;
     }
+    // Controls made later inside a panel of a shown dialog get their room as the dialog's own did.
+    if (nControls > 0 && hParent->nHost == PLAT_HOST_GTK_CHILD) P_PlatFitControls(hParent);
     return true;
 }
 
@@ -1626,6 +1638,12 @@ PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HW
     if (!G_PlatCreateControls(h, pTemplate->pControls, pTemplate->nControls)) {
         G_PlatDestroyWindow(h);
         return nullptr;
+    }
+    P_PlatFitControls(h);
+    if (!h->bMemory && (pTemplate->x == CW_USEDEFAULT || pTemplate->y == CW_USEDEFAULT)) {
+        const int x = pTemplate->x == CW_USEDEFAULT ? (G_PlatGetSystemMetrics(SM_CXSCREEN) - h->cw) / 2 : h->x;
+        const int y = pTemplate->y == CW_USEDEFAULT ? (G_PlatGetSystemMetrics(SM_CYSCREEN) - h->ch) / 2 : h->y;
+        G_PlatSetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     h->pfnDlgProc = pfnProc;
     PLAT_HWND hFirst = h->aChildren.empty() ? nullptr : h->aChildren.front();
@@ -1688,13 +1706,21 @@ bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult) {
 
 void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect) {
     if (!pRect) return;
-    constexpr int kBaseX = 6, kBaseY = 13;
-    auto mapX = [](int n) { return (n * kBaseX + (n >= 0 ? 2 : -2)) / 4; };
-    auto mapY = [](int n) { return (n * kBaseY + (n >= 0 ? 4 : -4)) / 8; };
+    int nBaseX = 0, nBaseY = 0;
+    P_PlatDialogBaseUnits(&nBaseX, &nBaseY);
+    auto mapX = [nBaseX](int n) { return (n * nBaseX + (n >= 0 ? 2 : -2)) / 4; };
+    auto mapY = [nBaseY](int n) { return (n * nBaseY + (n >= 0 ? 4 : -4)) / 8; };
     pRect->left = mapX(pRect->left);
     pRect->right = mapX(pRect->right);
     pRect->top = mapY(pRect->top);
     pRect->bottom = mapY(pRect->bottom);
+}
+
+void G_PlatGetDialogBaseUnits(int* pBaseX, int* pBaseY) {
+    int x = 0, y = 0;
+    P_PlatDialogBaseUnits(&x, &y);
+    if (pBaseX) *pBaseX = x;
+    if (pBaseY) *pBaseY = y;
 }
 
 void G_PlatMessageBeep() {

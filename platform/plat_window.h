@@ -378,8 +378,20 @@ VXC_API intptr_t G_PlatDialogBox(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLA
                                  PLAT_LPARAM lParam);
 VXC_API bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult);
 
-// Dialog units of the system's dialog font (8-point, base units 6 x 13 pixels) to pixels, in place.
+// Dialog units to pixels, in place. The base units are those of the toolkit's font (the average width of
+// the letters and the line height), as dialog units follow the dialog's font; without a display those of
+// the system's 8-point dialog font, 6 x 13 pixels.
 VXC_API void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect);
+// The base units G_PlatMapDialogRect uses.
+VXC_API void G_PlatGetDialogBaseUnits(int* pBaseX, int* pBaseY);
+// A GTK dialog fits its controls before WM_INITDIALOG, and again when controls come into a panel of it: one
+// whose widget needs more room than its table gives (a taller entry, a longer label) takes it, the controls
+// after it in that direction move on by as much, the panel and the dialog grow; nothing overlaps that did
+// not overlap in the table. A centred dialog is centred again at its new size.
+// For tests: where the window system put a control, in its top-level window's client coordinates (for a
+// GTK top-level window its client area; false for a memory window or one not shown yet); and a picture of a GTK top-level window written as a PNG file.
+VXC_API bool G_PlatGetControlAllocation(PLAT_HWND hWnd, PLAT_RECT_TYPE* pRect);
+VXC_API bool G_PlatSaveWindowImage(PLAT_HWND hWnd, const char* szPath);
 // The warning sound of message boxes.
 VXC_API void G_PlatMessageBeep();
 

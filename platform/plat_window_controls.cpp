@@ -65,6 +65,22 @@ void P_OnEditChanged(gpointer, gpointer p) {
     if (PLAT_HWND h = P_Data(p)) P_Notify(h, EN_CHANGE);
 }
 
+// A multi-line edit's text limit: what would pass it is cut (GTK's text buffers know no limit of their own).
+void P_OnTextInsert(GtkTextBuffer* pBuf, GtkTextIter* pAt, gchar* szText, gint nBytes, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (!h || h->nTextLimit <= 0) return;
+    const glong nHave = gtk_text_buffer_get_char_count(pBuf);
+    const glong nAdd = g_utf8_strlen(szText, nBytes);
+    if (nHave + nAdd <= h->nTextLimit) return;
+    g_signal_stop_emission_by_name(pBuf, "insert-text");
+    const glong nRoom = std::max<glong>(0, h->nTextLimit - nHave);
+    if (nRoom == 0) return;
+    const gchar* szEnd = g_utf8_offset_to_pointer(szText, nRoom);
+    g_signal_handlers_block_by_func(pBuf, reinterpret_cast<gpointer>(P_OnTextInsert), p);
+    gtk_text_buffer_insert(pBuf, pAt, szText, static_cast<gint>(szEnd - szText));
+    g_signal_handlers_unblock_by_func(pBuf, reinterpret_cast<gpointer>(P_OnTextInsert), p);
+}
+
 void P_OnComboChanged(GtkComboBox*, gpointer p) {
     if (PLAT_HWND h = P_Data(p)) P_Notify(h, CBN_SELCHANGE);
 }
@@ -280,6 +296,16 @@ PLAT_LRESULT P_EditMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, P
             h->nTextLimit = static_cast<int>(wParam);
             if (!pBuf) gtk_entry_set_max_length(GTK_ENTRY(h->pInner), h->nTextLimit);
             return 0;
+        case EM_GETLINECOUNT:
+            return pBuf ? gtk_text_buffer_get_line_count(pBuf) : 1;
+        case EM_GETFIRSTVISIBLELINE: {
+            if (!pBuf) return 0;
+            GdkRectangle visible;
+            gtk_text_view_get_visible_rect(GTK_TEXT_VIEW(h->pInner), &visible);
+            GtkTextIter it;
+            gtk_text_view_get_line_at_y(GTK_TEXT_VIEW(h->pInner), &it, visible.y, nullptr);
+            return gtk_text_iter_get_line(&it);
+        }
         case EM_SETREADONLY:
             if (pBuf)
                 gtk_text_view_set_editable(GTK_TEXT_VIEW(h->pInner), wParam == 0);
@@ -483,6 +509,7 @@ GtkWidget* P_PlatMakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText)
                 gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(pView)), sUtf8.c_str(), -1);
                 if (nStyle & ES_READONLY) gtk_text_view_set_editable(GTK_TEXT_VIEW(pView), FALSE);
                 g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(pView)), "changed", G_CALLBACK(P_OnEditChanged), h);
+                g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(pView)), "insert-text", G_CALLBACK(P_OnTextInsert), h);
                 h->pInner = pView;
                 return pScroll;
             } else {

@@ -79,6 +79,7 @@ struct PLAT_WINDOW {
     uint32_t nTextColor = PLAT_NO_COLOR;  // colours the parent gave the control (PLAT_NO_COLOR: its own)
     uint32_t nBackColor = PLAT_NO_COLOR;
 
+    int nClosedHeight = 0;  // a combo box's closed height once fitted (its ch is the dropped height)
     int nTrackMin = 0, nTrackMax = 100;
     // Item data of combo and list boxes, one per item (both hosts).
     std::vector<intptr_t> aItemData;
@@ -122,6 +123,11 @@ PLAT_LRESULT P_PlatControlProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wPara
 std::string P_PlatGetText(PLAT_HWND h);
 void P_PlatSetText(PLAT_HWND h, const char* szText);
 GtkWidget* P_PlatMakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText);
+// Dialog layout (plat_window_layout.cpp): the base units of the toolkit's font (the system's 6 x 13
+// without a display), and the fitting of the controls of a window's GTK top-level window, panels
+// included, to the size their widgets need (panels and the window grow with them).
+void P_PlatDialogBaseUnits(int* pBaseX, int* pBaseY);
+void P_PlatFitControls(PLAT_HWND hWnd);
 // Memory-host halves of the control messages (plat_window_memory.cpp); pHandled false: not a control message.
 PLAT_LRESULT P_PlatMemControlMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam,
                                      bool* pHandled);

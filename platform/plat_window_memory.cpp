@@ -98,6 +98,8 @@ PLAT_LRESULT P_PlatMemControlMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM
                     return PLAT_MAKELONG(static_cast<int>(n), static_cast<int>(n));
                 }
                 case EM_LIMITTEXT: h->nTextLimit = static_cast<int>(wParam); return 0;
+                case EM_GETLINECOUNT: return 1 + std::count(h->sTitle.begin(), h->sTitle.end(), '\n');
+                case EM_GETFIRSTVISIBLELINE: return 0;
                 default: break;
             }
             break;
@@ -173,6 +175,7 @@ bool G_PlatUserType(PLAT_HWND h, const char* szText) {
     const char* sz = szText ? szText : "";
     if (h->bMemory) {
         h->sTitle = sz;
+        if (h->nTextLimit > 0 && static_cast<int>(h->sTitle.size()) > h->nTextLimit) h->sTitle.resize(static_cast<size_t>(h->nTextLimit));
         P_PlatNotify(h, EN_CHANGE);
         return true;
     }

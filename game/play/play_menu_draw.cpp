@@ -265,6 +265,10 @@ void DrawVideoContent(const CONTENT_TYPE& c, CText* pText, float fOpacity) {
     ContentText(pText, c, 176, 58, "Monitor Sync");
     ContentText(pText, c, 56, 124, "Show Frames");
     ContentText(pText, c, 152, 100, kVideoScale);
+    // The pending number itself beside the slider: near its low end the slider alone cannot tell 60 from 75.
+    char szFrames[8];
+    std::snprintf(szFrames, sizeof(szFrames), "%u", static_cast<unsigned>(pPage->nDesiredFrames));
+    ContentText(pText, c, 332, 98, szFrames);
     P_SetTextStyle(pText, SmallStyle(kBlack, fOpacity, false));
     ContentText(pText, c, 120, 30, pPage->szResolution ? pPage->szResolution : "");
     ContentText(pText, c, 166, 164, pPage->szQuality ? pPage->szQuality : "");

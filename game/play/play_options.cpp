@@ -81,6 +81,10 @@ struct OPTIONS_STATE_TYPE {
     CIndexer modeCursor;
     CIndexer qualityCursor;
     CIndexer filterCursor;
+    // The display's mode when the video page was entered and no listed mode equals it: the resolution box
+    // offers it after the listed modes, so the page never shows a mode that Apply would not keep.
+    bool bOwnMode;
+    VX_VIDEO_MODE_TYPE ownMode;
 };
 
 OPTIONS_STATE_TYPE s_Options;
@@ -181,6 +185,12 @@ void FormatMode(char* pDest, size_t nSize, const VX_VIDEO_MODE_TYPE* pMode) {
 int ModeCount() { return g_pRenderer ? g_pRenderer->DispGetModeCount() : 0; }
 
 const VX_VIDEO_MODE_TYPE* ListedMode(int nIndex) { return g_pRenderer ? g_pRenderer->DispGetMode(nIndex) : nullptr; }
+
+// The mode at a place of the resolution box: a listed mode, or after them the display's own unlisted one.
+const VX_VIDEO_MODE_TYPE* ResolutionBoxMode(int nIndex) {
+    if (s_Options.bOwnMode && nIndex == ModeCount()) return &s_Options.ownMode;
+    return ListedMode(nIndex);
+}
 
 void SetQualityCaption() {
     const int i = s_Options.qualityCursor.GetIndex();
@@ -379,16 +389,20 @@ void G_SetupVideoPage() {
     VIDEO_PAGE_TYPE& page = s_Options.video;
     const int nModes = ModeCount();
     const VX_VIDEO_MODE_TYPE* pCurrent = g_pRenderer ? g_pRenderer->DispGetVideoMode() : nullptr;
-    int nIndex = 0;
-    for (int i = 0; pCurrent && i < nModes; ++i) {
+    int nIndex = -1;
+    for (int i = 0; pCurrent && i < nModes && nIndex < 0; ++i) {
         const VX_VIDEO_MODE_TYPE* pMode = ListedMode(i);
         if (pMode && pMode->nWidth == pCurrent->nWidth && pMode->nHeight == pCurrent->nHeight &&
-            pMode->nBitsPerPixel == pCurrent->nBitsPerPixel && pMode->nRefreshRate == pCurrent->nRefreshRate) {
+            pMode->nBitsPerPixel == pCurrent->nBitsPerPixel && pMode->nRefreshRate == pCurrent->nRefreshRate)
             nIndex = i;
-            break;
-        }
     }
-    s_Options.modeCursor.SetBounds(0, nModes > 0 ? nModes - 1 : 0);
+    s_Options.bOwnMode = pCurrent && nIndex < 0;
+    if (s_Options.bOwnMode) {
+        s_Options.ownMode = *pCurrent;
+        nIndex = nModes;
+    }
+    if (nIndex < 0) nIndex = 0;
+    s_Options.modeCursor.SetBounds(0, s_Options.bOwnMode ? nModes : (nModes > 0 ? nModes - 1 : 0));
     s_Options.modeCursor.SetIndex(nIndex);
     s_Options.modeCursor.WrapMode(true);
     FormatMode(s_Options.szResolution, sizeof(s_Options.szResolution), pCurrent);
@@ -421,7 +435,7 @@ void G_ClickVideoPage(float x, float y, int nButton) {
     const ORIGIN_TYPE o = ContentOrigin();
     if (InBox(kResolutionBox, x, y)) {
         StepCursor(s_Options.modeCursor, nButton);
-        FormatMode(s_Options.szResolution, sizeof(s_Options.szResolution), ListedMode(s_Options.modeCursor.GetIndex()));
+        FormatMode(s_Options.szResolution, sizeof(s_Options.szResolution), ResolutionBoxMode(s_Options.modeCursor.GetIndex()));
         G_PlaySound(SOUND_CLICK);
     } else if (InBox(kFullscreenCheck, x, y)) {
         page.bFullscreen = page.bFullscreen ? 0 : 1;
@@ -450,6 +464,7 @@ void G_ClickVideoPage(float x, float y, int nButton) {
     } else if (InBox(kButtonBox, x, y)) {
         g_nDesiredFPS = page.nDesiredFrames;
         g_bDrawText = page.bShowFrames;
+        // The display's own unlisted mode keeps the size settings as they are.
         if (const VX_VIDEO_MODE_TYPE* pMode = ListedMode(s_Options.modeCursor.GetIndex())) {
             g_nVideoWidth = static_cast<uint16_t>(pMode->nWidth);
             g_nVideoHeight = static_cast<uint16_t>(pMode->nHeight);

@@ -139,6 +139,7 @@ void StartAndRun(const char* szCmdLine) {
     G_ShellSay("\r\nStarting video initialization...\r\n");
     if (G_InitVideo(g_hMainWnd) != VXC_RESULT_OK) Fatal("The program could not initialize its video display.");
     g_bInitVideo = true;
+    G_PlaceConsoleWindow();
     G_ShellSay("\r\nStarting audio initialization...\r\n");
     if (G_InitAudio() != VXC_RESULT_OK) G_ShellSay("\r\nUnable to start audio subsystem!\r\n");
     g_bInitAudio = true;

@@ -1,6 +1,7 @@
 // The main window and the console window.
 #include "game/shell/shell_windows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/vxc_console.h"
@@ -174,6 +175,10 @@ PLAT_HWND G_CreateConsoleWindow() {
     g_hConsoleInput = G_PlatCreateWindow(WS_EX_CLIENTEDGE, PLAT_CLASS_EDIT, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL,
                                          2, 2 + nPaneHeight, nPaneWidth, 24, g_hConsoleWnd, 0, nullptr);
     if (!g_hConsoleOutput || !g_hConsoleInput) return nullptr;
+    // The input line takes no more than Enter reads of it.
+    G_PlatSendMessage(g_hConsoleInput, EM_LIMITTEXT, kInputLineChars, 0);
+    // The panes asked for their colours while being made, before their handles were known here: again.
+    G_PlatRedrawWindow(g_hConsoleOutput);
     if (g_hConsoleFont) {
         G_PlatSendMessage(g_hConsoleOutput, WM_SETFONT, reinterpret_cast<PLAT_WPARAM>(g_hConsoleFont), 0);
         G_PlatSendMessage(g_hConsoleInput, WM_SETFONT, reinterpret_cast<PLAT_WPARAM>(g_hConsoleFont), 0);
@@ -185,6 +190,41 @@ PLAT_HWND G_CreateConsoleWindow() {
         G_PlatSetWindowLongPtr(g_hConsoleOutput, GWLP_WNDPROC, reinterpret_cast<intptr_t>(ConsoleOutputProc)));
     if (!g_pfnConsoleOutputProc) return nullptr;
     return g_hConsoleWnd;
+}
+
+void G_PlaceConsoleWindow() {
+    if (!g_hConsoleWnd || !g_hMainWnd) return;
+    if (const VX_VIDEO_MODE_TYPE* pMode = G_GetVideoMode(); pMode && pMode->bFullscreen) return;
+    PLAT_RECT_TYPE main = {}, console = {};
+    if (!G_PlatGetWindowRect(g_hMainWnd, &main) || !G_PlatGetWindowRect(g_hConsoleWnd, &console)) return;
+    const int nScreenWidth = G_PlatGetSystemMetrics(SM_CXSCREEN), nScreenHeight = G_PlatGetSystemMetrics(SM_CYSCREEN);
+    const int mw = main.right - main.left, mh = main.bottom - main.top;
+    const int cw = console.right - console.left, ch = console.bottom - console.top;
+    auto clampX = [&](int x) { return std::max(0, std::min(x, nScreenWidth - cw)); };
+    auto clampY = [&](int y) { return std::max(0, std::min(y, nScreenHeight - ch)); };
+    auto fits = [&](int x, int y) { return x >= 0 && y >= 0 && x + cw <= nScreenWidth && y + ch <= nScreenHeight; };
+    auto moveTo = [](PLAT_HWND h, int x, int y) {
+        G_PlatSetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const PLAT_POINT_TYPE aBeside[] = {{main.right, clampY(main.top)},
+                                       {main.left - cw, clampY(main.top)},
+                                       {clampX(main.left), main.bottom},
+                                       {clampX(main.left), main.top - ch}};
+    for (const PLAT_POINT_TYPE& p : aBeside) {
+        if (fits(p.x, p.y)) return moveTo(g_hConsoleWnd, p.x, p.y);
+    }
+    if (mw + cw <= nScreenWidth) {
+        const int x = (nScreenWidth - mw - cw) / 2;
+        moveTo(g_hMainWnd, x, main.top);
+        moveTo(g_hConsoleWnd, x + mw, clampY(main.top));
+    } else if (mh + ch <= nScreenHeight) {
+        const int y = (nScreenHeight - mh - ch) / 2;
+        moveTo(g_hMainWnd, main.left, y);
+        moveTo(g_hConsoleWnd, clampX(main.left), y + mh);
+    } else {
+        return;
+    }
+    G_UpdateMouseRange(nullptr);
 }
 
 void G_UpdateMouseRange(POINT_TYPE* pCentre) {

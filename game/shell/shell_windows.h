@@ -45,6 +45,11 @@ void G_FreeUIResources();
 PLAT_HWND G_CreateMainWindow();
 // Registers the class and makes the console window with its output pane and input line; null on failure.
 PLAT_HWND G_CreateConsoleWindow();
+// Puts the console window beside the main window, so that neither hides the other: right of it, else left,
+// below or above, where the screen has room. When no side has room but the two fit side by side (or one
+// above the other), the pair is centred that way and the main window moves with it. Otherwise, and while
+// the display is full screen, nothing moves.
+void G_PlaceConsoleWindow();
 
 // Hands the main window's client rectangle (origin in screen coordinates, client width and height) and its
 // centre to the input system; the centre goes to *pCentre when given. Nothing without an input system.

@@ -828,13 +828,20 @@ TEST_F(WindowTest, ControlsTakeTheColoursAndFontsTheirParentGives) {
 
 }  // namespace
 
-TEST(WindowUnits, DialogUnitsToPixels) {
-    PLAT_RECT_TYPE r = {6, 43, 252, 90};  // a bug-report control: x 6, y 43, to 252, 90
+// A dialog unit is a quarter of the font's average character width across and an eighth of its height
+// down; the base units are those of the toolkit's font, which is a readable size.
+TEST(WindowUnits, DialogUnitsFollowTheFontsBaseUnits) {
+    int nBaseX = 0, nBaseY = 0;
+    G_PlatGetDialogBaseUnits(&nBaseX, &nBaseY);
+    EXPECT_GE(nBaseX, 4);
+    EXPECT_GE(nBaseY, 10);
+    EXPECT_GT(nBaseY, nBaseX);
+    PLAT_RECT_TYPE r = {4, 8, 252, 96};
     G_PlatMapDialogRect(&r);
-    EXPECT_EQ(r.left, 9);
-    EXPECT_EQ(r.top, 70);
-    EXPECT_EQ(r.right, 378);
-    EXPECT_EQ(r.bottom, 146);
+    EXPECT_EQ(r.left, nBaseX);
+    EXPECT_EQ(r.top, nBaseY);
+    EXPECT_EQ(r.right, 63 * nBaseX);
+    EXPECT_EQ(r.bottom, 12 * nBaseY);
 }
 
 namespace {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/vxc_timer.h"
+#include "engine/render/vx_renderer.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_menu.h"
+#include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
 #include "game/world/world_map.h"
 #include "tests/game/test_play_hud_fixture.h"
@@ -163,6 +167,51 @@ TEST_F(MenuDrawTest, TheVideoPageNamesTheModeAndTheAudioPageWithoutDevicesOnlyIt
     EXPECT_EQ(aTexts[0].sText.find("http"), std::string::npos);
     EXPECT_EQ(aTexts[0].r.textStyle.shadowColor.r, 1.0f);
     EXPECT_TRUE(Quads("controls.tga").empty());
+}
+
+// The pending desired frames show as a number beside their slider: 75 is not the slider's 60.
+TEST_F(MenuDrawTest, TheVideoPageShowsTheDesiredFramesAsANumber) {
+    const uint16_t nOld = g_nDesiredFPS;
+    g_nDesiredFPS = 75;
+    G_SetupVideoPage();
+    DrawPage(MENU_PAGE_VIDEO);
+    EXPECT_NE(FindText("75"), nullptr);
+    g_nDesiredFPS = nOld;
+}
+
+// The display's window of 800 x 600 is no listed full-screen mode of the virtual display: the resolution
+// box starts on it, steps through the listed modes and back to it, and Apply on it keeps the size settings.
+TEST_F(MenuDrawTest, TheResolutionBoxKeepsTheDisplaysOwnModeOnOffer) {
+    const VX_VIDEO_MODE_TYPE own = *g_pRenderer->DispGetVideoMode();
+    const int nModes = g_pRenderer->DispGetModeCount();
+    for (int i = 0; i < nModes; ++i) {
+        const VX_VIDEO_MODE_TYPE* m = g_pRenderer->DispGetMode(i);
+        if (m->nWidth == own.nWidth && m->nHeight == own.nHeight && m->nBitsPerPixel == own.nBitsPerPixel &&
+            m->nRefreshRate == own.nRefreshRate)
+            GTEST_SKIP() << "the display lists the window's mode";
+    }
+    const uint16_t nOldWidth = g_nVideoWidth, nOldHeight = g_nVideoHeight;
+    g_nVideoWidth = 800;
+    g_nVideoHeight = 600;
+    const std::string sOwn = "800 x 600 x 32 @ " + std::to_string(own.nRefreshRate) + "hz";
+    G_SetupVideoPage();
+    EXPECT_EQ(std::string(G_GetVideoPage()->szResolution), sOwn);
+    const float L = (800.0f - 420.0f) / 2.0f, T = (600.0f - 236.0f) * 0.3f;
+    std::vector<std::string> aSeen;
+    for (int i = 0; i <= nModes; ++i) {
+        G_ClickVideoPage(L + 200.0f, T + 20.0f, MENU_BUTTON_LEFT);
+        aSeen.push_back(G_GetVideoPage()->szResolution);
+    }
+    EXPECT_EQ(aSeen.back(), sOwn);
+    for (int i = 0; i < nModes; ++i) EXPECT_NE(aSeen[static_cast<size_t>(i)], sOwn) << i;
+    G_ClickVideoPage(L + 200.0f, T + 20.0f, MENU_BUTTON_RIGHT);
+    G_ClickVideoPage(L + 200.0f, T + 20.0f, MENU_BUTTON_LEFT);
+    EXPECT_EQ(std::string(G_GetVideoPage()->szResolution), sOwn);
+    G_ClickVideoPage(L + 350.0f, T + 216.0f, MENU_BUTTON_LEFT);  // Apply
+    EXPECT_EQ(g_nVideoWidth, 800);
+    EXPECT_EQ(g_nVideoHeight, 600);
+    g_nVideoWidth = nOldWidth;
+    g_nVideoHeight = nOldHeight;
 }
 
 TEST_F(MenuDrawTest, TheStoryShowsItsPageThenOnlyTheLastLine) {

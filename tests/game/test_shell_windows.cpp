@@ -15,6 +15,7 @@
 #include "platform/plat_message.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/game_harness.h"
+#include "tests/common/window_pump.h"
 
 namespace {
 
@@ -213,6 +214,16 @@ protected:
         G_PlatSetWindowText(g_hConsoleInput, sLine.c_str());
         G_PlatSendMessage(g_hConsoleInput, WM_KEYDOWN, VK_RETURN, 0);
     }
+    // Ends a main window a test made, leaving no quit message behind.
+    static void DestroyMainWindow() {
+        g_bInCrash = true;
+        G_PlatDestroyWindow(g_hMainWnd);
+        g_bInCrash = false;
+        G_PlatUnregisterClass(SHELL_MAIN_CLASS);
+        PLAT_MSG_TYPE msg;
+        while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
     std::string Text(PLAT_HWND hWnd) {
         std::string s(70000, '\0');
         s.resize(static_cast<size_t>(G_PlatGetWindowText(hWnd, s.data(), static_cast<int>(s.size()))));
@@ -257,6 +268,60 @@ TEST_F(ConsoleWindowTest, EnterRunsTheLineAndThePaneShowsTheLog) {
     EXPECT_EQ(std::string(g_pConsole->GetTypedCommandCStr(0)), std::string(251, 'x'));
 }
 
+// A line longer than Enter reads stops at the limit as it is typed, so no typing lays out a huge line.
+TEST_F(ConsoleWindowTest, TheInputLineTakesNoMoreThanALine) {
+    ASSERT_TRUE(G_PlatUserType(g_hConsoleInput, std::string(10000, 'a').c_str()));
+    EXPECT_EQ(Text(g_hConsoleInput), std::string(253, 'a'));
+    g_pFuncManager->ReInit(128);
+    CFUNC_TYPE func = {[](const char*) { g_pConsole->GetLog()->Print("answered\r\n", true); }, "ping", 0, nullptr, "p"};
+    ASSERT_EQ(g_pFuncManager->RegisterFunc(&func), 1);
+    ASSERT_TRUE(G_PlatUserType(g_hConsoleInput, "ping"));
+    G_PlatSendMessage(g_hConsoleInput, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_NE(LogText().find("answered\r\n"), std::string::npos);
+}
+
+// After each print the output pane shows the newest line, however long the log has grown.
+TEST_F(ConsoleWindowTest, TheOutputPaneFollowsTheNewestLine) {
+    G_PlatShowWindow(g_hConsoleWnd, SW_SHOWNORMAL);
+    for (int i = 0; i < 300; ++i) g_pConsole->GetLog()->PrintF("line %n\r\n", i);
+    const int nLines = static_cast<int>(G_PlatSendMessage(g_hConsoleOutput, EM_GETLINECOUNT, 0, 0));
+    ASSERT_GT(nLines, 300);
+    // The pane is 290 pixels high: a few tens of lines of the console's font show at a time.
+    auto showsTheEnd = [&] {
+        return G_PlatSendMessage(g_hConsoleOutput, EM_GETFIRSTVISIBLELINE, 0, 0) >= nLines - 40;
+    };
+    EXPECT_TRUE(vxtest::PumpUntil(showsTheEnd, 20000))
+        << "first line shown " << G_PlatSendMessage(g_hConsoleOutput, EM_GETFIRSTVISIBLELINE, 0, 0) << " of " << nLines;
+    g_pConsole->GetLog()->Print("one more\r\n", true);
+    const int nMore = static_cast<int>(G_PlatSendMessage(g_hConsoleOutput, EM_GETLINECOUNT, 0, 0));
+    EXPECT_TRUE(vxtest::PumpUntil([&] { return G_PlatSendMessage(g_hConsoleOutput, EM_GETFIRSTVISIBLELINE, 0, 0) >= nMore - 40; },
+                                  20000));
+}
+
+// The console is a titled window and, once the main window is there, stands beside it.
+TEST_F(ConsoleWindowTest, TitledAndBesideTheMainWindow) {
+    EXPECT_EQ(static_cast<uint32_t>(G_PlatGetWindowLongPtr(g_hConsoleWnd, GWL_STYLE)) & WS_CAPTION, WS_CAPTION);
+    g_nVideoWidth = 800;
+    g_nVideoHeight = 600;
+    ASSERT_NE(G_CreateMainWindow(), nullptr);
+    G_PlaceConsoleWindow();
+    PLAT_RECT_TYPE main = {}, console = {};
+    ASSERT_TRUE(G_PlatGetWindowRect(g_hMainWnd, &main));
+    ASSERT_TRUE(G_PlatGetWindowRect(g_hConsoleWnd, &console));
+    const bool bOverlap = main.left < console.right && console.left < main.right && main.top < console.bottom &&
+                          console.top < main.bottom;
+    EXPECT_FALSE(bOverlap) << "main (" << main.left << ", " << main.top << ")-(" << main.right << ", " << main.bottom
+                           << "), console (" << console.left << ", " << console.top << ")-(" << console.right << ", "
+                           << console.bottom << ")";
+    for (const PLAT_RECT_TYPE& r : {main, console}) {
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, G_PlatGetSystemMetrics(SM_CXSCREEN));
+        EXPECT_LE(r.bottom, G_PlatGetSystemMetrics(SM_CYSCREEN));
+    }
+    DestroyMainWindow();
+}
+
 TEST_F(ConsoleWindowTest, UpCyclesTheTenNewestLines) {
     for (int i = 0; i < 12; ++i) Enter("line" + std::to_string(i));
     std::vector<std::string> aSeen;
@@ -288,13 +353,7 @@ TEST_F(ConsoleWindowTest, BackquoteMovesBetweenTheWindows) {
     EXPECT_EQ(G_PlatGetFocus(), g_hMainWnd);
 
     g_bInitLogic = false;
-    g_bInCrash = true;  // no quit message left behind
-    G_PlatDestroyWindow(g_hMainWnd);
-    g_bInCrash = false;
-    G_PlatUnregisterClass(SHELL_MAIN_CLASS);
-    PLAT_MSG_TYPE msg;
-    while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    DestroyMainWindow();
 }
 
 TEST_F(ConsoleWindowTest, ClosingHidesAndTheOutputPaneSwallowsKeyReleases) {

@@ -1,0 +1,249 @@
+// Dialog layout on GTK: the dialog base units of the toolkit's font, the fitting of a dialog's controls to
+// the size their widgets need, and what tests read back of it (where the window system put each control,
+// a picture of a window).
+#include <cairo.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/plat_file.h"
+#include "platform/plat_window_impl.h"
+
+namespace {
+
+// The base units of the system's dialog font, used when no display is there to measure one.
+constexpr int kFallbackBaseX = 6;
+constexpr int kFallbackBaseY = 13;
+
+// A closed combo box keeps at most this height of its table's (the rest is the dropped list).
+constexpr int kComboLine = 26;
+// Room a panel keeps beyond its lowest and rightmost control when it has to grow.
+constexpr int kPanelMargin = 4;
+
+// One axis of the fitting: a map of the table's coordinates to new ones that keeps their order, never
+// shrinks a gap, and gives each span at least the length it needs.
+class AXIS_MAP {
+public:
+    void AddEdge(int n) { m_Edges[n] = 0; }
+    // Every edge must be added before the first Require.
+    void Require(int nFrom, int nTo, int nLength) {
+        const int nHave = Map(nTo) - Map(nFrom);
+        if (nHave >= nLength) return;
+        auto it = m_Edges.find(nTo);
+        if (it != m_Edges.end()) it->second += nLength - nHave;  // the gap that ends at nTo grows
+    }
+    // The new coordinate of an edge: its old one plus the growth of every gap up to it.
+    int Map(int n) const {
+        int nGrowth = 0;
+        for (const auto& e : m_Edges) {
+            if (e.first > n) break;
+            nGrowth += e.second;
+        }
+        return n + nGrowth;
+    }
+
+private:
+    std::map<int, int> m_Edges;  // edge -> growth of the gap that ends there
+};
+
+struct FIT_ITEM {
+    PLAT_HWND h;
+    int x0, y0, x1, y1;  // the table's box (a combo box: its closed part)
+    int nMinWidth;
+};
+
+bool P_Measurable(PLAT_HWND h) { return h->pWidget && !h->bMemory && gtk_widget_get_visible(h->pWidget); }
+
+bool P_IsPlainLabel(PLAT_HWND h) { return h->nControl == PLAT_CONTROL_STATIC && GTK_IS_LABEL(h->pWidget); }
+
+// A group box, or a panel holding controls: controls lie inside it by design.
+bool P_IsHolder(PLAT_HWND h) { return h->nControl == PLAT_CONTROL_GROUP || !h->aChildren.empty(); }
+
+bool P_Overlap(const FIT_ITEM& a, const FIT_ITEM& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+void P_PlatDialogBaseUnits(int* pBaseX, int* pBaseY) {
+    static int s_nBaseX = 0, s_nBaseY = 0;
+    if (s_nBaseX == 0 && P_PlatEnsureGtk()) {
+        // As the system measures its dialog font: the average width of the 52 letters, and the height.
+        GtkWidget* pLabel = gtk_label_new(nullptr);
+        g_object_ref_sink(pLabel);
+        PangoLayout* pLayout = gtk_widget_create_pango_layout(pLabel, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(pLayout, &w, &h);
+        g_object_unref(pLayout);
+        g_object_unref(pLabel);
+        if (w > 0 && h > 0) {
+            s_nBaseX = std::max(1, (w / 26 + 1) / 2);
+            s_nBaseY = h;
+        }
+    }
+    *pBaseX = s_nBaseX > 0 ? s_nBaseX : kFallbackBaseX;
+    *pBaseY = s_nBaseY > 0 ? s_nBaseY : kFallbackBaseY;
+}
+
+namespace {
+
+// The frame a child container (a sunken panel) draws around the area of its controls, on each side.
+int P_ContainerBorder(PLAT_HWND h) {
+    constexpr int kAssumed = 2;
+    if (!h->pFixed || h->pFixed == h->pWidget) return 0;
+    const int nOuter = gtk_widget_get_allocated_width(h->pWidget), nInner = gtk_widget_get_allocated_width(h->pFixed);
+    return nOuter > 1 && nInner > 1 && nOuter >= nInner ? (nOuter - nInner) / 2 : kAssumed;
+}
+
+bool P_IsContainer(PLAT_HWND h) { return h->nHost == PLAT_HOST_GTK_CHILD && h->pFixed && !h->aChildren.empty(); }
+
+// Fits the controls of a window inside an area of nWidth x nHeight (the window's client area, or the inside
+// of a panel) and gives the size the area needs now. A panel among them is fitted first, and needs what
+// its own controls need.
+void P_FitChildren(PLAT_HWND hParent, int nWidth, int nHeight, int* pNeedWidth, int* pNeedHeight, bool bPanel) {
+    std::vector<FIT_ITEM> aItems;
+    std::vector<std::pair<int, int>> aNeeds;  // a panel's needed size; 0, 0 for the others
+    AXIS_MAP mx, my;
+    mx.AddEdge(0), my.AddEdge(0);
+    mx.AddEdge(nWidth), my.AddEdge(nHeight);
+    for (PLAT_HWND c : hParent->aChildren) {
+        if (!P_PlatIsLive(c) || !P_Measurable(c)) continue;
+        int nHeightOf = c->ch;
+        if (c->nControl == PLAT_CONTROL_COMBO) nHeightOf = c->nClosedHeight > 0 ? c->nClosedHeight : std::min(c->ch, kComboLine);
+        FIT_ITEM it = {c, c->x, c->y, c->x + c->cw, c->y + nHeightOf, 0};
+        int nNatural = 0;
+        gtk_widget_get_preferred_width(c->pWidget, &it.nMinWidth, &nNatural);
+        if (P_IsContainer(c)) {
+            const int b = P_ContainerBorder(c);
+            int w = 0, h = 0;
+            P_FitChildren(c, std::max(0, c->cw - 2 * b), std::max(0, c->ch - 2 * b), &w, &h, true);
+            it.nMinWidth = std::max(it.nMinWidth, w + 2 * b);
+            aNeeds.push_back({w + 2 * b, h + 2 * b});
+        } else {
+            aNeeds.push_back({0, 0});
+        }
+        mx.AddEdge(it.x0), mx.AddEdge(it.x1);
+        my.AddEdge(it.y0), my.AddEdge(it.y1);
+        aItems.push_back(it);
+    }
+    *pNeedWidth = nWidth, *pNeedHeight = nHeight;
+    if (aItems.empty()) return;
+
+    // A plain label's box in a table often runs on under the control beside or below it (the system draws
+    // only the text): it ends where that control begins. A label of one line keeps its text on one line.
+    int nBaseX = 0, nLine = 0;
+    P_PlatDialogBaseUnits(&nBaseX, &nLine);
+    for (size_t i = 0; i < aItems.size(); ++i) {
+        FIT_ITEM& label = aItems[i];
+        if (!P_IsPlainLabel(label.h)) continue;
+        for (size_t j = 0; j < aItems.size(); ++j) {
+            const FIT_ITEM& o = aItems[j];
+            if (j == i || P_IsPlainLabel(o.h) || P_IsHolder(o.h) || !P_Overlap(label, o)) continue;
+            if (o.x0 > label.x0)
+                label.x1 = o.x0;
+            else if (o.y0 > label.y0)
+                label.y1 = o.y0;
+        }
+        if (label.y1 - label.y0 < 2 * nLine) {
+            int nMin = 0, nNatural = 0;
+            gtk_widget_get_preferred_width(label.h->pWidget, &nMin, &nNatural);
+            label.nMinWidth = std::max(label.nMinWidth, nNatural);
+        }
+    }
+    for (const FIT_ITEM& it : aItems) mx.AddEdge(it.x1), my.AddEdge(it.y1);
+
+    // Widths first (a wrapping label's height depends on its width), each span in the order of its end,
+    // so that a gap grown for one control is already there for the controls that end after it.
+    std::vector<size_t> aOrder(aItems.size());
+    for (size_t i = 0; i < aOrder.size(); ++i) aOrder[i] = i;
+    std::sort(aOrder.begin(), aOrder.end(), [&](size_t a, size_t b) { return aItems[a].x1 < aItems[b].x1; });
+    for (size_t i : aOrder) mx.Require(aItems[i].x0, aItems[i].x1, aItems[i].nMinWidth);
+    std::sort(aOrder.begin(), aOrder.end(), [&](size_t a, size_t b) { return aItems[a].y1 < aItems[b].y1; });
+    for (size_t i : aOrder) {
+        const FIT_ITEM& it = aItems[i];
+        int nMin = 0, nNatural = 0;
+        gtk_widget_get_preferred_height_for_width(it.h->pWidget, mx.Map(it.x1) - mx.Map(it.x0), &nMin, &nNatural);
+        my.Require(it.y0, it.y1, std::max(nMin, aNeeds[i].second));
+    }
+
+    for (const FIT_ITEM& it : aItems) {
+        PLAT_HWND c = it.h;
+        const int x = mx.Map(it.x0), y = my.Map(it.y0);
+        const int cw = mx.Map(it.x1) - x;
+        // A combo box keeps its dropped height; the rest take their new box.
+        const int ch = c->nControl == PLAT_CONTROL_COMBO ? std::max(c->ch, my.Map(it.y1) - y) : my.Map(it.y1) - y;
+        if (c->nControl == PLAT_CONTROL_COMBO) c->nClosedHeight = my.Map(it.y1) - y;
+        if (x == c->x && y == c->y && cw == c->cw && ch == c->ch) continue;
+        c->x = x, c->y = y, c->cw = cw, c->ch = ch;
+        gtk_fixed_move(GTK_FIXED(hParent->pFixed), c->pWidget, x, y);
+        gtk_widget_set_size_request(c->pWidget, std::max(1, cw), c->nControl == PLAT_CONTROL_COMBO ? -1 : std::max(1, ch));
+        if (c->nControl == PLAT_CONTROL_STATIC && c->pFixed && c->pInner && GTK_IS_LABEL(c->pInner))
+            gtk_widget_set_size_request(c->pInner, std::max(1, cw - 4), -1);
+    }
+    if (!bPanel) {
+        // A window keeps its margins around the controls.
+        *pNeedWidth = mx.Map(nWidth), *pNeedHeight = my.Map(nHeight);
+        return;
+    }
+    // A panel has room for the controls of any kind it shows: it grows only when these do not fit in it.
+    int nRight = 0, nBottom = 0;
+    for (const FIT_ITEM& it : aItems) {
+        nRight = std::max(nRight, mx.Map(it.x1));
+        nBottom = std::max(nBottom, my.Map(it.y1));
+    }
+    *pNeedWidth = std::max(nWidth, nRight + kPanelMargin);
+    *pNeedHeight = std::max(nHeight, nBottom + kPanelMargin);
+}
+
+}  // namespace
+
+void P_PlatFitControls(PLAT_HWND hWnd) {
+    PLAT_HWND hTop = hWnd;
+    while (hTop && hTop->nHost == PLAT_HOST_GTK_CHILD) hTop = hTop->hParent;
+    if (!P_PlatIsLive(hTop) || hTop->bMemory || hTop->nHost != PLAT_HOST_GTK_TOP || !hTop->pFixed) return;
+    int cw = 0, ch = 0;
+    P_FitChildren(hTop, hTop->cw, hTop->ch, &cw, &ch, false);
+    if (cw != hTop->cw || ch != hTop->ch) {
+        hTop->cw = cw, hTop->ch = ch;
+        gtk_widget_set_size_request(hTop->pFixed, cw, ch);
+        gtk_window_resize(GTK_WINDOW(hTop->pGtkWindow), cw, ch);
+        P_PlatMarkGeometry(hTop);
+    }
+}
+
+bool G_PlatGetControlAllocation(PLAT_HWND hWnd, PLAT_RECT_TYPE* pRect) {
+    if (!pRect || !P_PlatIsLive(hWnd) || hWnd->bMemory || hWnd->nHost == PLAT_HOST_SDL) return false;
+    if (hWnd->nHost == PLAT_HOST_GTK_TOP) {
+        // A top-level window: its client area, the container of its controls.
+        if (!hWnd->pFixed || !gtk_widget_get_mapped(hWnd->pFixed)) return false;
+        *pRect = {0, 0, gtk_widget_get_allocated_width(hWnd->pFixed), gtk_widget_get_allocated_height(hWnd->pFixed)};
+        return true;
+    }
+    if (!hWnd->pWidget || !gtk_widget_get_mapped(hWnd->pWidget)) return false;
+    PLAT_HWND hTop = hWnd;
+    while (hTop && hTop->nHost == PLAT_HOST_GTK_CHILD) hTop = hTop->hParent;
+    if (!hTop || !hTop->pFixed) return false;
+    GtkAllocation a;
+    gtk_widget_get_allocation(hWnd->pWidget, &a);
+    if (a.width <= 1 && a.height <= 1) return false;
+    int x = 0, y = 0;
+    if (!gtk_widget_translate_coordinates(hWnd->pWidget, hTop->pFixed, 0, 0, &x, &y)) return false;
+    *pRect = {x, y, x + a.width, y + a.height};
+    return true;
+}
+
+bool G_PlatSaveWindowImage(PLAT_HWND hWnd, const char* szPath) {
+    if (!szPath || !P_PlatIsLive(hWnd) || hWnd->bMemory || hWnd->nHost != PLAT_HOST_GTK_TOP || !hWnd->pGtkWindow)
+        return false;
+    const int w = gtk_widget_get_allocated_width(hWnd->pGtkWindow), h = gtk_widget_get_allocated_height(hWnd->pGtkWindow);
+    if (w <= 1 || h <= 1) return false;
+    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(pSurface);
+    gtk_widget_draw(hWnd->pGtkWindow, cr);
+    cairo_destroy(cr);
+    const bool bDone = cairo_surface_write_to_png(pSurface, G_PlatToPosixPath(szPath).c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(pSurface);
+    return bDone;
+}
