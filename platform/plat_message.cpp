@@ -6,7 +6,6 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -116,33 +115,7 @@ bool P_NewArrivals() {
     return s_nArrivals != s_nSeenArrivals;
 }
 
-// GTK hands its windows' input to their procedures at once, inside the pump, where a wait for the next
-// message does not see it. The system's own windows would have taken it from the queue, so the waiting
-// loop would have come back and looked at its windows again (a console that just took the focus, a
-// command typed into it): one thread message WM_NULL stands for such input until it is taken.
-void P_OnGdkEvent(GdkEvent* pEvent, gpointer) {
-    switch (pEvent->type) {
-        case GDK_KEY_PRESS:
-        case GDK_KEY_RELEASE:
-        case GDK_BUTTON_PRESS:
-        case GDK_BUTTON_RELEASE:
-        case GDK_SCROLL:
-        case GDK_FOCUS_CHANGE: {
-            std::lock_guard<std::mutex> guard(s_Lock);
-            const bool bWaiting = std::any_of(s_Queue.begin(), s_Queue.end(), [](const PLAT_MSG_TYPE& m) {
-                return !m.hWnd && m.nMessage == WM_NULL;
-            });
-            if (!bWaiting) P_Push(P_Make(nullptr, WM_NULL, 0, 0));
-            break;
-        }
-        default: break;
-    }
-    gtk_main_do_event(pEvent);
-}
-
 }  // namespace
-
-void P_PlatWatchGtkInput() { gdk_event_handler_set(P_OnGdkEvent, nullptr, nullptr); }
 
 void P_PlatQueuePost(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
     PLAT_MSG_TYPE m = P_Make(hWnd, nMessage, wParam, lParam);

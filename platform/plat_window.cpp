@@ -640,7 +640,6 @@ bool P_PlatEnsureGtk() {
     gtk_disable_setlocale();
     gdk_set_allowed_backends("x11,*");
     s_bGtk = gtk_init_check(nullptr, nullptr);
-    if (s_bGtk) P_PlatWatchGtkInput();
     return s_bGtk;
 }
 
@@ -747,10 +746,14 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
     // GTK window at once (its input does not wait in the queue).
     auto tell = [](PLAT_HWND h, PLAT_WPARAM w, PLAT_HWND hOther) {
         if (!P_PlatIsLive(h)) return;
-        if (h->nHost == PLAT_HOST_SDL)
+        if (h->nHost == PLAT_HOST_SDL) {
             P_PlatQueuePost(h, WM_ACTIVATE, w, reinterpret_cast<PLAT_LPARAM>(hOther));
-        else
-            G_PlatSendMessage(h, WM_ACTIVATE, w, reinterpret_cast<PLAT_LPARAM>(hOther));
+            return;
+        }
+        G_PlatSendMessage(h, WM_ACTIVATE, w, reinterpret_cast<PLAT_LPARAM>(hOther));
+        // A loop waiting for its next message must look at its windows again (a console that took the
+        // focus keeps the game's frames running), as the system's own activation would wake it.
+        if (w != WA_INACTIVE) P_PlatQueuePost(h, WM_NULL, 0, 0);
     };
     if (bActive) {
         if (s_hActive == hTop) return;

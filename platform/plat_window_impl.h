@@ -135,8 +135,6 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive);
 // Around each reading of the window systems' events: before, the echo window of an activation made by
 // code starts; after, an activation whose target was reached in that reading ends.
 void P_PlatActivationEchoes(bool bBeforeReading, uint64_t nNow);
-// Lets the message queue see the input GTK hands its windows (plat_message.cpp); set up with GTK.
-void P_PlatWatchGtkInput();
 uint64_t P_PlatNow();
 int P_PlatSdlXFd();
 // Class images (plat_window_images.cpp): put a class's icons and cursor on a new top-level window, show a
