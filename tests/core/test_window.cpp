@@ -668,6 +668,28 @@ TEST_F(WindowTest, KeyCombinationsOfTheDisplayWindow) {
     }
 }
 
+// GTK hands a window's activation to its procedure at once, inside the pump, where a loop blocked in its
+// wait for the next message would not see it: a WM_NULL follows in the queue, so the loop looks at its
+// windows again (the game's frames run on while its console has the focus).
+TEST_F(WindowTest, TheActivationOfAGtkWindowWakesAWaitingMessageLoop) {
+    PLAT_HWND h = Make(kGtkClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, "A");
+    ASSERT_NE(h, nullptr);
+    bool bWoken = false;
+    for (int nTry = 0; nTry < 5 && !bWoken; ++nTry) {
+        g_Log.clear();
+        ASSERT_TRUE(G_PlatSendFocusInput(h, false));
+        ASSERT_TRUE(G_PlatSendFocusInput(h, true));
+        bWoken = PumpUntil([&] { return Count(h, WM_NULL) > 0; }, 5000);
+    }
+    ASSERT_TRUE(bWoken);
+    bool bActivated = false;
+    for (const LOGGED& l : g_Log) {
+        if (l.hWnd == h && l.nMessage == WM_ACTIVATE && PLAT_LOWORD(l.wParam) != WA_INACTIVE) bActivated = true;
+        if (l.hWnd == h && l.nMessage == WM_NULL) break;
+    }
+    EXPECT_TRUE(bActivated) << "WM_NULL comes behind the activation";
+}
+
 TEST_F(WindowTest, ActivationOfADisplayWindowComesBehindTheInputBeforeIt) {
     PLAT_HWND h = Make(kDisplayClass, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 150);
     ASSERT_NE(h, nullptr);
