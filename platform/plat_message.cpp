@@ -157,6 +157,7 @@ void P_PlatQueueDropWindow(PLAT_HWND hWnd) {
 
 void G_PlatPumpEvents() {
     P_EnsureWake();
+    P_PlatActivationEchoes(true, P_PlatNow());
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         P_EnsureSdlWatch();
         SDL_Event e;
@@ -166,6 +167,7 @@ void G_PlatPumpEvents() {
     // is always ready cannot hold the pump.
     for (int i = 0; i < 256 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
+    P_PlatActivationEchoes(false, P_PlatNow());
     P_PlatCheckSizeMoveEnd(P_PlatNow());
 }
 

@@ -37,7 +37,8 @@ PLAT_HWND s_hActive = nullptr;
 PLAT_HWND s_hFocus = nullptr;
 PLAT_HWND s_hCapture = nullptr;
 PLAT_HWND s_hActivateTarget = nullptr;
-uint64_t s_nActivatePendingUntil = 0;
+uint64_t s_nActivatePendingUntil = 0;  // 0: starts when the window systems' events are next read
+bool s_bActivateArrived = false;
 int s_nCursorCount = 0;
 uint8_t s_aKeyDown[256] = {};
 PLAT_WINDOW s_Desktop;  // stands for the desktop window as a parent
@@ -738,9 +739,14 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
     if (!P_PlatIsLive(hTop)) return;
     uint64_t nNow = P_PlatNow();
     if (!P_PlatIsLive(s_hActivateTarget)) s_hActivateTarget = nullptr;  // destroyed before its echo came
-    if (s_hActivateTarget && nNow < s_nActivatePendingUntil) {
-        // Echoes of an activation made by code: only the arrival at its target counts.
-        if (bActive && hTop == s_hActivateTarget) s_hActivateTarget = nullptr;
+    if (s_hActivateTarget && (s_nActivatePendingUntil == 0 || nNow < s_nActivatePendingUntil)) {
+        // Echoes of an activation made by code: only the arrival at its target counts. The window
+        // systems report in two streams (SDL's and GTK's), so the other echoes read in the same pass
+        // as the arrival may come after it; they are echoes too (P_PlatActivationEchoes).
+        if (bActive && hTop == s_hActivateTarget) {
+            if (hTop->bMemory) s_hActivateTarget = nullptr;
+            else s_bActivateArrived = true;
+        }
         return;
     }
     s_hActivateTarget = nullptr;
@@ -748,10 +754,14 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
     // GTK window at once (its input does not wait in the queue).
     auto tell = [](PLAT_HWND h, PLAT_WPARAM w, PLAT_HWND hOther) {
         if (!P_PlatIsLive(h)) return;
-        if (h->nHost == PLAT_HOST_SDL)
+        if (h->nHost == PLAT_HOST_SDL) {
             P_PlatQueuePost(h, WM_ACTIVATE, w, reinterpret_cast<PLAT_LPARAM>(hOther));
-        else
-            G_PlatSendMessage(h, WM_ACTIVATE, w, reinterpret_cast<PLAT_LPARAM>(hOther));
+            return;
+        }
+        G_PlatSendMessage(h, WM_ACTIVATE, w, reinterpret_cast<PLAT_LPARAM>(hOther));
+        // A loop waiting for its next message must look at its windows again (a console that took the
+        // focus keeps the game's frames running), as the system's own activation would wake it.
+        if (w != WA_INACTIVE) P_PlatQueuePost(h, WM_NULL, 0, 0);
     };
     if (bActive) {
         if (s_hActive == hTop) return;
@@ -762,6 +772,19 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
     } else if (s_hActive == hTop) {
         s_hActive = nullptr;
         tell(hTop, WA_INACTIVE, nullptr);
+    }
+}
+
+void P_PlatActivationEchoes(bool bBeforeReading, uint64_t nNow) {
+    if (!P_PlatIsLive(s_hActivateTarget)) {
+        s_hActivateTarget = nullptr;
+        s_bActivateArrived = false;
+        return;
+    }
+    if (bBeforeReading && s_nActivatePendingUntil == 0) s_nActivatePendingUntil = nNow + kEchoWindowMs;
+    if (!bBeforeReading && s_bActivateArrived) {
+        s_hActivateTarget = nullptr;
+        s_bActivateArrived = false;
     }
 }
 
@@ -1317,7 +1340,10 @@ PLAT_HWND G_PlatSetActiveWindow(PLAT_HWND hWnd) {
     }
     if (!P_PlatIsLive(hTop)) return hOld;
     s_hActivateTarget = hTop;
-    s_nActivatePendingUntil = P_PlatNow() + kEchoWindowMs;
+    s_bActivateArrived = false;
+    // The echoes come when the events are read, which may be long after this call (a start-up that
+    // activates its windows and then loads for seconds): the window counts from that reading.
+    s_nActivatePendingUntil = hTop->bMemory ? P_PlatNow() + kEchoWindowMs : 0;
     if (hTop->pSdl) {
         SDL_RaiseWindow(hTop->pSdl);
         SDL_SetWindowInputFocus(hTop->pSdl);

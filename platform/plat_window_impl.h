@@ -138,6 +138,9 @@ PLAT_HWND P_PlatFromSdlId(uint32_t nId);
 void P_PlatHandleSdlEvent(const SDL_Event& e);
 void P_PlatCheckSizeMoveEnd(uint64_t nNow);
 void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive);
+// Around each reading of the window systems' events: before, the echo window of an activation made by
+// code starts; after, an activation whose target was reached in that reading ends.
+void P_PlatActivationEchoes(bool bBeforeReading, uint64_t nNow);
 uint64_t P_PlatNow();
 int P_PlatSdlXFd();
 // Class images (plat_window_images.cpp): put a class's icons and cursor on a new top-level window, show a

@@ -1,5 +1,6 @@
 // Input actions and character control: the control tick of the game mode, the per-action rules, the
 // attack start, the weapon switch and the free-flight camera.
+#include <bitset>
 #include <cmath>
 
 #include "engine/input/vx_input.h"
@@ -498,17 +499,42 @@ void GuideTalkStep() {
     ClearEvents();
 }
 
+// Keys already down when the summary came up (a player runs into the exit holding a direction): their
+// auto-repeated presses are no answer to "any key". A key leaves the set when it is released, so a new
+// press after the summary is shown counts. The set belongs to one level completion (its time).
+std::bitset<256> s_KeysHeldIntoSummary;
+uint64_t s_nKeysHeldFor = 0;
+
+void NoteKeysHeldIntoSummary() {
+    s_nKeysHeldFor = g_LevelStats.nCompleteTime;
+    for (int nKey = 0; nKey < 256; ++nKey) s_KeysHeldIntoSummary[nKey] = g_pInput->GetKeyboardState(nKey);
+}
+
+// A press that answers the summary: a mouse button or joypad press, or a key down of a key that was up.
+bool IsSummaryPress(const VX_INPUT_EVENT_TYPE& event) {
+    const bool bKey = event.nType == VX_INPUT_EVENT_KEYDOWN || event.nType == VX_INPUT_EVENT_KEYUP;
+    const bool bKnownKey = bKey && event.nCode >= 0 && event.nCode < 256;
+    if (event.nType == VX_INPUT_EVENT_KEYUP) {
+        if (bKnownKey) s_KeysHeldIntoSummary[event.nCode] = false;
+        return false;
+    }
+    if (event.nType == VX_INPUT_EVENT_KEYDOWN && bKnownKey && s_KeysHeldIntoSummary[event.nCode]) return false;
+    return IsPress(event);
+}
+
 void LevelCompleteStep() {
+    if (!g_pInput) return;
     if (G_TimerGetMilliseconds() - g_LevelStats.nCompleteTime <= LEVEL_COMPLETE_INPUT_DELAY) {
+        NoteKeysHeldIntoSummary();
         ClearEvents();
         return;
     }
+    if (s_nKeysHeldFor != g_LevelStats.nCompleteTime) NoteKeysHeldIntoSummary();
     G_PollInputActions();
-    if (!g_pInput) return;
     bool bPress = false;
     for (int i = 0; i < g_pInput->GetEventsCount() && !bPress; ++i) {
         const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-        bPress = pEvent && IsPress(*pEvent);
+        bPress = pEvent && IsSummaryPress(*pEvent);
     }
     if (bPress) {
         for (bool& bReveal : g_LevelStats.abReveal) bReveal = false;
@@ -517,7 +543,7 @@ void LevelCompleteStep() {
     ClearEvents();
 }
 
-void ControlStep() {
+void RunControlStep() {
     const uint8_t nState = g_GameState;
     if (nState != GAME_STATE_DEATH && nState != GAME_STATE_LEVEL_INTRO && nState != GAME_STATE_GUIDE_TALK &&
         nState != GAME_STATE_LEVEL_COMPLETE && g_pInput && g_pInput->GetKeyboardState(KEY_ESCAPE)) {
@@ -538,6 +564,14 @@ void ControlStep() {
         case GAME_STATE_DEMO_COMPLETE: G_PollInputActions(); return;
         default: PlayingStep(); return;
     }
+}
+
+// Every tick leaves the queue empty, also in the states whose step reads no events (the end page, a
+// transition, the death screen with lives left): a queue left to fill holds 31 events, and from then on
+// every key, Esc included, is dropped before it reaches the key states.
+void ControlStep() {
+    RunControlStep();
+    ClearEvents();
 }
 
 // Wraps an angle into 0 .. 6.28308 as the free flight keeps it.

@@ -158,11 +158,15 @@ int G_LogicProcessGame(bool* pQuit) {
         G_ProcessCharacterControl();
         StopStep(CBenchmark::STEP_PROCESS_INPUT);
         G_ProcessGameWorld();
-    } else if (EscDown()) {
-        g_MenuEscLatch = true;
-    } else if (g_MenuEscLatch) {
-        g_MenuEscLatch = false;
-        RunCommand("showgui", nullptr);
+    } else {
+        if (EscDown()) {
+            g_MenuEscLatch = true;
+        } else if (g_MenuEscLatch) {
+            g_MenuEscLatch = false;
+            RunCommand("showgui", nullptr);
+        }
+        // Only Esc is watched here: the queue is emptied, or once full it would drop Esc too.
+        if (g_pInput) g_pInput->ClearEvents();
     }
     StopStep(CBenchmark::STEP_PROCESS_ALL);
     return VXC_RESULT_OK;

@@ -1,10 +1,20 @@
 #include "tests/common/test_util.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
+
+extern char** environ;
 
 namespace vxtest {
 
@@ -42,6 +52,41 @@ ScopedEnv::~ScopedEnv() {
         setenv(m_sName.c_str(), m_sOld.c_str(), 1);
     else
         unsetenv(m_sName.c_str());
+}
+
+VirtualDisplay::VirtualDisplay(const std::string& sScreen) {
+    int aFds[2] = {-1, -1};
+    if (pipe(aFds) != 0) return;
+    std::vector<std::string> aArgv = {"Xvfb", "-displayfd", std::to_string(aFds[1]), "-nolisten", "tcp",
+                                      "-screen", "0", sScreen};
+    std::vector<char*> aArgPtrs;
+    for (std::string& s : aArgv) aArgPtrs.push_back(s.data());
+    aArgPtrs.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, aFds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t nPid = 0;
+    if (posix_spawnp(&nPid, "Xvfb", &actions, nullptr, aArgPtrs.data(), environ) == 0) m_nPid = nPid;
+    posix_spawn_file_actions_destroy(&actions);
+    close(aFds[1]);
+    // The server writes its display number once it takes clients.
+    std::string sNumber;
+    pollfd p = {aFds[0], POLLIN, 0};
+    while (m_nPid && poll(&p, 1, 60000) > 0) {
+        char c = 0;
+        if (read(aFds[0], &c, 1) != 1 || c == '\n') break;
+        sNumber += c;
+    }
+    close(aFds[0]);
+    if (!sNumber.empty()) m_sName = ":" + sNumber;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (!m_nPid) return;
+    kill(m_nPid, SIGTERM);
+    waitpid(m_nPid, nullptr, 0);
 }
 
 }  // namespace vxtest

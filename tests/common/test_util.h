@@ -41,6 +41,24 @@ private:
     bool m_bHadOld;
 };
 
+// An X server of its own (Xvfb, without a window manager) for a test that must not touch the shared
+// display or be touched by the programs on it; stopped on destruction. The name is empty when the server
+// did not start.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& sScreen = "1280x1024x24");
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":<number>", for DISPLAY.
+    const std::string& Name() const { return m_sName; }
+
+private:
+    int m_nPid = 0;
+    std::string m_sName;
+};
+
 }  // namespace vxtest
 
 #endif

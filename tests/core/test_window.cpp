@@ -15,6 +15,7 @@
 #include "core/vxc_timer.h"
 #include "core/vxc_window.h"
 #include "platform/plat_window.h"
+#include "tests/common/test_util.h"
 #include "tests/common/window_pump.h"
 
 using vxtest::PumpUntil;
@@ -668,6 +669,28 @@ TEST_F(WindowTest, KeyCombinationsOfTheDisplayWindow) {
     }
 }
 
+// GTK hands a window's activation to its procedure at once, inside the pump, where a loop blocked in its
+// wait for the next message would not see it: a WM_NULL follows in the queue, so the loop looks at its
+// windows again (the game's frames run on while its console has the focus).
+TEST_F(WindowTest, TheActivationOfAGtkWindowWakesAWaitingMessageLoop) {
+    PLAT_HWND h = Make(kGtkClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, "A");
+    ASSERT_NE(h, nullptr);
+    bool bWoken = false;
+    for (int nTry = 0; nTry < 5 && !bWoken; ++nTry) {
+        g_Log.clear();
+        ASSERT_TRUE(G_PlatSendFocusInput(h, false));
+        ASSERT_TRUE(G_PlatSendFocusInput(h, true));
+        bWoken = PumpUntil([&] { return Count(h, WM_NULL) > 0; }, 5000);
+    }
+    ASSERT_TRUE(bWoken);
+    bool bActivated = false;
+    for (const LOGGED& l : g_Log) {
+        if (l.hWnd == h && l.nMessage == WM_ACTIVATE && PLAT_LOWORD(l.wParam) != WA_INACTIVE) bActivated = true;
+        if (l.hWnd == h && l.nMessage == WM_NULL) break;
+    }
+    EXPECT_TRUE(bActivated) << "WM_NULL comes behind the activation";
+}
+
 TEST_F(WindowTest, ActivationOfADisplayWindowComesBehindTheInputBeforeIt) {
     PLAT_HWND h = Make(kDisplayClass, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 200, 150);
     ASSERT_NE(h, nullptr);
@@ -956,28 +979,8 @@ TEST(WindowLayout, KeyCodesFollowTheActiveLayoutScanCodesThePosition) {
     // Each layout on a display of its own, so that no other program on the shared display is touched.
     for (const char* szLayout : {"us", "de"}) {
         SCOPED_TRACE(szLayout);
-        int aPipe[2];
-        ASSERT_EQ(pipe(aPipe), 0);
-        std::string sFd = std::to_string(aPipe[1]);
-        std::vector<std::string> aServer = {"/usr/bin/Xvfb", "-displayfd", sFd, "-nolisten", "tcp", "-screen", "0", "640x480x24"};
-        std::vector<char*> argv;
-        for (std::string& s : aServer) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, aPipe[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t nServer = 0;
-        const int nSpawn = posix_spawn(&nServer, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(aPipe[1]);
-        ASSERT_EQ(nSpawn, 0) << "Xvfb";
-        // The server writes its display number once it accepts clients.
-        std::string sNumber;
-        char c = 0;
-        while (read(aPipe[0], &c, 1) == 1 && c != '\n') sNumber += c;
-        close(aPipe[0]);
-        const std::string sDisplay = ":" + sNumber;
+        vxtest::VirtualDisplay display("640x480x24");
+        const std::string sDisplay = display.Name();
         std::vector<std::string> aEnv;
         for (char** p = environ; *p; ++p)
             if (strncmp(*p, "DISPLAY=", 8) != 0 && strncmp(*p, "VX_TEST_LAYOUT=", 15) != 0) aEnv.push_back(*p);
@@ -985,7 +988,7 @@ TEST(WindowLayout, KeyCodesFollowTheActiveLayoutScanCodesThePosition) {
         aEnv.push_back(std::string("VX_TEST_LAYOUT=") + szLayout);
         int nLayoutSet = -1, nChild = -1;
         bool bTaken = false;
-        if (!sNumber.empty()) {
+        if (!sDisplay.empty()) {
             nLayoutSet = RunProgram({"/usr/bin/setxkbmap", "-display", sDisplay, "-layout", szLayout}, aEnv);
             // Some virtual servers answer the request but keep their layout: nothing to test there.
             bTaken = nLayoutSet == 0 && LayoutOf(sDisplay) == szLayout;
@@ -995,9 +998,7 @@ TEST(WindowLayout, KeyCodesFollowTheActiveLayoutScanCodesThePosition) {
                                      "--gtest_also_run_disabled_tests"},
                                     aEnv);
         }
-        kill(nServer, SIGTERM);
-        waitpid(nServer, nullptr, 0);
-        ASSERT_FALSE(sNumber.empty()) << "Xvfb gave no display";
+        ASSERT_FALSE(sDisplay.empty()) << "Xvfb gave no display";
         ASSERT_EQ(nLayoutSet, 0) << "setxkbmap";
         if (!bTaken) {
             // Only the keys of the layout the server keeps can be checked then.

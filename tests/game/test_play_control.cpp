@@ -369,6 +369,48 @@ TEST_F(CharacterControl, LevelCompleteInputWaitsFiveSecondsThenAnyPressLeaves) {
     g_PendingExit = false;
 }
 
+// The window system repeats the key down of a held key (about 30 a second) and sends no key up until it
+// is released; the control tick runs about twice between two repeats.
+TEST_F(CharacterControl, AKeyHeldIntoTheSummaryIsNoAnswerButANewPressIs) {
+    g_GameState = GAME_STATE_LEVEL_COMPLETE;
+    g_LevelStats.nCompleteTime = gametest::ClockMs();
+    for (bool& b : g_LevelStats.abReveal) b = true;
+    g_PendingExit = false;
+    const int nRight = KeyOf(INPUT_ACTION_RIGHT);
+    KeyDown(nRight);  // held since the player ran into the exit
+    for (int i = 0; i < 180; ++i) {  // 6 s: past the summary's 5 s
+        KeyDown(nRight);
+        Tick(2);
+    }
+    EXPECT_FALSE(g_PendingExit);
+    KeyUp(nRight);
+    Tick();
+    EXPECT_FALSE(g_PendingExit);  // a release is no press
+    KeyDown(nRight);
+    Tick();
+    EXPECT_TRUE(g_PendingExit);
+    KeyUp(nRight);
+    g_PendingExit = false;
+}
+
+TEST_F(CharacterControl, OnTheEndPageEscCountsAfterAnotherKeyWasHeldLong) {
+    g_GameState = GAME_STATE_DEMO_COMPLETE;
+    g_EscRequest = false;
+    const int nRight = KeyOf(INPUT_ACTION_RIGHT);
+    for (int i = 0; i < 450; ++i) {  // 15 s
+        KeyDown(nRight);
+        Tick(2);
+    }
+    KeyUp(nRight);
+    Tick();
+    KeyDown(0x1B);
+    Tick();
+    EXPECT_TRUE(g_EscRequest);
+    KeyUp(0x1B);
+    g_EscRequest = false;
+    g_GameState = GAME_STATE_PLAYING;
+}
+
 TEST_F(CharacterControl, AGuideTalkPagesOnAnyRelease) {
     g_GameState = GAME_STATE_GUIDE_TALK;
     g_GuideTalk = GUIDE_TALK_TYPE();

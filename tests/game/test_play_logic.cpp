@@ -160,6 +160,21 @@ TEST_F(LogicTest, WithoutAMapEscPressedAndReleasedShowsTheMenus) {
     EXPECT_EQ(g_FakeGame.nControlFrames, 0);
 }
 
+TEST_F(LogicTest, WithoutAMapEscCountsAfterAnotherKeyWasHeldLong) {
+    g_ProgramMode = PROGRAM_MODE_GAME;
+    g_GameState = GAME_STATE_PLAYING;
+    for (int i = 0; i < 450; ++i) {  // 'D' held 15 s: its key down repeats about 30 times a second
+        KeyDown('D');
+        Turns(2);
+    }
+    KeyUp('D');
+    KeyDown(VK_ESCAPE);
+    Turn();
+    KeyUp(VK_ESCAPE);
+    Turn();
+    EXPECT_EQ(SpyLines(), (std::vector<SPY_LINE_TYPE>{{"showgui", ""}}));
+}
+
 TEST_F(LogicTest, WithoutAMapTheRealShowGuiEntersTheFrontEnd) {
     g_pFuncManager->UnregisterFunc("showgui");
     CFUNC_TYPE func = {&ShowGui, "showgui", 0, nullptr, ""};
