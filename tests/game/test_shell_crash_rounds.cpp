@@ -38,7 +38,9 @@ const char* const kDialogTitle = "Ostrovel - Somnara - Win32 Exception";
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The game beside this program, or the one CRASH_ROUNDS_GAME names (the long run may take a release build).
 std::string GameProgram() {
+    if (const char* sz = getenv("CRASH_ROUNDS_GAME")) return sz;
     char szSelf[PATH_MAX] = {};
     if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0) return "";
     return (std::filesystem::path(szSelf).parent_path() / "somnara_demo.x86_64").string();
@@ -224,6 +226,16 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     r.bStarted = true;
+    // Focused, as the person playing would have it: an active game draws frame after frame (without a
+    // window manager nobody else gives the focus).
+    const TOP_WINDOW_TYPE main = FindWindow(pDisplay, kMainTitle, pid, "");
+    XWindowAttributes attributes = {};
+    while (!XGetWindowAttributes(pDisplay, main.id, &attributes) || attributes.map_state != IsViewable) {
+        if (Clock::now() - tStart > std::chrono::seconds(120)) return finish("the main window was not shown within 120 s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XSetInputFocus(pDisplay, main.id, RevertToParent, CurrentTime);
+    XSync(pDisplay, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(nDelayMs));
 
     const auto tSignal = Clock::now();
@@ -275,6 +287,8 @@ const int kSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 void RunRounds(int nRounds, int nMaxDelayMs) {
     Display* pDisplay = XOpenDisplay(nullptr);
     ASSERT_NE(pDisplay, nullptr) << "no display";
+    // Windows of other programs come and go while they are looked at: such errors are no failure here.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const unsigned nSeed = std::random_device()();
     std::mt19937 random(nSeed);
     std::uniform_int_distribution<int> delay(0, nMaxDelayMs);
