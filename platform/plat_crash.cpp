@@ -174,3 +174,5 @@ bool G_PlatCrashStart(const char* szProgram, char* const* aArgs) {
     const int nPid = clone(P_StartChild, s_aStartStack + sizeof(s_aStartStack), CLONE_VM | CLONE_VFORK | SIGCHLD, &s_Start);
     return nPid > 0 && s_Start.nExecError == 0;
 }
+
+void G_PlatCrashEnd(int nCode) { _exit(nCode); }

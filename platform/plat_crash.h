@@ -33,4 +33,7 @@ VXC_API size_t G_PlatCrashCopyMemory(const void* pFrom, void* pTo, size_t nSize)
 // 0 to 2 open; never waits for it. True when the program was started.
 VXC_API bool G_PlatCrashStart(const char* szProgram, char* const* aArgs);
 
+// Ends the process at once with the code: no exit handlers, no destructors, no flushing.
+[[noreturn]] VXC_API void G_PlatCrashEnd(int nCode);
+
 #endif

@@ -6,7 +6,6 @@
 extern "C" {
 #include <b64/cencode.h>
 }
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -145,7 +144,7 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
         G_PlatCrashSay(szError);
         G_PlatCrashSay("\n");
     }
-    _exit(0);
+    G_PlatCrashEnd(0);
 }
 
 int G_RunBugReport(const char* szReportPath) {

@@ -6,7 +6,6 @@
 // After the test framework: Xlib defines short macro names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -125,7 +124,8 @@ uint64_t Get64(const std::string& s, size_t n) {
     return v;
 }
 
-// The file name of the module the dump's exception address lies in ("?" when none).
+// The file name of the module the dump's exception address lies in; outside every file mapping: the
+// code the GL driver compiled for its shaders lives in anonymous memory.
 std::string FaultModule(const std::string& sDump) {
     const uint32_t nStreams = Get32(sDump, 8), nDir = Get32(sDump, 12);
     uint64_t nAddress = 0;
@@ -147,7 +147,7 @@ std::string FaultModule(const std::string& sDump) {
         for (uint32_t k = 0; k + 1 < nBytes && nName + 4 + k < sDump.size(); k += 2) sName += sDump[nName + 4 + k];
         return std::filesystem::path(sName).filename().string();
     }
-    return "?";
+    return "anonymous memory (compiled shader code)";
 }
 
 struct ROUND_TYPE {
@@ -172,34 +172,19 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
     vxtest::TempDir dir;
     for (const char* sz : {"config", "data", "runtime"}) std::filesystem::create_directories(dir.File(sz));
     std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
-    std::vector<std::string> aEnv = {"XDG_CONFIG_HOME=" + dir.File("config"), "XDG_DATA_HOME=" + dir.File("data"),
-                                     "XDG_RUNTIME_DIR=" + dir.File("runtime")};
-    std::string sAsan = "ASAN_OPTIONS=intercept_tls_get_addr=0";
-    for (char** pp = environ; *pp; ++pp) {
-        const std::string s = *pp;
-        if (s.rfind("XDG_", 0) == 0) continue;
-        if (s.rfind("ASAN_OPTIONS=", 0) == 0) {
-            sAsan = s + ":intercept_tls_get_addr=0";
-            continue;
-        }
-        aEnv.push_back(s);
-    }
-    aEnv.push_back(sAsan);
-    std::vector<char*> aEnvPtrs;
-    for (std::string& s : aEnv) aEnvPtrs.push_back(s.data());
-    aEnvPtrs.push_back(nullptr);
+    // The game gets this program's environment with its own folders, and the sanitizer setting the test
+    // programs carry themselves (tests/common/keep_libraries.cpp) so that its leak check cannot trip.
+    const vxtest::ScopedEnv config("XDG_CONFIG_HOME", dir.File("config"));
+    const vxtest::ScopedEnv data("XDG_DATA_HOME", dir.File("data"));
+    const vxtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
+    const char* szAsan = getenv("ASAN_OPTIONS");
+    const vxtest::ScopedEnv asan("ASAN_OPTIONS", std::string(szAsan ? szAsan : "") + (szAsan ? ":" : "") + "intercept_tls_get_addr=0");
     std::string sProgram = GameProgram();
     std::string sArg = "-na";
     char* aArgs[] = {sProgram.data(), sArg.data(), nullptr};
-    const std::string sErr = dir.File("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // Its own output is not looked at: the round judges by files and windows.
     pid_t pid = 0;
-    const int nSpawn = posix_spawn(&pid, sProgram.c_str(), &actions, nullptr, aArgs, aEnvPtrs.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (nSpawn != 0) {
+    if (posix_spawn(&pid, sProgram.c_str(), nullptr, nullptr, aArgs, environ) != 0) {
         r.sWhy = "the game could not be started";
         return r;
     }
