@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -449,6 +450,7 @@ public:
     bool Ok() const { return m_nLoad == 1 && m_nCreate == 1; }
     const VX_V3D_SCENE_TYPE& Scene() const { return m_Scene; }
     const CModel& Model() const { return m_Model; }
+    CModel& Model() { return m_Model; }
     std::string Name(int nObject) const { return m_Scene.pStrings[m_Scene.pObjects[nObject].nName].szText; }
     // Index of the first object whose name matches the wild-card pattern, -1 when none.
     int Match(const char* szPattern) const {
@@ -492,6 +494,29 @@ TEST(DataModels, CharacterHasItsPartsTagsAndFrames) {
     EXPECT_TRUE(hasKeyIn(2, 61));
     EXPECT_TRUE(hasKeyIn(301, 311));
     EXPECT_TRUE(hasKeyIn(1000, 1000));
+}
+
+// The game moves the Mace with the right arm's orientation tag; over a swing its box must come down low
+// enough to strike an enemy standing on the ground (the lowest kinds are about a unit high) and still reach
+// a crate's height.
+TEST(DataModels, TheMaceSwingReachesFromOverheadToTheGround) {
+    LoadedModel m("profiles/character/character.v3d");
+    ASSERT_TRUE(m.Ok());
+    const int nMace = m.Model().FindObjectByName("mace");
+    const int nOrient = m.Model().FindObjectByName("orient_right");
+    ASSERT_GE(nMace, 0);
+    ASSERT_GE(nOrient, 0);
+    ASSERT_EQ(1, m.Model().ReplaceObjectKeys(nMace, nOrient, true, true, false));
+    for (const auto& [nFirst, nLast] : {std::pair{301, 311}, std::pair{315, 325}}) {
+        float fLowest = 1e9f, fHighest = -1e9f;
+        for (int f = nFirst; f <= nLast; ++f) {
+            const CAABB box = m.Model().GetObjectAABB(nMace, f);
+            fLowest = std::min(fLowest, box.min.y);
+            fHighest = std::max(fHighest, box.max.y);
+        }
+        EXPECT_LT(fLowest, 0.9f) << nFirst;
+        EXPECT_GT(fHighest, 1.8f) << nFirst;
+    }
 }
 
 TEST(DataModels, GuideAndMenuModels) {

@@ -247,8 +247,10 @@ bool WriteCharacter(const Context& ctx) {
                                  Hold(K::RotX, -0.5f, kHurt), Pose(K::RotX, -1.0f, kDie), Hold(K::RotX, -0.6f, kRide),
                                  Hold(K::RotX, -0.4f, kDuck)};
         if (bRight) {
+            // The Mace swings from over the head down to the front, low enough to strike an enemy on the
+            // ground.
             for (Range r : {kMaceStand, kMaceMove}) {
-                a.push_back(Pose(K::RotX, 0.9f, r));
+                a.push_back(Pose(K::RotX, 2.4f, r));
                 a.push_back(Hold(K::RotX, -2.6f, r));
             }
             const float aAim[4] = {-1.57f, -2.3f, -3.0f, -0.8f};
