@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/vxc_file.h"
+#include "platform/plat_file.h"
 #include "core/vxc_memory.h"
 #include "core/vxc_string.h"
 
@@ -151,13 +152,10 @@ int CLog::GetMaxTextLength() const { return m_pText ? m_pText->GetMaxLength() : 
 
 int CLog::SaveText(const char* szFileName) {
     if (!m_pText || !szFileName) return VXC_RESULT_FAILED;
-    CFile file;
-    if (!file.Open(szFileName, "w+t")) return VXC_RESULT_FAILED;
-    bool bComplete = true;
-    if (m_pText->GetLength() > 0) {
-        file.WriteString(m_pText->CStr(), m_pText->GetLength());
-        bComplete = file.DidBlocksMatch();
-    }
-    file.Close();
-    return bComplete ? VXC_RESULT_OK : VXC_RESULT_FAILED;
+    // A new file replaces the old one whole, or the old one stays (and standard error says why).
+    const int nLength = m_pText->GetLength();
+    return G_PlatSaveFileKeepingOld(szFileName, m_pText->CStr(), nLength > 0 ? static_cast<size_t>(nLength) : 0) ==
+                   VXC_RESULT_OK
+               ? VXC_RESULT_OK
+               : VXC_RESULT_FAILED;
 }

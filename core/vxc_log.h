@@ -48,8 +48,9 @@ public:
     void SetMaxTextLength(int nMaxLength);
     int GetMaxTextLength() const;
 
-    // Writes the text's bytes as they are to the file (created or emptied). 1, or 0 when the log has no
-    // text, the file cannot be opened or not every byte was written.
+    // Writes the text's bytes as they are to the file: a temporary file beside it is written whole and then
+    // renamed over it. 1, or 0 when the log has no text buffer or the file could not be saved; the old file
+    // then stays as it was and standard error says why.
     int SaveText(const char* szFileName);
 
 private:

@@ -30,7 +30,9 @@ namespace {
 const int s_aSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 std::atomic<PLAT_CRASH_FILTER> s_pfnFilter{nullptr};
-volatile sig_atomic_t s_bInCrash = 0;
+// The thread on the crash path (0: none), and whether that path already went back to the program.
+std::atomic<pid_t> s_nCrashThread{0};
+std::atomic<bool> s_bCrashReturned{false};
 bool s_bInstalled = false;
 alignas(16) char s_aAltStack[128 * 1024];
 
@@ -50,7 +52,8 @@ struct DUMP_REQUEST {
 pthread_mutex_t s_StartLock = PTHREAD_MUTEX_INITIALIZER;
 // Read without the lock once set, so that a request from the signal handler never locks.
 std::atomic<bool> s_bWriterStarted{false};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<PLAT_CRASH_FILTER>::is_always_lock_free,
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<PLAT_CRASH_FILTER>::is_always_lock_free &&
+                  std::atomic<pid_t>::is_always_lock_free,
               "the signal handler reads these");
 int s_aRequestPipe[2] = {-1, -1};
 int s_aDonePipe[2] = {-1, -1};
@@ -451,14 +454,30 @@ void P_DefaultAction(int nSignal) {
     sigaction(nSignal, &sa, nullptr);
 }
 
+[[noreturn]] void P_EndBySignal(int nSignal) {
+    P_DefaultAction(nSignal);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, nSignal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(nSignal);
+    _exit(128 + nSignal);  // a blocked or ignored signal: end anyway
+}
+
 void P_Handler(int nSignal, siginfo_t* pInfo, void* pContext) {
-    if (s_bInCrash) {
-        // A fault in the crash path itself: end at once.
-        P_DefaultAction(nSignal);
-        raise(nSignal);
-        return;
+    const pid_t nThread = static_cast<pid_t>(syscall(SYS_gettid));
+    pid_t nOwner = 0;
+    if (!s_nCrashThread.compare_exchange_strong(nOwner, nThread)) {
+        // A fault in the crash path itself ends the process at once. A fault on another thread while the
+        // crash path runs waits for that path to end the process, with a bound.
+        if (nOwner != nThread && !s_bCrashReturned.load()) {
+            for (int i = 0; i < 600; ++i) {
+                timespec tenth = {0, 100 * 1000 * 1000};
+                nanosleep(&tenth, nullptr);
+            }
+        }
+        P_EndBySignal(nSignal);
     }
-    s_bInCrash = 1;
     static PLAT_EXCEPTION_RECORD_TYPE s_Record;
     memset(&s_Record, 0, sizeof(s_Record));
     s_Record.nCode = G_PlatSignalToExceptionCode(nSignal, pInfo ? pInfo->si_code : 0);
@@ -489,6 +508,7 @@ void P_Handler(int nSignal, siginfo_t* pInfo, void* pContext) {
     int nAction = pfnFilter ? pfnFilter(&pointers) : PLAT_EXCEPTION_CONTINUE_SEARCH;
     if (nAction == PLAT_EXCEPTION_EXECUTE_HANDLER && t_pGuard) {
         if (t_pGuardRecord) *t_pGuardRecord = s_Record;
+        s_bCrashReturned.store(true);
         siglongjmp(*t_pGuard, 1);
     }
     P_DefaultAction(nSignal);

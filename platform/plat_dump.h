@@ -1,7 +1,9 @@
 // Crash handling and minidumps. Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are caught on an
 // alternate stack and described as the exception records the rest of the system knows (codes such as
 // 0xC0000005, access violation). A filter set by the program decides what happens: typically it writes a
-// minidump, and control then returns to the guarded call as an exception would. Minidumps are written by
+// minidump, and either ends the process itself or lets control return to the guarded call as an exception
+// would. A fault inside the filter ends the process at once; a fault on another thread while a filter runs
+// waits (a minute at most) for that filter to end the process. Minidumps are written by
 // a writer thread started in advance while the thread that asked waits, with a bound.
 #ifndef PLAT_DUMP_H
 #define PLAT_DUMP_H
@@ -42,7 +44,7 @@ VXC_API bool G_PlatPrepareThread();
 VXC_API void G_PlatRemoveCrashHandler();
 // Runs pfn(pData). When a fatal signal hits this thread inside it and the filter returns
 // PLAT_EXCEPTION_EXECUTE_HANDLER, returns false with the exception's record; true when pfn returned.
-// A second fatal signal after the first ends the process at once.
+// A fatal signal after that return ends the process at once.
 VXC_API bool G_PlatRunGuarded(void (*pfn)(void*), void* pData, PLAT_EXCEPTION_RECORD_TYPE* pRecord);
 
 // Exception code of a signal and its si_code (SIGSEGV: 0xC0000005, integer division by zero: 0xC0000094, ...).

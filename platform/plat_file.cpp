@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -753,6 +755,7 @@ int G_PlatReplaceFile(const char* szTempPath, const char* szPath) {
     std::string sPath = G_PlatResolvePath(szPath);
     auto fail = [&](int nErr) {
         unlink(sTemp.c_str());
+        errno = nErr;  // the reason stays for the caller
         switch (nErr) {
             case EACCES:
             case EPERM:
@@ -800,10 +803,62 @@ int G_PlatWriteFileAtomic(const char* szPath, const void* pData, size_t nSize) {
         return VXC_RESULT_SAVE_FAILED;
     }
     bool bOK = P_WriteAll(nFd, static_cast<const char*>(pData), nSize);
-    if (close(nFd) != 0) bOK = false;
+    int nErr = bOK ? 0 : errno;
+    if (close(nFd) != 0 && bOK) {
+        bOK = false;
+        nErr = errno;
+    }
     if (!bOK) {
         unlink(sTemp.c_str());
+        errno = nErr;
         return VXC_RESULT_SAVE_FAILED;
     }
     return G_PlatReplaceFile(sTemp.c_str(), szPath);
+}
+
+namespace {
+
+// The process id of a temporary name "<name>.<pid>-<n>.tmp" of the given name; 0 when it is not one.
+long P_TempNameOwner(const char* szEntry, const std::string& sName) {
+    if (std::strncmp(szEntry, sName.c_str(), sName.size()) != 0 || szEntry[sName.size()] != '.') return 0;
+    const char* p = szEntry + sName.size() + 1;
+    long nPid = 0;
+    const char* pDigits = p;
+    for (; *p >= '0' && *p <= '9' && p - pDigits < 10; ++p) nPid = nPid * 10 + (*p - '0');
+    if (p == pDigits || *p != '-') return 0;
+    const char* pCount = ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (p == pCount || std::strcmp(p, ".tmp") != 0) return 0;
+    return nPid;
+}
+
+}  // namespace
+
+int G_PlatRemoveStaleTempFiles(const char* szPath) {
+    if (!szPath || !*szPath) return 0;
+    std::string sDir, sName;
+    P_SplitLast(P_ResolveKeepName(szPath), &sDir, &sName);
+    if (sName.empty()) return 0;
+    DIR* pDir = opendir(sDir.empty() ? "." : sDir.c_str());
+    if (!pDir) return 0;
+    int nRemoved = 0;
+    while (dirent* pEntry = readdir(pDir)) {
+        const long nPid = P_TempNameOwner(pEntry->d_name, sName);
+        if (nPid <= 0 || nPid == static_cast<long>(getpid())) continue;
+        // Only a save whose process is gone has left it; a running one may still rename it into place.
+        if (kill(static_cast<pid_t>(nPid), 0) == 0 || errno != ESRCH) continue;
+        if (unlinkat(dirfd(pDir), pEntry->d_name, 0) == 0) ++nRemoved;
+    }
+    closedir(pDir);
+    return nRemoved;
+}
+
+int G_PlatSaveFileKeepingOld(const char* szPath, const void* pData, size_t nSize) {
+    errno = 0;
+    const int nResult = G_PlatWriteFileAtomic(szPath, pData, nSize);
+    if (nResult == VXC_RESULT_OK) return nResult;
+    const int nErr = errno;
+    std::fprintf(stderr, "Cannot save \"%s\" (%s); the previous file is kept.\n",
+                 szPath ? G_PlatToPosixPath(szPath).c_str() : "", nErr ? std::strerror(nErr) : "bad file name");
+    return nResult;
 }

@@ -997,6 +997,23 @@ uint32_t G_PlatRegEndBatch(HKEY hRoot) {
 
 void G_PlatRegSetNoticeCallback(PLAT_REG_NOTICE_FUNC pCallback) { g_pNoticeCallback.store(pCallback); }
 
+std::string G_PlatRegWhyNotWritable(HKEY hRoot) {
+    if (!RootOf(hRoot)) return std::strerror(EINVAL);
+    // The first folder of the store's path that exists decides, as for a save that makes the rest.
+    std::string sDir = StoreDir();
+    while (!sDir.empty()) {
+        struct stat st {};
+        if (stat(sDir.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return std::string(std::strerror(ENOTDIR)) + ": " + sDir;
+            if (access(sDir.c_str(), W_OK) != 0) return std::string(std::strerror(errno)) + ": " + sDir;
+            return std::string();
+        }
+        const size_t nSlash = sDir.find_last_of('/');
+        sDir = nSlash == std::string::npos ? std::string() : sDir.substr(0, nSlash);
+    }
+    return std::string(std::strerror(ENOENT)) + ": " + StoreDir();
+}
+
 std::string G_PlatRegStoreFile(HKEY hRoot) {
     ROOT_STATE_TYPE* pRoot = RootOf(hRoot);
     if (!pRoot) return std::string();

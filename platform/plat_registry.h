@@ -107,6 +107,10 @@ VXC_API uint32_t G_PlatRegEndBatch(HKEY hRoot);
 typedef void (*PLAT_REG_NOTICE_FUNC)(const char* szNotice);
 VXC_API void G_PlatRegSetNoticeCallback(PLAT_REG_NOTICE_FUNC pCallback);
 
+// Why changes to a root's store cannot be saved now: empty when they can (its folder exists and may be
+// written, or can be made), otherwise the reason and the folder ("Permission denied: /home/a/.config/vxc10").
+VXC_API std::string G_PlatRegWhyNotWritable(HKEY hRoot);
+
 // POSIX path of a root's store file ("" for an unknown root), from the current environment.
 VXC_API std::string G_PlatRegStoreFile(HKEY hRoot);
 

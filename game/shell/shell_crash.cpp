@@ -13,9 +13,10 @@ extern "C" {
 #include "core/vxc_file.h"
 #include "core/vxc_log.h"
 #include "core/vxc_registry.h"
-#include "core/vxc_strfunc.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
+#include "platform/plat_crash.h"
+#include "platform/plat_file.h"
 #include "platform/plat_process.h"
 
 #ifndef SHELL_WEB_HOST
@@ -110,35 +111,36 @@ char* G_ReadDumpAsBase64() {
     return szOut;
 }
 
+size_t G_ComposeBugReport(char* szOut, size_t nSize, const char* szError, const char* szLog, const char* szBase64) {
+    if (!szOut || nSize == 0) return 0;
+    szOut[0] = '\0';
+    const char* const aParts[] = {SHELL_CRASH_VERSION,
+                                  "\r\n\r\nError: ",
+                                  szError ? szError : "",
+                                  "\r\n\r\nSystem Info:",
+                                  "...\r\n",
+                                  "\r\n\r\n",
+                                  "#### LOG ####\r\n\r\n",
+                                  szLog && szLog[0] ? szLog : "[No log attached]",
+                                  "\r\n\r\n",
+                                  "#### USER ####\r\n\r\n",
+                                  SHELL_COMMENTS_MARKER,
+                                  "\r\n\r\n",
+                                  "#### DUMP ####\r\n\r\n",
+                                  szBase64 ? szBase64 : "[No dump attached]",
+                                  "\r\n\r\n"};
+    size_t nLength = 0;
+    for (const char* szPart : aParts) nLength = G_PlatCrashAppend(szOut, nSize, szPart);
+    return nLength;
+}
+
 char* G_BuildBugReport(const char* szError) {
     char* szReport = new (std::nothrow) char[SHELL_REPORT_SIZE];
     if (!szReport) return nullptr;
-    szReport[0] = '\0';
-    G_StrCat(szReport, SHELL_CRASH_VERSION);
-    G_StrCat(szReport, "\r\n\r\nError: ");
-    G_StrCat(szReport, szError ? szError : "");
-    G_StrCat(szReport, "\r\n\r\nSystem Info:");
-    G_StrCat(szReport, "...\r\n");
-    G_StrCat(szReport, "\r\n\r\n");
-    G_StrCat(szReport, "#### LOG ####\r\n\r\n");
     const char* szLog = g_pConsole && g_pConsole->GetLog() ? g_pConsole->GetLog()->GetTextCStr() : nullptr;
-    if (szLog && szLog[0]) {
-        G_StrCat(szReport, szLog);
-        G_StrCat(szReport, "\r\n\r\n");
-    } else {
-        G_StrCat(szReport, "[No log attached]\r\n\r\n");
-    }
-    G_StrCat(szReport, "#### USER ####\r\n\r\n");
-    G_StrCat(szReport, SHELL_COMMENTS_MARKER);
-    G_StrCat(szReport, "\r\n\r\n");
-    G_StrCat(szReport, "#### DUMP ####\r\n\r\n");
-    if (char* szDump = G_ReadDumpAsBase64()) {
-        G_StrCat(szReport, szDump);
-        G_StrCat(szReport, "\r\n\r\n");
-        G_FreeBugText(szDump);
-    } else {
-        G_StrCat(szReport, "[No dump attached]\r\n\r\n");
-    }
+    char* szDump = G_ReadDumpAsBase64();
+    G_ComposeBugReport(szReport, SHELL_REPORT_SIZE, szError, szLog, szDump);
+    G_FreeBugText(szDump);
     return szReport;
 }
 
@@ -166,11 +168,10 @@ void G_SendBugReport(PLAT_HWND) {
     const std::string sFolder = UserFolder(true);
     if (sFolder.empty()) return;
     const std::string sLog = sFolder + "\\" + kBugLog;
-    CFile file;
-    if (!file.Open(sLog.c_str(), "w+t")) return;
+    // Replaced whole or not at all: a report that cannot be saved is not sent (the submitter would read the
+    // previous one).
     const char* szReport = g_pBugDialogRecord->szReport;
-    file.Write(szReport, 1, strlen(szReport));
-    file.Close();
+    if (G_PlatSaveFileKeepingOld(sLog.c_str(), szReport, strlen(szReport)) != VXC_RESULT_OK) return;
 
     char szModule[1024] = {};
     if (G_GetModuleFile(szModule, sizeof(szModule)) != VXC_RESULT_OK) return;

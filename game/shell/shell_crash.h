@@ -24,6 +24,12 @@ constexpr const char* SHELL_COMMENTS_MARKER = "$(USER_COMMENTS)";
 // The submitter's fixed name and e-mail values.
 constexpr const char* SHELL_SUBMIT_NAME = "SOM Demo Binary";
 constexpr const char* SHELL_SUBMIT_EMAIL = "radaderidevaz";
+// The error text of a crash without a text of its own (a fatal signal, an exception of unknown kind).
+constexpr const char* SHELL_CRASH_UNCAUGHT = "An uncaught Win32 exception has occured.";
+// The program's bug-report mode: "<program> -bugreport <report file>" shows the bug dialog for that report.
+constexpr const char* SHELL_BUG_REPORT_SWITCH = "-bugreport";
+// The report a crashed run leaves for the bug dialog, in the per-user folder.
+constexpr const char* SHELL_PENDING_REPORT = "bug.log.pending";
 
 // What the bug dialog shows; the report is writable (the comments go into it). Not owned.
 struct BUG_DIALOG_TYPE {
@@ -39,6 +45,11 @@ extern BUG_DIALOG_TYPE* g_pBugDialogRecord;
 int G_WriteCrashDump(EXCEPTION_POINTERS_TYPE* pPointers);
 // A new report buffer with the whole report for the error text (null: empty), or null without memory.
 char* G_BuildBugReport(const char* szError);
+// Writes the report's parts into the buffer of nSize bytes (cut to fit): the version, the error (null:
+// empty), the log (null or empty: "[No log attached]"), the comments' marker and the dump's base64 text
+// (null: "[No dump attached]"). Allocates nothing, so the crash path after a fatal signal uses it too.
+// The report's length.
+size_t G_ComposeBugReport(char* szOut, size_t nSize, const char* szError, const char* szLog, const char* szBase64);
 // A new buffer with the base64 text of "dump.dmp" (72 characters a line, each line ended by a line feed),
 // or null: no folder, no file, a file above SHELL_DUMP_ATTACH_MAX bytes, no memory, or a read failure.
 char* G_ReadDumpAsBase64();
@@ -75,5 +86,27 @@ const PLAT_DIALOG_TEMPLATE_TYPE* G_GetBugDialogTemplate();
 // presses the controls as a user would. Null: the user answers.
 typedef void (*BUG_DIALOG_HOOK)(PLAT_HWND hDlg);
 void G_SetBugDialogHook(BUG_DIALOG_HOOK pfnHook);
+
+
+// ----- After a fatal signal -----
+// The faulted process may hold any lock (window system, GL driver, sound library, allocator), so from the
+// signal on it calls none of them: it writes "dump.dmp", "console.log" and the report with system calls
+// from buffers made in advance, starts the program again in its bug-report mode for the dialog, and ends.
+
+// Makes, while the program is whole, what that path needs: the per-user folder's paths, the program to
+// start and the buffers. Called at start-up (again whenever the folders or the program path change).
+void G_PrepareSignalCrashPath();
+// The crash path of a fatal signal, on the thread it hit: the dump; "console.log" when the general start-up
+// step is done; the report (as G_BuildBugReport builds it) saved as SHELL_PENDING_REPORT; the program
+// started with SHELL_BUG_REPORT_SWITCH and the report's path (when it cannot be started, the error goes to
+// standard error); then the process ends with code 0. Settings are not saved and nothing is shut down.
+// Returns (PLAT_EXCEPTION_CONTINUE_SEARCH) only when nothing was prepared.
+int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers);
+// The program that path starts (Windows-form or POSIX path); null: this program's own file. For tests.
+void G_SetBugReportProgram(const char* szPath);
+// The bug-report mode: shows the bug dialog for the report file (its error text taken from the report),
+// which sends it as after any crash, then removes the file. Without a display the error goes to standard
+// error. Always 0.
+int G_RunBugReport(const char* szReportPath);
 
 #endif

@@ -2,6 +2,7 @@
 #include "game/shell/shell_settings.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/vxc_console.h"
 #include "core/vxc_cvar.h"
@@ -12,6 +13,7 @@
 #include "game/shell/shell_dirs.h"
 #include "game/shell/shell_subsystems.h"
 #include "game/shell/shell_log.h"
+#include "platform/plat_registry.h"
 
 namespace {
 // The directory texts themselves; the default of a directory is its own storage. The directories are
@@ -391,6 +393,17 @@ int G_ResetUserSettings() {
     if (!g_pVarManager) return 0;
     ResetScope(0);
     G_ResetUserData();
+    return VXC_RESULT_OK;
+}
+
+int G_SaveSettingsAtShutdown() {
+    const std::string sWhy = G_PlatRegWhyNotWritable(HKEY_LOCAL_MACHINE);
+    if (!sWhy.empty()) {
+        G_ShellSayF("Save Settings: Cannot write the settings (%s); no value was saved.\r\n", sWhy.c_str());
+        return VXC_RESULT_NO_ACCESS;
+    }
+    G_SaveProgramSettings();
+    G_SaveUserSettings();
     return VXC_RESULT_OK;
 }
 

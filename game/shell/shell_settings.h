@@ -93,6 +93,11 @@ int G_SaveUserDefaults();
 int G_LoadUserSettings();
 int G_ResetUserSettings();
 
+// The shut-down's save of both scopes. A store that cannot be written is reported once, with the reason
+// ("Save Settings: Cannot write the settings (<reason>: <folder>); no value was saved."), and nothing is
+// tried: 6. Otherwise the program scope, then the user scope: 1.
+int G_SaveSettingsAtShutdown();
+
 // "input_keys" alone. Save: the write result or the failing code of creating the user key. Load: 1, or 23
 // without the user key (a bad value gives the defaults). Reset: 1.
 int G_SaveUserData();

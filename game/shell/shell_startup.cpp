@@ -45,7 +45,6 @@ namespace {
 const char* const kSeparator = "================================================================================";
 const char* const kAppFolder = "Tessivar";
 const char* const kAppSubFolder = "somnara_demo";
-const char* const kUncaught = "An uncaught Win32 exception has occured.";
 
 // What a fatal start-up step throws; its dump is already written.
 struct FATAL_STEP_TYPE {
@@ -73,9 +72,12 @@ void KeepEarlyNotice(const char* szNotice) {
     if (EarlyNotices().empty() || EarlyNotices().back() != '\n') EarlyNotices() += "\r\n";
 }
 
-// Every fatal signal that reaches the top-level scope leaves its dump before anything unwinds.
+// A fatal signal, on whichever thread it hit: the interrupted code may hold the window system's, the GL
+// driver's, the sound library's or the allocator's locks, so the process neither unwinds nor shuts down.
+// The crash path writes the dump, the log and the report, starts the bug dialog in a fresh process and
+// ends this one. Only when that path could not be prepared does the handler of the top-level scope run.
 int CrashFilter(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
-    G_WriteCrashDump(pPointers);
+    if (G_RunSignalCrashPath(pPointers) == PLAT_EXCEPTION_CONTINUE_SEARCH) G_WriteCrashDump(pPointers);
     return PLAT_EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -177,7 +179,7 @@ void HandleFatal() {
         return;
     }
     const char* szStored = G_GetGlobalExceptionString();
-    const std::string sText = nCode == 0 || !szStored ? kUncaught : szStored;
+    const std::string sText = nCode == 0 || !szStored ? SHELL_CRASH_UNCAUGHT : szStored;
     // The report is built while the console still holds its log.
     char* szReport = G_BuildBugReport(sText.c_str());
     G_Shutdown();
@@ -264,8 +266,7 @@ void G_CheckFirstRun() {
 
 void G_Shutdown() {
     if (g_bInitGeneral) {
-        G_SaveProgramSettings();
-        G_SaveUserSettings();
+        G_SaveSettingsAtShutdown();
         char szPath[1024] = {};
         if (G_GetAppDataDir(szPath, sizeof(szPath)) == VXC_RESULT_OK) {
             std::string sFolder = std::string(szPath) + "\\" + kAppFolder + "\\" + kAppSubFolder;
@@ -313,6 +314,7 @@ int WinMain(void* hInstance, void*, const char* szCmdLine, int) {
     G_PlatRegSetNoticeCallback(KeepEarlyNotice);
     g_hInstance = hInstance;
     G_PlatInstallCrashHandler(CrashFilter);
+    G_PrepareSignalCrashPath();
     G_PlatCatchTermSignals();
     RUN_TYPE run = {szCmdLine, false};
     PLAT_EXCEPTION_RECORD_TYPE record = {};

@@ -201,17 +201,26 @@ bool IsReplaceable(const std::string& sPath) {
 
 }  // namespace
 
+namespace {
+const char* const kSavedExt[3] = {".vmp", ".vxm", ".vlf"};
+}  // namespace
+
+void G_RemoveMapSaveLeftovers(const char* szBase) {
+    if (!szBase || !*szBase) return;
+    for (const char* szExt : kSavedExt) G_PlatRemoveStaleTempFiles((std::string(szBase) + szExt).c_str());
+}
+
 int G_SaveGameMap() {
     if (!g_bMapLoaded || !g_pGameMap) return 25;
     if (!g_pszMapDir) return 0;
     const std::string sFolder = std::string(g_pszMapDir) + "\\" + g_szMapTitle + "\\";
     const std::string sBase = sFolder + g_szMapTitle;
-    static const char* const kExt[3] = {".vmp", ".vxm", ".vlf"};
+    G_RemoveMapSaveLeftovers(sBase.c_str());
     // The three files are written beside their places under temporary names; only when all three were
     // written do they replace the map's files, so a failed save changes no map file.
     std::string aTemp[3], aFinal[3];
     for (int i = 0; i < 3; ++i) {
-        aFinal[i] = sBase + kExt[i];
+        aFinal[i] = sBase + kSavedExt[i];
         aTemp[i] = G_PlatTempFileName(aFinal[i].c_str());
     }
     bool bOk = IsReplaceable(aFinal[0]) && IsReplaceable(aFinal[1]) && IsReplaceable(aFinal[2]) &&

@@ -123,6 +123,7 @@ int LoadGameMap(const char* szTitle) {
     std::strncpy(g_szMapTitle, szTitle, MAP_TITLE_SIZE - 1);
     g_szMapTitle[MAP_TITLE_SIZE - 1] = '\0';
 
+    G_RemoveMapSaveLeftovers((sFolder + szTitle).c_str());
     int nResult = BuildMap(g_pGameMap, sFolder, szTitle);
     if (nResult == 1) {
         const std::string sBase = sFolder + szTitle;

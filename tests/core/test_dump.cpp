@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -307,4 +310,60 @@ TEST(Dump, StackOverflowOnAnotherThreadLeavesItsDumpAndEndsTheProcess) {
     ASSERT_FALSE(sId.empty());
     // The dump describes the thread that faulted, not the main thread.
     EXPECT_EQ(dump.U32(dump.Rva(kThreadList) + 4), static_cast<uint32_t>(std::stoul(sId)));
+}
+
+namespace {
+
+int FaultingFilter(PLAT_EXCEPTION_POINTERS_TYPE*) {
+    *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x40)) = 1;
+    return PLAT_EXCEPTION_EXECUTE_HANDLER;
+}
+
+std::atomic<pid_t> s_nSecondThread{0};
+
+// True once the thread sleeps in a system call (the handler's wait), looked up for at most 20 s.
+bool WaitUntilAsleep(pid_t nThread) {
+    const std::string sPath = "/proc/self/task/" + std::to_string(nThread) + "/syscall";
+    for (int i = 0; i < 2000; ++i) {
+        const std::string s = vxtest::ReadFileBytes(sPath);
+        const long nCall = s.empty() ? -1 : std::strtol(s.c_str(), nullptr, 10);
+        if (nCall == SYS_clock_nanosleep || nCall == SYS_nanosleep) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The crash path of the first fault: a second thread faults meanwhile; once it waits, this path ends the
+// process with its own code.
+int SlowCrashPath(PLAT_EXCEPTION_POINTERS_TYPE*) {
+    std::thread([] {
+        s_nSecondThread.store(static_cast<pid_t>(syscall(SYS_gettid)));
+        *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x50)) = 1;
+    }).detach();
+    while (s_nSecondThread.load() == 0) std::this_thread::yield();
+    _exit(WaitUntilAsleep(s_nSecondThread.load()) ? 7 : 8);
+}
+
+}  // namespace
+
+// A fault inside the crash path itself ends the process at once, by that fault's signal.
+TEST(Dump, AFaultInsideTheCrashPathEndsAtOnce) {
+    const int nStatus = InChild([] {
+        if (!G_PlatInstallCrashHandler(FaultingFilter)) _exit(3);
+        raise(SIGABRT);
+        _exit(4);
+    });
+    ASSERT_TRUE(WIFSIGNALED(nStatus)) << "exit code " << (WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1);
+    EXPECT_EQ(WTERMSIG(nStatus), SIGSEGV);
+}
+
+// A fault on another thread while the crash path runs does not cut that path short: the thread waits.
+TEST(Dump, AFaultOnAnotherThreadWaitsForTheCrashPath) {
+    const int nStatus = InChild([] {
+        if (!G_PlatInstallCrashHandler(SlowCrashPath)) _exit(3);
+        raise(SIGABRT);
+        _exit(4);
+    });
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "signal " << (WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0);
+    EXPECT_EQ(WEXITSTATUS(nStatus), 7);
 }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,4 +160,34 @@ TEST_F(LogTest, SaveTextWritesExactlyTheLogBytes) {
 
     EXPECT_EQ(log.SaveText(dir.File("missing/dir/console.log").c_str()), 0);
     EXPECT_EQ(log.SaveText(nullptr), 0);
+}
+
+// A log that cannot be saved whole (a full disk, here a file-size limit of 4096 bytes) leaves the previous
+// file as it was, no temporary file beside it, and says so on standard error.
+TEST_F(LogTest, SaveTextThatCannotCompleteKeepsThePreviousFile) {
+    vxtest::TempDir dir;
+    const std::string sPath = dir.File("console.log");
+    ASSERT_TRUE(vxtest::WriteFileBytes(sPath, "the previous run's log"));
+    const std::string sErr = dir.File("stderr.txt");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int nFd = open(sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(nFd, 2);
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        CLog log(0);
+        log.Print(std::string(10000, 'x').c_str(), false);
+        _exit(log.SaveText(sPath.c_str()) == 0 ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+    EXPECT_EQ(vxtest::ReadFileBytes(sPath), "the previous run's log");
+    EXPECT_EQ(vxtest::ReadFileBytes(sErr), "Cannot save \"" + sPath + "\" (File too large); the previous file is kept.\n");
+    std::vector<std::string> aNames;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) aNames.push_back(entry.path().filename());
+    std::sort(aNames.begin(), aNames.end());
+    EXPECT_EQ(aNames, (std::vector<std::string>{"console.log", "stderr.txt"}));
 }

@@ -3,6 +3,8 @@
 extern "C" {
 #include <b64/cdecode.h>
 }
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +13,13 @@ extern "C" {
 #include <string>
 #include <thread>
 
+#include <csignal>
+
+#include "core/vxc_init.h"
 #include "core/vxc_registry.h"
 #include "game/shell/shell_crash.h"
 #include "game/shell/shell_settings.h"
+#include "game/shell/shell_startup.h"
 #include "platform/plat_dialog.h"
 #include "platform/plat_dump.h"
 #include "platform/plat_image.h"
@@ -406,4 +412,187 @@ TEST_F(CrashSendTest, SendWritesTheCommentsCancelAndCloseWriteNothing) {
         EXPECT_EQ(vxtest::ReadFileBytes(BugLogPath()), sExpected);
     }
     G_SetBugDialogHook(nullptr);
+}
+
+// ----- After a fatal signal -----
+
+namespace {
+
+// What the fake program beside the stand-in program path records: its arguments, one a line, and a copy of
+// the report file it was given (taken before it could go).
+const char* const kFakeProgram =
+    "#!/bin/sh\n"
+    "d=$(dirname \"$0\")\n"
+    "cp \"$2\" \"$d/report.tmp\" 2>/dev/null\n"
+    "printf '%s\\n' \"$@\" > \"$d/args.tmp\"\n"
+    "mv \"$d/report.tmp\" \"$d/report\" 2>/dev/null\n"
+    "mv \"$d/args.tmp\" \"$d/args\"\n";
+
+int s_nChildSignal = 0;
+
+int RunCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) { return G_RunSignalCrashPath(pPointers); }
+
+void RaiseChildSignal(void*) {
+    if (s_nChildSignal == SIGSEGV) *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x30)) = 1;
+    raise(s_nChildSignal);
+}
+
+}  // namespace
+
+class SignalCrashTest : public CrashTest {
+protected:
+    void SetUp() override {
+        CrashTest::SetUp();
+        std::filesystem::create_directories(m_Dir.File("bin"));
+        const std::string sProgram = m_Dir.File("bin/somnara_demo.x86_64");
+        ASSERT_TRUE(vxtest::WriteFileBytes(sProgram, kFakeProgram));
+        std::filesystem::permissions(sProgram, std::filesystem::perms::owner_all);
+        G_SetBugReportProgram(sProgram.c_str());
+    }
+    void TearDown() override {
+        G_SetBugReportProgram(nullptr);
+        CrashTest::TearDown();
+    }
+    // Waits for a file the fake program writes last (at most 60 s); empty when it never came.
+    std::string WaitForFile(const std::string& sPath) const {
+        for (int i = 0; i < 1200; ++i) {
+            if (std::filesystem::exists(sPath)) return vxtest::ReadFileBytes(sPath);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "";
+    }
+};
+
+// Each fatal signal, faulting or sent, in a child that has started its general step: the dump, the log
+// and the report are written, the program is started again in its bug-report mode, and the child ends
+// with code 0 without shutting anything down.
+class SignalCrashPath : public SignalCrashTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalCrashPath, WritesDumpLogAndReportStartsTheDialogProgramAndEnds) {
+    const int nSignal = GetParam();
+    ClearLog();
+    g_pConsole->GetLog()->Print("line before the crash\r\n", true);
+    const std::string sLogText = LogText();
+    pid_t pid = fork();
+    if (pid == 0) {
+        s_nChildSignal = nSignal;
+        g_bInitGeneral = true;
+        G_SetGlobalExceptionCode(0);
+        if (!G_PlatInstallCrashHandler(RunCrashPath)) _exit(3);
+        G_PrepareSignalCrashPath();
+        PLAT_EXCEPTION_RECORD_TYPE record = {};
+        G_PlatRunGuarded(RaiseChildSignal, nullptr, &record);
+        _exit(4);  // the crash path never comes back
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "signal " << (WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0);
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+
+    const std::string sArgs = WaitForFile(m_Dir.File("bin/args"));
+    const std::string sPending = UserFolder() + "/" + SHELL_PENDING_REPORT;
+    EXPECT_EQ(sArgs, std::string(SHELL_BUG_REPORT_SWITCH) + "\n" + sPending + "\n");
+    const std::string sDump = vxtest::ReadFileBytes(UserFolder() + "/dump.dmp");
+    ASSERT_GT(sDump.size(), 32u);
+    EXPECT_EQ(sDump.substr(0, 4), "MDMP");
+    const uint32_t nCode = G_PlatSignalToExceptionCode(nSignal, nSignal == SIGSEGV ? static_cast<int>(SEGV_MAPERR) : static_cast<int>(SI_TKILL));
+    const std::string sCode(reinterpret_cast<const char*>(&nCode), 4);
+    EXPECT_NE(sDump.find(sCode), std::string::npos);
+    EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/console.log"), sLogText);
+    // The report as the ordinary path builds it, with the dump just written.
+    const std::string sReport = vxtest::ReadFileBytes(m_Dir.File("bin/report"));
+    EXPECT_EQ(sReport, BuildReport(SHELL_CRASH_UNCAUGHT));
+    EXPECT_NE(sReport.find("line before the crash"), std::string::npos);
+    EXPECT_EQ(sReport.find("[No dump attached]"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/bug.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalCrashPath, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL));
+
+// Without a program to start, the error still reaches the person: on standard error.
+TEST_F(SignalCrashTest, WithoutTheProgramTheErrorGoesToStandardError) {
+    G_SetBugReportProgram(m_Dir.File("nowhere/somnara_demo.x86_64").c_str());
+    const std::string sErr = m_Dir.File("stderr.txt");
+    pid_t pid = fork();
+    if (pid == 0) {
+        const int nFd = open(sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(nFd, 2);
+        s_nChildSignal = SIGABRT;
+        G_SetGlobalExceptionCode(0);
+        if (!G_PlatInstallCrashHandler(RunCrashPath)) _exit(3);
+        G_PrepareSignalCrashPath();
+        RaiseChildSignal(nullptr);
+        _exit(4);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+    EXPECT_EQ(vxtest::ReadFileBytes(sErr), std::string(SHELL_CRASH_UNCAUGHT) + "\n");
+    EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/dump.dmp").substr(0, 4), "MDMP");
+}
+
+namespace {
+std::string s_sSeenReport;
+void SendFromHook(PLAT_HWND hDlg) {
+    s_sHookError = TextOf(Item(hDlg, 1218));
+    s_sSeenReport = TextOf(Item(hDlg, 1224)).substr(0, 64);
+    G_PlatSetWindowText(Item(hDlg, 1230), "my comment");
+    G_PlatSendMessage(hDlg, WM_COMMAND, 1221, 0);
+}
+}  // namespace
+
+// The bug-report mode: the dialog shows the report left behind, with its error; Send writes "bug.log" with
+// the comments; the left report goes either way.
+TEST_F(CrashTest, TheBugReportModeShowsTheLeftReportAndRemovesIt) {
+    std::filesystem::create_directories(UserFolder());
+    const std::string sPending = UserFolder() + "/" + SHELL_PENDING_REPORT;
+    char aReport[4096];
+    const size_t nReport = G_ComposeBugReport(aReport, sizeof(aReport), "Stored error, with text.", "log\r\n", nullptr);
+    ASSERT_TRUE(vxtest::WriteFileBytes(sPending, std::string(aReport, nReport)));
+    G_SetBugDialogHook(SendFromHook);
+    EXPECT_EQ(G_RunBugReport(sPending.c_str()), 0);
+    G_SetBugDialogHook(nullptr);
+    EXPECT_EQ(s_sHookError, "Stored error, with text.");
+    EXPECT_EQ(s_sSeenReport, std::string(aReport).substr(0, 64));
+    std::string sExpected(aReport, nReport);
+    sExpected.replace(sExpected.find(SHELL_COMMENTS_MARKER), 16, "my comment");
+    EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/bug.log"), sExpected);
+    EXPECT_FALSE(std::filesystem::exists(sPending));
+    // A report that is not there: said on standard error, nothing shown.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(G_RunBugReport(sPending.c_str()), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Cannot read the bug report"), std::string::npos);
+}
+
+// "bug.log" is replaced whole or not at all: when the new one cannot be written the old one stays, the
+// failure is said on standard error, and the submitter is not started with the old report.
+TEST_F(CrashSendTest, ABugLogThatCannotBeSavedKeepsThePreviousOne) {
+    PlantSubmitter();
+    std::filesystem::create_directories(std::filesystem::path(BugLogPath()).parent_path());
+    ASSERT_TRUE(vxtest::WriteFileBytes(BugLogPath(), "previous report"));
+    int aPipe[2];
+    ASSERT_EQ(pipe(aPipe), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        struct rlimit limit = {16, 16};  // a disk with room for 16 bytes (standard error goes to a pipe)
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        dup2(aPipe[1], 2);
+        g_pBugDialogRecord = &m_Record;
+        G_SendBugReport(nullptr);
+        _exit(0);
+    }
+    close(aPipe[1]);
+    std::string sErr;
+    char aBuffer[256];
+    for (ssize_t n; (n = read(aPipe[0], aBuffer, sizeof(aBuffer))) > 0;) sErr.append(aBuffer, static_cast<size_t>(n));
+    close(aPipe[0]);
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_EQ(vxtest::ReadFileBytes(BugLogPath()), "previous report");
+    EXPECT_NE(sErr.find("Cannot save \"" + BugLogPath() + "\" (File too large); the previous file is kept."), std::string::npos) << sErr;
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("bin/args")));
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BugLogPath()).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }

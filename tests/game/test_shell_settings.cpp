@@ -1,6 +1,11 @@
 // Settings: the first-run layout of the store, loading with its messages, validation and the texture
 // mappings.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -275,4 +280,31 @@ TEST(SettingsNoManager, EveryOperationNeedsTheVariableManager) {
     EXPECT_EQ(G_LoadUserSettings(), 0);
     EXPECT_EQ(G_ResetUserSettings(), 0);
     EXPECT_EQ(G_ValidateSettings(), 0);
+}
+
+// A settings folder that may not be written at shut-down: one line with the reason, not one per value, and
+// nothing tried. (Root is bound by file modes only after giving up its rights, in a child.)
+TEST_F(SettingsTest, AReadOnlyStoreAtShutDownIsReportedOnceWithTheReason) {
+    ASSERT_EQ(G_SaveSettingsAtShutdown(), 1);
+    const std::string sStore = m_Dir.File("config") + "/vxc10";
+    const std::string sBefore = vxtest::ReadFileBytes(sStore + "/HKEY_LOCAL_MACHINE.reg");
+    ASSERT_FALSE(sBefore.empty());
+    ASSERT_EQ(chmod(m_Dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(m_Dir.File("config").c_str(), 0755), 0);
+    ASSERT_EQ(chmod(sStore.c_str(), 0555), 0);
+    const std::string sLine =
+        "Save Settings: Cannot write the settings (Permission denied: " + sStore + "); no value was saved.\r\n";
+    ClearLog();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        if (G_SaveSettingsAtShutdown() != 6) _exit(3);
+        _exit(LogText() == sLine ? 0 : 4);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    chmod(sStore.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0) << "4: the log was not exactly " << sLine;
+    EXPECT_EQ(vxtest::ReadFileBytes(sStore + "/HKEY_LOCAL_MACHINE.reg"), sBefore);
 }

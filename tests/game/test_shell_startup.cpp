@@ -454,16 +454,13 @@ TEST(ShellProgram, ASecondStartAsksTheFirstAndEnds) {
 
 namespace {
 
-// What the child saw when its bug dialog came up, written beside its data folder for the parent.
-void RecordAndCancelBugDialog(PLAT_HWND hDlg) {
-    const char* szData = getenv("XDG_DATA_HOME");
-    const std::string sUser = std::string(szData ? szData : ".") + "/Tessivar/somnara_demo/";
-    std::string sSeen;
-    sSeen += std::filesystem::exists(sUser + "console.log") ? "log " : "nolog ";
-    sSeen += g_pBugDialogRecord && g_pBugDialogRecord->szReport ? g_pBugDialogRecord->szReport : "";
-    vxtest::WriteFileBytes(std::string(szData ? szData : ".") + "/seen.txt", sSeen);
-    G_PlatSendMessage(hDlg, WM_COMMAND, 1222, 0);
-}
+// The program the crash path starts for the bug dialog: a stand-in beside the data folder that keeps what it
+// was given (its arguments and the report) for the parent.
+const char* const kDialogStandIn =
+    "#!/bin/sh\n"
+    "d=$(dirname \"$0\")\n"
+    "{ printf '%s\\n' \"$@\"; [ -f \"$d/data/Tessivar/somnara_demo/console.log\" ] && echo log; cat \"$2\"; } > \"$d/seen.tmp\"\n"
+    "mv \"$d/seen.tmp\" \"$d/seen.txt\"\n";
 
 void WriteToNull(void*) { *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x10)) = 1; }
 
@@ -471,7 +468,9 @@ void WriteToNull(void*) { *reinterpret_cast<volatile int*>(static_cast<uintptr_t
 
 // Run only by the test below, in a process of its own: the first frame writes through a null pointer.
 TEST(ShellCrashChild, DISABLED_NullWriteInAFrame) {
-    G_SetBugDialogHook(RecordAndCancelBugDialog);
+    const char* szData = getenv("XDG_DATA_HOME");
+    const std::string sStandIn = std::filesystem::path(szData ? szData : ".").parent_path() / "dialog.sh";
+    G_SetBugReportProgram(sStandIn.c_str());
     G_SetBeforePresentHook(WriteToNull, nullptr);
     static int s_nInstance = 0;
     const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
@@ -492,6 +491,8 @@ TEST(ShellProgram, AFaultInTheMainLoopLeavesADumpAReportAndTheBugDialog) {
     aEnvPtrs.push_back(nullptr);
     char szSelf[PATH_MAX] = {};
     ASSERT_GT(readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1), 0);
+    ASSERT_TRUE(vxtest::WriteFileBytes(dir.File("dialog.sh"), kDialogStandIn));
+    std::filesystem::permissions(dir.File("dialog.sh"), std::filesystem::perms::owner_all);
     std::string sFilter = "--gtest_filter=ShellCrashChild.DISABLED_NullWriteInAFrame";
     std::string sDisabled = "--gtest_also_run_disabled_tests";
     char* aArgs[] = {szSelf, sFilter.data(), sDisabled.data(), nullptr};
@@ -503,9 +504,9 @@ TEST(ShellProgram, AFaultInTheMainLoopLeavesADumpAReportAndTheBugDialog) {
     posix_spawn_file_actions_destroy(&actions);
     int nStatus = 0;
     ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
-    // The handler ran to its end: WinMain returned 0 after the dialog.
+    // The crash path ended the process with code 0 without going back to WinMain.
     ASSERT_TRUE(WIFEXITED(nStatus)) << nStatus;
-    EXPECT_EQ(WEXITSTATUS(nStatus), 42);
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
 
     const std::string sUser = dir.File("data") + "/Tessivar/somnara_demo/";
     const std::string sDump = vxtest::ReadFileBytes(sUser + "dump.dmp");
@@ -513,10 +514,16 @@ TEST(ShellProgram, AFaultInTheMainLoopLeavesADumpAReportAndTheBugDialog) {
     EXPECT_LE(sDump.size(), 393216u);
     EXPECT_EQ(sDump.substr(0, 4), "MDMP");
     EXPECT_NE(sDump.find(std::string("\x05\x00\x00\xC0", 4)), std::string::npos);  // an access violation
-    // When the dialog came, the shut-down had already saved the log; the report holds it and the dump.
-    const std::string sSeen = vxtest::ReadFileBytes(dir.File("data") + "/seen.txt");
-    ASSERT_EQ(sSeen.substr(0, 4), "log ");
-    const std::string sReport = sSeen.substr(4);
+    // The dialog's program was started with the report after the log was saved; the report holds the log
+    // and the dump.
+    std::string sSeen;
+    for (int i = 0; i < 1200 && sSeen.empty(); ++i) {
+        sSeen = vxtest::ReadFileBytes(dir.File("seen.txt"));
+        if (sSeen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string sHead = "-bugreport\n" + sUser + "bug.log.pending\nlog\n";
+    ASSERT_EQ(sSeen.substr(0, sHead.size()), sHead);
+    const std::string sReport = sSeen.substr(sHead.size());
     EXPECT_EQ(sReport.rfind("1.00.1007 Demo - Win32/x86\r\n\r\nError: An uncaught Win32 exception has occured.\r\n\r\n"
                             "System Info:...\r\n\r\n\r\n#### LOG ####\r\n\r\n",
                             0),
@@ -524,5 +531,5 @@ TEST(ShellProgram, AFaultInTheMainLoopLeavesADumpAReportAndTheBugDialog) {
     EXPECT_NE(sReport.find("Starting logic initialization..."), std::string::npos);
     EXPECT_NE(sReport.find("#### USER ####\r\n\r\n$(USER_COMMENTS)\r\n\r\n#### DUMP ####\r\n\r\n"), std::string::npos);
     EXPECT_EQ(sReport.find("[No dump attached]"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(sUser + "bug.log"));  // cancelled
+    EXPECT_FALSE(std::filesystem::exists(sUser + "bug.log"));  // nothing sent
 }

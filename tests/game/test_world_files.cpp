@@ -1,13 +1,17 @@
 // The map's own files: the atmosphere file applied and written back, and the current map's three-file save
 // (nothing loaded, a full save read back, a save that cannot put one file in place changing no file).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/vxc_memory.h"
 #include "engine/scene/vx_vlf.h"
@@ -229,5 +233,44 @@ INSTANTIATE_TEST_SUITE_P(
                       // A name that is not a plain file name is treated as a missing file.
                       MusicRow{1, "..", "", "Cannot load music track \"%s\\..\" - you will only hear silence.\r\n"},
                       MusicRow{1, "x\\..\\..\\a.ogg", "", "Cannot load music track \"%s\\x\\..\\..\\a.ogg\" - you will only hear silence.\r\n"}));
+
+// What saves killed between their steps left ("<map>.<ext>.<pid>-<n>.tmp" of a process that is gone) goes
+// at the next save and at the next load of that map; temporary files of running processes and every other
+// name stay.
+TEST_F(MapFiles, LeftoversOfEndedSavesGoAtTheNextSaveAndLoad) {
+    const pid_t nGone = fork();
+    if (nGone == 0) _exit(0);
+    ASSERT_EQ(nGone, waitpid(nGone, nullptr, 0));
+    const std::string sGone = std::to_string(nGone);
+    const std::string sMine = std::to_string(getpid());
+    const std::vector<std::string> aGone = {"t.vmp." + sGone + "-1.tmp", "t.vxm." + sGone + "-2.tmp", "t.vlf." + sGone + "-13.tmp"};
+    const std::vector<std::string> aKept = {"t.vmp." + sMine + "-999999.tmp",  // a save of this running process
+                                            "t.vmp.1-1.tmp",               // the first process runs
+                                            "t.vmp." + sGone + "-.tmp",   "t.vmp." + sGone + "-1.tmp.bak",
+                                            "u.vmp." + sGone + "-1.tmp",  "t.vmp" + sGone + "-1.tmp",
+                                            "t.v3d." + sGone + "-1.tmp"};
+    auto plant = [&](const std::vector<std::string>& aNames) {
+        for (const std::string& s : aNames) ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("t") + "/" + s, "x"));
+    };
+    auto names = [&] {
+        std::vector<std::string> a;
+        for (const auto& e : std::filesystem::directory_iterator(m_Dir.File("t")))
+            if (e.path().filename().string().find(".tmp") != std::string::npos) a.push_back(e.path().filename());
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+    std::vector<std::string> aWanted = aKept;
+    std::sort(aWanted.begin(), aWanted.end());
+
+    plant(aGone);
+    plant(aKept);
+    MakeCurrent();
+    ASSERT_EQ(1, G_SaveGameMap());
+    EXPECT_EQ(names(), aWanted);
+
+    plant(aGone);
+    G_RemoveMapSaveLeftovers((std::string(g_pszMapDir) + "\\t\\t").c_str());
+    EXPECT_EQ(names(), aWanted);
+}
 
 }  // namespace

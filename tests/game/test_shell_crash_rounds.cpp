@@ -1,0 +1,316 @@
+// Fatal signals sent to the running game at random moments: every round must end the game quickly with
+// "dump.dmp", "console.log", the report and the bug dialog, whatever the signal interrupted (a draw call in
+// the GL driver, the window system, the sound library). A few rounds run in the suite; the long run
+// (tools/crash_rounds.sh) runs the disabled test below with CRASH_ROUNDS rounds and prints the figures.
+#include <gtest/gtest.h>
+// After the test framework: Xlib defines short macro names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/test_util.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kMainTitle = "Somnara (Demo)";
+const char* const kDialogTitle = "Ostrovel - Somnara - Win32 Exception";
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The game beside this program, or the one CRASH_ROUNDS_GAME names (the long run may take a release build).
+std::string GameProgram() {
+    if (const char* sz = getenv("CRASH_ROUNDS_GAME")) return sz;
+    char szSelf[PATH_MAX] = {};
+    if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0) return "";
+    return (std::filesystem::path(szSelf).parent_path() / "somnara_demo.x86_64").string();
+}
+
+// The top-level windows of the display with their title and process.
+struct TOP_WINDOW_TYPE {
+    Window id;
+    std::string sTitle;
+    long nPid;
+};
+
+std::vector<TOP_WINDOW_TYPE> TopWindows(Display* pDisplay) {
+    std::vector<TOP_WINDOW_TYPE> a;
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned nChildren = 0;
+    if (!XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &root, &parent, &pChildren, &nChildren)) return a;
+    const Atom atomPid = XInternAtom(pDisplay, "_NET_WM_PID", False);
+    for (unsigned i = 0; i < nChildren; ++i) {
+        TOP_WINDOW_TYPE w = {pChildren[i], "", 0};
+        char* szName = nullptr;
+        if (XFetchName(pDisplay, w.id, &szName) && szName) {
+            w.sTitle = szName;
+            XFree(szName);
+        }
+        Atom type = 0;
+        int nFormat = 0;
+        unsigned long nItems = 0, nAfter = 0;
+        unsigned char* pData = nullptr;
+        if (XGetWindowProperty(pDisplay, w.id, atomPid, 0, 1, False, XA_CARDINAL, &type, &nFormat, &nItems, &nAfter,
+                               &pData) == Success &&
+            pData) {
+            if (nItems == 1 && nFormat == 32) w.nPid = static_cast<long>(*reinterpret_cast<unsigned long*>(pData));
+            XFree(pData);
+        }
+        a.push_back(w);
+    }
+    if (pChildren) XFree(pChildren);
+    return a;
+}
+
+std::string CmdLine(long nPid) {
+    std::string s = vxtest::ReadFileBytes("/proc/" + std::to_string(nPid) + "/cmdline");
+    for (char& c : s)
+        if (c == '\0') c = ' ';
+    return s;
+}
+
+// The window with the title whose process's command line holds the text (empty: any); 0 when none.
+TOP_WINDOW_TYPE FindWindow(Display* pDisplay, const char* szTitle, long nPid, const std::string& sCmdPart) {
+    for (const TOP_WINDOW_TYPE& w : TopWindows(pDisplay)) {
+        if (w.sTitle != szTitle) continue;
+        if (nPid && w.nPid != nPid) continue;
+        if (!sCmdPart.empty() && (w.nPid <= 0 || CmdLine(w.nPid).find(sCmdPart) == std::string::npos)) continue;
+        return w;
+    }
+    return {0, "", 0};
+}
+
+// Asks the window to close, as its close box would.
+void CloseWindow(Display* pDisplay, Window id) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(pDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(pDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(pDisplay, id, False, NoEventMask, &event);
+    XFlush(pDisplay);
+}
+
+uint32_t Get32(const std::string& s, size_t n) {
+    uint32_t v = 0;
+    if (n + 4 <= s.size()) memcpy(&v, s.data() + n, 4);
+    return v;
+}
+uint64_t Get64(const std::string& s, size_t n) {
+    uint64_t v = 0;
+    if (n + 8 <= s.size()) memcpy(&v, s.data() + n, 8);
+    return v;
+}
+
+// The file name of the module the dump's exception address lies in; outside every file mapping: the
+// code the GL driver compiled for its shaders lives in anonymous memory.
+std::string FaultModule(const std::string& sDump) {
+    const uint32_t nStreams = Get32(sDump, 8), nDir = Get32(sDump, 12);
+    uint64_t nAddress = 0;
+    uint32_t nModules = 0;
+    for (uint32_t i = 0; i < nStreams; ++i) {
+        const uint32_t nType = Get32(sDump, nDir + 12 * i), nRva = Get32(sDump, nDir + 12 * i + 8);
+        if (nType == 6) nAddress = Get64(sDump, nRva + 24);
+        if (nType == 4) nModules = nRva;
+    }
+    const uint32_t nCount = Get32(sDump, nModules);
+    for (uint32_t i = 0; i < nCount; ++i) {
+        const size_t nEntry = nModules + 4 + 108 * static_cast<size_t>(i);
+        const uint64_t nBase = Get64(sDump, nEntry);
+        const uint32_t nSize = Get32(sDump, nEntry + 8);
+        if (nAddress < nBase || nAddress >= nBase + nSize) continue;
+        const uint32_t nName = Get32(sDump, nEntry + 20);
+        const uint32_t nBytes = Get32(sDump, nName);
+        std::string sName;
+        for (uint32_t k = 0; k + 1 < nBytes && nName + 4 + k < sDump.size(); k += 2) sName += sDump[nName + 4 + k];
+        return std::filesystem::path(sName).filename().string();
+    }
+    return "anonymous memory (compiled shader code)";
+}
+
+struct ROUND_TYPE {
+    int nSignal = 0;
+    int nDelayMs = 0;
+    bool bStarted = false;     // the main window came up
+    bool bEnded = false;       // the game ended after the signal
+    int nExit = -1;
+    double fEndSeconds = -1;   // signal to the end of the game
+    double fDialogSeconds = -1;  // signal to the bug dialog on the display
+    bool bDump = false, bLog = false, bReport = false;
+    bool bDialogClosed = false;  // the dialog process ended and took its report file with it
+    std::string sModule;         // where the signal hit, from the dump
+    std::string sWhy;            // the first thing that went wrong
+};
+
+// One round with its own folders. Generous limits: a round only fails on what it waits for not coming.
+ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
+    ROUND_TYPE r;
+    r.nSignal = nSignal;
+    r.nDelayMs = nDelayMs;
+    vxtest::TempDir dir;
+    for (const char* sz : {"config", "data", "runtime"}) std::filesystem::create_directories(dir.File(sz));
+    std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
+    // The game gets this program's environment with its own folders, and the sanitizer setting the test
+    // programs carry themselves (tests/common/keep_libraries.cpp) so that its leak check cannot trip.
+    const vxtest::ScopedEnv config("XDG_CONFIG_HOME", dir.File("config"));
+    const vxtest::ScopedEnv data("XDG_DATA_HOME", dir.File("data"));
+    const vxtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
+    const char* szAsan = getenv("ASAN_OPTIONS");
+    const vxtest::ScopedEnv asan("ASAN_OPTIONS", std::string(szAsan ? szAsan : "") + (szAsan ? ":" : "") + "intercept_tls_get_addr=0");
+    std::string sProgram = GameProgram();
+    std::string sArg = "-na";
+    char* aArgs[] = {sProgram.data(), sArg.data(), nullptr};
+    // Its own output is not looked at: the round judges by files and windows.
+    pid_t pid = 0;
+    if (posix_spawn(&pid, sProgram.c_str(), nullptr, nullptr, aArgs, environ) != 0) {
+        r.sWhy = "the game could not be started";
+        return r;
+    }
+    const std::string sUser = dir.File("data") + "/Tessivar/somnara_demo/";
+    const std::string sPending = sUser + "bug.log.pending";
+    int nStatus = 0;
+    auto finish = [&](const char* szWhy) {
+        if (r.sWhy.empty() && szWhy) r.sWhy = szWhy;
+        if (!r.bEnded) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &nStatus, 0);
+        }
+        return r;
+    };
+
+    // The main window of this game, then a random while of play.
+    const auto tStart = Clock::now();
+    while (!FindWindow(pDisplay, kMainTitle, pid, "").id) {
+        if (waitpid(pid, &nStatus, WNOHANG) == pid) {
+            r.bEnded = true;
+            return finish("the game ended before its window came up");
+        }
+        if (Clock::now() - tStart > std::chrono::seconds(120)) return finish("no main window within 120 s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    r.bStarted = true;
+    // Focused, as the person playing would have it: an active game draws frame after frame (without a
+    // window manager nobody else gives the focus).
+    const TOP_WINDOW_TYPE main = FindWindow(pDisplay, kMainTitle, pid, "");
+    XWindowAttributes attributes = {};
+    while (!XGetWindowAttributes(pDisplay, main.id, &attributes) || attributes.map_state != IsViewable) {
+        if (Clock::now() - tStart > std::chrono::seconds(120)) return finish("the main window was not shown within 120 s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XSetInputFocus(pDisplay, main.id, RevertToParent, CurrentTime);
+    XSync(pDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(nDelayMs));
+
+    const auto tSignal = Clock::now();
+    kill(pid, nSignal);
+    while (waitpid(pid, &nStatus, WNOHANG) != pid) {
+        if (Clock::now() - tSignal > std::chrono::seconds(60)) return finish("the game still ran 60 s after the signal");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    r.bEnded = true;
+    r.fEndSeconds = Seconds(Clock::now() - tSignal);
+    r.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -WTERMSIG(nStatus);
+
+    TOP_WINDOW_TYPE dialog = {0, "", 0};
+    while (!(dialog = FindWindow(pDisplay, kDialogTitle, 0, sPending)).id) {
+        if (Clock::now() - tSignal > std::chrono::seconds(60)) return finish("no bug dialog within 60 s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    r.fDialogSeconds = Seconds(Clock::now() - tSignal);
+    const std::string sDump = vxtest::ReadFileBytes(sUser + "dump.dmp");
+    r.bDump = sDump.size() > 32 && sDump.compare(0, 4, "MDMP") == 0;
+    r.sModule = r.bDump ? FaultModule(sDump) : "";
+    r.bLog = vxtest::ReadFileBytes(sUser + "console.log").find("~ Program Initialization ~") != std::string::npos;
+    const std::string sReport = vxtest::ReadFileBytes(sPending);
+    r.bReport = sReport.rfind("1.00.1007 Demo - Win32/x86\r\n\r\nError: An uncaught Win32 exception has occured.", 0) == 0 &&
+                sReport.find("#### DUMP ####\r\n\r\n[No dump attached]") == std::string::npos;
+
+    // Closed as by its close box: the dialog's process ends and takes the report file with it.
+    CloseWindow(pDisplay, dialog.id);
+    const auto tClose = Clock::now();
+    while (kill(static_cast<pid_t>(dialog.nPid), 0) == 0 || std::filesystem::exists(sPending)) {
+        if (Clock::now() - tClose > std::chrono::seconds(60)) {
+            kill(static_cast<pid_t>(dialog.nPid), SIGKILL);
+            return finish("the dialog did not close within 60 s");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    r.bDialogClosed = !std::filesystem::exists(sUser + "bug.log");
+    if (!r.bDump) r.sWhy = "no dump";
+    else if (!r.bLog) r.sWhy = "no console.log";
+    else if (!r.bReport) r.sWhy = "no report with the dump";
+    else if (r.nExit != 0) r.sWhy = "exit code " + std::to_string(r.nExit);
+    else if (!r.bDialogClosed) r.sWhy = "bug.log written without Send";
+    return r;
+}
+
+const int kSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// Runs the rounds (signals in turn, random delays) and prints one line per round and a summary.
+void RunRounds(int nRounds, int nMaxDelayMs) {
+    Display* pDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(pDisplay, nullptr) << "no display";
+    // Windows of other programs come and go while they are looked at: such errors are no failure here.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const unsigned nSeed = std::random_device()();
+    std::mt19937 random(nSeed);
+    std::uniform_int_distribution<int> delay(0, nMaxDelayMs);
+    printf("seed %u\n", nSeed);
+    int nGood = 0, nWithin10 = 0;
+    double fMaxEnd = 0, fMaxDialog = 0;
+    std::map<std::string, int> aModules;
+    for (int i = 0; i < nRounds; ++i) {
+        const int nSignal = kSignals[i % 5];
+        const ROUND_TYPE r = RunRound(pDisplay, nSignal, delay(random));
+        printf("round %2d %-7s after %4d ms: game ended in %.2f s (code %d), dialog after %.2f s, hit in %s%s%s\n", i + 1,
+               sigabbrev_np(nSignal), r.nDelayMs, r.fEndSeconds, r.nExit, r.fDialogSeconds, r.sModule.c_str(),
+               r.sWhy.empty() ? "" : " - FAILED: ", r.sWhy.c_str());
+        fflush(stdout);
+        EXPECT_EQ(r.sWhy, "") << "round " << i + 1 << " signal " << nSignal;
+        if (!r.sWhy.empty()) continue;
+        ++nGood;
+        if (r.fDialogSeconds <= 10.0) ++nWithin10;
+        fMaxEnd = std::max(fMaxEnd, r.fEndSeconds);
+        fMaxDialog = std::max(fMaxDialog, r.fDialogSeconds);
+        ++aModules[r.sModule];
+    }
+    printf("%d of %d rounds whole; %d with the dialog within 10 s; longest to the game's end %.2f s, to the dialog %.2f s\n",
+           nGood, nRounds, nWithin10, fMaxEnd, fMaxDialog);
+    printf("where the signals hit:");
+    for (const auto& m : aModules) printf(" %s %d;", m.first.c_str(), m.second);
+    printf("\n");
+    XCloseDisplay(pDisplay);
+}
+
+}  // namespace
+
+// One round of each signal in the suite.
+TEST(CrashRounds, EachFatalSignalInPlayEndsWithDumpReportAndDialog) { RunRounds(5, 3000); }
+
+// The long run: tools/crash_rounds.sh (CRASH_ROUNDS rounds, 50 when unset).
+TEST(CrashRounds, DISABLED_Many) {
+    const char* sz = getenv("CRASH_ROUNDS");
+    RunRounds(sz && atoi(sz) > 0 ? atoi(sz) : 50, 4000);
+}
