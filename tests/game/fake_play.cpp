@@ -1,6 +1,7 @@
-// Fakes of the gameplay parts that are not built yet (front-end drawing, character, world step, game
-// screen, profiles): they count what the logic, the frame driver and the shell ask of them and run the
-// test's hooks.
+// Fakes of the logic frame's two entry points, the character control and the world step: they count the
+// calls and run the test's hooks. The library keeps each entry point in a file of its own
+// (play_control_entry.cpp, play_world_entry.cpp) that only calls the real step, so the definitions here
+// take their place in the test program. And the reset of the gameplay's own state between tests.
 #include <cstring>
 
 #include "game/entities/ent_services.h"
@@ -13,7 +14,6 @@
 #include "game/play/play_screen.h"
 #include "game/play/play_world.h"
 #include "tests/game/game_fakes.h"
-
 
 FAKE_GAME_TYPE g_FakeGame;
 
@@ -34,7 +34,6 @@ void G_ProcessGameWorld() {
     ++g_FakeGame.nWorldSteps;
     Run(g_FakeGame.onWorldStep);
 }
-
 
 // Puts the gameplay's own state back to the program's start.
 void ResetPlayFakes() {
