@@ -16,10 +16,8 @@
 #include "core/vxc_timer.h"
 #include "core/vxc_window.h"
 #include "platform/plat_window.h"
+#include "tests/common/display_client.h"
 #include "tests/common/window_pump.h"
-
-// Last: Xlib's macros (None, Status, True...) must not reach the headers above.
-#include <X11/Xlib.h>
 
 using vxtest::PumpUntil;
 
@@ -94,54 +92,6 @@ protected:
 
 class WindowKindTest : public WindowTest, public ::testing::WithParamInterface<const char*> {};
 
-// A connection of its own to the display, as another program (a window manager, a user's tool) has: it
-// sees the server's geometry of a top-level window found by its title and moves it.
-class OtherClient {
-public:
-    OtherClient() : m_pDisplay(XOpenDisplay(nullptr)) {}
-    ~OtherClient() {
-        if (m_pDisplay) XCloseDisplay(m_pDisplay);
-    }
-    OtherClient(const OtherClient&) = delete;
-    OtherClient& operator=(const OtherClient&) = delete;
-
-    bool IsOpen() const { return m_pDisplay != nullptr; }
-    // Left, top, width and height on the server; zeros while there is no such window.
-    std::array<int, 4> Geometry(const std::string& sTitle) {
-        const Window window = Find(sTitle);
-        XWindowAttributes a = {};
-        if (!window || !XGetWindowAttributes(m_pDisplay, window, &a)) return {0, 0, 0, 0};
-        return {a.x, a.y, a.width, a.height};
-    }
-    bool Move(const std::string& sTitle, int x, int y) {
-        const Window window = Find(sTitle);
-        if (!window) return false;
-        XMoveWindow(m_pDisplay, window, x, y);
-        XSync(m_pDisplay, False);
-        return true;
-    }
-
-private:
-    // Without a window manager the top-level windows are children of the root window.
-    Window Find(const std::string& sTitle) {
-        Window root = 0, parent = 0, found = 0;
-        Window* pChildren = nullptr;
-        unsigned int nChildren = 0;
-        if (!XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &parent, &pChildren, &nChildren)) return 0;
-        for (unsigned int i = 0; i < nChildren && !found; ++i) {
-            char* szName = nullptr;
-            if (XFetchName(m_pDisplay, pChildren[i], &szName) && szName) {
-                if (sTitle == szName) found = pChildren[i];
-                XFree(szName);
-            }
-        }
-        if (pChildren) XFree(pChildren);
-        return found;
-    }
-
-    Display* m_pDisplay;
-};
-
 TEST_P(WindowKindTest, ClientSizeOfAWindowWithoutTitleBarIsItsOuterSize) {
     const std::string sTitle = "Echo " + std::to_string(getpid());
     PLAT_HWND h = Make(GetParam(), WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, sTitle.c_str());
@@ -154,7 +104,7 @@ TEST_P(WindowKindTest, ClientSizeOfAWindowWithoutTitleBarIsItsOuterSize) {
     // The window system's echo of the change is no user action: the size stays. Once the server holds
     // the new geometry, another program moves the window; the window reports that move, which came after
     // the echo, and nothing before it.
-    OtherClient other;
+    vxtest::DisplayClient other;
     ASSERT_TRUE(other.IsOpen());
     ASSERT_TRUE(PumpUntil([&] { return other.Geometry(sTitle) == std::array<int, 4>{0, 0, 320, 200}; }, 60000))
         << "the server never had the new geometry";
