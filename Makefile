@@ -29,7 +29,7 @@ test: setup
 	@bash tools/run_tests.sh $(BUILD_TEST) $(JOBS)
 	@# Without the address sanitizer's quarantine freed memory comes back at once (tests labelled "plain").
 	@cmake -S . -B $(BUILD_PLAIN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVX_WERROR=ON >/dev/null
-	@cmake --build $(BUILD_PLAIN) -j $(JOBS) --target test_core test_platform test_game -- --no-print-directory
+	@cmake --build $(BUILD_PLAIN) -j $(JOBS) --target test_core test_platform test_game somnara_data -- --no-print-directory
 	@bash tools/run_tests.sh $(BUILD_PLAIN) $(JOBS) -L plain
 
 clean:
