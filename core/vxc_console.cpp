@@ -121,14 +121,14 @@ int CConsole::RunCommand(const char* szLine) {
     if (m_pVarManager->IsRegistered(name.CStr())) {
         if (nCount > 1) {
             nResult = parser.GetRestOfString(bEquals ? 1 : 0, szRest, sizeof(szRest));
-            if (nResult != VXC_RESULT_OK) return nResult;
+            if (nResult != VXC_RESULT_OK) return M_RefuseRest(name.CStr(), nResult);
         }
         nResult = M_WriteVar(name.CStr(), nCount > 1 ? szRest : nullptr);
         if (nResult != VXC_RESULT_OK) return nResult;
     } else if (m_pFuncManager->IsRegistered(name.CStr())) {
         if (nCount > 1) {
             nResult = parser.GetRestOfString(0, szRest, sizeof(szRest));
-            if (nResult != VXC_RESULT_OK) return nResult;
+            if (nResult != VXC_RESULT_OK) return M_RefuseRest(name.CStr(), nResult);
         }
         nResult = m_pFuncManager->Execute(name.CStr(), nCount > 1 ? szRest : nullptr);
         if (nResult != VXC_RESULT_OK) return nResult;
@@ -138,6 +138,15 @@ int CConsole::RunCommand(const char* szLine) {
 
     M_Remember(szLine);
     return VXC_RESULT_OK;
+}
+
+int CConsole::M_RefuseRest(const char* szName, int nResult) {
+    // The line is not run; whoever typed it learns why (a text that does not fit is the usual cause).
+    if (nResult == VXC_RESULT_BAD_BUFFER) {
+        m_pLog->PrintF("Cannot run \"%s\": the text after it is longer than %n characters.\r\n", szName,
+                       PARAM_BUFFER_SIZE - 1);
+    }
+    return nResult;
 }
 
 void CConsole::M_Remember(const char* szLine) {

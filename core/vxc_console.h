@@ -33,7 +33,8 @@ public:
 
     // Runs one line: "name [=] value" writes a variable, "command [parameters]" runs a command. 3 null line,
     // 1 empty line, 0 without log or managers, 17 out of memory, 8 a value or parameter text of 128
-    // characters or more, a command's failing Execute code; else 1. The line may be any text, also this
+    // characters or more (the log says so, naming the variable or command), a command's failing Execute
+    // code; else 1. The line may be any text, also this
     // console's own log or one of its remembered lines.
     int RunCommand(const char* szLine);
 
@@ -46,6 +47,8 @@ public:
 private:
     int M_WriteVar(const char* szName, const char* szValue);
     void M_Remember(const char* szLine);
+    // Says in the log why the text after the name was not taken (8: too long); gives nResult back.
+    int M_RefuseRest(const char* szName, int nResult);
     void M_Create();
     void M_Destroy();
 

@@ -1,11 +1,13 @@
 #include "engine/render/vx_tga.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "core/vxc_log.h"
 #include "core/vxc_memory.h"
 
 #include "platform/plat_file.h"
@@ -34,12 +36,26 @@ int P_ReadTGAHeader(FILE* pFile, VX_TGA_HEADER_TYPE* pHeader) {
     return VXC_RESULT_OK;
 }
 
-// The rest of a file read in large pieces, one byte or a span at a time; bytes past the end read as 0xFF.
+std::atomic<CLog*> g_pTGANoticeLog{nullptr};
+
+// A file that cannot give what its header promises: said on the standard error stream and in the notice log.
+void P_ReportShortTGA(const char* szPath) {
+    std::fprintf(stderr, "G_LoadTGA: \"%s\" is shorter than its header says; not loaded.\n", szPath);
+    if (CLog* pLog = g_pTGANoticeLog.load()) {
+        pLog->PrintF("G_LoadTGA: \"%s\" is shorter than its header says; not loaded.\r\n", szPath);
+    }
+}
+
+// The rest of a file read in large pieces, one byte or a span at a time; bytes past the end read as 0xFF
+// and mark the source as run dry.
 class CByteSource {
 public:
     explicit CByteSource(FILE* pFile) : m_pFile(pFile) {}
     uint8_t Next() {
-        if (m_nPos == m_nEnd && !M_Fill()) return 0xFF;
+        if (m_nPos == m_nEnd && !M_Fill()) {
+            m_bDry = true;
+            return 0xFF;
+        }
         return m_aBuffer[m_nPos++];
     }
     // Copies nCount bytes (0xFF for those past the end) into pOut.
@@ -47,6 +63,7 @@ public:
         while (nCount > 0) {
             if (m_nPos == m_nEnd && !M_Fill()) {
                 memset(pOut, 0xFF, nCount);
+                m_bDry = true;
                 return;
             }
             const uint32_t nPart = nCount < m_nEnd - m_nPos ? nCount : m_nEnd - m_nPos;
@@ -56,6 +73,9 @@ public:
             nCount -= nPart;
         }
     }
+    // True once a byte was asked for past the end of the file.
+    bool IsDry() const { return m_bDry; }
+    void ClearDry() { m_bDry = false; }
 
 private:
     bool M_Fill() {
@@ -71,11 +91,13 @@ private:
     uint32_t m_nPos = 0;
     uint32_t m_nEnd = 0;
     bool m_bDone = false;
+    bool m_bDry = false;
 };
 
 // Run-length pixel data: packets of a count byte and one pixel (a run) or count pixels (raw). Bytes past
-// the end of the file read as 0xFF; nothing is written past the buffer.
-void P_DecodeRLE(CByteSource& in, uint8_t* pBuffer, uint32_t nSize, uint32_t nPixelBytes) {
+// the end of the file read as 0xFF; nothing is written past the buffer. False when the file ended before
+// the picture was whole (raw pixels past the picture's end, which are dropped, may be missing).
+bool P_DecodeRLE(CByteSource& in, uint8_t* pBuffer, uint32_t nSize, uint32_t nPixelBytes) {
     uint32_t nWritten = 0;
     uint8_t aPixel[4];
     uint8_t aDiscard[4 * 128];
@@ -97,10 +119,16 @@ void P_DecodeRLE(CByteSource& in, uint8_t* pBuffer, uint32_t nSize, uint32_t nPi
             const uint32_t nRaw = static_cast<uint32_t>(c + 1) * nPixelBytes;
             const uint32_t nKeep = nRaw < nSize - nWritten ? nRaw : nSize - nWritten;
             in.Take(pBuffer + nWritten, nKeep);
-            if (nRaw > nKeep) in.Take(aDiscard, nRaw - nKeep);
+            if (in.IsDry()) return false;
+            if (nRaw > nKeep) {
+                in.Take(aDiscard, nRaw - nKeep);
+                in.ClearDry();
+            }
             nWritten += nKeep;
         }
+        if (in.IsDry()) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -134,6 +162,8 @@ void G_StoreTGAHeader(const VX_TGA_HEADER_TYPE* pHeader, uint8_t* pBytes) {
     pBytes[16] = pHeader->nBitsPerPixel;
     pBytes[17] = pHeader->nDescriptor;
 }
+
+void G_TGASetNoticeLog(CLog* pLog) { g_pTGANoticeLog.store(pLog); }
 
 int G_LoadTGAHeader(const char* szPath, VX_TGA_HEADER_TYPE* pHeader) {
     if (!szPath || !pHeader) return VXC_RESULT_BAD_PARAMS;
@@ -173,8 +203,9 @@ int G_LoadTGA(const char* szPath, CImage* pImage) {
     }
     // The id field; a seek past the end only leaves nothing more to read.
     fseek(pFile, h.nIdLength, SEEK_CUR);
+    bool bWhole = true;
     if (h.nImageType == VX_TGA_TRUE_COLOR || h.nImageType == VX_TGA_GREY) {
-        (void)fread(pBuffer, 1, nBufferSize, pFile);  // a short file leaves zeros
+        bWhole = fread(pBuffer, 1, nBufferSize, pFile) == nBufferSize;
     } else {
         CByteSource* pSource = new (std::nothrow) CByteSource(pFile);
         if (!pSource) {
@@ -182,10 +213,16 @@ int G_LoadTGA(const char* szPath, CImage* pImage) {
             fclose(pFile);
             return VXC_RESULT_OUT_OF_MEMORY;
         }
-        P_DecodeRLE(*pSource, pBuffer, nBufferSize, nBytesPerPixel < 4 ? nBytesPerPixel : 4);
+        bWhole = P_DecodeRLE(*pSource, pBuffer, nBufferSize, nBytesPerPixel < 4 ? nBytesPerPixel : 4);
         delete pSource;
     }
     fclose(pFile);
+    if (!bWhole) {
+        // Half a picture is no picture: the missing part would show as black or white.
+        P_ReportShortTGA(szPath);
+        G_GetMemoryManager()->Free(pBuffer);
+        return VXC_RESULT_BAD_DATA;
+    }
 
     nResult = pImage->Adopt(h.nWidth, h.nHeight, h.nBitsPerPixel, eFormat, pBuffer);
     if (nResult != VXC_RESULT_OK) {

@@ -52,9 +52,16 @@ VX_API int G_LoadTGAHeader(const char* szPath, VX_TGA_HEADER_TYPE* pHeader);
 // 16-bit words in the engine's layout. Results: 1; 3 for a null argument; 23 when the file cannot be
 // opened; 25 for a header as G_LoadTGAHeader refuses it or one asking for more than
 // VX_TGA_MAX_PIXEL_BYTES; 17 when memory runs out; the image's own codes (3 for a zero width, height or
-// pixel size); 0 for a file stored right to left, which is not mirrored. Pixel data missing from a short
-// file reads as 0 (uncompressed) or 0xFF (run-length). The image is changed only from the pixel stage on.
+// pixel size); 0 for a file stored right to left, which is not mirrored. A file whose pixel data ends
+// before the picture is whole gives 25 and a notice naming the file (raw run-length pixels past the
+// picture's end are dropped and need not be there). The image is changed only from the pixel stage on.
 VX_API int G_LoadTGA(const char* szPath, CImage* pImage);
+
+// The reader says why it refused a file it could open (the path and the reason) on the standard error
+// stream, and also into this log when one is given (null: the standard error stream only). The log must
+// outlive its use here.
+class CLog;
+VX_API void G_TGASetNoticeLog(CLog* pLog);
 
 // Writes the image as an uncompressed TGA file, bottom row first: grey images of 8 or 16 bits as image
 // type 3, colour images of 16, 24 or 32 bits as type 2 (16-bit words in the file's 1-5-5-5 order, colour

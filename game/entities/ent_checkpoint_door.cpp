@@ -30,9 +30,11 @@ void WriteLoops(uint8_t* p, const ENTITY_LOOPS_TYPE& loops) {
     p[17] = loops.bAfterLoop;
 }
 
-// Past the end of a range the frame returns to its start (looping) or stays at its end.
-void WrapRange(int32_t& nFrame, int32_t nStart, int32_t nEnd, uint8_t bLoop) {
-    if (nFrame > nEnd) nFrame = bLoop ? nStart : nEnd;
+// One frame on; past the end of a range the frame returns to its start (looping) or stays at its end. The
+// frame is compared before it moves, so an end frame of 2147483647 steps as any other.
+void StepRange(int32_t& nFrame, int32_t nStart, int32_t nEnd, uint8_t bLoop) {
+    if (nFrame < nEnd) ++nFrame;
+    else nFrame = bLoop ? nStart : nEnd;
 }
 
 // Visible and shadow-visible from the view, near-view from the near frustum, boxes at the frame.
@@ -96,11 +98,10 @@ int CEntityCheckpoint::Reset() {
 int CEntityCheckpoint::Update() {
     if (!m_bNearView || m_StepClock.GetElapsedTimeF() < ENTITY_STEP_SECONDS) return VXC_RESULT_OK;
     m_StepClock.Reset(0);
-    ++m_nFrame;
     if (m_bReached) {
-        WrapRange(m_nFrame, m_Loops.nAfterStart, m_Loops.nAfterEnd, m_Loops.bAfterLoop);
+        StepRange(m_nFrame, m_Loops.nAfterStart, m_Loops.nAfterEnd, m_Loops.bAfterLoop);
     } else {
-        WrapRange(m_nFrame, m_Loops.nBeforeStart, m_Loops.nBeforeEnd, m_Loops.bBeforeLoop);
+        StepRange(m_nFrame, m_Loops.nBeforeStart, m_Loops.nBeforeEnd, m_Loops.bBeforeLoop);
     }
     return VXC_RESULT_OK;
 }
@@ -221,20 +222,22 @@ int CEntityDoor::Reset() {
 int CEntityDoor::Update() {
     if (!m_bNearView || m_StepClock.GetElapsedTimeF() < ENTITY_STEP_SECONDS) return VXC_RESULT_OK;
     m_StepClock.Reset(0);
-    ++m_nFrame;
     if (!m_bOpen) {
-        WrapRange(m_nFrame, m_Loops.nBeforeStart, m_Loops.nBeforeEnd, m_Loops.bBeforeLoop);
+        StepRange(m_nFrame, m_Loops.nBeforeStart, m_Loops.nBeforeEnd, m_Loops.bBeforeLoop);
     } else if (m_Loops.bAfterLoop) {
-        if (m_nFrame > m_Loops.nAfterEnd) m_nFrame = m_Loops.nAfterStart;
+        StepRange(m_nFrame, m_Loops.nAfterStart, m_Loops.nAfterEnd, 1);
     } else {
         // Held open while touched; from the 15th step after the last touch it plays backwards and closes.
+        // Counted in 64 bits: the after range may reach either end of the int range.
         ++m_nCloseCount;
-        if (m_nCloseCount >= DOOR_CLOSE_STEPS) m_nFrame -= 2;
-        if (m_nFrame < m_Loops.nAfterStart) {
+        const int64_t nNext = static_cast<int64_t>(m_nFrame) + (m_nCloseCount >= DOOR_CLOSE_STEPS ? -1 : 1);
+        if (nNext < m_Loops.nAfterStart) {
             m_nFrame = m_Loops.nBeforeStart;
             m_bOpen = 0;
-        } else if (m_nFrame > m_Loops.nAfterEnd) {
+        } else if (nNext > m_Loops.nAfterEnd) {
             m_nFrame = m_Loops.nAfterEnd;
+        } else {
+            m_nFrame = static_cast<int32_t>(nNext);
         }
     }
     return VXC_RESULT_OK;

@@ -10,6 +10,7 @@
 #include "engine/vx_api.h"
 #include "game/entities/ent_internal.h"
 #include "game/entities/ent_services.h"
+#include "game/shell/shell_log.h"
 #include "game/world/world_map.h"
 
 namespace {
@@ -264,6 +265,11 @@ int CEntityShooter::Create(const VMP_ENTITY_TYPE* pRecord) {
     if (pRecord->pParams && pRecord->nParamSize >= SHOOTER_PARAMS_HEADER) {
         M_ReadHeader(pRecord->pParams, pRecord->nParamSize, SHOOTER_PARAMS_HEADER);
         m_nDamage = P_ReadI32(pRecord->pParams + 10);
+        if (m_nDamage < 0) {
+            // A negative damage would heal the character it hits (and the lowest one wraps the health).
+            G_ShellSayF("Shooter \"%s\": damage %n is below 0; 0 used.\r\n", pRecord->szName ? pRecord->szName : "", m_nDamage);
+            m_nDamage = 0;
+        }
     } else {
         m_nCount = SHOOTER_DEFAULT_COUNT;
         m_nSprite = PARTICLE_SPRITE_POINTS;

@@ -287,7 +287,11 @@ void CEntityEnemySpawn::DropItem(int32_t nSector, const CVector3& position) {
 }
 
 void CEntityEnemySpawn::OnKilled() {
-    m_nRespawnTime = m_bRespawn ? G_TimerGetMilliseconds() + m_nRespawnDelay : 0;
+    // A delay past the clock's range never comes due; it must not wrap round into a respawn at once (or
+    // into 0, which is none pending).
+    const uint64_t nNow = G_TimerGetMilliseconds();
+    const uint64_t nDue = m_nRespawnDelay > UINT64_MAX - nNow ? UINT64_MAX : nNow + m_nRespawnDelay;
+    m_nRespawnTime = m_bRespawn ? nDue : 0;
     CGameMap* pMap = P_EntGetLoadedMap();
     if (!pMap || !m_pModel || m_nObject == -1) return;
     const char* szName = m_pModel->GetObjectName(m_nObject);

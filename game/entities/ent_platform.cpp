@@ -1,6 +1,8 @@
 // Platform and Bounce: parameter blocks, play rules, culling and drawing.
 #include "game/entities/ent_platform.h"
 
+#include <cstdint>
+
 #include "core/vxc_api.h"
 #include "engine/render/vx_model.h"
 #include "game/entities/ent_internal.h"
@@ -20,9 +22,12 @@ struct MOVER_STEP_TYPE {
 
 // Advances a forward run by one frame; at the end frame the end count grows and, with rewind, the rewind
 // starts once at least three updates and the rewind wait were held.
+// The frame is compared before it moves, so end frames at the ends of the int range step as any other.
 void StepForward(const MOVER_STEP_TYPE& rules, int32_t& nFrame, uint32_t& nEndCount, uint8_t& bRewinding) {
-    ++nFrame;
-    if (nFrame <= rules.nEnd) return;
+    if (nFrame < rules.nEnd) {
+        ++nFrame;
+        return;
+    }
     if (rules.bLoop) {
         nFrame = rules.nStart;
         return;
@@ -32,7 +37,7 @@ void StepForward(const MOVER_STEP_TYPE& rules, int32_t& nFrame, uint32_t& nEndCo
     if (rules.bRewind && nEndCount >= MOVER_MIN_END_HOLD &&
         static_cast<int64_t>(nEndCount) >= static_cast<int64_t>(rules.nRewindWait)) {
         bRewinding = 1;
-        --nFrame;
+        if (nFrame > INT32_MIN) --nFrame;
     }
 }
 
@@ -40,8 +45,10 @@ void StepForward(const MOVER_STEP_TYPE& rules, int32_t& nFrame, uint32_t& nEndCo
 // counts cleared).
 void StepBack(const MOVER_STEP_TYPE& rules, int32_t& nFrame, uint8_t& bTouched, uint8_t& bRewinding,
               uint32_t& nTouchedEnd, uint32_t& nFreeEnd) {
-    --nFrame;
-    if (nFrame > rules.nStart) return;
+    if (nFrame > rules.nStart && nFrame - 1 > rules.nStart) {
+        --nFrame;
+        return;
+    }
     nFrame = rules.nStart;
     bTouched = 0;
     bRewinding = 0;

@@ -2,6 +2,7 @@
 #include "game/play/play_contacts.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/vxc_timer.h"
 #include "game/entities/ent_base.h"
@@ -322,6 +323,16 @@ void TouchDoor(const CONTACT_TYPE& t) {
     StartTransitionTo(nSpawn, kDoorTimes);
 }
 
+// A Hurt entity's damage: the value truncated towards zero. Values past the int range take its nearest end
+// (the largest kills whatever the health), and a value that is not a number does no damage.
+int32_t HurtDamage(float fValue) {
+    constexpr float kIntRangeEnd = 2147483648.0f;  // 2^31
+    if (std::isnan(fValue)) return 0;
+    if (fValue >= kIntRangeEnd) return INT32_MAX;
+    if (fValue <= -kIntRangeEnd) return INT32_MIN;
+    return static_cast<int32_t>(fValue);
+}
+
 // True when the character died.
 bool TouchHurt(const CONTACT_TYPE& t) {
     if (g_bTransitionStarted) return false;
@@ -331,11 +342,11 @@ bool TouchHurt(const CONTACT_TYPE& t) {
     const bool bHurt = g_Character.nAction == CHARACTER_HURT;
     switch (pHurt->GetHurtType()) {
     case HURT_TYPE_POINTS:
-        if (fValue > 0.0f && !bHurt) return HurtReaction(static_cast<int32_t>(fValue));
+        if (fValue > 0.0f && !bHurt) return HurtReaction(HurtDamage(fValue));
         return false;
     case HURT_TYPE_PERCENTAGE:
         if (fValue > 0.0f && !bHurt)
-            return HurtReaction(static_cast<int32_t>(static_cast<float>(g_Inventory.nMaxHealth) * fValue));
+            return HurtReaction(HurtDamage(static_cast<float>(g_Inventory.nMaxHealth) * fValue));
         return false;
     case HURT_TYPE_AUTO_KILL: {
         // One death per dying: a second auto-kill met in the same move takes no second life.

@@ -1,5 +1,7 @@
 // Damage, lives, and putting the character into the map: level start, restart and the move to a spawn
 // point.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/vxc_timer.h"
@@ -89,7 +91,11 @@ void ClearForPlacement() {
 }  // namespace
 
 int G_DamageCharacter(int nAmount, uint8_t* pAlive) {
-    if (!g_bGodMode) g_Inventory.nHealth -= nAmount;
+    // Counted in 64 bits and kept in the int range: no damage, however large, wraps the health round.
+    if (!g_bGodMode) {
+        const int64_t nHealth = static_cast<int64_t>(g_Inventory.nHealth) - nAmount;
+        g_Inventory.nHealth = static_cast<int32_t>(std::clamp<int64_t>(nHealth, INT32_MIN, INT32_MAX));
+    }
     if (g_Inventory.nHealth < 1) {
         if (pAlive) *pAlive = 0;
         if (g_Inventory.nLives > 0) --g_Inventory.nLives;

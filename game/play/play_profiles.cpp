@@ -23,6 +23,8 @@ int32_t g_aCharacterParts[CHAR_PART_COUNT];
 
 namespace {
 
+constexpr const char* kCharacterModel = "\\character\\character.v3d";
+
 constexpr PROFILE_ANIMATION_TYPE CHARACTER_TABLE[CHARACTER_ANIMATION_ENTRIES] = {
     {667, 860, -1},    // stand
     {2, 61, -1},       // walk
@@ -67,6 +69,11 @@ void FreeData(PROFILE_TYPE* pSlot) {
     pSlot->pData = nullptr;
 }
 
+// A profile that did not load: the model file and why, in the console's log.
+void SayProfileFailure(const char* szPath, const char* szReason, int nResult) {
+    G_ShellSayF("Cannot load profile model \"%s\": %s (result %n).\r\n", szPath, szReason, nResult);
+}
+
 // The common part of both loaders: the model object (made when missing), the scene from
 // profile_dir + szSubPath, its textures, the model. 1, or the loader's result.
 int LoadModel(PROFILE_TYPE* pSlot, const char* szSubPath, const char* szTextureFailure) {
@@ -80,14 +87,18 @@ int LoadModel(PROFILE_TYPE* pSlot, const char* szSubPath, const char* szTextureF
     path.Assign(g_pszProfileDir ? g_pszProfileDir : "");
     path.Append(szSubPath);
     VX_V3D_SCENE_TYPE scene = {};
-    if (G_V3DLoadScene(path.CStr(), &scene) != VXC_RESULT_OK) {
+    int nResult = G_V3DLoadScene(path.CStr(), &scene);
+    if (nResult != VXC_RESULT_OK) {
         G_V3DFreeScene(&scene);
+        SayProfileFailure(path.CStr(), G_LoadFailureReason(nResult), nResult);
         return 0;
     }
     if (LoadSceneTextures(path.CStr(), &scene, g_pGameTexturePool) != VXC_RESULT_OK) G_ShellSay(szTextureFailure);
-    const int nResult = pSlot->pModel->CreateFromV3D(&scene, g_pGameTexturePool, g_bVertexBuffers != 0);
+    nResult = pSlot->pModel->CreateFromV3D(&scene, g_pGameTexturePool, g_bVertexBuffers != 0);
     G_V3DFreeScene(&scene);
-    return nResult == VXC_RESULT_OK ? VXC_RESULT_OK : 0;
+    if (nResult == VXC_RESULT_OK) return VXC_RESULT_OK;
+    SayProfileFailure(path.CStr(), "no model could be built from its scene", nResult);
+    return 0;
 }
 
 int FillTable(PROFILE_TYPE* pSlot, const PROFILE_ANIMATION_TYPE* pTable, int32_t nCount) {
@@ -137,10 +148,17 @@ int G_LoadCharacterProfile(PROFILE_TYPE* pSlot) {
     ENTITY_SERVICES_TYPE services = *G_GetEntityServices();
     G_FillProfileServices(&services);
     G_SetEntityServices(&services);
-    int nResult = LoadModel(pSlot, "\\character\\character.v3d", "G_LoadCharacterProfile - Cannot load character textures.\r\n");
+    int nResult = LoadModel(pSlot, kCharacterModel, "G_LoadCharacterProfile - Cannot load character textures.\r\n");
     if (nResult != VXC_RESULT_OK) return nResult;
     CModel* pModel = pSlot->pModel;
-    if (G_CreateBodyBounds(G_GetCharacterBounds(), pModel) != VXC_RESULT_OK) return 0;
+    nResult = G_CreateBodyBounds(G_GetCharacterBounds(), pModel);
+    if (nResult != VXC_RESULT_OK) {
+        CString path;
+        path.Assign(g_pszProfileDir ? g_pszProfileDir : "");
+        path.Append(kCharacterModel);
+        SayProfileFailure(path.CStr(), "no body could be built from its objects", nResult);
+        return 0;
+    }
     nResult = FillTable(pSlot, CHARACTER_TABLE, CHARACTER_ANIMATION_ENTRIES);
     if (nResult != VXC_RESULT_OK) return nResult;
 

@@ -388,7 +388,12 @@ void ConSave(const char* szParams) {
         sPath += "\\console.log";
     } else {
         // A sub-folder of the program's folder is fine; a drive, a rooted path or a step up is not.
-        if (!IsPlainRelativePath(szParams)) return;
+        if (!IsPlainRelativePath(szParams)) {
+            G_ShellSayF("ConSave: Cannot save the console as \"%s\": the file must lie in the program's folder "
+                        "(no drive, no leading backslash, no \"..\").\r\n",
+                        szParams);
+            return;
+        }
         sPath += "\\";
         sPath += szParams;
     }

@@ -2,6 +2,7 @@
 // reset.
 #include "game/shell/shell_data.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/render/vx_model.h"
 #include "engine/render/vx_modelpool.h"
 #include "engine/render/vx_renderer.h"
+#include "engine/render/vx_sprite.h"
 #include "engine/render/vx_text.h"
 #include "engine/render/vx_texture.h"
 #include "game/entities/ent_services.h"
@@ -57,6 +59,7 @@ constexpr int kTexturePoolSlots = 1024;
 constexpr int kModelPoolSlots = 255;
 constexpr int kWantedSources = 4;
 constexpr const char* kStockMovement = "stockmovement";
+constexpr uint32_t kFontGlyphs = 256;
 
 CMemoryManager* Mem() { return G_GetMemoryManager(); }
 
@@ -84,7 +87,7 @@ int LoadVitalTexture(CTexturePool* pPool, const std::string& sPath, bool bGuiOpt
                                                static_cast<VX_TEXTURE_LOAD_DEPTH_ENUM>(G_GetTextureLoadDepth()),
                                                static_cast<VX_TEXTURE_LOAD_QUALITY>(G_GetTextureLoadQuality()),
                                                VX_TEXTURE_LOAD_SOURCE_COLOR);
-    if (nResult != 1) G_ShellSayF("Failed loading vital file (%s)...\r\n", sPath.c_str());
+    if (nResult != 1) G_SayVitalFailure(sPath.c_str(), nResult);
     return nResult;
 }
 
@@ -169,7 +172,20 @@ int LoadFontInto(CText** ppText, const char* szStem, uint16_t nFrame) {
     if (!*ppText) return 17;
     const std::string sSheet = InDir(g_pszGuiDir, (std::string(szStem) + ".tga").c_str());
     const std::string sWidths = InDir(g_pszGuiDir, (std::string(szStem) + ".fnt").c_str());
-    return (*ppText)->LoadFont(sSheet.c_str(), sWidths.c_str(), nFrame, g_pRenderer, g_pGuiTexturePool);
+    const int nResult = (*ppText)->LoadFont(sSheet.c_str(), sWidths.c_str(), nFrame, g_pRenderer, g_pGuiTexturePool);
+    if (nResult == 1) return 1;
+    // The sheet is read first: a sheet cut into its 256 glyphs leaves the width file to blame.
+    const CSprite* pSheet = (*ppText)->GetSprite();
+    const uint32_t nGlyphs = pSheet ? pSheet->GetFrameCount() : 0;
+    if (nGlyphs == kFontGlyphs) {
+        if (nResult == VXC_RESULT_BAD_DATA) G_SayVitalFailure(sWidths.c_str(), "it holds fewer than 256 glyph widths");
+        else G_SayVitalFailure(sWidths.c_str(), nResult);
+    } else if (nGlyphs > 0) {
+        G_SayVitalFailure(sSheet.c_str(), "its picture does not hold exactly 256 glyphs of the font's size");
+    } else {
+        G_SayVitalFailure(sSheet.c_str(), nResult);
+    }
+    return nResult;
 }
 
 int LoadMenuModel(const char* szName, CModel** ppOut) {
@@ -180,8 +196,9 @@ int LoadMenuModel(const char* szName, CModel** ppOut) {
     }
     *ppOut = pModel;
     const std::string sPath = InDir(g_pszGuiDir, szName);
-    if (G_LoadModelFromV3D(sPath.c_str(), pModel, g_pGuiTexturePool) != 1) {
-        G_ShellSayF("Failed loading vital file (%s)...\r\n", sPath.c_str());
+    int nDetail = 0;
+    if (G_LoadModelFromV3D(sPath.c_str(), pModel, g_pGuiTexturePool, &nDetail) != 1) {
+        G_SayVitalFailure(sPath.c_str(), nDetail);
         return 0;
     }
     return 1;
@@ -311,7 +328,11 @@ int G_LoadGUIData() {
     nResult = LoadMenuModel("gui_box.v3d", &g_pGuiBoxModel);
     if (nResult == 1) nResult = LoadMenuModel("stock_items.v3d", &g_pStockItemsModel);
     if (nResult != 1) return Leave(nResult);
-    if (ShareStockMovement(g_pStockItemsModel) != 1) return Leave(0);
+    if (ShareStockMovement(g_pStockItemsModel) != 1) {
+        G_SayVitalFailure(InDir(g_pszGuiDir, "stock_items.v3d").c_str(),
+                          "its object \"stockmovement\" is missing or first, or its keys cannot be shared");
+        return Leave(0);
+    }
 
     g_pParticleTextures = static_cast<CTexture**>(Mem()->AllocArray(sizeof(CTexture*), GUI_PARTICLE_TEXTURE_COUNT));
     if (!g_pParticleTextures) {

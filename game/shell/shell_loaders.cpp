@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/vxc_api.h"
 #include "core/vxc_file.h"
 #include "core/vxc_filestring.h"
 #include "core/vxc_memory.h"
@@ -11,6 +12,7 @@
 #include "engine/render/vx_texture.h"
 #include "engine/scene/vx_v3d.h"
 #include "engine/scene/vx_vxm.h"
+#include "engine/vx_api.h"
 #include "game/shell/shell_log.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
@@ -170,7 +172,8 @@ int LoadVXMTextures(const VX_VXM_FILE_TYPE* pVXM, CTexturePool* pPool) {
     return 1;
 }
 
-int G_LoadModelFromV3D(const char* szPath, CModel* pModel, CTexturePool* pPool) {
+int G_LoadModelFromV3D(const char* szPath, CModel* pModel, CTexturePool* pPool, int* pDetail) {
+    if (pDetail) *pDetail = VXC_RESULT_BAD_PARAMS;
     if (!szPath || !pModel || !pPool) return 3;
     VX_V3D_SCENE_TYPE scene;
     std::memset(&scene, 0, sizeof(scene));
@@ -178,7 +181,34 @@ int G_LoadModelFromV3D(const char* szPath, CModel* pModel, CTexturePool* pPool) 
     if (nResult == 1) nResult = LoadSceneTextures(szPath, &scene, pPool);
     if (nResult == 1) nResult = pModel->CreateFromV3D(&scene, pPool, g_bVertexBuffers != 0);
     G_V3DFreeScene(&scene);
+    if (pDetail) *pDetail = nResult;
     if (nResult == 1) return 1;
     G_GetMemoryManager()->SetActivePartition(0);
     return 0;
+}
+
+const char* G_LoadFailureReason(int nResult) {
+    switch (nResult) {
+    case VXC_RESULT_BAD_PARAMS: return "the file holds nothing to load (an empty picture or no name)";
+    case VXC_RESULT_LOAD_FAILED: return "the file is missing or cannot be opened";
+    case VXC_RESULT_BAD_DATA: return "the file is damaged or incomplete";
+    case VXC_RESULT_VERSION_MISMATCH: return "the file is not of its kind or of a version the program reads";
+    case VXC_RESULT_OUT_OF_MEMORY: return "out of memory";
+    case VXC_RESULT_BAD_SIZE: return "its picture has a size the program cannot use";
+    case VXC_RESULT_BAD_FORMAT: return "its picture has a pixel format the program cannot use";
+    case VXC_RESULT_BAD_HANDLE:
+    case VXC_RESULT_CONVERT_FAILED:
+    case VX_RESULT_GL_INTERNAL: return "the display could not take its picture";
+    default: return "the program could not build its data from the file";
+    }
+}
+
+void G_SayVitalFailure(const char* szPath, const char* szReason) {
+    G_ShellSayF("Failed loading vital file (%s)...\r\n", szPath ? szPath : "");
+    G_ShellSayF(" - Reason: %s.\r\n", szReason ? szReason : "");
+}
+
+void G_SayVitalFailure(const char* szPath, int nResult) {
+    G_ShellSayF("Failed loading vital file (%s)...\r\n", szPath ? szPath : "");
+    G_ShellSayF(" - Reason: %s (result %n).\r\n", G_LoadFailureReason(nResult), nResult);
 }

@@ -35,7 +35,15 @@ int LoadMapTextures(const VX_V3D_SCENE_TYPE* pScene, CTexturePool* pPool);
 int LoadVXMTextures(const VX_VXM_FILE_TYPE* pVXM, CTexturePool* pPool);
 // Reads the V3D file, loads its textures into the pool and builds the model from it (vertex_buffers
 // decides the vertex buffers). 1; 3 null argument; 0 any failure (the model is untouched when the file
-// cannot be read).
-int G_LoadModelFromV3D(const char* szPath, CModel* pModel, CTexturePool* pPool);
+// cannot be read). *pDetail (may be null) gets the failing step's own result, for G_LoadFailureReason.
+int G_LoadModelFromV3D(const char* szPath, CModel* pModel, CTexturePool* pPool, int* pDetail = nullptr);
+
+// Why a file's load gave its result, in words for the log line that names the file ("the file is missing
+// or cannot be opened", "the file is damaged or incomplete", ...). Never null.
+const char* G_LoadFailureReason(int nResult);
+// The log lines of a vital file that did not load: "Failed loading vital file (<path>)...", then the
+// reason (the result's, or the text given) on a line of its own.
+void G_SayVitalFailure(const char* szPath, int nResult);
+void G_SayVitalFailure(const char* szPath, const char* szReason);
 
 #endif

@@ -13,6 +13,7 @@
 #include "core/vxc_strfunc.h"
 #include "core/vxc_timer.h"
 #include "core/vxc_window.h"
+#include "engine/render/vx_tga.h"
 #include "engine/vx_init.h"
 #include "game/play/play_frame.h"
 #include "game/play/play_logic.h"
@@ -115,6 +116,7 @@ void StartAndRun(const char* szCmdLine) {
         EarlyNotices().clear();
     }
     G_RegSetNoticeLog(g_pConsole->GetLog());
+    G_TGASetNoticeLog(g_pConsole->GetLog());
 
     G_CheckFirstRun();
     if (G_LoadProgramSettings() != VXC_RESULT_OK) G_ResetProgramSettings();
@@ -294,6 +296,7 @@ void G_Shutdown() {
         if (g_hMainWnd) G_PlatDestroyWindow(g_hMainWnd);
         G_FreeUIResources();
         G_RegSetNoticeLog(nullptr);
+        G_TGASetNoticeLog(nullptr);
         G_ShutdownManagers();
         g_bInitWindows = false;
     }

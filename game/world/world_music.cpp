@@ -27,7 +27,7 @@ bool IsPlainFileName(const char* szName) {
 }  // namespace
 
 void CGameMap::PlayMusic(int32_t s, bool bForce) {
-    if (s + 1 < 0 || s + 1 > m_nSectorCount || !g_pPlayback) return;
+    if (s < -1 || s >= m_nSectorCount || !g_pPlayback) return;
     const char* szSectorMusic = m_Properties.aSectors[s + 1].szMusic;
     const char* szName = szSectorMusic[0] ? szSectorMusic : m_Properties.szMusic;
     const std::string sPath = std::string(g_pszSoundDir ? g_pszSoundDir : "") + "\\" + szName;
@@ -56,7 +56,12 @@ void CGameMap::PlayMusic(int32_t s, bool bForce) {
     pStream->SetPosition(CVector3(0.0f, 0.0f, 0.0f));
     pStream->SetPositionCoordType(true);
     pStream->SetGain(g_fAudioMusicVolume);
-    pStream->StartStreaming();
+    // The file is opened and its decoder set up here: one that is not Ogg Vorbis plays nothing.
+    if (pStream->StartStreaming() != 1) {
+        m_Music.DestroyStream();
+        if (pLog) pLog->PrintF("Unable to start music track \"%s\" - you will only hear silence.\r\n", sPath.c_str());
+        return;
+    }
     if (pLog) {
         pLog->PrintF("Playing \"%s\" stream...\r\n", sPath.c_str());
         pLog->PrintF(" - %n channels\r\n", m_Music.GetChannels());

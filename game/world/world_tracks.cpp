@@ -1,6 +1,7 @@
 // Tracks: placing a position on a track, moving it along the track, direction codes and the map camera that
 // follows a position. Operations of CGameMap.
 #include <cmath>
+#include <cstdint>
 
 #include "engine/math/vx_matrix.h"
 #include "game/world/world_map.h"
@@ -46,16 +47,20 @@ bool TurnFlag(uint8_t c1, uint8_t c2, const CVector3& vCur, const CVector3& vAhe
     }
 }
 
+// The track of a sector: sector s uses track s + 1 (sector -1 the first). -1, which no track has, for a
+// sector past the int range's last track.
+int32_t TrackOfSector(int32_t s) { return s < INT32_MAX ? s + 1 : -1; }
+
 }  // namespace
 
 int32_t CGameMap::GetTrackPointCount(int32_t s) const {
-    const int32_t t = s + 1;
+    const int32_t t = TrackOfSector(s);
     if (!m_pPointCounts || t < 0 || t >= m_nTrackCount) return 0;
     return m_pPointCounts[t];
 }
 
 CVector3* CGameMap::GetTrackPoint(int32_t s, int32_t p) {
-    const int32_t t = s + 1;
+    const int32_t t = TrackOfSector(s);
     if (!m_pPointCounts || !m_ppTrackPoints || t < 0 || t >= m_nTrackCount) return nullptr;
     if (!m_ppTrackPoints[t] || p < 0 || p >= m_pPointCounts[t]) return nullptr;
     return &m_ppTrackPoints[t][p];
@@ -73,7 +78,7 @@ const CVector3* UsableTrack(const int32_t* pCounts, CVector3* const* ppPoints, i
 }
 
 bool SegmentFits(const TRACK_POINT_TYPE& tp, int32_t n) {
-    return tp.nStart >= 0 && tp.nEnd == tp.nStart + 1 && tp.nEnd <= n - 1;
+    return tp.nStart >= 0 && tp.nStart < n - 1 && tp.nEnd == tp.nStart + 1;
 }
 
 }  // namespace
@@ -166,7 +171,7 @@ uint8_t CGameMap::M_GetDirectionCode(const CVector3& v) {
 }
 
 int CGameMap::PlaceOnTrack(const CVector3& p, float fLookAhead, TRACK_POSITION_TYPE* pPos, int32_t s) {
-    const int32_t t = s + 1;
+    const int32_t t = TrackOfSector(s);
     int32_t n = 0;
     if (!pPos || !UsableTrack(m_pPointCounts, m_ppTrackPoints, m_nTrackCount, t, &n)) return 3;
     pPos->nTrack = t;

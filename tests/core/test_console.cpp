@@ -97,13 +97,13 @@ TEST_F(ConsoleTest, ScriptOfTypedLines) {
               "\\> small 300\r\nsmall: changed to \"300\"\r\n"
               "\\> s hello  world\r\ns: changed to \"hello  world\"\r\n"
               "\\> s 123456789012345678901\r\nAn internal error occured while trying to write variable: s\r\n"
-              "\\> s " + sLong + "\r\n"
+              "\\> s " + sLong + "\r\nCannot run \"s\": the text after it is longer than 127 characters.\r\n"
               "\\> ro 1\r\n(ro) cannot be changed because it is a read-only variable.\r\n"
               "\\> bogus  word\r\nUnknown command: bogus\r\n"
               "\\> v\r\nv = 7\tDefault: 0\tRange: (0-10)\tType: Integer\tSize: 4\r\n"
               "\\> cmd\r\necho: no parameters\r\n"
               "\\> cmd  a  b \r\necho: [a  b ]\r\n"
-              "\\> cmd " + sLong + "\r\n");
+              "\\> cmd " + sLong + "\r\nCannot run \"cmd\": the text after it is longer than 127 characters.\r\n");
     EXPECT_EQ(m_nV, 7);
     EXPECT_EQ(m_fF, 5.0f);
     EXPECT_TRUE(m_bB);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/vxc_log.h"
 #include "engine/render/vx_image.h"
 #include "engine/render/vx_tga.h"
 #include "tests/common/test_util.h"
@@ -181,14 +182,43 @@ TEST_F(TgaFiles, RunLengthPackets) {
     EXPECT_EQ(PixelsOf(img), (Bytes{7, 8, 9}));
 }
 
-TEST_F(TgaFiles, ShortFilesFillTheRest) {
+// A file whose pixel data ends before the picture is whole is refused, and the notice names it.
+TEST_F(TgaFiles, ShortFilesAreRefusedWithANotice) {
+    struct Case {
+        const char* szWhat;
+        std::string sBytes;
+    };
+    const Case aCases[] = {
+        {"uncompressed, one byte short", TgaFile(2, 2, 1, 24, 0, {3, 2, 1, 6, 5})},
+        {"uncompressed, half the picture", TgaFile(3, 4, 2, 8, 0, {1, 2, 3, 4})},
+        {"uncompressed, no pixels at all", TgaFile(2, 1, 1, 32, 0, {})},
+        {"run-length, a run short of the picture", TgaFile(11, 4, 1, 8, 0, {0x81, 5})},
+        {"run-length, raw pixels missing", TgaFile(11, 4, 1, 8, 0, {0x03, 5})},
+        {"run-length, a run's pixel cut", TgaFile(10, 2, 1, 24, 0, {0x81, 1, 2})},
+    };
+    CLog log;
+    G_TGASetNoticeLog(&log);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        log.ClearText();
+        CImage keep;
+        const uint8_t a = 42;
+        ASSERT_EQ(keep.Create(1, 1, 8, VX_IMAGE_FMT_GRAY, &a), 1);
+        EXPECT_EQ(Load(c.sBytes, &keep), 25);
+        EXPECT_EQ(PixelsOf(keep), (Bytes{42}));
+        EXPECT_EQ(std::string(log.GetTextCStr()),
+                  "G_LoadTGA: \"" + File("t.tga") + "\" is shorter than its header says; not loaded.\r\n");
+    }
+    G_TGASetNoticeLog(nullptr);
+    // Whole files say nothing, also when a last raw packet reaches past the picture and the file ends in it.
+    CLog quiet;
+    G_TGASetNoticeLog(&quiet);
     CImage img;
-    ASSERT_EQ(Load(TgaFile(2, 2, 1, 24, 0, {3, 2, 1, 6}), &img), 1);
-    EXPECT_EQ(PixelsOf(img), (Bytes{1, 2, 3, 0, 0, 6}));  // missing bytes are 0 (then red-blue swapped)
-    ASSERT_EQ(Load(TgaFile(11, 4, 1, 8, 0, {0x81, 5}), &img), 1);
-    EXPECT_EQ(PixelsOf(img), (Bytes{5, 5, 0xFF, 0xFF}));  // past the end every byte reads as 0xFF
-    ASSERT_EQ(Load(TgaFile(11, 4, 1, 8, 0, {0x03, 5}), &img), 1);
-    EXPECT_EQ(PixelsOf(img), (Bytes{5, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Load(TgaFile(11, 3, 1, 8, 0, {0x01, 7, 8, 0x7F, 9}), &img), 1);
+    EXPECT_EQ(PixelsOf(img), (Bytes{7, 8, 9}));
+    EXPECT_EQ(Load(TgaFile(2, 1, 1, 24, 0, {3, 2, 1}), &img), 1);
+    G_TGASetNoticeLog(nullptr);
+    EXPECT_STREQ(quiet.GetTextCStr(), "");
 }
 
 TEST_F(TgaFiles, RefusedFiles) {

@@ -2,6 +2,7 @@
 // parameter blocks, culling near and drawing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,43 @@ TEST_F(LoopTest, DoorWithAfterLoopRepeatsItsOpening) {
     frames.push_back(Step(pDoor));
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 1, 2, 5}));
     EXPECT_EQ(pDoor->IsOpen(), 1);
+}
+
+// Ranges at the ends of the int range step, loop, hold and close as any other.
+TEST_F(LoopTest, FramesAtTheEndsOfTheIntRangeStayInTheirRange) {
+    constexpr int32_t kMax = INT32_MAX;
+    constexpr int32_t kMin = INT32_MIN;
+    Build({"flag%ch", "gate%dr", "loop%dr", "low%dr"},
+          {Marker("flag%ch", 6, Loops(kMax - 1, kMax, 1, kMax - 1, kMax, 0)),
+           Marker("gate%dr", 9, DoorBlock(Loops(0, 0, 0, kMax - 1, kMax, 0), 0, "")),
+           Marker("loop%dr", 9, DoorBlock(Loops(0, 0, 0, kMax - 1, kMax, 1), 0, "")),
+           Marker("low%dr", 9, DoorBlock(Loops(0, 0, 0, kMin, kMin + 1, 0), 0, ""))});
+    const auto steps = [&](auto* pEntity, int nCount) {
+        std::vector<int32_t> frames;
+        for (int i = 0; i < nCount; ++i) frames.push_back(Step(pEntity));
+        return frames;
+    };
+    CEntityCheckpoint* pFlag = First<CEntityCheckpoint>(ENTITY_TYPE_CHECKPOINT);
+    pFlag->Reset();
+    pFlag->Cull(nullptr, nullptr);
+    EXPECT_EQ(steps(pFlag, 3), (std::vector<int32_t>{kMax, kMax - 1, kMax}));
+    pFlag->OnTouch(0);
+    EXPECT_EQ(steps(pFlag, 2), (std::vector<int32_t>{kMax, kMax}));
+
+    std::vector<CEntityDoor*> doors;
+    for (int i = 0; i < 3; ++i) {
+        doors.push_back(static_cast<CEntityDoor*>(m_set.GetTypeEntity(ENTITY_TYPE_DOOR, i)));
+        doors.back()->Reset();
+        doors.back()->Cull(nullptr, nullptr);
+        doors.back()->OnTouch(0);
+    }
+    std::vector<int32_t> closing = steps(doors[0], 16);
+    EXPECT_EQ(std::vector<int32_t>(closing.begin() + 13, closing.end()), (std::vector<int32_t>{kMax, kMax - 1, 0}));
+    EXPECT_EQ(doors[0]->IsOpen(), 0);
+    EXPECT_EQ(steps(doors[1], 3), (std::vector<int32_t>{kMax, kMax - 1, kMax}));
+    closing = steps(doors[2], 16);
+    EXPECT_EQ(std::vector<int32_t>(closing.begin() + 13, closing.end()), (std::vector<int32_t>{kMin + 1, kMin, 0}));
+    EXPECT_EQ(doors[2]->IsOpen(), 0);
 }
 
 TEST_F(LoopTest, DoorAndCheckpointDrawAtTheirFrameWithSolidOptionsAndKeepTheirCollisionMap) {

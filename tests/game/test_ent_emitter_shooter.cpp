@@ -3,6 +3,7 @@
 // damaged blocks.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tests/game/ent_damaged.h"
 #include "tests/game/ent_fixture.h"
 #include "tests/game/ent_services_fake.h"
+#include "tests/game/world_fixture.h"
 
 using enttest::EntityTest;
 using enttest::Placement;
@@ -125,6 +127,17 @@ TEST_F(ParticleEntityTest, ShooterBlockRoundTrips) {
     const std::vector<uint8_t> saved = Saved(pShooter);
     EXPECT_EQ(saved.size(), 34u);
     EXPECT_EQ(saved, block);
+}
+
+// A negative damage would heal the character it hits; the lowest one would wrap the health round.
+TEST_F(ParticleEntityTest, ShooterDamageBelowZeroIsReadAsZeroWithALogLine) {
+    worldtest::ScopedShell shell;
+    auto* pShooter = BuildOne<CEntityShooter>("gun%sh", 0, ShooterBlock(40.0f, 5, 255, 1, INT32_MIN, kTwenty));
+    EXPECT_EQ(pShooter->GetDamage(), 0);
+    EXPECT_EQ(pShooter->OnHit(ENTITY_MSG_GET_DAMAGE, 0, nullptr), 0);
+    EXPECT_NE(shell.LogText().find("Shooter \"gun%sh\": damage -2147483648 is below 0; 0 used."), std::string::npos)
+        << shell.LogText();
+    EXPECT_EQ(Saved(pShooter), ShooterBlock(40.0f, 5, 255, 1, 0, kTwenty));
 }
 
 TEST_F(ParticleEntityTest, ScriptEndsAtTheBlocksEndOrAnEarlierNul) {

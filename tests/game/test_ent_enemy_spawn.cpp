@@ -2,6 +2,7 @@
 // copies that own their kind records, and damaged blocks.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,19 @@ TEST_F(EnemySpawnTest, RespawnComesOnTheFirstTickStrictlyAfterTheDelay) {
     for (const Call& c : m_spy.calls) seen.push_back(c.sWhat);
     EXPECT_EQ(seen, (std::vector<std::string>{"Update", "Spawn", "Update"}));
     EXPECT_EQ(pHost->GetRespawnTime(), 0u);
+}
+
+TEST_F(EnemySpawnTest, ADelayPastTheClocksRangeNeverComesDue) {
+    CEntityEnemySpawn* pHost = BuildKind(SpawnBlock(10.0f, 1, UINT64_MAX - 10, 0, 0, 0, ""), 4);
+    pHost->Reset();
+    Advance(100);
+    pHost->OnKilled();
+    EXPECT_EQ(pHost->GetRespawnTime(), UINT64_MAX);
+    m_spy.calls.clear();
+    Advance(5000);
+    pHost->Update();
+    ASSERT_EQ(m_spy.calls.size(), 1u);
+    EXPECT_EQ(m_spy.calls[0].sWhat, "Update");
 }
 
 TEST_F(EnemySpawnTest, ARestartDuringTheWaitSpawnsNowAndAgainWhenDue) {

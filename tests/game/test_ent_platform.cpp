@@ -2,6 +2,7 @@
 // the object, run mode, the Bounce's 1/30 s clock and the draw calls.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,55 @@ INSTANTIATE_TEST_SUITE_P(
                       PlatformCase{"StartOnHit", PlatformBlock(0, 3, 0, 0, 1, 0), 3, {0, 0, 1, 2, 3, 3, 3}},
                       PlatformCase{"StartOnHitRewind", PlatformBlock(0, 2, 0, 0, 1, 1), 1, {1, 2, 2, 2, 1, 0, 0}}),
     [](const ::testing::TestParamInfo<PlatformCase>& info) { return std::string(info.param.szName); });
+
+// Frames at the ends of the int range step as any other. The object has no key frames there: the
+// Platform's step reports the missing key, the frame moves all the same.
+struct ExtremeCase {
+    const char* szName;
+    uint8_t nType;
+    std::vector<uint8_t> params;
+    bool bTouchFirst;             // a start-on-hit Bounce starts at its start frame once touched
+    std::vector<int32_t> frames;  // the frame after each step
+};
+
+class MoverExtremeTest : public PlatformTest, public ::testing::WithParamInterface<ExtremeCase> {};
+
+TEST_P(MoverExtremeTest, FramesStayInTheirRange) {
+    const std::string sName = GetParam().nType == ENTITY_TYPE_PLATFORM ? "lift%pf" : "pad%bo";
+    Build({sName}, {Mover(sName, GetParam().nType, GetParam().params)});
+    CEntity* pMover = m_set.GetTypeEntity(GetParam().nType, 0);
+    pMover->Reset();
+    pMover->Cull(nullptr, nullptr);
+    if (GetParam().bTouchFirst) pMover->OnTouch(0);
+    for (size_t i = 0; i < GetParam().frames.size(); ++i) {
+        Advance(34);
+        pMover->Update();
+        const int32_t nFrame = GetParam().nType == ENTITY_TYPE_PLATFORM
+                                   ? static_cast<CEntityPlatform*>(pMover)->GetFrame()
+                                   : static_cast<CEntityBounce*>(pMover)->GetFrame();
+        EXPECT_EQ(nFrame, GetParam().frames[i]) << "step " << i + 1;
+    }
+}
+
+constexpr int32_t kMax = INT32_MAX;
+constexpr int32_t kMin = INT32_MIN;
+
+INSTANTIATE_TEST_SUITE_P(
+    IntRange, MoverExtremeTest,
+    ::testing::Values(
+        ExtremeCase{"PlatformLoopsAtTheLastFrame", ENTITY_TYPE_PLATFORM, PlatformBlock(kMax - 1, kMax, 0, 1, 0, 0),
+                    false, {kMax, kMax - 1, kMax}},
+        ExtremeCase{"PlatformHoldsAtTheLastFrame", ENTITY_TYPE_PLATFORM, PlatformBlock(kMax - 1, kMax, 0, 0, 0, 0),
+                    false, {kMax, kMax, kMax}},
+        ExtremeCase{"PlatformRewindsToTheFirstFrame", ENTITY_TYPE_PLATFORM, PlatformBlock(kMin, kMin + 1, 0, 0, 0, 1),
+                    false, {kMin + 1, kMin + 1, kMin + 1, kMin, kMin, kMin + 1}},
+        ExtremeCase{"PlatformRewindsFromTheFirstFrame", ENTITY_TYPE_PLATFORM, PlatformBlock(0, kMin, 0, 0, 0, 1),
+                    false, {kMin, kMin, kMin, 0, kMin}},
+        ExtremeCase{"BounceLoopsAtTheLastFrame", ENTITY_TYPE_BOUNCE, BounceBlock(kMax - 1, kMax, 0, 1, 1, 0, 1.0f, 0.1f),
+                    true, {kMax, kMax - 1, kMax}},
+        ExtremeCase{"BounceRewindsToTheFirstFrame", ENTITY_TYPE_BOUNCE,
+                    BounceBlock(kMin, kMin + 1, 0, 0, 1, 1, 1.0f, 0.1f), true, {kMin + 1, kMin + 1, kMin + 1, kMin, kMin}}),
+    [](const ::testing::TestParamInfo<ExtremeCase>& info) { return std::string(info.param.szName); });
 
 TEST_F(PlatformTest, TouchedPlatformStoppedAtItsEndCarriesNothing) {
     CEntityPlatform* pPlatform = MakePlatform(PlatformBlock(0, 2, 0, 0, 1, 0));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,32 @@ TEST_F(PlayContacts, PointAndPercentageHurtsTakeTheirShare) {
     Touch(m_pMap->Set()->GetTypeEntity(ENTITY_TYPE_HURT, 1), COLLIDE_TOP, 0, 0, 0, 0.1f);
     EXPECT_EQ(35, g_Inventory.nHealth);
 }
+
+// Values whose damage lies past the int range kill as the largest damage would.
+struct HugeHurtCase {
+    const char* szName;
+    float fValue;
+    uint8_t nType;
+};
+
+class PlayContactsHugeHurt : public PlayContacts, public ::testing::WithParamInterface<HugeHurtCase> {};
+
+TEST_P(PlayContactsHugeHurt, KillsOnce) {
+    Build({{"spike%hu", kBox, HurtBlock(GetParam().fValue, GetParam().nType)}});
+    const uint8_t nLives = g_Inventory.nLives;
+    EXPECT_EQ(CONTACT_PASS, Touch(m_pMap->First<CEntity>(ENTITY_TYPE_HURT), COLLIDE_TOP, 0, 0, 0, 0.1f));
+    EXPECT_EQ(CHARACTER_DIE, g_Character.nAction);
+    EXPECT_EQ(nLives - 1, g_Inventory.nLives);
+    EXPECT_EQ(CHARACTER_HEALTH_AFTER_DEATH, g_Inventory.nHealth);
+}
+
+INSTANTIATE_TEST_SUITE_P(PastTheIntRange, PlayContactsHugeHurt,
+                         ::testing::Values(HugeHurtCase{"Points2To31", 2147483648.0f, HURT_TYPE_POINTS},
+                                           HugeHurtCase{"Points3e9", 3e9f, HURT_TYPE_POINTS},
+                                           HugeHurtCase{"PointsInfinite", INFINITY, HURT_TYPE_POINTS},
+                                           HugeHurtCase{"Percentage4e8", 4e8f, HURT_TYPE_PERCENTAGE},
+                                           HugeHurtCase{"PercentageHuge", 1e30f, HURT_TYPE_PERCENTAGE}),
+                         [](const ::testing::TestParamInfo<HugeHurtCase>& info) { return std::string(info.param.szName); });
 
 TEST_F(PlayContacts, WithNoWallsEveryEntityPassesWithoutEffect) {
     Build({{"floor%pf", kBox, {}}, {"gate%la", kBox, {}}, {"star%gv", kBox, {ITEM_STAR}},

@@ -2,6 +2,7 @@
 // points and a Give in each sector (one of them static), the map properties naming spawn 7.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -159,6 +160,20 @@ TEST_F(CharacterPlacement, DamageEqualToTheHealthKillsAndASecondHurtWithinASecon
     g_GameState = GAME_STATE_TRANSITION;
     G_HurtCharacter(10);
     EXPECT_EQ(30, g_Inventory.nHealth);
+}
+
+// Damage at the ends of the int range: the largest kills from any health, the lowest heals no further than
+// the int range (the health never wraps round).
+TEST_F(CharacterPlacement, DamageAtTheEndsOfTheIntRangeKeepsTheHealthInRange) {
+    uint8_t bAlive = 1;
+    g_Inventory.nHealth = -5;
+    G_DamageCharacter(INT32_MAX, &bAlive);
+    EXPECT_EQ(0, bAlive);
+    EXPECT_EQ(CHARACTER_HEALTH_AFTER_DEATH, g_Inventory.nHealth);
+    G_ResetCharacter();
+    G_DamageCharacter(INT32_MIN, &bAlive);
+    EXPECT_EQ(1, bAlive);
+    EXPECT_EQ(INT32_MAX, g_Inventory.nHealth);
 }
 
 TEST_F(CharacterPlacement, LevelStartPlacesTheCharacterAtTheSpawnOnItsSectorsTrack) {

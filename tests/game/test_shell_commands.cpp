@@ -176,14 +176,25 @@ TEST_F(CommandTest, ConSaveWritesBelowTheProgramFolderOnly) {
               "line\r\nConSave: No filename given, using default \"console.log\"\r\n");
     EXPECT_EQ(g_pFuncManager->Execute("consave", "logs\\a.txt"), 1);
     EXPECT_TRUE(std::filesystem::exists(m_sBase + "/logs/a.txt"));
-    const std::string sBefore = LogText();
     for (const char* sz : {"..\\a.txt", "Z:\\tmp\\a.txt", "\\a.txt", "logs\\..\\..\\b.txt", "../c.txt"}) {
-        EXPECT_EQ(g_pFuncManager->Execute("consave", sz), 1);
-        EXPECT_EQ(LogText(), sBefore) << sz;
+        EXPECT_EQ(Run("consave", sz), std::string("ConSave: Cannot save the console as \"") + sz +
+                                          "\": the file must lie in the program's folder (no drive, no leading "
+                                          "backslash, no \"..\").\r\n");
     }
     EXPECT_FALSE(std::filesystem::exists(m_Dir.File("a.txt")));
     EXPECT_FALSE(std::filesystem::exists(m_Dir.File("b.txt")));
     EXPECT_FALSE(std::filesystem::exists(m_Dir.File("c.txt")));
+}
+
+// A typed line whose text does not fit the console's parameter buffer is answered, not dropped.
+TEST_F(CommandTest, TypedLinesTooLongToRunSayWhy) {
+    const std::string sTitle(300, 't');
+    for (const char* sz : {"mapplay", "mapbuild", "consave"}) {
+        ClearLog();
+        EXPECT_EQ(g_pConsole->RunCommand((std::string(sz) + " " + sTitle).c_str()), 8);
+        EXPECT_EQ(LogText(), "\\> " + std::string(sz) + " " + sTitle + "\r\nCannot run \"" + sz +
+                                 "\": the text after it is longer than 127 characters.\r\n");
+    }
 }
 
 TEST_F(CommandTest, DeveloperCommandsNeedAMapAndEditMode) {

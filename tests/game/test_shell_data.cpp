@@ -190,6 +190,82 @@ INSTANTIATE_TEST_SUITE_P(
                       GuiFailureRow{"NoMovement", nullptr, {"star", "key"}, 0, nullptr}),
     [](const ::testing::TestParamInfo<GuiFailureRow>& info) { return std::string(info.param.szName); });
 
+// ----- Damaged and missing vital files: the stop names the file and says why -----
+
+enum class Damage { Missing, Halved, Garbage };
+
+struct VitalFileRow {
+    const char* szName;
+    const char* szFolder;  // of the generated tree: "gui", "textures" or "profiles/character"
+    const char* szFile;
+    Damage eDamage;
+    int nResult;
+    const char* szLines;  // %s: the file's path as the program names it
+};
+
+class VitalFiles : public DataGroups, public ::testing::WithParamInterface<VitalFileRow> {
+protected:
+    // The folder as links to the generated files, the row's file written damaged (or left out); the
+    // directory text that owns the folder points at the copy.
+    std::string DamagedCopy(const VitalFileRow& row) {
+        namespace fs = std::filesystem;
+        const std::string sFrom = gametest::DataTree() + "/" + row.szFolder;
+        const std::string sTo = gametest::LinkedCopy(sFrom, m_Dir.File(row.szFolder), {row.szFile});
+        if (row.eDamage != Damage::Missing) {
+            std::string sBytes = vxtest::ReadFileBytes(sFrom + "/" + row.szFile);
+            if (row.eDamage == Damage::Halved) sBytes.resize(sBytes.size() / 2);
+            else for (size_t i = 0; i < sBytes.size(); ++i) sBytes[i] = static_cast<char>(i * 131 + 7);
+            EXPECT_TRUE(vxtest::WriteFileBytes(sTo + "/" + row.szFile, sBytes));
+        }
+        if (std::string(row.szFolder) == "profiles/character") {
+            const std::string sProfiles = gametest::LinkedCopy(gametest::DataTree() + "/profiles",
+                                                               m_Dir.File("profiles"), {"character"});
+            SetDir(&g_pszProfileDir, sProfiles);
+        } else {
+            SetDir(std::string(row.szFolder) == "gui" ? &g_pszGuiDir : &g_pszTextureDir, sTo);
+        }
+        return G_PlatFromPosixPath((sTo + "/" + row.szFile).c_str());
+    }
+};
+
+TEST_P(VitalFiles, StopTheLoadNamingTheFileAndTheReason) {
+    const VitalFileRow& row = GetParam();
+    const std::string sPath = DamagedCopy(row);
+    EXPECT_EQ(G_LoadDataGroups(DATA_GROUP_GUI | DATA_GROUP_LEVEL_SELECT), row.nResult);
+    EXPECT_FALSE(g_bGameDataLoaded);
+    std::string sLines = row.szLines;
+    sLines.replace(sLines.find("%s"), 2, sPath);
+    EXPECT_NE(LogText().find(sLines), std::string::npos) << LogText();
+    G_FreeDataGroups(7);
+    ExpectAllFreed();
+}
+
+constexpr const char* kMissing = "Failed loading vital file (%s)...\r\n - Reason: the file is missing or cannot be "
+                                 "opened (result 23).\r\n";
+constexpr const char* kDamaged = "Failed loading vital file (%s)...\r\n - Reason: the file is damaged or incomplete "
+                                 "(result 25).\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, VitalFiles,
+    ::testing::Values(
+        VitalFileRow{"HalvedPicture", "gui", "border.tga", Damage::Halved, 23, kDamaged},
+        VitalFileRow{"HalvedSmallFontSheet", "gui", "tessivar_256.tga", Damage::Halved, 25, kDamaged},
+        VitalFileRow{"NoLargeFontSheet", "gui", "tessivar_512.tga", Damage::Missing, 23, kMissing},
+        VitalFileRow{"NoSmallFontWidths", "gui", "tessivar_256.fnt", Damage::Missing, 23, kMissing},
+        VitalFileRow{"HalvedFontWidths", "gui", "tessivar_256.fnt", Damage::Halved, 25,
+                     "Failed loading vital file (%s)...\r\n - Reason: it holds fewer than 256 glyph widths.\r\n"},
+        VitalFileRow{"GarbageBoxModel", "gui", "gui_box.v3d", Damage::Garbage, 0,
+                     "Failed loading vital file (%s)...\r\n - Reason: the file is not of its kind or of a version "
+                     "the program reads (result 26).\r\n"},
+        VitalFileRow{"HalvedItemModel", "gui", "stock_items.v3d", Damage::Halved, 0, kDamaged},
+        VitalFileRow{"HalvedDefaultTexture", "textures", "default.tga", Damage::Halved, 25, kDamaged},
+        VitalFileRow{"NoHudTexture", "gui", "hud_skin.tga", Damage::Missing, 23, kMissing},
+        VitalFileRow{"NoProfileModel", "profiles/character", "character.v3d", Damage::Missing, 0,
+                     "Cannot load profile model \"%s\": the file is missing or cannot be opened (result 23).\r\n"},
+        VitalFileRow{"HalvedProfileModel", "profiles/character", "character.v3d", Damage::Halved, 0,
+                     "Cannot load profile model \"%s\": the file is damaged or incomplete (result 25).\r\n"}),
+    [](const ::testing::TestParamInfo<VitalFileRow>& info) { return std::string(info.param.szName); });
+
 // ----- Sound effects -----
 
 // OpenAL with a device that can make only so many sources: the probe and every later request see the limit.

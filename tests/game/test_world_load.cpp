@@ -245,6 +245,28 @@ TEST_F(MapMusic, StreamsTheGeneratedOggAndKeepsItUnlessForced) {
     EXPECT_EQ(LogText().rfind(sHead, 0), 0u) << LogText();
 }
 
+// A track that exists but cannot be decoded (random bytes, a half file) is refused, not reported playing.
+TEST_F(MapMusic, AnUndecodableTrackIsRefusedWithTheSilenceLine) {
+    ASSERT_EQ(LoadGameMap("gardens_01"), 1);
+    const std::string sMusic = g_pGameMap->GetProperties()->szMusic;
+    ASSERT_FALSE(sMusic.empty());
+    const std::string sSounds = gametest::LinkedCopy(gametest::DataTree() + "/sounds", m_Dir.File("sounds"),
+                                                     {sMusic.c_str()});
+    SetDir(&g_pszSoundDir, sSounds);
+    const std::string sPath = std::string(g_pszSoundDir) + "\\" + sMusic;
+    const std::string sGood = vxtest::ReadFileBytes(gametest::DataTree() + "/sounds/" + sMusic);
+    std::string sRandom(4096, '\0');
+    for (size_t i = 0; i < sRandom.size(); ++i) sRandom[i] = static_cast<char>((i * 2654435761u) >> 13);
+    for (const std::string& sBytes : {sRandom, sGood.substr(0, 40)}) {
+        ASSERT_TRUE(vxtest::WriteFileBytes(sSounds + "/" + sMusic, sBytes));
+        ClearLog();
+        g_pGameMap->PlayMusic(-1, true);
+        EXPECT_EQ(LogText(), "Unable to start music track \"" + sPath + "\" - you will only hear silence.\r\n");
+        EXPECT_FALSE(g_pGameMap->GetMusicStream()->GetStream()->IsPlayThreadRunning());
+        EXPECT_STREQ(g_pGameMap->GetMusicStream()->GetStreamingFile(), "");
+    }
+}
+
 // One frame of a loaded map drawn through the renderer: a plain object shows, a tagged one does not.
 class MapSmokeRender : public gametest::DisplayFixture {
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -149,6 +150,10 @@ TEST_F(TrackMap, APositionThatDoesNotFitTheMapGives3AndChangesNothing) {
     bad.current.nStart = -1;
     bad.current.nEnd = 0;
     expectUnchanged(bad);
+    bad = pos;
+    bad.current.nStart = INT32_MAX;  // its end would lie past the int range
+    bad.current.nEnd = INT32_MIN;
+    expectUnchanged(bad);
 }
 
 TEST(TrackDirection, CompassCodes) {
@@ -236,6 +241,15 @@ TEST_F(TrackMap, TrackPointLookups) {
     EXPECT_EQ(nullptr, m_pMap->GetTrackPoint(1, 0));  // no such track
     EXPECT_EQ(3, m_pMap->GetTrackPointCount(-1));
     EXPECT_EQ(0, m_pMap->GetTrackPointCount(5));
+}
+
+TEST_F(TrackMap, TheLastSectorOfTheIntRangeHasNoTrack) {
+    Build({kCorner});
+    TRACK_POSITION_TYPE pos = {};
+    EXPECT_EQ(0, m_pMap->GetTrackPointCount(INT32_MAX));
+    EXPECT_EQ(nullptr, m_pMap->GetTrackPoint(INT32_MAX, 0));
+    EXPECT_EQ(3, m_pMap->PlaceOnTrack(CVector3(0, 0, 0), 3.0f, &pos, INT32_MAX));
+    EXPECT_EQ(0, m_pMap->GetTrackPointCount(INT32_MIN));
 }
 
 // ----- The geometry part of building a map -----
