@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <memory>
 
 #include "crash_post/cp_url.h"
@@ -22,11 +23,17 @@ size_t WriteBody(char* pData, size_t nSize, size_t nCount, void* pUser) {
     return nBytes;
 }
 
+std::atomic<long> s_nPageTimeout{CP_PAGE_TIMEOUT_SECONDS};
+
 struct HeaderListFree {
     void operator()(curl_slist* pList) const { curl_slist_free_all(pList); }
 };
 
 }  // namespace
+
+void G_HttpSetPageTimeout(long nSeconds) { s_nPageTimeout = nSeconds > 0 ? nSeconds : CP_PAGE_TIMEOUT_SECONDS; }
+
+long G_HttpGetPageTimeout() { return s_nPageTimeout; }
 
 CHttpClient::CHttpClient() : m_pCurl(curl_easy_init()) {
     CURL* pCurl = static_cast<CURL*>(m_pCurl);
@@ -55,7 +62,7 @@ CHttpClient::~CHttpClient() {
 
 CP_HTTP_RESULT_TYPE CHttpClient::Get(const std::string& sUrl, const std::string& sReferer) {
     if (m_pCurl) curl_easy_setopt(static_cast<CURL*>(m_pCurl), CURLOPT_HTTPGET, 1L);
-    return M_Perform(sUrl, sReferer, true, CP_PAGE_TIMEOUT_SECONDS);
+    return M_Perform(sUrl, sReferer, true, s_nPageTimeout);
 }
 
 CP_HTTP_RESULT_TYPE CHttpClient::Submit(const std::string& sUrl, const std::string& sReferer) {

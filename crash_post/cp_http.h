@@ -8,6 +8,10 @@
 constexpr long CP_PAGE_TIMEOUT_SECONDS = 30;
 constexpr long CP_SUBMIT_TIMEOUT_SECONDS = 120;
 constexpr long CP_CONNECT_TIMEOUT_SECONDS = 30;
+// The page time-out for this process: tests that wait for a server that never answers shorten it; 0 (or
+// less) gives back CP_PAGE_TIMEOUT_SECONDS.
+void G_HttpSetPageTimeout(long nSeconds);
+long G_HttpGetPageTimeout();
 // The form page is read up to this size; a longer one is refused.
 constexpr size_t CP_PAGE_MAX_BYTES = 8u << 20;
 

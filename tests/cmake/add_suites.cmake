@@ -3,9 +3,10 @@
 # process of the program. A test program under the sanitizers takes about a second to start and to check for
 # leaks at exit, so one process per suite instead of one per test saves most of the suite's time.
 #
-# Input variables: TEST_PROGRAM, TEST_WORKING_DIR; TEST_TIMEOUT_BASE and TEST_TIMEOUT_EACH (a suite's limit in
-# seconds is the base plus so much for each of its tests); LONG_SUITES (regular expressions: a matching suite
-# gets LONG_TIMEOUT_EACH for each test and is started first).
+# Input variables: TEST_PROGRAM, TEST_WORKING_DIR; TEST_ENVIRONMENT (set on every test); TEST_TIMEOUT_BASE
+# and TEST_TIMEOUT_EACH (a suite's limit in seconds is the base plus so much for each of its tests);
+# LONG_SUITES (regular expressions: a matching suite gets LONG_TIMEOUT_EACH for each test, the label "long",
+# and is started first); PLAIN_SUITES (regular expressions: a matching suite gets the label "plain").
 execute_process(
   COMMAND "${TEST_PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"
@@ -39,10 +40,17 @@ endforeach()
 foreach(suite IN LISTS suites)
   math(EXPR timeout "${TEST_TIMEOUT_BASE} + ${TEST_TIMEOUT_EACH} * ${count_${suite}}")
   set(cost ${count_${suite}})
+  set(labels "${program_name}")
   foreach(pattern IN LISTS LONG_SUITES)
     if(suite MATCHES "${pattern}")
       math(EXPR timeout "${TEST_TIMEOUT_BASE} + ${LONG_TIMEOUT_EACH} * ${count_${suite}}")
       set(cost 100000)
+      list(APPEND labels long)
+    endif()
+  endforeach()
+  foreach(pattern IN LISTS PLAIN_SUITES)
+    if(suite MATCHES "${pattern}")
+      list(APPEND labels plain)
     endif()
   endforeach()
   add_test("${suite}" "${TEST_PROGRAM}" "--gtest_filter=${suite}.*")
@@ -50,5 +58,6 @@ foreach(suite IN LISTS suites)
     WORKING_DIRECTORY "${TEST_WORKING_DIR}"
     TIMEOUT ${timeout}
     COST ${cost}
-    LABELS "${program_name}")
+    LABELS "${labels}"
+    ENVIRONMENT "${TEST_ENVIRONMENT}")
 endforeach()

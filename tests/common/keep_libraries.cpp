@@ -7,6 +7,8 @@
 // are exported: the build hides every other symbol, and a hidden one stays out of the loader's search.
 extern "C" __attribute__((visibility("default"))) int dlclose(void*) { return 0; }
 
+#include "tests/common/sanitizer_defaults.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's watch on __tls_get_addr guesses where a thread's block of a loaded library's
 // thread-local variables lies. When the C library's allocation of such a block happens to start 16 bytes
@@ -17,6 +19,6 @@ extern "C" __attribute__((visibility("default"))) int dlclose(void*) { return 0;
 // watch nothing is lost: the C library allocates these blocks from the dynamic linker, and the leak check
 // counts every allocation made there as reachable and scans it. Settings in ASAN_OPTIONS still win.
 extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
-    return "intercept_tls_get_addr=0";
+    return vxtest::kAsanDefaults;
 }
 #endif

@@ -265,7 +265,7 @@ const PLAT_DIALOG_TEMPLATE_TYPE kAsk = {"Ask", WS_CAPTION | WS_SYSMENU | WS_VISI
                                         kAskControls, 3};
 
 constexpr uint32_t kActNow = WM_USER + 1;  // the dialog's loop runs: the input comes now
-constexpr uint32_t kRescue = WM_USER + 2;  // a dialog that did not end in time is ended by the watchdog
+constexpr uint32_t kRescue = WM_USER + 2;  // a dialog that hangs is ended by the watchdog
 
 // What the dialog is fed once its loop runs, and what its procedure and its edit saw.
 struct ASK_STATE {
@@ -275,11 +275,14 @@ struct ASK_STATE {
     std::vector<int> aCommands;          // WM_COMMAND ids the dialog procedure got
     std::vector<PLAT_WPARAM> aEditKeys;  // WM_KEYDOWN codes the edit's procedure got
     PLAT_WNDPROC pfnEdit = nullptr;
+    bool bRescued = false;  // the watchdog's message ended the dialog
 };
 ASK_STATE g_Ask;
 std::atomic<PLAT_HWND> g_hAsk{nullptr};  // the running dialog, for the watchdog's thread
+std::atomic<int> g_nAskMessages{0};      // messages the dialog's procedures got: its loop makes progress
 
 PLAT_LRESULT AskEditProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    ++g_nAskMessages;
     if (n == WM_KEYDOWN) g_Ask.aEditKeys.push_back(w);
     return G_PlatCallWindowProc(g_Ask.pfnEdit, h, n, w, l);
 }
@@ -299,6 +302,7 @@ void FeedInput(PLAT_HWND hDlg) {
 }
 
 intptr_t AskProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM) {
+    ++g_nAskMessages;
     switch (n) {
         case WM_INITDIALOG:
             g_hAsk = h;
@@ -307,7 +311,10 @@ intptr_t AskProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM) {
             G_PlatPostMessage(h, kActNow, 0, 0);
             return 1;
         case kActNow: FeedInput(h); return 1;
-        case kRescue: G_PlatEndDialog(h, -2); return 1;
+        case kRescue:
+            g_Ask.bRescued = true;
+            G_PlatEndDialog(h, -2);
+            return 1;
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR: g_Ask.aDialogKeys.push_back(n); return 0;
@@ -321,18 +328,23 @@ intptr_t AskProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM) {
     }
 }
 
-// Runs the dialog modally; a dialog still running after ten seconds is ended by a message from another
-// thread with -2 (so a hanging loop fails the test instead of stopping the program).
+// Runs the dialog modally. The watchdog on another thread ends a dialog whose procedures got no message
+// for a long time with -2 (so a hanging loop fails the test instead of stopping the program); a slow
+// machine that only takes long to show the dialog is no hang. pRescued tells whether the watchdog's
+// message ended it.
 intptr_t RunAsk(bool* pRescued) {
+    constexpr auto kQuietLimit = std::chrono::seconds(60);
     std::mutex mutex;
     std::condition_variable done;
     bool bDone = false;
-    *pRescued = false;
     g_hAsk = nullptr;
+    g_nAskMessages = 0;
     std::thread watchdog([&] {
         std::unique_lock<std::mutex> lock(mutex);
-        if (done.wait_for(lock, std::chrono::seconds(10), [&] { return bDone; })) return;
-        *pRescued = true;
+        for (int nSeen = -1; nSeen != g_nAskMessages.load();) {
+            nSeen = g_nAskMessages.load();
+            if (done.wait_for(lock, kQuietLimit, [&] { return bDone; })) return;
+        }
         G_PlatPostMessage(g_hAsk.load(), kRescue, 0, 0);
     });
     const intptr_t nResult = G_PlatDialogBox(&kAsk, nullptr, AskProc, 0);
@@ -342,6 +354,7 @@ intptr_t RunAsk(bool* pRescued) {
     }
     done.notify_all();
     watchdog.join();
+    *pRescued = g_Ask.bRescued;
     return nResult;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include "core/vxc_timer.h"
 #include "core/vxc_window.h"
 #include "platform/plat_window.h"
+#include "tests/common/display_client.h"
 #include "tests/common/test_util.h"
 #include "tests/common/window_pump.h"
 
@@ -92,20 +94,30 @@ protected:
 class WindowKindTest : public WindowTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WindowKindTest, ClientSizeOfAWindowWithoutTitleBarIsItsOuterSize) {
-    PLAT_HWND h = Make(GetParam(), WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    const std::string sTitle = "Echo " + std::to_string(getpid());
+    PLAT_HWND h = Make(GetParam(), WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, sTitle.c_str());
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(G_UpdateWindowByClient(h, WS_POPUP | WS_VISIBLE, 0, 0, 320, 200, true, false, true));
     PLAT_RECT_TYPE client = {};
     ASSERT_TRUE(G_PlatGetClientRect(h, &client));
     EXPECT_EQ(client.right, 320);
     EXPECT_EQ(client.bottom, 200);
-    // The window system's echo of the change is no user action: the size stays.
-    G_WinSleep(200);
+    // The window system's echo of the change is no user action: the size stays. Once the server holds
+    // the new geometry, another program moves the window; the window reports that move, which came after
+    // the echo, and nothing before it.
+    vxtest::DisplayClient other;
+    ASSERT_TRUE(other.IsOpen());
+    ASSERT_TRUE(PumpUntil([&] { return other.Geometry(sTitle) == std::array<int, 4>{0, 0, 320, 200}; }, 60000))
+        << "the server never had the new geometry";
+    g_Log.clear();
+    ASSERT_TRUE(other.Move(sTitle, 30, 40));
+    ASSERT_TRUE(PumpUntil([&] { return Count(h, WM_MOVE) > 0; }, 60000)) << "the other program's move never came";
+    EXPECT_EQ(Count(h, WM_SIZE), 0);
     PLAT_RECT_TYPE r = Rect(h);
     EXPECT_EQ(r.right - r.left, 320);
     EXPECT_EQ(r.bottom - r.top, 200);
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 40);
 }
 
 TEST_P(WindowKindTest, CentreAndCursorPlacement) {

@@ -7,15 +7,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/common/child_process.h"
 #include "tests/common/test_util.h"
 #include "tests/crash_post/form_server.h"
-
-extern char** environ;
 
 namespace {
 
@@ -26,18 +24,12 @@ struct RUN_TYPE {
 };
 
 // Runs the submitter from the test's own folder without a display, so that its message box goes to
-// standard error. The child is killed when it has not ended after a minute.
+// standard error. The child is killed when it has not ended after a few minutes (a hang).
 RUN_TYPE RunProgram(const std::vector<std::string>& args) {
     RUN_TYPE run;
     const std::string sProgram =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "crash_post.x86_64").string();
-    std::vector<std::string> env;
-    for (char** p = environ; *p; ++p)
-        if (strncmp(*p, "DISPLAY=", 8) != 0 && strncmp(*p, "WAYLAND_DISPLAY=", 16) != 0) env.emplace_back(*p);
-    env.emplace_back("no_proxy=*");
-    std::vector<char*> envp;
-    for (std::string& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
+    vxtest::ChildEnvironment env({"DISPLAY=", "WAYLAND_DISPLAY="}, {"no_proxy=*"});
     std::vector<std::string> argStrings = {sProgram};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -51,7 +43,7 @@ RUN_TYPE RunProgram(const std::vector<std::string>& args) {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    const int nSpawn = posix_spawn(&pid, sProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int nSpawn = posix_spawn(&pid, sProgram.c_str(), &actions, nullptr, argv.data(), env.Get());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (nSpawn != 0) {
@@ -59,7 +51,7 @@ RUN_TYPE RunProgram(const std::vector<std::string>& args) {
         return run;
     }
     run.bStarted = true;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     char szBuffer[4096];
     for (;;) {
         pollfd fd = {pipeFds[0], POLLIN, 0};

@@ -173,16 +173,22 @@ TEST_F(CrashPostSubmit, AServerThatNeverAnswersIsGivenUpAfterThePageTimeOut) {
     ASSERT_EQ(getsockname(nListen, reinterpret_cast<sockaddr*>(&address), &nLength), 0);
     const std::string sUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/form";
 
+    // A short page time-out for this test; the submitter's own stays at CP_PAGE_TIMEOUT_SECONDS.
+    ASSERT_EQ(G_HttpGetPageTimeout(), CP_PAGE_TIMEOUT_SECONDS);
+    constexpr long kTimeout = 2;
+    G_HttpSetPageTimeout(kTimeout);
     const auto start = std::chrono::steady_clock::now();
     const CP_OUTCOME_TYPE outcome = G_CrashPostRun(sUrl + ",n,e," + m_dir.File("bug.log"));
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    G_HttpSetPageTimeout(0);
+    EXPECT_EQ(G_HttpGetPageTimeout(), CP_PAGE_TIMEOUT_SECONDS);
     close(nListen);
     EXPECT_EQ(outcome.sTitle, "CrashPost - Error");
     EXPECT_EQ(outcome.sText, "Unable to send bug report.");
     EXPECT_NE(outcome.sDetail.find("cannot fetch the form page"), std::string::npos) << outcome.sDetail;
-    // It waited for the page's time-out, not for ever.
-    EXPECT_GE(elapsed, std::chrono::seconds(CP_PAGE_TIMEOUT_SECONDS - 1));
-    EXPECT_LT(elapsed, std::chrono::seconds(CP_PAGE_TIMEOUT_SECONDS + 30));
+    // It waited for the page's time-out, and then gave up (the upper bound only catches a wait for ever).
+    EXPECT_GE(elapsed, std::chrono::milliseconds(kTimeout * 1000 - 100));
+    EXPECT_LT(elapsed, std::chrono::seconds(kTimeout + 60));
 }
 
 TEST_F(CrashPostSubmit, CommandLineAndFileErrorsComeFirst) {

@@ -4,6 +4,7 @@
 // and frame counts the game looks up.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "engine/render/vx_tga.h"
 #include "engine/scene/vx_v3d.h"
 #include "platform/plat_file.h"
+#include "tests/common/child_process.h"
 #include "tests/common/test_util.h"
 #include "tests/engine/test_render_fixture.h"
 
@@ -124,14 +126,14 @@ std::vector<std::string> NamedFiles() {
 
 // Runs the generator (beside this program) into the folder; its exit code.
 int RunGenerator(const std::string& sFolder) {
-    const std::string sProgram = BinFolder() + "/somnara_datagen.x86_64";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl(sProgram.c_str(), sProgram.c_str(), sFolder.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    std::string sProgram = BinFolder() + "/somnara_datagen.x86_64";
+    std::string sTarget = sFolder;
+    char* aArgs[] = {sProgram.data(), sTarget.data(), nullptr};
+    vxtest::ChildEnvironment env;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, sProgram.c_str(), nullptr, nullptr, aArgs, env.Get()) != 0) return -1;
     int nStatus = 0;
-    if (pid < 0 || waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) return -1;
+    if (waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus)) return -1;
     return WEXITSTATUS(nStatus);
 }
 
@@ -149,17 +151,13 @@ std::map<std::string, std::string> TreeBytes(const std::string& sRoot) {
 // ----- the generator --------------------------------------------------------------------------------------
 
 TEST(DataGenerator, TwoRunsGiveTheSameBytesAndEveryNamedFile) {
-    vxtest::TempDir first, second;
+    // The build ran the same generator into the folder beside the programs; this is the second run. The
+    // build's manifest (compared below) lists every file of its run with its size.
+    vxtest::TempDir first;
     ASSERT_EQ(RunGenerator(first.Path()), 0);
-    ASSERT_EQ(RunGenerator(second.Path()), 0);
     const auto a = TreeBytes(first.Path());
-    const auto b = TreeBytes(second.Path());
-    ASSERT_EQ(a.size(), b.size());
-    for (const auto& [sName, sBytes] : a) {
-        const auto it = b.find(sName);
-        ASSERT_NE(it, b.end()) << sName;
-        EXPECT_TRUE(it->second == sBytes) << sName << " differs between two runs";
-    }
+    for (const auto& [sName, sBytes] : a)
+        EXPECT_TRUE(vxtest::ReadFileBytes(DataFile(sName)) == sBytes) << sName << " differs between two runs";
     ASSERT_TRUE(a.count("data_manifest.txt"));
     const std::string& sManifest = a.at("data_manifest.txt");
 
@@ -177,7 +175,7 @@ TEST(DataGenerator, TwoRunsGiveTheSameBytesAndEveryNamedFile) {
     for (const std::string& sName : NamedFiles()) EXPECT_TRUE(a.count(sName)) << sName << " is missing";
     // The empty folders of the tree.
     for (const char* szFolder : {"maps", "ls", "game"}) EXPECT_TRUE(fs::is_directory(first.Path() + "/" + szFolder)) << szFolder;
-    // The build's own tree beside the programs is the same.
+    // The build's own run made the same files.
     EXPECT_EQ(vxtest::ReadFileBytes(DataFile("data_manifest.txt")), sManifest);
 }
 

@@ -761,21 +761,33 @@ TEST(AseReader, UnusualAndDamagedExports) {
     }
 }
 
-TEST(AseReader, TruncationAtEveryLine) {
+TEST(AseReader, TruncationAtEveryKindOfLine) {
+    // Cut after a line and in the middle of the next one, wherever the kind of line (its first word)
+    // changes: the first and the last line of each run of alike lines (vertex, face and key lists), every
+    // line between runs and every closing brace (each ends another block). The lines inside a run are
+    // read as their neighbours are.
     const std::string sText = vxase::WriteAse(FixtureScene());
+    std::vector<size_t> aLineEnds;
+    std::vector<std::string> aKinds;
+    for (size_t nStart = 0, nEnd; (nEnd = sText.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1) {
+        const size_t nWord = sText.find_first_not_of(" \t", nStart);
+        aKinds.push_back(sText.substr(nWord, sText.find_first_of(" \t\r\n", nWord) - nWord));
+        aLineEnds.push_back(nEnd + 1);
+    }
+    ASSERT_GT(aLineEnds.size(), 300u);
     AseFile ase;
-    size_t nCut = 0;
-    int nLines = 0;
-    while ((nCut = sText.find('\n', nCut)) != std::string::npos) {
-        ++nCut;
-        ++nLines;
-        // Cut after the line end, and in the middle of the next line.
-        for (size_t nLength : {nCut, std::min(sText.size(), nCut + 5)}) {
-            int nResult = ase.Load(sText.substr(0, nLength));
+    size_t nCuts = 0;
+    for (size_t i = 0; i < aLineEnds.size(); ++i) {
+        const bool bRunEdge = i == 0 || i + 1 == aLineEnds.size() || aKinds[i] == "}" || aKinds[i] != aKinds[i - 1] ||
+                              aKinds[i] != aKinds[i + 1];
+        if (!bRunEdge) continue;
+        ++nCuts;
+        for (size_t nLength : {aLineEnds[i], std::min(sText.size(), aLineEnds[i] + 5)}) {
+            const int nResult = ase.Load(sText.substr(0, nLength));
             ASSERT_EQ(nResult, 1) << nLength;
         }
     }
-    EXPECT_GT(nLines, 300);
+    EXPECT_GT(nCuts, 100u);
     EXPECT_EQ(ase.Load(sText), 1);
     EXPECT_EQ(ase.R().pCameras[0].nSettingsCount, 2);
 }

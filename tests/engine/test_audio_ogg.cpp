@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/vx_oggstream.h"
 #include "engine/audio/vx_openal.h"
 #include "platform/plat_file.h"
+#include "tests/common/child_process.h"
 #include "tests/common/test_util.h"
 #include "tests/engine/test_audio_util.h"
 
@@ -83,15 +83,34 @@ TEST_F(AudioOgg, FilePlaysToItsEndThroughThePlayThread) {
 }
 
 TEST_F(AudioOgg, LoopingFileGoesOnPastItsEnd) {
-    const std::string sPath = Write("loop.ogg", vxtest::MakeOgg(1, 22050, 2205));  // 0.1 s
+    // 0.5 s in three buffers (two of 8192 bytes and the rest), each played for a good part of the pass.
+    const std::string sPath = Write("loop.ogg", vxtest::MakeOgg(1, 22050, 11025));
+    // The source the stream gets: OpenAL hands out the lowest free name again.
+    ALuint nSource = 0;
+    g_OpenALEntryPoints.alGenSources(1, &nSource);
+    g_OpenALEntryPoints.alDeleteSources(1, &nSource);
     COggVorbisStream music;
-    ASSERT_EQ(music.CreateStream(&m_Playback, sPath.c_str(), 4, 2048, 10), 1);
+    ASSERT_EQ(music.CreateStream(&m_Playback, sPath.c_str(), 4, 8192, 10), 1);
     CAudioStream* pStream = music.GetStream();
     pStream->SetLooping(true);
     pStream->SetGain(0.5f);
     ASSERT_EQ(pStream->StartStreaming(), 1);
     pStream->Play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // six times the file's length
+    // The source's sample offset counts from its first queued buffer: it drops each time the stream takes
+    // a played buffer off the queue (to queue it again at the end). The file fills three buffers, so more
+    // than six drops are more than two passes past its end.
+    ALint nLast = 0;
+    int nTaken = 0;
+    EXPECT_TRUE(vxtest::WaitUntil(
+        [&] {
+            ALint nOffset = 0;
+            g_OpenALEntryPoints.alGetSourcei(nSource, AL_SAMPLE_OFFSET, &nOffset);
+            if (nOffset < nLast) ++nTaken;
+            nLast = nOffset;
+            return nTaken > 6;
+        },
+        std::chrono::seconds(60)))
+        << nTaken << " played buffers taken off the queue";
     EXPECT_TRUE(pStream->IsPlayThreadRunning());
     EXPECT_TRUE(pStream->IsPlaying());
     music.DestroyStream();
@@ -211,22 +230,13 @@ std::vector<int16_t> RecordStream(const vxtest::TempDir& dir, const std::string&
                                                         "frequency=44100\n[wave]\nfile=" + dir.File("out.wav") + "\n"))
         return {};
     // The child is a fresh run of this program, so OpenAL reads this set-up when it is first loaded.
-    std::vector<std::string> env;
-    for (char** pp = environ; *pp != nullptr; ++pp) {
-        const std::string s = *pp;
-        if (s.rfind("ALSOFT_", 0) != 0 && s.rfind("VX_TEST_", 0) != 0) env.push_back(s);
-    }
-    env.push_back("ALSOFT_CONF=" + dir.File("alsoft.conf"));
-    env.push_back("ALSOFT_DRIVERS=wave");
-    env.push_back("VX_TEST_OGG_FILE=" + sOgg);
-    env.push_back("VX_TEST_WAV_FILE=" + dir.File("out.wav"));
-    env.push_back("VX_TEST_BUFFER_COUNT=" + std::to_string(run.nBufferCount));
-    env.push_back("VX_TEST_BUFFER_BYTES=" + std::to_string(run.nBufferBytes));
-    env.push_back("VX_TEST_POLL_MS=" + std::to_string(run.nPollMs));
-    env.push_back("VX_TEST_LOOP_MS=" + std::to_string(run.nLoopMs));
-    std::vector<char*> envp;
-    for (std::string& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
+    vxtest::ChildEnvironment env({"ALSOFT_", "VX_TEST_"},
+                                 {"ALSOFT_CONF=" + dir.File("alsoft.conf"), "ALSOFT_DRIVERS=wave",
+                                  "VX_TEST_OGG_FILE=" + sOgg, "VX_TEST_WAV_FILE=" + dir.File("out.wav"),
+                                  "VX_TEST_BUFFER_COUNT=" + std::to_string(run.nBufferCount),
+                                  "VX_TEST_BUFFER_BYTES=" + std::to_string(run.nBufferBytes),
+                                  "VX_TEST_POLL_MS=" + std::to_string(run.nPollMs),
+                                  "VX_TEST_LOOP_MS=" + std::to_string(run.nLoopMs)});
     std::string sFilter = "--gtest_filter=AudioWaveChild.DISABLED_PlayStream";
     std::string sDisabled = "--gtest_also_run_disabled_tests";
     std::string sSelf = "/proc/self/exe";
@@ -234,7 +244,7 @@ std::vector<int16_t> RecordStream(const vxtest::TempDir& dir, const std::string&
     const pid_t pid = fork();
     if (pid == -1) return {};
     if (pid == 0) {
-        execve(sSelf.c_str(), argv, envp.data());
+        execve(sSelf.c_str(), argv, env.Get());
         _exit(127);
     }
     int nStatus = 0;

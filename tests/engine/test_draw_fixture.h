@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/render/vx_draw.h"
 #include "engine/render/vx_texture.h"
+#include "tests/common/display_client.h"
 #include "tests/common/test_util.h"
+#include "tests/common/window_pump.h"
 #include "tests/engine/test_render_fixture.h"
 
 // OpenGL names the draw tests query besides the renderer tests' own.
@@ -58,7 +63,24 @@ protected:
             PLAT_GL_FORMAT_TYPE request = {32, 8, 24, 8, true};
             G_PlatGLSetFormatRequest(&request);
             RenderTest::SetUp();
+            if (HasFatalFailure()) return;
+            // A title of this process alone, so that the window can be told from the windows of tests
+            // that run beside this one on the same display.
+            const std::string sTitle = "Draw test " + std::to_string(getpid());
+            G_PlatSetWindowText(m_hWnd, sTitle.c_str());
             ASSERT_EQ(Create(W, H), VXC_RESULT_OK) << "no OpenGL display";
+            // The window system resizes the window after the request: nothing is drawn and read back
+            // before the server has the window at its new size, and the display's viewport is set again
+            // then, so the drawing buffers have the size of the window the pixels are read from.
+            vxtest::DisplayClient display;
+            ASSERT_TRUE(vxtest::PumpUntil(
+                [&] {
+                    const std::array<int, 4> a = display.Geometry(sTitle);
+                    return a[2] == W && a[3] == H;
+                },
+                60000))
+                << "the window never had its size on the server";
+            m_pRenderer->DispRestore();
         }
         Reset();
     }

@@ -1,5 +1,6 @@
-// Scriptable fakes of the game's subsystems that are not built yet: they record what the shell asks of
-// them and answer with results a test sets. ResetGameFakes() puts everything back to its start.
+// Scriptable fakes for the shell's and the logic's tests: the logic frame's entry points (character
+// control and world step, counted, with hooks) and a loaded map object. ResetGameFakes() puts everything
+// back to its start.
 #ifndef GAME_FAKES_H
 #define GAME_FAKES_H
 

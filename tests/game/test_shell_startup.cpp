@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/plat_instance.h"
 #include "platform/plat_message.h"
 #include "platform/plat_file.h"
+#include "tests/common/child_process.h"
 #include "tests/game/game_fixture.h"
 
 extern char** environ;
@@ -51,8 +53,29 @@ struct RUN_RESULT_TYPE {
     std::string sLog;
 };
 
-// Runs the program with its own settings and data folders; stops it with SIGTERM once its settings
-// store holds the user key (the first frames run right after) and a moment passed, unless it ended first.
+// Generous limits for a slow machine under load; they only end a run that hangs.
+constexpr auto kStartLimit = std::chrono::minutes(4);
+constexpr auto kEndLimit = std::chrono::minutes(4);
+
+// True once the process catches SIGTERM (bit 15 of "SigCgt" in /proc/<pid>/status). The program does so
+// from the first line of WinMain on, and takes the request as the close box of its main window: a request
+// that comes before the main window exists waits for it, so the start-up runs to its end, the main loop
+// takes the close as its first message, and the program shuts down in order.
+bool CatchesStopRequest(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string sLine;
+    while (std::getline(status, sLine))
+        if (sLine.rfind("SigCgt:", 0) == 0) return (std::stoull(sLine.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+// How a run ends.
+enum class STOP_ENUM {
+    WHEN_READY,  // stopped by SIGTERM as soon as the program takes a stop request
+    BY_ITSELF,   // left to end by itself (within the limits)
+};
+
+// Runs the program with its own settings and data folders and waits for its end.
 class ProgramRun {
 public:
     ProgramRun() {
@@ -61,28 +84,16 @@ public:
         std::filesystem::create_directories(m_Dir.File("runtime"));
         std::filesystem::permissions(m_Dir.File("runtime"), std::filesystem::perms::owner_all);
     }
-    RUN_RESULT_TYPE Run(const std::vector<std::string>& aArgs, bool bDisplay = true, int nStopAfterMs = 2500) {
-        std::vector<std::string> aEnv = {"XDG_CONFIG_HOME=" + (m_sConfig.empty() ? m_Dir.File("config") : m_sConfig), "XDG_DATA_HOME=" + m_Dir.File("data"),
-                                         "XDG_RUNTIME_DIR=" + m_Dir.File("runtime")};
+    RUN_RESULT_TYPE Run(const std::vector<std::string>& aArgs, bool bDisplay = true,
+                        STOP_ENUM eStop = STOP_ENUM::WHEN_READY) {
+        std::vector<std::string> aAdd = {"XDG_CONFIG_HOME=" + (m_sConfig.empty() ? m_Dir.File("config") : m_sConfig),
+                                         "XDG_DATA_HOME=" + m_Dir.File("data"), "XDG_RUNTIME_DIR=" + m_Dir.File("runtime")};
         // Without a display the window system must not fall back to an off-screen driver.
-        if (!bDisplay) aEnv.push_back("SDL_VIDEODRIVER=x11");
-        // In a sanitizer build the game's leak check at exit needs the setting the test programs carry
-        // themselves (tests/common/keep_libraries.cpp); other sanitizer settings are passed on.
-        std::string sAsan = "ASAN_OPTIONS=intercept_tls_get_addr=0";
-        for (char** pp = environ; *pp; ++pp) {
-            std::string s = *pp;
-            if (s.rfind("XDG_", 0) == 0 || (!bDisplay && s.rfind("SDL_VIDEODRIVER=", 0) == 0)) continue;
-            if (!bDisplay && (s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0)) continue;
-            if (s.rfind("ASAN_OPTIONS=", 0) == 0) {
-                sAsan = s + ":intercept_tls_get_addr=0";
-                continue;
-            }
-            aEnv.push_back(s);
-        }
-        aEnv.push_back(sAsan);
-        std::vector<char*> aEnvPtrs;
-        for (std::string& s : aEnv) aEnvPtrs.push_back(s.data());
-        aEnvPtrs.push_back(nullptr);
+        if (!bDisplay) aAdd.push_back("SDL_VIDEODRIVER=x11");
+        vxtest::ChildEnvironment env = bDisplay ? vxtest::ChildEnvironment({"XDG_"}, aAdd)
+                                                : vxtest::ChildEnvironment({"XDG_", "SDL_VIDEODRIVER=", "DISPLAY=",
+                                                                            "WAYLAND_DISPLAY="},
+                                                                           aAdd);
         std::string sProgram = GameProgram();
         std::vector<std::string> aArgCopy = aArgs;
         std::vector<char*> aArgPtrs = {sProgram.data()};
@@ -95,35 +106,30 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
         RUN_RESULT_TYPE result;
-        const int nSpawn = posix_spawn(&pid, sProgram.c_str(), &actions, nullptr, aArgPtrs.data(), aEnvPtrs.data());
+        const int nSpawn = posix_spawn(&pid, sProgram.c_str(), &actions, nullptr, aArgPtrs.data(), env.Get());
         posix_spawn_file_actions_destroy(&actions);
         if (nSpawn != 0) return result;
 
-        const auto tStart = Clock::now();
-        auto tReady = Clock::time_point::max();
-        const std::string sStoreBefore = Store();
+        auto tLimit = Clock::now() + kStartLimit;
+        bool bSignalled = eStop == STOP_ENUM::BY_ITSELF;
         int nStatus = 0;
-        bool bSignalled = false;
         for (;;) {
             if (waitpid(pid, &nStatus, WNOHANG) == pid) {
                 result.bExited = true;
                 break;
             }
-            const auto tNow = Clock::now();
-            if (tReady == Clock::time_point::max() && ((StoreHasUserKey() && Store() != sStoreBefore) || (!m_sConfig.empty() && tNow - tStart > std::chrono::seconds(8))))
-                tReady = tNow;
-            const bool bStop = (tReady != Clock::time_point::max() && tNow - tReady > std::chrono::milliseconds(nStopAfterMs)) ||
-                               tNow - tStart > std::chrono::seconds(60);
-            if (bStop && !bSignalled) {
+            if (!bSignalled && CatchesStopRequest(pid)) {
                 kill(pid, SIGTERM);
                 bSignalled = true;
+                tLimit = Clock::now() + kEndLimit;
             }
-            if (tNow - tStart > std::chrono::seconds(90)) {
+            if (Clock::now() > tLimit) {
+                ADD_FAILURE() << "the program did not " << (bSignalled ? "end" : "start") << " in time";
                 kill(pid, SIGKILL);
                 waitpid(pid, &nStatus, 0);
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (result.bExited && WIFEXITED(nStatus)) result.nExit = WEXITSTATUS(nStatus);
         result.sStderr = vxtest::ReadFileBytes(sErr);
@@ -131,9 +137,8 @@ public:
         return result;
     }
     std::string Store() const { return vxtest::ReadFileBytes(m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg"); }
-    bool StoreHasUserKey() const { return Store().find("SOMDemo\\User]") != std::string::npos; }
     const vxtest::TempDir& Dir() const { return m_Dir; }
-    // Settings in another folder (then the run is stopped a while after its start).
+    // Settings in another folder.
     void SetConfig(const std::string& sPath) { m_sConfig = sPath; }
 
 private:
@@ -196,7 +201,7 @@ TEST(ShellProgram, WithAudioTheLibrariesAndDevicesAreLogged) {
 
 TEST(ShellProgram, WithoutADisplayTheFatalTextGoesToStandardError) {
     ProgramRun run;
-    RUN_RESULT_TYPE result = run.Run({"-na"}, false);
+    RUN_RESULT_TYPE result = run.Run({"-na"}, false, STOP_ENUM::BY_ITSELF);
     ASSERT_TRUE(result.bExited);
     EXPECT_EQ(result.nExit, 0);
     EXPECT_NE(result.sStderr.find("The program could not create the main application window."), std::string::npos)
@@ -432,7 +437,7 @@ TEST(ShellProgram, ASecondStartAsksTheFirstAndEnds) {
     std::atomic<bool> bDone{false};
     RUN_RESULT_TYPE result;
     std::thread runner([&] {
-        result = run.Run({"-na"}, true, 60000);
+        result = run.Run({"-na"}, true, STOP_ENUM::BY_ITSELF);
         bDone = true;
     });
     // Answer the raise request while the second start waits for it.

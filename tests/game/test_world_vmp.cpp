@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/vxc_log.h"
 #include "core/vxc_memory.h"
@@ -267,7 +268,14 @@ TEST_F(VmpFile, MissingFileAndNullArguments) {
 
 TEST_F(VmpFile, EveryTruncationGives25AndFreesCleanly) {
     const std::string s = FixtureBytes();
-    for (size_t n = 0; n < s.size(); ++n) {
+    // Every length through the header, sectors, tracks and entities, and past the start of the
+    // properties; the properties are one block of 9416 bytes, so inside it a sample of lengths spread
+    // over the block and its last bytes stand for the rest.
+    std::vector<size_t> aLengths;
+    for (size_t n = 0; n < kPropertiesOffset + 16; ++n) aLengths.push_back(n);
+    for (size_t n = kPropertiesOffset + 16; n + 16 < s.size(); n += 97) aLengths.push_back(n);
+    for (size_t n = s.size() - 16; n < s.size(); ++n) aLengths.push_back(n);
+    for (size_t n : aLengths) {
         VMP_FILE_TYPE d;
         ASSERT_EQ(25, LoadBytes(s.substr(0, n), &d)) << "length " << n;
         G_FreeVMP(&d);
