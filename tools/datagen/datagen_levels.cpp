@@ -161,7 +161,7 @@ vxase::AseScene ExportOf(const LevelDef& l) {
         camera.NodeTM.At(v[0], v[1], v[2]);
         vxase::AseNodeTM target;
         target.sName = l.sCamera + ".Target";
-        const vxase::AseVec3 t = ToAse({30, 0, 50});
+        const vxase::AseVec3 t = ToAse(l.vCameraTarget);
         target.At(t[0], t[1], t[2]);
         camera.TargetTM = target;
         for (const LevelKey& key : l.aCameraKeys) camera.Anim.aPos.push_back({key.nFrame * kTicksPerFrame, ToAse(key.vOffset)});
@@ -226,7 +226,8 @@ bool SetMapData(const LevelDef& l, VMP_FILE_TYPE* pMap) {
     }
     for (int s = 0; s < VMP_SECTOR_RECORD_COUNT; ++s) {
         pProps->aSectors[s].fGravity = kGravity;
-        pProps->aSectors[s].bRequiresLantern = 0;
+        pProps->aSectors[s].bRequiresLantern =
+            s >= 1 && static_cast<size_t>(s) <= l.aSectorLantern.size() ? l.aSectorLantern[static_cast<size_t>(s - 1)] : 0;
         if (s >= 1 && static_cast<size_t>(s) <= l.aSectorMusic.size())
             std::snprintf(pProps->aSectors[s].szMusic, sizeof(pProps->aSectors[s].szMusic), "%s",
                           l.aSectorMusic[static_cast<size_t>(s - 1)].c_str());

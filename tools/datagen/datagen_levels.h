@@ -42,6 +42,7 @@ struct LevelDef {
     std::string sTitle;
     std::string sMusic;                    // background music in sounds/
     std::vector<std::string> aSectorMusic;  // per sector; empty text: the map's
+    std::vector<uint8_t> aSectorLantern;    // per sector; 1: dark without the Lantern
     std::string sSpawn;                    // the spawn point the level starts at
     int nLastFrame = 100;
     std::vector<LevelObject> aObjects;
@@ -50,6 +51,7 @@ struct LevelDef {
     // An ASE camera (a Cutscene names it): its name and its positions by frame; empty name: none.
     std::string sCamera;
     std::vector<LevelKey> aCameraKeys;
+    LevelVec vCameraTarget{30, 0, 50};  // where the camera looks
     std::string sTriggers;  // the text of triggers.txt; empty: the map has none
     bool bAtmosphere = false;  // also a VXM material file and a VLF atmosphere file
 };
