@@ -1,6 +1,5 @@
-// Fakes of the gameplay parts that are not built yet (front-end drawing, character, world step, game
-// screen, profiles): they count what the logic, the frame driver and the shell ask of them and run the
-// test's hooks.
+// The fakes' shared record and the reset of the gameplay's own state between tests. The counting fakes of
+// the logic frame's control tick and world step are in fake_play_entries.cpp (test_game only).
 #include <cstring>
 
 #include "game/entities/ent_services.h"
@@ -14,27 +13,7 @@
 #include "game/play/play_world.h"
 #include "tests/game/game_fakes.h"
 
-
 FAKE_GAME_TYPE g_FakeGame;
-
-namespace {
-void Run(const std::function<void()>& fn) {
-    if (fn) fn();
-}
-}  // namespace
-
-// The logic frame's call of the character control (the control itself is G_RunCharacterControl).
-void G_ProcessCharacterControl() {
-    ++g_FakeGame.nControlFrames;
-    Run(g_FakeGame.onControl);
-}
-
-// World step and game screen.
-void G_ProcessGameWorld() {
-    ++g_FakeGame.nWorldSteps;
-    Run(g_FakeGame.onWorldStep);
-}
-
 
 // Puts the gameplay's own state back to the program's start.
 void ResetPlayFakes() {

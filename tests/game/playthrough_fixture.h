@@ -1,14 +1,24 @@
 // The scripted player of the demo: the real start-up on the generated data in a 640 x 480 window, the
 // stepped clock at 17 ms a turn and input sent to the main window, with steps of "hold these keys until
-// this condition" that each have a turn limit. A step that times out prints where the game stands with the
-// last log lines and saves the back buffer as "playthrough_failure.ppm" beside the test program.
+// this condition" that each have a turn limit. The program links the game's own control tick and world
+// step, as the shipped program runs them. A step that times out prints where the game stands with the last
+// log lines and saves the back buffer as "playthrough_failure.ppm" beside the test program.
+//
+// After every turn the ledger (PlayLedger) looks at what the player could have seen happen: which entity
+// types the character touched and used, which enemy kinds it came near and which it killed, what it picked
+// up, the lives it lost. It reads only the game's visible state (the character, the inventory, the level
+// statistics and each entity's own state) and never changes it.
 #ifndef TESTS_GAME_PLAYTHROUGH_FIXTURE_H
 #define TESTS_GAME_PLAYTHROUGH_FIXTURE_H
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
@@ -20,7 +30,16 @@
 #include "engine/render/vx_renderer.h"
 #include "game/enemies/enemy_shared.h"
 #include "game/enemies/enemy_table.h"
+#include "game/entities/ent_breakable.h"
+#include "game/entities/ent_checkpoint_door.h"
+#include "game/entities/ent_cutscene.h"
 #include "game/entities/ent_enemy_spawn.h"
+#include "game/entities/ent_give.h"
+#include "game/entities/ent_locked_area.h"
+#include "game/entities/ent_platform.h"
+#include "game/entities/ent_set.h"
+#include "game/entities/ent_switch_trigger.h"
+#include "game/play/play_contacts.h"
 #include "game/play/play_character.h"
 #include "game/play/play_items.h"
 #include "game/play/play_logic.h"
@@ -50,40 +69,336 @@ constexpr int kVkReturn = 13;
 constexpr int kVkRight = 39;
 constexpr int kVkRun = 'D';
 
+// The default keys a first-time player has.
+constexpr int kVkLeft = 37;
+constexpr int kVkUp = 38;
+constexpr int kVkDown = 40;  // duck, climb down
+constexpr int kVkJump = 'F';
+constexpr int kVkAttack = 'A';
+constexpr int kVkFly = 'G';
+
+// What the playthrough saw happen in play, kept turn by turn from the game's visible state.
+class PlayLedger {
+public:
+    // Entity types (ENTITY_TYPE_ENUM) the character's body touched, and those it used: a Give taken, a
+    // Breakable broken, a Checkpoint reached, a Door opened or gone through, a Switch turned, a Trigger
+    // fired, a Locked Area opened, a Cutscene started, a Guide talking, a moving Platform or a Bounce
+    // ridden, a Climb climbed, a Float risen in, a Teleport gone through, a Spawn Point started or restarted
+    // at, an Exit Point that ended the level, a Hurt, Shooter or Particle Emitter that took health, an
+    // Enemy Spawn whose enemy was killed.
+    std::set<int> typesMet, typesUsed;
+    // Enemy kinds (0 .. 15) that came within kEnemyNear of the character alive, and those killed.
+    std::set<int> kindsMet, kindsKilled;
+    std::map<int, int> pickups;  // item id -> Gives taken
+    int nKills = 0;              // rises of the level's "enemies defeated"
+    int nLivesLost = 0;
+    int nHurts = 0;              // turns in which health fell
+
+    static constexpr float kEnemyNear = 6.0f;
+    static constexpr float kTouch = 0.3f;    // the body box grown by this much touches
+    static constexpr float kHazard = 2.0f;   // a Shooter or Emitter within this reach took the health
+
+    // Looks at the turn that has just run.
+    void Observe() {
+        const bool bInPlay = g_ProgramMode == PROGRAM_MODE_GAME && g_pGameMap && g_bMapLoaded;
+        if (!bInPlay) {
+            m_pMap = nullptr;
+            return;
+        }
+        CEntitySet* pSet = g_pGameMap->GetEntitySet();
+        if (!pSet) return;
+        const CVector3 vAt = G_GetCharacterMovement()->current.vPosition;
+        const bool bNewMap = m_pMap != g_pGameMap || m_sTitle != g_szMapTitle || m_Entities.size() != static_cast<size_t>(pSet->GetCount());
+        const bool bJumped = !bNewMap && Distance(vAt, m_vAt) > 3.0f;
+        const bool bHealthFell = !bNewMap && g_Inventory.nHealth < m_nHealth;
+        if (bHealthFell) ++nHurts;
+        if (!bNewMap && g_Inventory.nLives < m_nLives) nLivesLost += m_nLives - g_Inventory.nLives;
+        const uint32_t nDefeated = g_LevelStats.nEnemiesDefeated;
+        const int nNewKills = !bNewMap && nDefeated > m_nDefeated ? static_cast<int>(nDefeated - m_nDefeated) : 0;
+        nKills += nNewKills;
+
+        CAABB body = G_GetCharacterBounds()->worldBox;
+        body.min -= CVector3(kTouch, kTouch, kTouch);
+        body.max += CVector3(kTouch, kTouch, kTouch);
+        std::vector<ENTITY_SEEN_TYPE> now(static_cast<size_t>(pSet->GetCount()));
+        std::vector<std::pair<float, int>> killedCandidates;
+        for (int32_t i = 0; i < pSet->GetCount(); ++i) {
+            CEntity* pEntity = pSet->GetEntity(i);
+            if (!pEntity) continue;
+            ENTITY_SEEN_TYPE& e = now[static_cast<size_t>(i)];
+            e = Look(pEntity, body);
+            if (bNewMap) continue;
+            const ENTITY_SEEN_TYPE& was = m_Entities[static_cast<size_t>(i)];
+            const int nType = pEntity->GetType();
+            if (e.bTouched) typesMet.insert(nType);
+            if (Used(pEntity, was, e, bJumped, bHealthFell, vAt)) typesUsed.insert(nType);
+            if (nType == ENTITY_TYPE_GIVE && e.nState && !was.nState) ++pickups[static_cast<CEntityGive*>(pEntity)->GetItem()];
+            if (nType == ENTITY_TYPE_ENEMY_SPAWN) {
+                auto* pEnemy = static_cast<CEntityEnemySpawn*>(pEntity);
+                if (e.bAlive && e.fDistance <= kEnemyNear) kindsMet.insert(pEnemy->GetKind());
+                if (was.bAlive && !e.bAlive) killedCandidates.push_back({e.fDistance, i});
+            }
+        }
+        // The kills of this turn go to the enemies that stopped being dangerous in it, the nearest first.
+        std::sort(killedCandidates.begin(), killedCandidates.end());
+        for (int k = 0; k < nNewKills && k < static_cast<int>(killedCandidates.size()); ++k) {
+            auto* pEnemy = static_cast<CEntityEnemySpawn*>(pSet->GetEntity(killedCandidates[static_cast<size_t>(k)].second));
+            kindsKilled.insert(pEnemy->GetKind());
+            typesUsed.insert(ENTITY_TYPE_ENEMY_SPAWN);
+        }
+        // Started at a spawn point: the level's first turn in play, or a jump of the character onto one.
+        if (bNewMap || bJumped) {
+            for (int32_t i = 0; i < pSet->GetTypeCount(ENTITY_TYPE_SPAWN_POINT); ++i) {
+                CEntity* pSpawn = pSet->GetTypeEntity(ENTITY_TYPE_SPAWN_POINT, i);
+                if (!pSpawn) continue;
+                const CAABB box = BoxOf(pSpawn);
+                const CVector3 c = box.GetCenter();
+                if (std::fabs(c.x - vAt.x) < 1.0f && std::fabs(c.z - vAt.z) < 1.0f) {
+                    typesMet.insert(ENTITY_TYPE_SPAWN_POINT);
+                    typesUsed.insert(ENTITY_TYPE_SPAWN_POINT);
+                }
+            }
+        }
+        m_Entities = std::move(now);
+        m_pMap = g_pGameMap;
+        m_sTitle = g_szMapTitle;
+        m_vAt = vAt;
+        m_nHealth = g_Inventory.nHealth;
+        m_nLives = g_Inventory.nLives;
+        m_nDefeated = nDefeated;
+        m_nGameState = g_GameState;
+    }
+
+    // One line per part of the ledger, for the test's output.
+    std::string Text() const {
+        std::ostringstream s;
+        auto types = [&s](const char* szName, const std::set<int>& set) {
+            s << szName << " (" << set.size() << "):";
+            for (int n : set) s << " " << n;
+            s << "\n";
+        };
+        types("entity types met", typesMet);
+        types("entity types used", typesUsed);
+        types("enemy kinds met", kindsMet);
+        types("enemy kinds killed", kindsKilled);
+        s << "pick-ups:";
+        for (const auto& [nItem, nCount] : pickups) s << " item " << nItem << " x" << nCount;
+        s << "\nkills " << nKills << ", hurt " << nHurts << " times, lives lost " << nLivesLost << "\n";
+        return s.str();
+    }
+
+private:
+    struct ENTITY_SEEN_TYPE {
+        bool bTouched = false;
+        bool bAlive = false;    // an enemy that can hurt (or a Chest not dying)
+        float fDistance = 1e9f;  // from the character's centre to the entity's box, across the ground
+        int32_t nState = 0;     // the type's own state that its use changes
+        int32_t nFrame = 0;     // the type's animation frame, where it has one
+    };
+
+    static float Distance(const CVector3& a, const CVector3& b) {
+        const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    // Where the entity is now: its collision map's bounds, or its scene object's box when it has no cells.
+    static CAABB BoxOf(CEntity* pEntity) {
+        const CAABB* pBounds = pEntity->GetCollisionMap()->GetBounds();
+        if (pBounds->min.x <= pBounds->max.x) return *pBounds;
+        if (g_pGameMap && g_pGameMap->GetModel() && pEntity->GetObjectIndex() >= 0)
+            return g_pGameMap->GetModel()->GetObjectAABB(pEntity->GetObjectIndex(), 0);
+        return CAABB(CVector3(1e9f, 1e9f, 1e9f), CVector3(1e9f, 1e9f, 1e9f));
+    }
+    static ENTITY_SEEN_TYPE Look(CEntity* pEntity, const CAABB& body) {
+        ENTITY_SEEN_TYPE e;
+        const CAABB box = BoxOf(pEntity);
+        e.bTouched = pEntity->IsActive() && box.CollideAABB(body, nullptr);
+        const CVector3 c = body.GetCenter();
+        const float dx = std::max({box.min.x - c.x, 0.0f, c.x - box.max.x});
+        const float dz = std::max({box.min.z - c.z, 0.0f, c.z - box.max.z});
+        e.fDistance = std::sqrt(dx * dx + dz * dz);
+        switch (pEntity->GetType()) {
+        case ENTITY_TYPE_GIVE:
+            e.nState = static_cast<CEntityGive*>(pEntity)->IsTaken();
+            break;
+        case ENTITY_TYPE_BREAKABLE:
+            e.nState = static_cast<CEntityBreakable*>(pEntity)->IsUnbroken() ? 0 : 1;
+            break;
+        case ENTITY_TYPE_CHECKPOINT:
+            e.nState = static_cast<CEntityCheckpoint*>(pEntity)->IsReached();
+            break;
+        case ENTITY_TYPE_DOOR:
+            e.nState = static_cast<CEntityDoor*>(pEntity)->IsOpen();
+            break;
+        case ENTITY_TYPE_SWITCH:
+            e.nState = static_cast<CEntitySwitch*>(pEntity)->IsOn();
+            break;
+        case ENTITY_TYPE_TRIGGER:
+            e.nState = static_cast<CEntityTrigger*>(pEntity)->IsFired();
+            break;
+        case ENTITY_TYPE_LOCKED_AREA:
+            e.nState = static_cast<CEntityLockedArea*>(pEntity)->IsClosed() ? 0 : 1;
+            break;
+        case ENTITY_TYPE_CUTSCENE:
+            e.nState = static_cast<CEntityCutscene*>(pEntity)->IsStarted();
+            break;
+        case ENTITY_TYPE_PLATFORM:
+            e.nFrame = static_cast<CEntityPlatform*>(pEntity)->GetFrame();
+            break;
+        case ENTITY_TYPE_BOUNCE:
+            e.nFrame = static_cast<CEntityBounce*>(pEntity)->GetFrame();
+            break;
+        case ENTITY_TYPE_ENEMY_SPAWN: {
+            auto* pEnemy = static_cast<CEntityEnemySpawn*>(pEntity);
+            e.bAlive = pEnemy->IsActive() &&
+                       (pEnemy->GetKind() == ENEMY_SPAWN_CHEST_KIND ? pEnemy->GetState() != ENEMY_SPAWN_DYING_STATE
+                                                                     : pEnemy->OnHit(ENTITY_MSG_CAN_HURT, 0, nullptr) != 0);
+            break;
+        }
+        default:
+            break;
+        }
+        return e;
+    }
+    bool Used(CEntity* pEntity, const ENTITY_SEEN_TYPE& was, const ENTITY_SEEN_TYPE& e, bool bJumped,
+              bool bHealthFell, const CVector3& vAt) const {
+        const bool bNear = was.bTouched || e.bTouched;
+        switch (pEntity->GetType()) {
+        case ENTITY_TYPE_GIVE:
+        case ENTITY_TYPE_BREAKABLE:
+        case ENTITY_TYPE_CHECKPOINT:
+        case ENTITY_TYPE_TRIGGER:
+        case ENTITY_TYPE_LOCKED_AREA:
+        case ENTITY_TYPE_CUTSCENE:
+            return e.nState && !was.nState;
+        case ENTITY_TYPE_SWITCH:
+            return e.nState != was.nState;
+        case ENTITY_TYPE_DOOR:
+            return (e.nState && !was.nState) || (was.bTouched && bJumped);
+        case ENTITY_TYPE_TELEPORT:
+            return was.bTouched && bJumped;
+        case ENTITY_TYPE_PLATFORM:
+        case ENTITY_TYPE_BOUNCE:
+            // Moving under the character's feet.
+            return bNear && e.nFrame != was.nFrame && BoxOf(pEntity).max.y <= vAt.y + 0.5f;
+        case ENTITY_TYPE_CLIMB:
+            return bNear && g_Character.nAction == CHARACTER_CLIMB;
+        case ENTITY_TYPE_FLOAT:
+            return bNear && g_bFloatTouched;
+        case ENTITY_TYPE_GUIDE:
+            return bNear && g_GameState == GAME_STATE_GUIDE_TALK;
+        case ENTITY_TYPE_EXIT_POINT:
+            return bNear && g_GameState == GAME_STATE_LEVEL_COMPLETE && m_nGameState != GAME_STATE_LEVEL_COMPLETE;
+        case ENTITY_TYPE_HURT:
+            return bNear && bHealthFell;
+        case ENTITY_TYPE_SHOOTER:
+        case ENTITY_TYPE_PARTICLE_EMITTER:
+            return bHealthFell && std::min(was.fDistance, e.fDistance) <= kHazard;
+        default:
+            return false;
+        }
+    }
+
+    const CGameMap* m_pMap = nullptr;
+    std::string m_sTitle;
+    std::vector<ENTITY_SEEN_TYPE> m_Entities;
+    CVector3 m_vAt;
+    int32_t m_nHealth = 0;
+    uint8_t m_nLives = 0;
+    uint32_t m_nDefeated = 0;
+    uint32_t m_nGameState = 0;
+};
+
 class Playthrough : public gametest::GameHarness {
 protected:
     void SetUp() override {
         GameHarness::SetUp();
         g_nVideoWidth = kWidth;
         g_nVideoHeight = kHeight;
-        // The logic frame's control tick and world step are the real ones.
-        g_FakeGame.onControl = [] { G_RunCharacterControl(); };
-        g_FakeGame.onWorldStep = [] { G_RunGameWorld(); };
         BeforePresent = [this] { CaptureIfAsked(); };
         G_ResetUserData();  // the default key bindings, as a first run has them
         ASSERT_EQ(1, StartLogic()) << LogText();
         ClearLog();
     }
 
+    // One turn of the main loop, then the ledger looks at it.
+    void Step() {
+        Turn();
+        m_Ledger.Observe();
+    }
+    void Turns(int nCount) {
+        for (int i = 0; i < nCount && !QuitSeen(); ++i) Step();
+    }
+
     // Turns until the condition holds; false (with a report of where the game stands) after nLimit turns.
     bool Until(const char* szStep, const std::function<bool()>& condition, int nLimit) {
         for (int i = 0; i < nLimit; ++i) {
             if (condition()) return true;
-            Turn();
+            Step();
             if (QuitSeen()) return condition();
         }
         if (condition()) return true;
         Report(szStep);
         return false;
     }
-    // Turns while the keys are held, until the condition holds.
+    // Turns while the keys are held, until the condition holds; the keys are let go after it.
     bool HoldUntil(const char* szStep, std::initializer_list<int> keys, const std::function<bool()>& condition,
                    int nLimit) {
         for (int nVk : keys) KeyDown(nVk);
         const bool bDone = Until(szStep, condition, nLimit);
         for (int nVk : keys) KeyUp(nVk);
-        Turn();
+        Step();
         return bDone;
+    }
+    // The keys held for nTurns turns, then let go.
+    void HoldFor(std::initializer_list<int> keys, int nTurns) {
+        for (int nVk : keys) KeyDown(nVk);
+        Turns(nTurns);
+        for (int nVk : keys) KeyUp(nVk);
+        Step();
+    }
+
+    // ----- Route steps: each names what the player does and ends on what the player sees -----
+
+    // The character's place on the ground and its height.
+    static CVector3 At() { return G_GetCharacterMovement()->current.vPosition; }
+    static bool OnGround() {
+        const uint8_t n = g_Character.nAction;
+        return n == CHARACTER_STAND || n == CHARACTER_WALK || n == CHARACTER_RUN || n == CHARACTER_DUCK;
+    }
+    // Walks (or runs, with bRun) right or left until the character's x passes x.
+    bool MoveTo(const char* szStep, float x, bool bRun, int nLimit) {
+        const bool bRight = x >= At().x;
+        if (bRun) return HoldUntil(szStep, {kVkRun, bRight ? kVkRight : kVkLeft}, [x, bRight] { return bRight ? At().x >= x : At().x <= x; }, nLimit);
+        return HoldUntil(szStep, {bRight ? kVkRight : kVkLeft}, [x, bRight] { return bRight ? At().x >= x : At().x <= x; }, nLimit);
+    }
+    // A jump (Jump held for nHold turns while the direction keys are held), then the keys held until the
+    // character is back on the ground.
+    bool JumpWith(const char* szStep, std::initializer_list<int> keys, int nHold, int nLimit) {
+        for (int nVk : keys) KeyDown(nVk);
+        KeyDown(kVkJump);
+        const bool bUp = Until(szStep, [] { return !OnGround(); }, 20);
+        Turns(nHold);
+        KeyUp(kVkJump);
+        const bool bDown = bUp && Until(szStep, [] { return OnGround() || g_GameState != GAME_STATE_PLAYING; }, nLimit);
+        for (int nVk : keys) KeyUp(nVk);
+        Step();
+        return bDown;
+    }
+    // One swing of the weapon (Attack pressed and let go), then turns until the swing is over.
+    bool Attack(const char* szStep, int nLimit = 120) {
+        KeyDown(kVkAttack);
+        Turns(2);
+        KeyUp(kVkAttack);
+        return Until(szStep, [] { return g_Character.bAttackReady; }, nLimit);
+    }
+    // Ducks (Down held) while the direction key is held, until the condition holds.
+    bool DuckUntil(const char* szStep, int nDirection, const std::function<bool()>& condition, int nLimit) {
+        return HoldUntil(szStep, {kVkDown, nDirection}, condition, nLimit);
+    }
+
+    // Turns of play until the game is back in play after a death, a transition or a talk.
+    bool UntilPlaying(const char* szStep, int nLimit = 800) {
+        return Until(szStep, [] { return g_ProgramMode == PROGRAM_MODE_GAME && g_GameState == GAME_STATE_PLAYING; }, nLimit);
     }
 
     // A click on the virtual screen's point, at the window's scale.
@@ -91,12 +406,12 @@ protected:
         const int cx = x * kWidth / 1024;
         const int cy = y * kHeight / 768;
         MoveMouse(cx, cy);
-        Turn();
+        Step();
         Click(cx, cy);
     }
     void Press(int nVk) {
         KeyDown(nVk);
-        Turn();
+        Step();
         KeyUp(nVk);
     }
 
@@ -134,9 +449,10 @@ protected:
         std::istringstream log(LogText());
         for (std::string line; std::getline(log, line);) lines.push_back(line);
         for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i) s << "  " << lines[i] << "\n";
+        s << m_Ledger.Text();
         ADD_FAILURE() << s.str();
         m_bCapture = true;
-        Turn();
+        Step();
     }
     void CaptureIfAsked() {
         if (!m_bCapture || !g_pRenderer) return;
@@ -171,6 +487,7 @@ protected:
         ASSERT_TRUE(Until("first level play", [this] { return InPlayOn("gardens_01"); }, 600));
     }
 
+    PlayLedger m_Ledger;
     bool m_bCapture = false;
 };
 
