@@ -136,7 +136,7 @@ public:
             if (nType == ENTITY_TYPE_ENEMY_SPAWN) {
                 auto* pEnemy = static_cast<CEntityEnemySpawn*>(pEntity);
                 if (e.bAlive && e.fDistance <= kEnemyNear) kindsMet.insert(pEnemy->GetKind());
-                if (was.bAlive && !e.bAlive) killedCandidates.push_back({e.fDistance, i});
+                if ((was.bAlive && !e.bAlive) || (was.nState > 0 && e.nState <= 0)) killedCandidates.push_back({e.fDistance, i});
             }
         }
         // The kills of this turn go to the enemies that stopped being dangerous in it, the nearest first.
@@ -252,6 +252,10 @@ private:
             e.bAlive = pEnemy->IsActive() &&
                        (pEnemy->GetKind() == ENEMY_SPAWN_CHEST_KIND ? pEnemy->GetState() != ENEMY_SPAWN_DYING_STATE
                                                                      : pEnemy->OnHit(ENTITY_MSG_CAN_HURT, 0, nullptr) != 0);
+            // Its hit points: an enemy struck again the turn it comes back from a hurt is never seen alive
+            // between the two blows, but its hit points run out.
+            const ENEMY_HEAD_TYPE* pHead = G_GetEnemyData(pEnemy);
+            e.nState = pHead ? pHead->nHitPoints : 0;
             break;
         }
         default:

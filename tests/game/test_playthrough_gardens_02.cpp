@@ -11,9 +11,6 @@ namespace {
 
 using namespace playtest;
 
-constexpr int kVkLeft = 37, kVkUp = 38, kVkDown = 40;
-constexpr int kVkJump = 'F', kVkAttack = 'A', kVkFly = 'G';
-
 class Gardens02 : public Playthrough {
 protected:
     static float X() { return G_GetCharacterMovement()->current.vPosition.x; }
@@ -41,13 +38,6 @@ protected:
     static float EnemyX(const char* szName) { return Head(szName)->position.current.vPosition.x; }
     static bool Dead(const char* szName) { return Head(szName)->nHitPoints <= 0; }
 
-    // Holds the keys for n turns.
-    void Hold(std::initializer_list<int> keys, int n) {
-        for (int nVk : keys) KeyDown(nVk);
-        Turns(n);
-        for (int nVk : keys) KeyUp(nVk);
-        Turn();
-    }
     // Runs (or walks) towards x until within the distance of it.
     bool GoTo(const char* szStep, float x, bool bRun = true, float fNear = 0.3f) {
         const int nVk = x > X() ? kVkRight : kVkLeft;
@@ -77,7 +67,39 @@ protected:
             else if ((d > 0) != g_Character.bFacingRight && !bAttacking) Keys({nVk});
             else if (Action() == CHARACTER_STAND && !bAttacking) Keys({kVkAttack});
             else Keys({});
-            Turn();
+            Step();
+        }
+        Keys({});
+        if (!bDone) {
+            const CAABB& e = *Named(szEnemy)->GetCollisionMap()->GetBounds();
+            std::fprintf(stderr, "enemy box %.2f %.2f %.2f - %.2f %.2f %.2f\n", e.min.x, e.min.y, e.min.z, e.max.x, e.max.y, e.max.z);
+            Report(szEnemy);
+        }
+        return bDone;
+    }
+    // In flight: levels the character with the enemy (its body at the height of the swing), waits for it
+    // in reach and swings until it dies. A hurt knocks the character out of the air: Fly again at once.
+    bool MaceDownFlying(const char* szEnemy, int nLimit = 3000) {
+        bool bDone = false;
+        for (int i = 0; i < nLimit && !bDone; ++i) {
+            bDone = Dead(szEnemy);
+            if (!bDone && Action() == CHARACTER_FALL) {
+                Keys({});
+                Press(kVkFly);
+                Until("flying again", [] { return Action() != CHARACTER_FALL; }, 5);
+                continue;
+            }
+            const float d = EnemyX(szEnemy) - X();
+            const float dy = Head(szEnemy)->position.current.vPosition.y - 1.85f - Y();
+            const int nVk = d > 0 ? kVkRight : kVkLeft;
+            const int nUpDown = dy > 0.1f ? kVkUp : dy < -0.1f ? kVkDown : 0;
+            const bool bAttacking = g_Character.nAttackKind != 0 || std::find(m_aHeld.begin(), m_aHeld.end(), kVkAttack) != m_aHeld.end();
+            if (bDone || Action() != CHARACTER_FLY) Keys({});
+            else if (std::fabs(d) > 2.0f || (d > 0) != g_Character.bFacingRight) nUpDown ? Keys({nVk, nUpDown}) : Keys({nVk});
+            else if (nUpDown) Keys({nUpDown});
+            else if (!bAttacking) Keys({kVkAttack});
+            else Keys({});
+            Step();
         }
         Keys({});
         if (!bDone) Report(szEnemy);
@@ -96,11 +118,11 @@ protected:
                 Until("landing", [] { return Grounded() || !Playing(); }, 300);
                 KeyUp(kVkJump);
             }
-            Turn();
+            Step();
         }
         KeyUp(kVkRight);
         KeyUp(kVkRun);
-        Turn();
+        Step();
         if (!bDone) Report(szEnemy);
         return bDone;
     }
@@ -111,7 +133,7 @@ protected:
             const float d = EnemyX(szEnemy) - X();
             const int nVk = d > 0 ? kVkRight : kVkLeft;
             if (std::fabs(d) > 2.0f) {
-                Hold({nVk}, 10);
+                HoldFor({nVk}, 10);
                 continue;
             }
             KeyDown(nVk);
@@ -172,7 +194,7 @@ TEST_F(Gardens02, Explore) {
     ASSERT_TRUE(StompDown("turtle%es"));
     Where("turtle");
     ASSERT_TRUE(GoTo("star03", 26.8f, false));
-    Hold({kVkRight, kVkJump}, 40);
+    HoldFor({kVkRight, kVkJump}, 40);
     Where("star03");
     ASSERT_TRUE(JumpOver("snake%es"));
     Where("snake");
@@ -186,7 +208,7 @@ TEST_F(Gardens02, Explore) {
     Where("gate");
     ASSERT_TRUE(GoTo("switch", 60.3f, false, 0.05f));
     for (int i = 0; i < 10 && !static_cast<CEntitySwitch*>(Named("switch01%sw"))->IsOn(); ++i) {
-        Hold({kVkAttack}, 2);
+        HoldFor({kVkAttack}, 2);
         Turns(60);
     }
     Where("switch");
@@ -201,7 +223,7 @@ TEST_F(Gardens02, Explore) {
     ASSERT_TRUE(GoTo("door", 102.0f, false, 0.1f));
     ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_Character.nSector == 0 && Playing(); }, 600));
     Where("cellar");
-    ASSERT_TRUE(MaceDown("hand%es"));
+    ASSERT_TRUE(JumpOver("hand%es"));
     Where("hand");
     ASSERT_TRUE(GoTo("ladder", 22.5f, false, 0.05f));
     ASSERT_TRUE(HoldUntil("climb", {kVkUp}, [] { return Action() == CHARACTER_CLIMB; }, 200));
@@ -216,8 +238,10 @@ TEST_F(Gardens02, Explore) {
     Where("floated");
     ASSERT_TRUE(HoldUntil("off the float", {kVkRight}, [] { return Grounded() && X() > 49.0f; }, 600));
     Where("second floor");
-    ASSERT_TRUE(MaceDown("jelly%es"));
+    ASSERT_TRUE(JumpOver("jelly%es"));
     Where("jelly");
+    auto* pBridge = static_cast<CEntityPlatform*>(Named("bridge01%pf"));
+    ASSERT_TRUE(Until("bridge out", [pBridge] { return pBridge->GetFrame() == 100; }, 600));
     ASSERT_TRUE(HoldUntil("teleport", {kVkRight}, [] { return g_Character.nSector == -1 && Playing(); }, 3000));
     Where("out again");
     ASSERT_TRUE(HoldUntil("bounce", {kVkRight}, [] { return Action() == CHARACTER_BOUNCE_JUMP; }, 3000));
@@ -225,10 +249,12 @@ TEST_F(Gardens02, Explore) {
     Where("ledge");
     ASSERT_TRUE(StompDown("corpse%es"));
     Where("corpse");
-    ASSERT_TRUE(MaceDown("maneater%es"));
+    ASSERT_TRUE(MaceDown("maneater%es", 0.76f));
     Where("maneater");
-    ASSERT_TRUE(MaceDown("chest%es"));
+    ASSERT_TRUE(JumpWith("over the planter", {kVkRight}, 30, 300));
+    ASSERT_TRUE(MaceDown("chest%es", 1.0f));
     Where("chest");
+    ASSERT_TRUE(JumpWith("over the pedestal", {kVkRight}, 30, 300));
     ASSERT_TRUE(GoTo("under the ledge", 173.3f, false, 0.05f));
     ASSERT_TRUE(HoldUntil("jump", {kVkRight, kVkJump}, [] { return Action() == CHARACTER_FALL; }, 200));
     ASSERT_TRUE(HoldUntil("boots jump", {kVkRight, kVkJump}, [] { return Action() == CHARACTER_BOUNCE_JUMP; }, 100));
@@ -238,10 +264,11 @@ TEST_F(Gardens02, Explore) {
     Press(kVkFly);
     ASSERT_TRUE(Until("flying", [] { return Action() == CHARACTER_FLY; }, 30));
     Where("flying");
-    ASSERT_TRUE(MaceDown("bumblebee%es"));
+    ASSERT_TRUE(MaceDownFlying("bumblebee%es"));
     Where("bee");
-    ASSERT_TRUE(MaceDown("flyingeye%es"));
+    ASSERT_TRUE(MaceDownFlying("flyingeye%es"));
     Where("eye");
+    ASSERT_TRUE(HoldUntil("up", {kVkUp}, [] { return Y() > 7.0f; }, 300));
     ASSERT_TRUE(HoldUntil("far side", {kVkRight}, [] { return X() > 234.0f; }, 1000));
     Press(kVkFly);
     ASSERT_TRUE(Until("landed", [] { return Grounded(); }, 300));
@@ -257,7 +284,7 @@ TEST_F(Gardens02, Explore) {
     Where("fire");
     ASSERT_TRUE(GoTo("crate", 296.4f, false, 0.05f));
     for (int i = 0; i < 10 && static_cast<CEntityBreakable*>(Named("crate01%br"))->IsUnbroken(); ++i) {
-        Hold({kVkAttack}, 2);
+        HoldFor({kVkAttack}, 2);
         Turns(40);
     }
     Where("crate");

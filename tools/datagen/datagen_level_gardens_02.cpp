@@ -137,28 +137,32 @@ LevelDef Gardens02() {
                 Sector("cellar%sector", -10, 90, 35, 65),
                 Box("cellarfloor%pf", {-4, -1, 44}, {26, 0, 56}, kStone),
                 At("cellar%ps", 2, 0, 50, 0.5f, 1.0f),
-                At("trigger01%tg", 6, 0, 50, 0.5f, 2.0f),
                 Enemy("hand%es", 10, 12, 0, 50),
                 Star("star06%gv", 17, 0, 50),
                 Box("ladder01%cb", {22.6f, 0, 49.3f}, {24, 10, 50.7f}, kWood),
                 Box("cellarstep1%pf", {24, -1, 44}, {48.5f, 8, 56}, kStone),
-                Enemy("vineclimber%es", 8, 32, 8.5f, 50, {},
-                      "level\t\t\t1\r\nmove_top_max\t\t1.0\r\nmove_bottom_max\t\t0.5\r\nmove_velocity\t\t0.01\r\n"
+                Enemy("vineclimber%es", 8, 32, 9.8f, 50, {},
+                      "level\t\t\t1\r\nmove_top_max\t\t0.3\r\nmove_bottom_max\t\t0.3\r\nmove_velocity\t\t0.01\r\n"
                       "move_downward\t\ttrue\r\nmove_wrap\t\tfalse\r\ny_offset\t\t0.0\r\n"),
                 Star("star07%gv", 38, 8, 50),
                 Star("star18%gv", 42, 8, 50),
                 Box("float01%fl", {45.5f, 8, 48.5f}, {48.5f, 17, 51.5f}, kStone),
-                Box("cellarstep2%pf", {48.5f, -1, 44}, {80, 14.5f, 56}, kStone),
-                Enemy("jelly%es", 13, 57, 14.5f, 50),
-                Star("star08%gv", 63, 14.5f, 50),
-                At("back01%te", 72, 14.5f, 50, 1.0f, 2.5f),
+                Box("cellarstep2%pf", {48.5f, -1, 44}, {64, 14.5f, 56}, kStone),
+                At("trigger01%tg", 51, 14.5f, 50, 0.5f, 2.0f),
+                Enemy("jelly%es", 13, 56, 14.5f, 50),
+                Star("star08%gv", 61, 14.5f, 50),
+                Box("bridge01%pf", {59, 14, 47}, {63, 14.5f, 53}, kWood),
+                Box("cellargap%hu", {63.5f, -6, 44}, {68.5f, -4, 56}, kStone),
+                Box("cellarstep3%pf", {68, -1, 44}, {80, 14.5f, 56}, kStone),
+                At("back01%te", 74, 14.5f, 50, 1.0f, 2.5f),
             });
     // Out again past the cliff (y = 0): the bounce pad up to the ledge with the Boots and the corpse.
     Add(&l, {
                 At("out%ps", 120, 0, 0, 0.5f, 1.0f),
-                Floor("field%pf", 112, 131, -6, 6),
+                Floor("field%pf", 112, 127, -6, 6),
                 Star("star09%gv", 124, 0),
-                Box("pad01%bo", {127, 0, -2}, {130, 0.3f, 2}, kWood),
+                Box("pad01%bo", {127, -0.3f, -2}, {130, 0, 2}, kWood),
+                Floor("field2%pf", 130, 131, -6, 6),
                 Block("ledge01%pf", 131, 150, 7.5f),
                 Give("boots01%gv", 136, 7.5f, kItemBoots),
                 Enemy("corpse%es", 11, 143, 7.5f, 0),
@@ -168,8 +172,10 @@ LevelDef Gardens02() {
     // the Boots jump reaches, with the Wings and the checkpoint before the pit.
     Add(&l, {
                 Floor("hollow%pf", 150, 175, -6, 6),
-                Enemy("maneater%es", 0, 157, 0, 0),
-                Enemy("chest%es", 3, 165, 0, 0, {0, kItemGoldenStar}),
+                Box("planter%pf", {156.6f, -1, -0.7f}, {157.4f, 0.6f, 0.7f}, kWood),
+                Enemy("maneater%es", 0, 157, 0.55f, 0),
+                Box("pedestal%pf", {164.4f, -1, -0.7f}, {165.6f, 1.2f, 0.7f}, kStone),
+                Enemy("chest%es", 3, 165, 1.15f, 0, {0, kItemGoldenStar}),
                 Star("star11%gv", 170, 0),
                 Block("ledge02%pf", 175, 200, 6.5f),
                 Give("wings01%gv", 180, 6.5f, kItemWings),
@@ -232,7 +238,13 @@ LevelDef Gardens02() {
                                    "With the Wings, G takes you flying and lands you again.");
         if (o.sName == "scene01%cs")
             o.aParams = CutsceneBlock(0, 100, "cam01", {{20, "The gate needs a key."}, {80, "Beyond it, the switch wakes the lift."}});
-        if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("cellar_entered");
+        if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("bridge_out");
+        if (o.sName == "bridge01%pf") {
+            // Slides out over the gap once the trigger starts it, and stays.
+            o.aParams = PlatformBlock(0, 100, 0, 0, 0, 0, 0, 1, 0);
+            o.aKeys = Ramp(100, {5.0f, 0, 0});
+        }
+        if (o.sName == "cellargap%hu") o.aParams = HurtBlock(0.0f, 2);
         if (o.sName == "float01%fl") o.aParams = FloatBlock(0.06f, 24, 2.0f, 1);
         if (o.sName == "back01%te") o.aParams = TeleportBlock("out%ps", 0, 0);
         if (o.sName == "pad01%bo") {
@@ -255,11 +267,9 @@ LevelDef Gardens02() {
     l.vCameraTarget = {64, 3, 0};
     l.sTriggers =
         "binds:\r\n"
-        "crate01%br OnDestroy crate_broken\r\n"
         "events:\r\n"
         "event lift_up\r\n{\r\nstartplat lift01%pf\r\n}\r\n"
-        "event cellar_entered\r\n{\r\ngive redpotion\r\n}\r\n"
-        "event crate_broken\r\n{\r\ngive redpotion\r\n}\r\n";
+        "event bridge_out\r\n{\r\nstartplat bridge01%pf\r\n}\r\n";
     l.aTracks = {StraightTrack("path%track01", -4, 318, 0), StraightTrack("cellar%track02", 0, 78, 50)};
     l.aLights = {{60, 30, 20}, {40, 20, 56}, {160, 30, 20}, {260, 30, 20}};
     return l;
