@@ -1,4 +1,10 @@
-// gardens_02 as a player meets it, from the password page to the end of the demo.
+// gardens_02 as a player meets it: from the password page, with the default keys only, through every
+// stretch of the level (the guide, the stomped and the jumped enemies, the key and the gate's cutscene, the
+// switch and the lift, the knight, the Lantern and the Door into the dark cellar, the climb, the float, the
+// trigger's bridge and the teleport, the bounce pad, the Boots jump, the Wings over the pit, the far side's
+// shooting enemies, the fire and the crate) to its exit; with 25 stars and more the exit leads to bonus_01,
+// whose exit goes on to the ending and the end of the demo. At the end the ledger of what happened in play
+// shows every entity type and enemy kind met.
 #include <cmath>
 
 #include "game/entities/ent_breakable.h"
@@ -70,11 +76,7 @@ protected:
             Step();
         }
         Keys({});
-        if (!bDone) {
-            const CAABB& e = *Named(szEnemy)->GetCollisionMap()->GetBounds();
-            std::fprintf(stderr, "enemy box %.2f %.2f %.2f - %.2f %.2f %.2f\n", e.min.x, e.min.y, e.min.z, e.max.x, e.max.y, e.max.z);
-            Report(szEnemy);
-        }
+        if (!bDone) Report(szEnemy);
         return bDone;
     }
     // In flight: levels the character with the enemy (its body at the height of the swing), waits for it
@@ -151,6 +153,7 @@ protected:
     std::vector<int> m_aHeld;
 
     void Where(const char* szWhat) {
+        if (!std::getenv("PLAYTHROUGH_TRACE")) return;
         std::fprintf(stderr, "%-24s x %7.2f y %6.2f action %d state %d health %d lives %d stars %u\n", szWhat, X(), Y(),
                      Action(), g_GameState, g_Inventory.nHealth, g_Inventory.nLives, g_Inventory.nTotalStars);
     }
@@ -177,14 +180,14 @@ protected:
     }
 };
 
-TEST_F(Gardens02, Explore) {
+TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     StartWithPassword("gardens_02");
     Where("start");
     // The guide talks at once: page through.
     ASSERT_TRUE(HoldUntil("guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 300));
     Where("guide");
-    for (int i = 0; i < 20 && g_GameState == GAME_STATE_GUIDE_TALK; ++i) {
-        Turns(100);
+    for (int i = 0; i < 60 && g_GameState == GAME_STATE_GUIDE_TALK; ++i) {
+        Turns(10);
         Press(kVkReturn);
     }
     ASSERT_TRUE(Until("after guide", [] { return Playing(); }, 600));
@@ -204,7 +207,7 @@ TEST_F(Gardens02, Explore) {
     Where("cutscene");
     ASSERT_TRUE(HoldUntil("after cutscene", {kVkRun}, [] { return Playing(); }, 3000));
     Where("after cutscene");
-    ASSERT_TRUE(GoTo("through the gate", 57.0f, false));
+    ASSERT_TRUE(GoTo("through the gate", 57.0f));
     Where("gate");
     ASSERT_TRUE(GoTo("switch", 60.3f, false, 0.05f));
     for (int i = 0; i < 10 && !static_cast<CEntitySwitch*>(Named("switch01%sw"))->IsOn(); ++i) {
@@ -282,6 +285,9 @@ TEST_F(Gardens02, Explore) {
     ASSERT_TRUE(GoTo("fire", 288.5f, true, 0.05f));
     ASSERT_TRUE(HoldUntil("over the fire", {kVkRun, kVkRight, kVkJump}, [] { return Grounded() && X() > 292.5f; }, 300));
     Where("fire");
+    ASSERT_TRUE(GoTo("shooter", 294.5f, false, 0.05f));
+    const int32_t nHealth = g_Inventory.nHealth;
+    ASSERT_TRUE(Until("a drip from the shooter", [nHealth] { return g_Inventory.nHealth < nHealth; }, 600));
     ASSERT_TRUE(GoTo("crate", 296.4f, false, 0.05f));
     for (int i = 0; i < 10 && static_cast<CEntityBreakable*>(Named("crate01%br"))->IsUnbroken(); ++i) {
         HoldFor({kVkAttack}, 2);
@@ -290,6 +296,35 @@ TEST_F(Gardens02, Explore) {
     Where("crate");
     ASSERT_TRUE(HoldUntil("exit", {kVkRun, kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 3000));
     Where("exit");
+
+    // The summary: enemies defeated, stars; then the bonus level, its stars and its exit.
+    uint32_t nDefeated = 0, nStars = 0;
+    bool bBonus = false;
+    G_GetLevelSummary(nullptr, nullptr, nullptr, nullptr, &nDefeated, nullptr, &nStars, nullptr, nullptr, nullptr,
+                      &bBonus);
+    EXPECT_GT(nDefeated, 0u);
+    EXPECT_GE(g_Inventory.nTotalStars, 25u);
+    EXPECT_TRUE(bBonus);
+    Turns(5000 / 17 + 2);
+    Press(kVkReturn);
+    ASSERT_TRUE(Until("bonus level", [this] { return InPlayOn("bonus_01"); }, 800));
+    ExpectAtTheSpawn();
+    ASSERT_TRUE(HoldUntil("bonus exit", {kVkRun, kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 3000));
+    Turns(5000 / 17 + 2);
+    Press(kVkReturn);
+    ASSERT_TRUE(Until("the ending", [] { return MapIs("som_ending") && g_GameState == GAME_STATE_DEMO_COMPLETE; }, 800));
+
+    // The ledger: every entity type met and used, every enemy kind met, eight kinds killed and more.
+    const PlayLedger& l = m_Ledger;
+    for (int nType = 1; nType <= ENTITY_TYPE_COUNT; ++nType) {
+        EXPECT_TRUE(l.typesMet.count(nType) || l.typesUsed.count(nType)) << "type " << nType << "\n" << l.Text();
+        EXPECT_TRUE(l.typesUsed.count(nType)) << "type " << nType << "\n" << l.Text();
+    }
+    for (int nKind = 0; nKind < ENEMY_KIND_COUNT; ++nKind) EXPECT_TRUE(l.kindsMet.count(nKind)) << "kind " << nKind << "\n" << l.Text();
+    EXPECT_GE(l.kindsKilled.size(), 8u) << l.Text();
+    EXPECT_GE(l.pickups.count(ITEM_LANTERN) + l.pickups.count(ITEM_BOOTS) + l.pickups.count(ITEM_WINGS), 3u) << l.Text();
+    std::fprintf(stderr, "%s", l.Text().c_str());
+    EXPECT_EQ(std::string::npos, LogText().find("Cannot load")) << LogText();
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
 // checkpoint, the knight, the Lantern and the Door into the dark cellar (sector 1, the track at z = 50: a
 // climb, a float, a teleport back out). Then the bounce pad to a ledge with the Boots, the plant and the
 // chest, the ledge only a Boots jump reaches with the Wings and the second checkpoint, the pit that only
-// flying crosses (flyers and a dripping shooter over it), the far side with the lionhead, the swamp monster,
-// the joker, a fire, a crate and the exit arch.
+// flying crosses (with two flyers), the far side with the lionhead, the swamp monster, the joker, a fire, a
+// dripping shooter, a crate and the exit arch.
 LevelDef Gardens02() {
     LevelDef l;
     l.sTitle = "gardens_02";
@@ -97,7 +97,7 @@ LevelDef Gardens02() {
     // and the porcupine for the Mace, the key and the locked gate.
     Add(&l, {
                 At("start%ps", 0, 0, 0, 0.5f, 1.0f),
-                Floor("meadow%pf", -8, 64, -6, 6),
+                Floor("floor_meadow%pf", -8, 64, -6, 6),
                 Box("wall01", {-8, 0, -9}, {320, 4, -7}, kStone),
                 At("guide01%gd", 2.5f, 0, 0, 0.4f, 2.0f),
                 Star("star01%gv", 5, 0),
@@ -113,7 +113,8 @@ LevelDef Gardens02() {
                 At("scene01%cs", 51, 0, 0, 0.5f, 2.5f),
                 Box("gate01%la", {53, 0, -3}, {55, 6, 3}, kWood),
             });
-    // The switch and the lift: the Mace turns the switch on, which starts the lift up the cliff face.
+    // The switch and the lift: the Mace turns the switch on, which starts the lift up the cliff face (and
+    // off again, which stops it).
     Add(&l, {
                 At("switch01%sw", 61, 0, 0, 0.3f, 1.6f, kWood),
                 Box("lift01%pf", {64, -0.35f, -2.5f}, {69, 0, 2.5f}, kWood),
@@ -135,7 +136,7 @@ LevelDef Gardens02() {
     // the jelly, a star and the teleport back out.
     Add(&l, {
                 Sector("cellar%sector", -10, 90, 35, 65),
-                Box("cellarfloor%pf", {-4, -1, 44}, {26, 0, 56}, kStone),
+                Box("cellarground%pf", {-4, -1, 44}, {26, 0, 56}, kStone),
                 At("cellar%ps", 2, 0, 50, 0.5f, 1.0f),
                 Enemy("hand%es", 10, 12, 0, 50),
                 Star("star06%gv", 17, 0, 50),
@@ -159,10 +160,10 @@ LevelDef Gardens02() {
     // Out again past the cliff (y = 0): the bounce pad up to the ledge with the Boots and the corpse.
     Add(&l, {
                 At("out%ps", 120, 0, 0, 0.5f, 1.0f),
-                Floor("field%pf", 112, 127, -6, 6),
+                Floor("floor_field%pf", 112, 127, -6, 6),
                 Star("star09%gv", 124, 0),
                 Box("pad01%bo", {127, -0.3f, -2}, {130, 0, 2}, kWood),
-                Floor("field2%pf", 130, 131, -6, 6),
+                Floor("floor_field2%pf", 130, 131, -6, 6),
                 Block("ledge01%pf", 131, 150, 7.5f),
                 Give("boots01%gv", 136, 7.5f, kItemBoots),
                 Enemy("corpse%es", 11, 143, 7.5f, 0),
@@ -171,7 +172,7 @@ LevelDef Gardens02() {
     // Down in the hollow (y = 0): the maneater, the chest with a golden star, a star; then the ledge only
     // the Boots jump reaches, with the Wings and the checkpoint before the pit.
     Add(&l, {
-                Floor("hollow%pf", 150, 175, -6, 6),
+                Floor("floor_hollow%pf", 150, 175, -6, 6),
                 Box("planter%pf", {156.6f, -1, -0.7f}, {157.4f, 0.6f, 0.7f}, kWood),
                 Enemy("maneater%es", 0, 157, 0.55f, 0),
                 Box("pedestal%pf", {164.4f, -1, -0.7f}, {165.6f, 1.2f, 0.7f}, kStone),
@@ -184,27 +185,27 @@ LevelDef Gardens02() {
                 Star("star20%gv", 197, 6.5f),
             });
     // The pit (x 200 to 232), crossed only by flying: a bumble bee and a flying eye on the way, two stars
-    // in the air, a shooter dripping from above, and a fall that costs a life.
+    // in the air, and a fall that costs a life.
     Add(&l, {
                 Enemy("bumblebee%es", 9, 208, 7.5f, 0, {6000, -1}),
                 Star("star13%gv", 213, 6.8f),
                 Enemy("flyingeye%es", 1, 220, 8.0f, 0),
                 Star("star14%gv", 226, 6.8f),
-                At("shooter01%sh", 216, 11.0f, 0, 0.3f, 0.4f, kStone),
                 Box("pitbottom%hu", {198, -14, -4}, {234, -12, 4}, kStone),
             });
     // The far side (y = 6.5 then 0): the lionhead, a star, the swamp monster, the joker, a fire to jump, a
-    // crate in the way, the last star and the exit arch.
+    // shooter dripping on the path, a crate in the way, the last star and the exit arch.
     Add(&l, {
                 Block("farside%pf", 232, 262, 6.5f),
                 Enemy("lionhead%es", 15, 245, 6.5f, 0),
                 Star("star15%gv", 254, 6.5f),
-                Floor("lastfield%pf", 262, 320, -6, 6),
+                Floor("floor_lastfield%pf", 262, 320, -6, 6),
                 Enemy("swampmonster%es", 12, 270, 0, 0),
                 Star("star19%gv", 276, 0),
                 Enemy("joker%es", 14, 282, 0, 0),
                 Box("fire01%hu", {290, 0, -1}, {292, 0.3f, 1}, kStone),
                 At("fire01%pt", 291, 0, 0, 0.5f, 0.4f, kStone),
+                At("shooter01%sh", 294.5f, 1.5f, 0, 0.3f, 0.8f, kStone),
                 Box("crate01%br", {297, 0, -1}, {298.5f, 3, 1}, kWood),
                 Star("star16%gv", 303, 0),
                 At("exit%pe", 312, 0, 0, 1.0f, 3.0f, kWood),
@@ -224,7 +225,7 @@ LevelDef Gardens02() {
             o.aKeys = {{0, {0, 0, 0}}, {20, {0, 2.8f, 0}}};
         }
         if (o.sName == "switch01%sw") {
-            o.aParams = SwitchBlock(0, "", "lift_up");
+            o.aParams = SwitchBlock(0, "lift_stop", "lift_up");
             o.aKeys = {{0, {0, 0, 0}}, {1, {0, -0.5f, 0}}};
         }
         if (o.sName == "lift01%pf") {
@@ -269,6 +270,7 @@ LevelDef Gardens02() {
         "binds:\r\n"
         "events:\r\n"
         "event lift_up\r\n{\r\nstartplat lift01%pf\r\n}\r\n"
+        "event lift_stop\r\n{\r\nstopplat lift01%pf\r\n}\r\n"
         "event bridge_out\r\n{\r\nstartplat bridge01%pf\r\n}\r\n";
     l.aTracks = {StraightTrack("path%track01", -4, 318, 0), StraightTrack("cellar%track02", 0, 78, 50)};
     l.aLights = {{60, 30, 20}, {40, 20, 56}, {160, 30, 20}, {260, 30, 20}};
