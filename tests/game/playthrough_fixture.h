@@ -473,14 +473,19 @@ protected:
         std::fprintf(stderr, "back buffer saved to %s\n", sPath.c_str());
     }
 
-    // From the splash to play on the first level.
-    void StartNewGame() {
+    // From the splash through the main page to the play page.
+    void ToPlayPage() {
         ASSERT_TRUE(Until("splash", [] { return g_ProgramMode == PROGRAM_MODE_FRONTEND && g_GameState == MENU_PAGE_SPLASH; }, 100));
         Turns(5);
         VClick(500, 400);
         ASSERT_TRUE(Until("main page", [this] { return OnPage(MENU_PAGE_MAIN); }, 300));
         VClick(kPlayX, kPlayY);
         ASSERT_TRUE(Until("play page", [this] { return OnPage(MENU_PAGE_PLAY); }, 300));
+    }
+    // From the splash to play on the first level.
+    void StartNewGame() {
+        ToPlayPage();
+        if (HasFatalFailure()) return;
         VClick(kNewGameAloneX, kNewGameY);
         ASSERT_TRUE(Until("story", [this] { return OnPage(MENU_PAGE_STORY); }, 300));
         for (uint32_t i = 1; i <= 4; ++i) {

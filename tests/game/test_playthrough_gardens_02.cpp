@@ -59,47 +59,30 @@ protected:
             if (std::find(m_aHeld.begin(), m_aHeld.end(), nVk) == m_aHeld.end()) KeyDown(nVk);
         m_aHeld = want;
     }
-    // Swings the Mace at the enemy until it dies: closes in to within reach, faces it and attacks,
-    // Attack pressed for a turn whenever a swing may start.
-    bool MaceDown(const char* szEnemy, float fReach = 0.8f, int nLimit = 3000) {
+    // Swings the Mace at the enemy until it dies: closes in to within reach, faces it and presses Attack
+    // for a turn whenever a swing may start. In flight (bFlying) it also levels the character with the
+    // enemy (its body at the height of the swing) and waits for it within fReach; a hurt knocks the
+    // character out of the air, so it flies again at once.
+    bool MaceDown(const char* szEnemy, float fReach = 0.8f, bool bFlying = false, int nLimit = 3000) {
         bool bDone = false;
         for (int i = 0; i < nLimit && !bDone; ++i) {
             bDone = Dead(szEnemy);
-            const float d = EnemyX(szEnemy) - X();
-            const int nVk = d > 0 ? kVkRight : kVkLeft;
-            const bool bAttacking = g_Character.nAttackKind != 0 || std::find(m_aHeld.begin(), m_aHeld.end(), kVkAttack) != m_aHeld.end();
-            if (bDone) Keys({});
-            else if (std::fabs(d) > fReach && !bAttacking) Keys({nVk});
-            else if ((d > 0) != g_Character.bFacingRight && !bAttacking) Keys({nVk});
-            else if (Action() == CHARACTER_STAND && !bAttacking) Keys({kVkAttack});
-            else Keys({});
-            Step();
-        }
-        Keys({});
-        if (!bDone) Report(szEnemy);
-        return bDone;
-    }
-    // In flight: levels the character with the enemy (its body at the height of the swing), waits for it
-    // in reach and swings until it dies. A hurt knocks the character out of the air: Fly again at once.
-    bool MaceDownFlying(const char* szEnemy, int nLimit = 3000) {
-        bool bDone = false;
-        for (int i = 0; i < nLimit && !bDone; ++i) {
-            bDone = Dead(szEnemy);
-            if (!bDone && Action() == CHARACTER_FALL) {
+            if (!bDone && bFlying && Action() == CHARACTER_FALL) {
                 Keys({});
                 Press(kVkFly);
                 Until("flying again", [] { return Action() != CHARACTER_FALL; }, 5);
                 continue;
             }
             const float d = EnemyX(szEnemy) - X();
-            const float dy = Head(szEnemy)->position.current.vPosition.y - 1.85f - Y();
+            const float dy = bFlying ? Head(szEnemy)->position.current.vPosition.y - 1.85f - Y() : 0.0f;
             const int nVk = d > 0 ? kVkRight : kVkLeft;
             const int nUpDown = dy > 0.1f ? kVkUp : dy < -0.1f ? kVkDown : 0;
             const bool bAttacking = g_Character.nAttackKind != 0 || std::find(m_aHeld.begin(), m_aHeld.end(), kVkAttack) != m_aHeld.end();
-            if (bDone || Action() != CHARACTER_FLY) Keys({});
-            else if (std::fabs(d) > 2.0f || (d > 0) != g_Character.bFacingRight) nUpDown ? Keys({nVk, nUpDown}) : Keys({nVk});
+            const bool bReady = bFlying ? Action() == CHARACTER_FLY : Action() == CHARACTER_STAND;
+            if (bDone || (bFlying && Action() != CHARACTER_FLY)) Keys({});
+            else if ((std::fabs(d) > fReach || (d > 0) != g_Character.bFacingRight) && !bAttacking) nUpDown ? Keys({nVk, nUpDown}) : Keys({nVk});
             else if (nUpDown) Keys({nUpDown});
-            else if (!bAttacking) Keys({kVkAttack});
+            else if (bReady && !bAttacking) Keys({kVkAttack});
             else Keys({});
             Step();
         }
@@ -152,6 +135,16 @@ protected:
 
     std::vector<int> m_aHeld;
 
+    // With PLAYTHROUGH_FRAMES set, the next frame's back buffer is kept as "gardens_02_<name>.ppm" beside
+    // the test program (to look at the level as a player sees it).
+    void Snap(const char* szName) {
+        if (!std::getenv("PLAYTHROUGH_FRAMES")) return;
+        m_bCapture = true;
+        Step();
+        std::rename((InstallDir() + "/playthrough_failure.ppm").c_str(),
+                    (InstallDir() + "/gardens_02_" + szName + ".ppm").c_str());
+    }
+
     void Where(const char* szWhat) {
         if (!std::getenv("PLAYTHROUGH_TRACE")) return;
         std::fprintf(stderr, "%-24s x %7.2f y %6.2f action %d state %d health %d lives %d stars %u\n", szWhat, X(), Y(),
@@ -160,12 +153,8 @@ protected:
 
     // From the splash through the password page to play on the map of the password.
     void StartWithPassword(const char* szMap) {
-        ASSERT_TRUE(Until("splash", [] { return g_ProgramMode == PROGRAM_MODE_FRONTEND && g_GameState == MENU_PAGE_SPLASH; }, 100));
-        Turns(5);
-        VClick(500, 400);
-        ASSERT_TRUE(Until("main page", [this] { return OnPage(MENU_PAGE_MAIN); }, 300));
-        VClick(kPlayX, kPlayY);
-        ASSERT_TRUE(Until("play page", [this] { return OnPage(MENU_PAGE_PLAY); }, 300));
+        ToPlayPage();
+        if (HasFatalFailure()) return;
         VClick(661, 548);
         ASSERT_TRUE(Until("password page", [this] { return OnPage(MENU_PAGE_PASSWORD); }, 300));
         const std::string sPassword = G_GetLevelPassword(szMap);
@@ -192,8 +181,10 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     }
     ASSERT_TRUE(Until("after guide", [] { return Playing(); }, 600));
     Where("after guide");
+    Snap("after_guide");
     ASSERT_TRUE(StompDown("mushroom%es"));
     Where("mushroom");
+    Snap("mushroom");
     ASSERT_TRUE(StompDown("turtle%es"));
     Where("turtle");
     ASSERT_TRUE(GoTo("star03", 26.8f, false));
@@ -215,23 +206,28 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
         Turns(60);
     }
     Where("switch");
+    Snap("switch");
     ASSERT_TRUE(static_cast<CEntitySwitch*>(Named("switch01%sw"))->IsOn());
     ASSERT_TRUE(GoTo("on the lift", 66.5f));
     ASSERT_TRUE(Until("lift up", [] { return Y() > 6.9f; }, 600));
     Where("lift up");
+    Snap("lift_up");
     ASSERT_TRUE(GoTo("cliff", 72.0f, false));
     Where("cliff");
     ASSERT_TRUE(MaceDown("knight%es"));
     Where("knight");
+    Snap("knight");
     ASSERT_TRUE(GoTo("door", 102.0f, false, 0.1f));
     ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_Character.nSector == 0 && Playing(); }, 600));
     Where("cellar");
+    Snap("cellar");
     ASSERT_TRUE(JumpOver("hand%es"));
     Where("hand");
     ASSERT_TRUE(GoTo("ladder", 22.5f, false, 0.05f));
     ASSERT_TRUE(HoldUntil("climb", {kVkUp}, [] { return Action() == CHARACTER_CLIMB; }, 200));
     ASSERT_TRUE(HoldUntil("climb up", {kVkUp}, [] { return Y() > 8.1f; }, 600));
     Where("climbed");
+    Snap("climbed");
     ASSERT_TRUE(HoldUntil("off the ladder", {kVkRight}, [] { return Grounded() && X() > 24.5f; }, 600));
     Where("upper floor");
     ASSERT_TRUE(MaceDown("vineclimber%es"));
@@ -239,6 +235,7 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(HoldUntil("float", {kVkRight}, [] { return Action() == CHARACTER_RIDE; }, 3000));
     ASSERT_TRUE(Until("float up", [] { return Y() > 14.9f; }, 600));
     Where("floated");
+    Snap("floated");
     ASSERT_TRUE(HoldUntil("off the float", {kVkRight}, [] { return Grounded() && X() > 49.0f; }, 600));
     Where("second floor");
     ASSERT_TRUE(JumpOver("jelly%es"));
@@ -247,9 +244,11 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(Until("bridge out", [pBridge] { return pBridge->GetFrame() == 100; }, 600));
     ASSERT_TRUE(HoldUntil("teleport", {kVkRight}, [] { return g_Character.nSector == -1 && Playing(); }, 3000));
     Where("out again");
+    Snap("out_again");
     ASSERT_TRUE(HoldUntil("bounce", {kVkRight}, [] { return Action() == CHARACTER_BOUNCE_JUMP; }, 3000));
     ASSERT_TRUE(HoldUntil("ledge", {kVkRight}, [] { return Grounded(); }, 600));
     Where("ledge");
+    Snap("ledge");
     ASSERT_TRUE(StompDown("corpse%es"));
     Where("corpse");
     ASSERT_TRUE(MaceDown("maneater%es", 0.76f));
@@ -257,31 +256,36 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(JumpWith("over the planter", {kVkRight}, 30, 300));
     ASSERT_TRUE(MaceDown("chest%es", 1.0f));
     Where("chest");
+    Snap("chest");
     ASSERT_TRUE(JumpWith("over the pedestal", {kVkRight}, 30, 300));
     ASSERT_TRUE(GoTo("under the ledge", 173.3f, false, 0.05f));
     ASSERT_TRUE(HoldUntil("jump", {kVkRight, kVkJump}, [] { return Action() == CHARACTER_FALL; }, 200));
     ASSERT_TRUE(HoldUntil("boots jump", {kVkRight, kVkJump}, [] { return Action() == CHARACTER_BOUNCE_JUMP; }, 100));
     ASSERT_TRUE(HoldUntil("on the ledge", {kVkRight, kVkJump}, [] { return Grounded(); }, 300));
     Where("boots ledge");
+    Snap("boots_ledge");
     ASSERT_TRUE(GoTo("pit edge", 199.0f));
     Press(kVkFly);
     ASSERT_TRUE(Until("flying", [] { return Action() == CHARACTER_FLY; }, 30));
     Where("flying");
-    ASSERT_TRUE(MaceDownFlying("bumblebee%es"));
+    ASSERT_TRUE(MaceDown("bumblebee%es", 2.0f, true));
     Where("bee");
-    ASSERT_TRUE(MaceDownFlying("flyingeye%es"));
+    Snap("bee");
+    ASSERT_TRUE(MaceDown("flyingeye%es", 2.0f, true));
     Where("eye");
     ASSERT_TRUE(HoldUntil("up", {kVkUp}, [] { return Y() > 7.0f; }, 300));
     ASSERT_TRUE(HoldUntil("far side", {kVkRight}, [] { return X() > 234.0f; }, 1000));
     Press(kVkFly);
     ASSERT_TRUE(Until("landed", [] { return Grounded(); }, 300));
     Where("far side");
+    Snap("far_side");
     ASSERT_TRUE(JumpOver("lionhead%es"));
     Where("lionhead");
     ASSERT_TRUE(JumpOver("swampmonster%es"));
     Where("swamp monster");
     ASSERT_TRUE(JumpOver("joker%es"));
     Where("joker");
+    Snap("joker");
     ASSERT_TRUE(GoTo("fire", 288.5f, true, 0.05f));
     ASSERT_TRUE(HoldUntil("over the fire", {kVkRun, kVkRight, kVkJump}, [] { return Grounded() && X() > 292.5f; }, 300));
     Where("fire");
@@ -294,6 +298,7 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
         Turns(40);
     }
     Where("crate");
+    Snap("crate");
     ASSERT_TRUE(HoldUntil("exit", {kVkRun, kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 3000));
     Where("exit");
 
