@@ -1,8 +1,8 @@
 // The demo levels of the generated tree: every map folder holds its export, scene and map data; the map
 // data reads back with its title, spawn point, music, gravity, tracks (one per sector plus the outside one)
-// and the entities with the generator's blocks, which the entity types' own Create reads back; and a
-// static walk from each spawn along the outside track to the exit finds a floor under every step and
-// nothing that blocks or hurts.
+// and the entities with the generator's blocks, which the entity types' own Create reads back; the edit
+// files (materials and atmosphere) read back; and a static walk from each spawn along the outside track to
+// the exit finds no gap or step beyond the level's moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -51,6 +52,8 @@ std::string TextAt(const VMP_ENTITY_TYPE& e, int nOffset) {
     return s;
 }
 
+constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+
 // A map's expected shape.
 struct LevelCase {
     const char* szTitle;
@@ -59,11 +62,16 @@ struct LevelCase {
     const char* szExit;  // the exit's target, or null without an exit
     int nMinStars;
     int nMaxStars;
+    // Along the route: the widest gap between floors and the highest rise from one floor to the next. A
+    // running jump clears 3 and a jump climbs 2. gardens_02's way needs its lift, bounce pad, Boots, doors
+    // and wings: its playthrough proves it, no limit here.
+    float fWidestGap = 3.0f;
+    float fHighestStep = 2.0f;
 };
 
 const LevelCase kLevels[] = {
-    {"gardens_01", "music_gardens.ogg", 0, "gardens_02", 1, 24},
-    {"gardens_02", "music_twilight.ogg", 1, "som_ending", 13, 24},
+    {"gardens_01", "music_gardens.ogg", 0, "gardens_02", 12, 24},
+    {"gardens_02", "music_twilight.ogg", 1, "som_ending", 13, 24, kNoLimit, kNoLimit},
     {"bonus_01", "music_gardens.ogg", 0, "next_map", 1, 24},
     {"som_ending", "music_ending.ogg", 0, nullptr, 0, 0},
     {"eod_ending", "music_ending.ogg", 0, nullptr, 0, 0},
@@ -127,8 +135,17 @@ class DemoLevel : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(DemoLevel, BuiltFilesReadBackWithTheLevelsSettings) {
     const LevelCase& c = GetParam();
-    for (const char* szExtension : {".ase", ".v3d", ".vmp"})
+    for (const char* szExtension : {".ase", ".v3d", ".vmp", ".vxm", ".vlf"})
         EXPECT_TRUE(fs::is_regular_file(MapFile(c.szTitle, szExtension))) << c.szTitle << szExtension;
+    // The edit files read back as the editors wrote them: every material object and light named in them.
+    VX_VXM_FILE_TYPE vxm{};
+    EXPECT_EQ(G_LoadVXM(Sys(MapFile(c.szTitle, ".vxm")).c_str(), &vxm), 1) << c.szTitle;
+    EXPECT_GT(vxm.nObjectCount, 0) << c.szTitle;
+    G_FreeVXM(&vxm);
+    VX_VLF_FILE_TYPE vlf{};
+    EXPECT_EQ(G_LoadVLF(Sys(MapFile(c.szTitle, ".vlf")).c_str(), &vlf), 1) << c.szTitle;
+    EXPECT_GE(vlf.nLightCount, 1) << c.szTitle;
+    G_FreeVLF(&vlf, true);
     LoadedMap m(c.szTitle);
     ASSERT_TRUE(m.Ok()) << c.szTitle;
     const VMP_FILE_TYPE& map = m.Map();
@@ -210,11 +227,11 @@ TEST_P(DemoLevel, BuiltFilesReadBackWithTheLevelsSettings) {
     EXPECT_LE(nStars, c.nMaxStars);
 }
 
-// From the spawn along the outside track to the exit (or the track's end): a static floor Platform under
-// every step, and no entity that blocks or hurts across the way.
-TEST_P(DemoLevel, TheRouteHasAFloorUnderEveryStepAndNothingInTheWay) {
+// From the spawn along the outside track to the exit (or the track's end): the floors (static Platforms)
+// under the way leave no gap wider than the level's moves clear, and no floor rises more above the one
+// before it than they climb.
+TEST_P(DemoLevel, TheRouteHasNoGapOrStepBeyondTheLevelsMoves) {
     const LevelCase& c = GetParam();
-    if (std::string(c.szTitle) == "gardens_02") GTEST_SKIP() << "climbs, pits and enemies on the way: its playthrough plays it";
     LoadedMap m(c.szTitle);
     ASSERT_TRUE(m.Ok());
     const VMP_FILE_TYPE& map = m.Map();
@@ -223,50 +240,54 @@ TEST_P(DemoLevel, TheRouteHasAFloorUnderEveryStepAndNothingInTheWay) {
     ASSERT_GE(nPoints, 2);
     const VMP_ENTITY_TYPE* pSpawn = m.Entity(m.Props().szSpawnPoint);
     ASSERT_NE(pSpawn, nullptr);
-    // The spawn stands on the track's first point; the exit at its last.
-    const CVector3 vSpawn = pSpawn->box.GetCenter();
-    EXPECT_NEAR(vSpawn.x, pTrack[0].x, 0.01f);
-    EXPECT_NEAR(vSpawn.z, pTrack[0].z, 0.01f);
-    const auto exits = m.OfType(ENTITY_TYPE_EXIT_POINT);
-    if (!exits.empty()) {
-        const CVector3 vExit = exits[0]->box.GetCenter();
-        EXPECT_NEAR(vExit.x, pTrack[nPoints - 1].x, 0.01f);
-        EXPECT_NEAR(vExit.z, pTrack[nPoints - 1].z, 0.01f);
-    }
-    // What stops, hurts or carries the character off when touched with no key held: moving platforms,
-    // solid types, hurting types, and the Teleport and the Climb. Doors, Checkpoints, Gives, Spawn Points,
-    // Switches and Triggers are passed through.
-    auto blocks = [](const VMP_ENTITY_TYPE& e) {
-        switch (e.nType) {
-            case ENTITY_TYPE_PLATFORM: return e.nParamSize > 0;
-            case ENTITY_TYPE_CLIMB: case ENTITY_TYPE_TELEPORT: case ENTITY_TYPE_HURT: case ENTITY_TYPE_BOUNCE:
-            case ENTITY_TYPE_BREAKABLE: case ENTITY_TYPE_ENEMY_SPAWN: case ENTITY_TYPE_SHOOTER:
-            case ENTITY_TYPE_LOCKED_AREA: case ENTITY_TYPE_FLOAT: case ENTITY_TYPE_CUTSCENE: case ENTITY_TYPE_GUIDE:
-                return true;
-            default: return false;
+    // The spawn and the exit stand on the track.
+    auto offTrack = [pTrack, nPoints](const CVector3& v) {
+        float fBest = 1e9f;
+        for (int i = 1; i < nPoints; ++i) {
+            const float ax = pTrack[i - 1].x, az = pTrack[i - 1].z, bx = pTrack[i].x, bz = pTrack[i].z;
+            const float fLength2 = (bx - ax) * (bx - ax) + (bz - az) * (bz - az);
+            const float t = std::clamp(((v.x - ax) * (bx - ax) + (v.z - az) * (bz - az)) / fLength2, 0.0f, 1.0f);
+            const float dx = ax + t * (bx - ax) - v.x, dz = az + t * (bz - az) - v.z;
+            fBest = std::min(fBest, std::sqrt(dx * dx + dz * dz));
         }
+        return fBest;
     };
+    EXPECT_LT(offTrack(pSpawn->box.GetCenter()), 0.01f) << c.szTitle;
+    for (const VMP_ENTITY_TYPE* pExit : m.OfType(ENTITY_TYPE_EXIT_POINT))
+        EXPECT_LT(offTrack(pExit->box.GetCenter()), 0.01f) << c.szTitle;
+    float fGap = 0.0f;
+    float fLastTop = 0.0f;
+    bool bFloorSeen = false;
     for (int i = 1; i < nPoints; ++i) {
         const CVector3 a = pTrack[i - 1], b = pTrack[i];
         const int nSteps = static_cast<int>(std::ceil((b - a).Magnitude() * 4.0f));
+        const float fStep = (b - a).Magnitude() / static_cast<float>(nSteps);
         for (int k = 0; k <= nSteps; ++k) {
             const CVector3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(nSteps));
+            // The highest floor top under the point.
             bool bFloor = false;
-            for (const VMP_ENTITY_TYPE* pFloor : m.OfType(ENTITY_TYPE_PLATFORM))
-                bFloor |= pFloor->nParamSize == 0 && pFloor->bCollidable && p.x >= pFloor->box.min.x &&
-                          p.x <= pFloor->box.max.x && p.z >= pFloor->box.min.z && p.z <= pFloor->box.max.z &&
-                          std::fabs(pFloor->box.max.y - p.y) < 0.01f;
-            EXPECT_TRUE(bFloor) << c.szTitle << ": no floor at " << p.x << ", " << p.z;
-            // The character's room: a metre either side of the track, two high.
-            const CAABB room(CVector3(p.x - 1.0f, p.y + 0.01f, p.z - 1.0f), CVector3(p.x + 1.0f, p.y + 2.0f, p.z + 1.0f));
-            for (int e = 0; e < map.nEntityCount; ++e) {
-                const VMP_ENTITY_TYPE& entity = map.pEntities[e];
-                if (blocks(entity)) {
-                    EXPECT_FALSE(entity.box.CollideAABB(room, nullptr)) << c.szTitle << ": " << entity.szName << " at " << p.x;
-                }
+            float fTop = -1e9f;
+            for (const VMP_ENTITY_TYPE* pFloor : m.OfType(ENTITY_TYPE_PLATFORM)) {
+                if (pFloor->nParamSize != 0 || !pFloor->bCollidable || p.x < pFloor->box.min.x ||
+                    p.x > pFloor->box.max.x || p.z < pFloor->box.min.z || p.z > pFloor->box.max.z)
+                    continue;
+                bFloor = true;
+                fTop = std::max(fTop, pFloor->box.max.y);
             }
+            if (!bFloor) {
+                fGap += fStep;
+                EXPECT_LE(fGap, c.fWidestGap) << c.szTitle << ": a gap too wide before " << p.x << ", " << p.z;
+                continue;
+            }
+            if (bFloorSeen) {
+                EXPECT_LE(fTop - fLastTop, c.fHighestStep + 0.01f) << c.szTitle << ": a step too high at " << p.x << ", " << p.z;
+            }
+            bFloorSeen = true;
+            fGap = 0.0f;
+            fLastTop = fTop;
         }
     }
+    EXPECT_EQ(fGap, 0.0f) << c.szTitle << ": the track ends over a gap";
 }
 
 // Updating a generated map from its own export (as the console's "mapupdate" does) gives the same scene

@@ -1,6 +1,7 @@
-// The scripted player of the demo: the real start-up on the generated data in a 640 x 480 window, the
-// stepped clock at 17 ms a turn and input sent to the main window, with steps of "hold these keys until
-// this condition" that each have a turn limit. The program links the game's own control tick and world
+// The scripted player of the demo: the real start-up on the generated data in a 320 x 240 window (small,
+// so that the software renderer keeps a long route quick), the stepped clock at 17 ms a turn and input
+// sent to the main window, with steps of "hold these keys until this condition" that each have a turn
+// limit. The program links the game's own control tick and world
 // step, as the shipped program runs them. A step that times out prints where the game stands with the last
 // log lines and saves the back buffer as "playthrough_failure.ppm" beside the test program.
 //
@@ -55,8 +56,9 @@
 
 namespace playtest {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+// The window: the game lays out and draws for any size; a small one keeps the software renderer quick.
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
 
 // Buttons on the virtual 1024 x 768 screen of the menus.
 constexpr int kPlayX = 266, kPlayY = 548;
@@ -68,14 +70,6 @@ constexpr int kVkEscape = 27;
 constexpr int kVkReturn = 13;
 constexpr int kVkRight = 39;
 constexpr int kVkRun = 'D';
-
-// The default keys a first-time player has.
-constexpr int kVkLeft = 37;
-constexpr int kVkUp = 38;
-constexpr int kVkDown = 40;  // duck, climb down
-constexpr int kVkJump = 'F';
-constexpr int kVkAttack = 'A';
-constexpr int kVkFly = 'G';
 
 // What the playthrough saw happen in play, kept turn by turn from the game's visible state.
 class PlayLedger {
@@ -110,8 +104,9 @@ public:
         const CVector3 vAt = G_GetCharacterMovement()->current.vPosition;
         const bool bNewMap = m_pMap != g_pGameMap || m_sTitle != g_szMapTitle || m_Entities.size() != static_cast<size_t>(pSet->GetCount());
         const bool bJumped = !bNewMap && Distance(vAt, m_vAt) > 3.0f;
-        const bool bHealthFell = !bNewMap && g_Inventory.nHealth < m_nHealth;
-        if (bHealthFell) ++nHurts;
+        // A life lost puts the health back to full at once: it counts as health taken.
+        const bool bHealthFell = !bNewMap && (g_Inventory.nHealth < m_nHealth || g_Inventory.nLives < m_nLives);
+        if (!bNewMap && g_Inventory.nHealth < m_nHealth) ++nHurts;
         if (!bNewMap && g_Inventory.nLives < m_nLives) nLivesLost += m_nLives - g_Inventory.nLives;
         const uint32_t nDefeated = g_LevelStats.nEnemiesDefeated;
         const int nNewKills = !bNewMap && nDefeated > m_nDefeated ? static_cast<int>(nDefeated - m_nDefeated) : 0;
@@ -314,6 +309,15 @@ private:
 
 class Playthrough : public gametest::GameHarness {
 protected:
+    // The other default keys a first-time player has (members, so that a test's own names of them do not
+    // clash).
+    static constexpr int kVkLeft = 37;
+    static constexpr int kVkUp = 38;
+    static constexpr int kVkDown = 40;  // duck, climb down
+    static constexpr int kVkJump = 'F';
+    static constexpr int kVkAttack = 'A';
+    static constexpr int kVkFly = 'G';
+
     void SetUp() override {
         GameHarness::SetUp();
         g_nVideoWidth = kWidth;
@@ -388,6 +392,26 @@ protected:
         Step();
         return bDown;
     }
+    // A running jump: Run and the direction held until the character's x passes the take-off point, then
+    // Jump held for nHold turns as well, then Run and the direction until the character is on the ground.
+    bool RunJump(const char* szStep, float xTakeOff, int nHold, int nLimit) {
+        const bool bRight = xTakeOff >= At().x;
+        const int nVk = bRight ? kVkRight : kVkLeft;
+        KeyDown(kVkRun);
+        KeyDown(nVk);
+        bool bDone = Until(szStep, [xTakeOff, bRight] { return bRight ? At().x >= xTakeOff : At().x <= xTakeOff; }, nLimit);
+        if (bDone) {
+            KeyDown(kVkJump);
+            bDone = Until(szStep, [] { return !OnGround(); }, 20);
+            Turns(nHold);
+            KeyUp(kVkJump);
+            bDone = bDone && Until(szStep, [] { return OnGround() || g_GameState != GAME_STATE_PLAYING; }, nLimit);
+        }
+        KeyUp(nVk);
+        KeyUp(kVkRun);
+        Step();
+        return bDone;
+    }
     // One swing of the weapon (Attack pressed and let go), then turns until the swing is over.
     bool Attack(const char* szStep, int nLimit = 120) {
         KeyDown(kVkAttack);
@@ -395,9 +419,99 @@ protected:
         KeyUp(kVkAttack);
         return Until(szStep, [] { return g_Character.bAttackReady; }, nLimit);
     }
-    // Ducks (Down held) while the direction key is held, until the condition holds.
-    bool DuckUntil(const char* szStep, int nDirection, const std::function<bool()>& condition, int nLimit) {
-        return HoldUntil(szStep, {kVkDown, nDirection}, condition, nLimit);
+    // Ducks (Down held, no direction: a ducking character stays where it is) until the condition holds.
+    bool DuckUntil(const char* szStep, const std::function<bool()>& condition, int nLimit) {
+        return HoldUntil(szStep, {kVkDown}, condition, nLimit);
+    }
+
+    // The entity whose scene object has the name; null when the map has none.
+    static CEntity* Named(const char* szName) {
+        if (!g_pGameMap || !g_pGameMap->GetEntitySet() || !g_pGameMap->GetModel()) return nullptr;
+        CEntitySet* pSet = g_pGameMap->GetEntitySet();
+        for (int32_t i = 0; i < pSet->GetCount(); ++i) {
+            CEntity* p = pSet->GetEntity(i);
+            const char* sz = p ? g_pGameMap->GetModel()->GetObjectName(p->GetObjectIndex()) : nullptr;
+            if (sz && std::string(sz) == szName) return p;
+        }
+        return nullptr;
+    }
+    // The centre of the entity's current collision box.
+    static CVector3 CentreOf(CEntity* pEntity) { return pEntity->GetCollisionMap()->GetBounds()->GetCenter(); }
+    // An enemy that can still hurt (a dying or hurt one cannot).
+    static bool Dangerous(CEntity* pEnemy) { return pEnemy->IsActive() && pEnemy->OnHit(ENTITY_MSG_CAN_HURT, 0, nullptr) != 0; }
+
+    // The Guide's talk, read page by page: a key let go turns the page once it can be read.
+    bool ReadGuide(const char* szStep, int nLimit = 3000) {
+        return Until(szStep, [this] {
+            if (g_GameState != GAME_STATE_GUIDE_TALK) return true;
+            if (g_GuideTalk.nPhase == GUIDE_TALK_READING && g_GuideTalk.nPage >= 0) {
+                Turns(30);  // reading
+                Press(kVkAttack);
+            }
+            return g_GameState != GAME_STATE_GUIDE_TALK;
+        }, nLimit);
+    }
+    // A Cutscene watched to its end; each message is read, then dismissed with Attack.
+    bool WatchCutscene(const char* szStep, int nLimit = 3000) {
+        int nTurn = 0;
+        return Until(szStep, [this, &nTurn] {
+            if (g_GameState != GAME_STATE_CUTSCENE) return true;
+            if (++nTurn % 45 == 0) HoldFor({kVkAttack}, 2);
+            return g_GameState != GAME_STATE_CUTSCENE;
+        }, nLimit);
+    }
+
+    // Back on the ground and in control after a jump, a hurt or a fall.
+    bool Settle(const char* szStep, int nLimit = 400) {
+        return Until(szStep, [] { return g_GameState != GAME_STATE_PLAYING || (OnGround() && g_Character.nAction != CHARACTER_HURT); }, nLimit);
+    }
+    // Walks at the enemy and jumps onto it when it is near, again after a miss, until it is killed.
+    bool Stomp(const char* szStep, const char* szEnemy, int nTries = 8) {
+        CEntity* pEnemy = Named(szEnemy);
+        if (!pEnemy) {
+            ADD_FAILURE() << szStep << ": no " << szEnemy;
+            return false;
+        }
+        const uint32_t nBefore = g_LevelStats.nEnemiesDefeated;
+        auto dx = [pEnemy] { return std::fabs(CentreOf(pEnemy).x - At().x); };
+        for (int i = 0; i < nTries && g_LevelStats.nEnemiesDefeated == nBefore; ++i) {
+            // Too close for a jump onto it (after a hit that did not kill): a few steps back, and a wait
+            // until it moves again.
+            if (dx() < 1.6f) {
+                const int nAway = CentreOf(pEnemy).x > At().x ? kVkLeft : kVkRight;
+                if (!HoldUntil(szStep, {nAway}, [&dx] { return dx() >= 2.6f; }, 300)) return false;
+            }
+            if (!Until(szStep, [pEnemy] { return Dangerous(pEnemy); }, 600)) return false;
+            const int nVk = CentreOf(pEnemy).x > At().x ? kVkRight : kVkLeft;
+            if (!HoldUntil(szStep, {nVk}, [&dx] { return dx() < 2.4f; }, 900)) return false;
+            // The direction is let go once the enemy is under the character, so the stomp's bounce goes up.
+            KeyDown(nVk);
+            KeyDown(kVkJump);
+            const bool bDone = Until(szStep, [&dx, nBefore] {
+                return g_LevelStats.nEnemiesDefeated > nBefore || (!OnGround() && dx() < 0.3f) ||
+                       (OnGround() && g_Character.nActionTicks > 5);
+            }, 300);
+            KeyUp(kVkJump);
+            KeyUp(nVk);
+            if (!bDone || !Settle(szStep)) return false;
+        }
+        return g_LevelStats.nEnemiesDefeated > nBefore;
+    }
+    // Walks at the enemy and swings the Mace when it is in reach, again after a miss, until it is killed.
+    bool MaceKill(const char* szStep, const char* szEnemy, int nTries = 8) {
+        CEntity* pEnemy = Named(szEnemy);
+        if (!pEnemy) {
+            ADD_FAILURE() << szStep << ": no " << szEnemy;
+            return false;
+        }
+        const uint32_t nBefore = g_LevelStats.nEnemiesDefeated;
+        for (int i = 0; i < nTries && g_LevelStats.nEnemiesDefeated == nBefore; ++i) {
+            const int nVk = CentreOf(pEnemy).x > At().x ? kVkRight : kVkLeft;
+            if (!HoldUntil(szStep, {nVk}, [pEnemy] { return std::fabs(CentreOf(pEnemy).x - At().x) < 1.7f; }, 900)) return false;
+            Attack(szStep);
+            if (!Settle(szStep)) return false;
+        }
+        return g_LevelStats.nEnemiesDefeated > nBefore;
     }
 
     // Turns of play until the game is back in play after a death, a transition or a talk.
@@ -455,22 +569,46 @@ protected:
         for (size_t i = lines.size() > 20 ? lines.size() - 20 : 0; i < lines.size(); ++i) s << "  " << lines[i] << "\n";
         s << m_Ledger.Text();
         ADD_FAILURE() << s.str();
-        m_bCapture = true;
+        SaveFrame("failure");
+    }
+    // The next frame's back buffer saved as "playthrough_<name>.ppm" beside the test program (a view of
+    // the level as the player sees it at this step).
+    void SaveFrame(const char* szName) {
+        m_sCapture = szName;
         Step();
     }
     void CaptureIfAsked() {
-        if (!m_bCapture || !g_pRenderer) return;
-        m_bCapture = false;
+        if (m_sCapture.empty() || !g_pRenderer) return;
+        const std::string sName = m_sCapture;
+        m_sCapture.clear();
         std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
         g_pRenderer->ScreenRead(0, 0, kWidth, kHeight, VX_RASTER_FORMAT_RGBA, VX_RASTER_PIXEL_UNSIGNED_BYTE, rgba.data());
-        const std::string sPath = InstallDir() + "/playthrough_failure.ppm";
+        const std::string sPath = InstallDir() + "/playthrough_" + sName + ".ppm";
         FILE* f = std::fopen(sPath.c_str(), "wb");
         if (!f) return;
         std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
         for (int y = kHeight - 1; y >= 0; --y)
             for (int x = 0; x < kWidth; ++x) std::fwrite(&rgba[(static_cast<size_t>(y) * kWidth + x) * 4], 1, 3, f);
         std::fclose(f);
-        std::fprintf(stderr, "back buffer saved to %s\n", sPath.c_str());
+        if (sName == "failure") std::fprintf(stderr, "back buffer saved to %s\n", sPath.c_str());
+    }
+
+    // bonus_01 from its spawn to its exit, as the bonus entry starts it: the stars on the ground, one jump
+    // for each star in the air, up the ledge for its two, and a run to the gateway. Ends on the level's
+    // summary.
+    void PlayBonus01() {
+        ASSERT_TRUE(Until("bonus_01 play", [this] { return InPlayOn("bonus_01"); }, 800));
+        const uint32_t nStars = g_Inventory.nTotalStars;
+        ASSERT_TRUE(MoveTo("bonus_01: the stars on the ground", 13.0f, false, 900));
+        for (float x : {16.0f, 19.0f, 22.0f}) {
+            ASSERT_TRUE(MoveTo("bonus_01: under a star", x - 0.9f, false, 300));
+            ASSERT_TRUE(JumpWith("bonus_01: a star in the air", {kVkRight}, 25, 300));
+        }
+        ASSERT_TRUE(MoveTo("bonus_01: before the ledge", 24.6f, false, 300));
+        ASSERT_TRUE(JumpWith("bonus_01: up the ledge", {kVkRight}, 25, 300));
+        EXPECT_GT(At().y, 1.4f);
+        ASSERT_TRUE(HoldUntil("bonus_01: to the exit", {kVkRun, kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 1500));
+        EXPECT_EQ(nStars + 12, g_Inventory.nTotalStars);
     }
 
     // From the splash through the main page to the play page.
@@ -497,7 +635,7 @@ protected:
     }
 
     PlayLedger m_Ledger;
-    bool m_bCapture = false;
+    std::string m_sCapture;  // the name of the frame to save; empty: none
 };
 
 }  // namespace playtest

@@ -1,89 +1,186 @@
-// The demo as a player meets it: the real start-up on the generated data in a 640 x 480 window, the
+// The demo as a player meets it: the real start-up on the generated data in a small window, the
 // stepped clock at 17 ms a turn and input sent to the main window. From the splash through the menus to
-// New Game, both levels walked with the default keys to their exits, the demo's end, back to the main
-// page and out by Quit. A second script dies until Game Over and continues; a third starts the
-// other maps.
+// New Game and through the first level with the default keys; a second script loses every life in the
+// first level's pits and continues; a third starts the other maps.
 //
 // Every step waits for something the player could see (mode, state, page, action, position, inventory)
 // within a turn limit. A step that times out prints where the game stands with the last log lines and
 // saves the back buffer as "playthrough_failure.ppm" beside the test program.
 #include "tests/game/playthrough_fixture.h"
 
+#include "game/enemies/enemy_records.h"
+#include "game/entities/ent_emitter_shooter.h"
+
 namespace {
 
 using namespace playtest;
 
-TEST_F(Playthrough, FromTheSplashThroughBothLevelsToTheEndOfTheDemo) {
+// gardens_01 as a first-time player plays it with the default keys: the Guide's talk, walking and running
+// for stars, jumps up two steps, the Cutscene at the gate, the Checkpoint and the Mace; a fall into the
+// first pit costs a life and restarts at the Checkpoint; the pit jumped, two crates broken, a Mushroom
+// stomped, the second pit, the thorns jumped, the seeds ducked, a Turtle and a Mushroom stomped, out
+// through the arch. The summary counts the enemies and gives the second level's password; Enter starts it.
+TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     StartNewGame();
     EXPECT_FALSE(g_Inventory.aOwned[ITEM_MACE]);
     EXPECT_EQ(5, g_Inventory.nLives);
     ExpectAtTheSpawn();
-
-    // gardens_01: walk right; a star on the way, then the exit.
-    const uint32_t nStars = g_Inventory.nTotalStars;
     ClearHeard();
-    ASSERT_TRUE(HoldUntil("first star", {kVkRun, kVkRight}, [nStars] { return g_Inventory.nTotalStars > nStars; }, 1500));
-    EXPECT_EQ(nStars + 1, g_Inventory.nTotalStars);
-    const std::vector<int32_t> heard = HeardIds();
-    EXPECT_NE(heard.end(), std::find(heard.begin(), heard.end(), SOUND_GIVE_STAR));
-    ASSERT_TRUE(HoldUntil("first exit", {kVkRun, kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 3000));
-    // The summary's password is the second level's.
+
+    // The Guide beside the start talks when touched; each page is read and turned with a key.
+    ASSERT_TRUE(HoldUntil("to the guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 600));
+    SaveFrame("gardens_01_guide");
+    ASSERT_TRUE(ReadGuide("the guide's pages"));
+    // Walk for the first stars, run for the next.
+    ASSERT_TRUE(MoveTo("walking", 12.0f, false, 900));
+    ASSERT_TRUE(MoveTo("running", 21.5f, true, 600));
+    EXPECT_GE(g_Inventory.nTotalStars, 5u);
+    // Up the two steps, a star on the upper one, and down again.
+    ASSERT_TRUE(JumpWith("up the first step", {kVkRight}, 25, 300));
+    ASSERT_TRUE(MoveTo("along the first step", 28.0f, false, 300));
+    ASSERT_TRUE(JumpWith("up the second step", {kVkRight}, 25, 300));
+    EXPECT_GT(At().y, 1.9f);
+    SaveFrame("gardens_01_steps");
+    ASSERT_TRUE(MoveTo("along the second step", 34.0f, false, 300));
+    EXPECT_GE(g_Inventory.nTotalStars, 6u);
+    // The gate: the Cutscene shows the way ahead.
+    ASSERT_TRUE(HoldUntil("to the gate", {kVkRight}, [] { return g_GameState == GAME_STATE_CUTSCENE; }, 900));
+    Turns(60);
+    SaveFrame("gardens_01_cutscene");
+    ASSERT_TRUE(WatchCutscene("the cutscene"));
+    // The Checkpoint and its flash, then the Mace.
+    ASSERT_TRUE(HoldUntil("to the checkpoint", {kVkRight}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 900));
+    ASSERT_TRUE(UntilPlaying("the checkpoint's flash"));
+    auto* pCheck = static_cast<CEntityCheckpoint*>(Named("check01%ch"));
+    ASSERT_NE(nullptr, pCheck);
+    EXPECT_TRUE(pCheck->IsReached());
+    CEntity* pRestart = Named("check%ps");
+    ASSERT_NE(nullptr, pRestart);
+    EXPECT_NEAR(CentreOf(pRestart).x, At().x, 0.5f);
+    ASSERT_TRUE(HoldUntil("to the mace", {kVkRight}, [] { return g_Inventory.aOwned[ITEM_MACE] != 0; }, 900));
+
+    // A walk into the first pit costs a life; play goes on at the Checkpoint.
+    const uint8_t nLives = g_Inventory.nLives;
+    ASSERT_TRUE(HoldUntil("into the pit", {kVkRight}, [] { return g_GameState == GAME_STATE_DEATH; }, 900));
+    ASSERT_TRUE(UntilPlaying("back after the fall", 1200));
+    EXPECT_EQ(nLives - 1, g_Inventory.nLives);
+    EXPECT_NEAR(CentreOf(pRestart).x, At().x, 0.5f);
+    // The pit with a running jump.
+    ASSERT_TRUE(RunJump("over the first pit", 51.2f, 30, 300));
+    EXPECT_GT(At().x, 54.5f);
+    EXPECT_EQ(nLives - 1, g_Inventory.nLives);
+
+    // The crates stand in the way until the Mace breaks them; each hides something.
+    for (const char* szCrate : {"crate01%br", "crate02%br"}) {
+        auto* pCrate = static_cast<CEntityBreakable*>(Named(szCrate));
+        ASSERT_NE(nullptr, pCrate) << szCrate;
+        if (std::string(szCrate) == "crate01%br") SaveFrame("gardens_01_crates");
+        ASSERT_TRUE(HoldUntil(szCrate, {kVkRight}, [pCrate] { return pCrate->GetCollisionMap()->GetBounds()->min.x - At().x < 0.45f; }, 600));
+        for (int i = 0; i < 6 && pCrate->IsUnbroken(); ++i) ASSERT_TRUE(Attack(szCrate));
+        EXPECT_FALSE(pCrate->IsUnbroken()) << szCrate;
+    }
+    // The Mushroom, stomped.
+    ASSERT_TRUE(Stomp("the mushroom", "enemy01%es"));
+    ASSERT_EQ(nLives - 1, g_Inventory.nLives);
+    // The second pit, wider: a running jump.
+    ASSERT_TRUE(MoveTo("before the second pit", 68.0f, false, 600));
+    ASSERT_TRUE(RunJump("over the second pit", 73.4f, 30, 300));
+    EXPECT_GT(At().x, 76.5f);
+    ASSERT_EQ(nLives - 1, g_Inventory.nLives);
+    // Over the thorns (a star above them).
+    ASSERT_TRUE(MoveTo("before the thorns", 79.5f, false, 300));
+    ASSERT_TRUE(JumpWith("over the thorns", {kVkRight}, 25, 300));
+    EXPECT_GT(At().x, 81.0f);
+    // The seeds: wait outside the lane until one has fallen, step in, duck while the next flies over the
+    // head, then run through before the one after it.
+    auto* pSeeds = static_cast<CEntityShooter*>(Named("seeds01%sh"));
+    ASSERT_NE(nullptr, pSeeds);
+    auto seedFlying = [pSeeds] {
+        const CParticleSystem& s = pSeeds->GetParticles();
+        const VX_PARTICLE_TYPE* p = s.GetParticles();
+        for (unsigned int i = 0; p && i < s.GetCount(); ++i)
+            if (p[i].bAlive) return true;
+        return false;
+    };
+    const int32_t nHealth = g_Inventory.nHealth;
+    ASSERT_TRUE(MoveTo("to the seeds", 83.0f, false, 300));
+    ASSERT_TRUE(Until("a seed flies", seedFlying, 300));
+    ASSERT_TRUE(Until("the seed falls", [&] { return !seedFlying(); }, 300));
+    ASSERT_TRUE(MoveTo("into the lane", 84.8f, false, 200));
+    ASSERT_TRUE(DuckUntil("the next seed", seedFlying, 300));
+    ASSERT_TRUE(DuckUntil("a seed over the head", [&] {
+        const VX_PARTICLE_TYPE* p = pSeeds->GetParticles().GetParticles();
+        if (p && p[0].bAlive && std::fabs(CentreOf(pSeeds).x + p[0].position.x - At().x) < 0.4f) SaveFrame("gardens_01_seeds");
+        return !seedFlying();
+    }, 300));
+    ASSERT_TRUE(HoldUntil("through the lane", {kVkRun, kVkRight}, [] { return At().x >= 92.5f; }, 300));
+    EXPECT_EQ(nHealth, g_Inventory.nHealth);
+    // The Turtle and the second Mushroom, stomped.
+    ASSERT_TRUE(Stomp("the turtle", "enemy02%es"));
+    ASSERT_EQ(nLives - 1, g_Inventory.nLives);
+    ASSERT_TRUE(Stomp("the second mushroom", "enemy03%es"));
+    // Out through the arch.
+    ASSERT_TRUE(MoveTo("before the arch", 104.0f, false, 600));
+    SaveFrame("gardens_01_arch");
+    ASSERT_TRUE(HoldUntil("to the exit", {kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 1500));
+
+    // The summary: time, enemies defeated, stars, and the second level's password.
+    uint32_t nEnemies = 0, nStars = 0;
+    bool bBonus = true;
     char szPassword[LEVEL_PASSWORD_LENGTH + 1] = {};
-    G_GetLevelSummary(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, szPassword, nullptr,
-                      nullptr);
+    G_GetLevelSummary(nullptr, nullptr, nullptr, nullptr, &nEnemies, nullptr, &nStars, nullptr, szPassword, nullptr, &bBonus);
+    EXPECT_EQ(3u, nEnemies);
+    EXPECT_GE(nStars, 12u);
+    EXPECT_FALSE(bBonus);
     EXPECT_STREQ(G_GetLevelPassword("gardens_02"), szPassword);
+
+    // What the ledger saw.
+    std::printf("%s", m_Ledger.Text().c_str());
+    for (int nType : {ENTITY_TYPE_PLATFORM, ENTITY_TYPE_SPAWN_POINT, ENTITY_TYPE_EXIT_POINT, ENTITY_TYPE_CHECKPOINT,
+                      ENTITY_TYPE_GIVE, ENTITY_TYPE_HURT, ENTITY_TYPE_BREAKABLE, ENTITY_TYPE_CUTSCENE,
+                      ENTITY_TYPE_ENEMY_SPAWN, ENTITY_TYPE_GUIDE, ENTITY_TYPE_SHOOTER})
+        EXPECT_TRUE(m_Ledger.typesMet.count(nType)) << "type met " << nType;
+    for (int nType : {ENTITY_TYPE_SPAWN_POINT, ENTITY_TYPE_EXIT_POINT, ENTITY_TYPE_CHECKPOINT, ENTITY_TYPE_GIVE,
+                      ENTITY_TYPE_HURT, ENTITY_TYPE_BREAKABLE, ENTITY_TYPE_CUTSCENE, ENTITY_TYPE_ENEMY_SPAWN,
+                      ENTITY_TYPE_GUIDE})
+        EXPECT_TRUE(m_Ledger.typesUsed.count(nType)) << "type used " << nType;
+    EXPECT_EQ((std::set<int>{ENEMY_KIND_MUSHROOM, ENEMY_KIND_TURTLE}), m_Ledger.kindsMet);
+    EXPECT_EQ((std::set<int>{ENEMY_KIND_MUSHROOM, ENEMY_KIND_TURTLE}), m_Ledger.kindsKilled);
+    EXPECT_EQ(1, m_Ledger.nLivesLost);
+    EXPECT_GE(m_Ledger.pickups[ITEM_MACE], 1);
+    const std::vector<int32_t> heard = HeardIds();
+    for (int32_t nSound : {SOUND_GIVE_STAR, SOUND_ENEMY_DEATH, SOUND_GUIDE})
+        EXPECT_NE(heard.end(), std::find(heard.begin(), heard.end(), nSound)) << "sound " << nSound;
+
+    // A key after the summary has shown for a while starts the second level, with the Mace.
     Turns(5000 / 17 + 2);
     Press(kVkReturn);
     ASSERT_TRUE(Until("second level play", [this] { return InPlayOn("gardens_02"); }, 800));
     EXPECT_TRUE(g_Inventory.aOwned[ITEM_MACE]);
     ExpectAtTheSpawn();
-    // Every enemy of the level is bound to its kind with the kind's profile loaded.
-    CEntitySet* pSet = g_pGameMap->GetEntitySet();
-    ASSERT_EQ(ENEMY_KIND_COUNT, pSet->GetTypeCount(ENTITY_TYPE_ENEMY_SPAWN));
-    for (int32_t i = 0; i < pSet->GetTypeCount(ENTITY_TYPE_ENEMY_SPAWN); ++i) {
-        auto* pEnemy = static_cast<CEntityEnemySpawn*>(pSet->GetTypeEntity(ENTITY_TYPE_ENEMY_SPAWN, i));
-        const ENEMY_HEAD_TYPE* pRecord = G_GetEnemyData(pEnemy);
-        ASSERT_NE(nullptr, pRecord) << "enemy " << i;
-        const PROFILE_TYPE* pSlot = G_GetEnemySlot(pEnemy->GetKind(), pRecord->nLevel);
-        ASSERT_NE(nullptr, pSlot) << "enemy " << i;
-        EXPECT_NE(nullptr, pSlot->pModel) << G_GetEnemyName(pEnemy->GetKind());
-    }
-
-    // gardens_02: the same walk right to its exit.
-    ASSERT_TRUE(HoldUntil("second exit", {kVkRun, kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 5000));
-    char szNoPassword[LEVEL_PASSWORD_LENGTH + 1] = {};
-    bool bPasswordRow = true;
-    G_GetLevelSummary(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &bPasswordRow, szNoPassword,
-                      nullptr, nullptr);
-    Turns(5000 / 17 + 2);
-    G_GetLevelSummary(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &bPasswordRow, szNoPassword,
-                      nullptr, nullptr);
-    EXPECT_FALSE(bPasswordRow);  // the exit ends the game: no password row
-    ClearHeard();
-    Press(kVkReturn);
-    ASSERT_TRUE(Until("demo complete", [] { return g_GameState == GAME_STATE_DEMO_COMPLETE; }, 100));
-    EXPECT_EQ((std::vector<int32_t>{SOUND_DEMO_DONE}), HeardIds());
-
-    // Esc leads to the main page, without Restart; Quit and a click on the credits end the program.
-    Press(kVkEscape);
-    ASSERT_TRUE(Until("main page after the demo", [this] { return OnPage(MENU_PAGE_MAIN); }, 300));
-    EXPECT_FALSE(G_IsRestartAvailable());
-    VClick(kQuitX, kQuitY);
-    ASSERT_TRUE(Until("credits", [this] { return OnPage(MENU_PAGE_CREDITS); }, 300));
-    VClick(500, 400);
-    EXPECT_TRUE(Until("quit", [this] { return QuitSeen() || G_LogicIsQuitPosted(); }, 100));
     EXPECT_EQ(std::string::npos, LogText().find("Cannot load")) << LogText();
+    EXPECT_EQ(std::string::npos, LogText().find("Error loading map")) << LogText();
 }
 
-TEST_F(Playthrough, KilledUntilGameOverThenContinueStartsTheLevelAgain) {
+// Lives lost to the level's hazards until Game Over: every life to the first pit. "Continue"
+// starts the level again with five lives and no stars.
+TEST_F(Playthrough, LostToThePitsUntilGameOverThenContinueStartsTheLevelAgain) {
     StartNewGame();
-    ASSERT_TRUE(HoldUntil("first star", {kVkRun, kVkRight}, [] { return g_Inventory.nTotalStars > 0; }, 1500));
-    for (int nDeaths = 0; g_Inventory.nLives > 0 && nDeaths < 10; ++nDeaths) {
-        ASSERT_TRUE(Until("play before a death", [this] { return InPlayOn("gardens_01"); }, 800));
-        ASSERT_EQ(1, g_pFuncManager->Execute("kill", nullptr));
-        ASSERT_TRUE(Until("death", [] { return g_GameState == GAME_STATE_DEATH; }, 300));
+    ASSERT_TRUE(HoldUntil("to the guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 600));
+    ASSERT_TRUE(ReadGuide("the guide's pages"));
+    ASSERT_TRUE(MoveTo("to the steps", 21.5f, true, 900));
+    ASSERT_TRUE(JumpWith("up the first step", {kVkRight}, 25, 300));
+    ASSERT_TRUE(MoveTo("along the first step", 28.0f, false, 300));
+    ASSERT_TRUE(JumpWith("up the second step", {kVkRight}, 25, 300));
+    ASSERT_TRUE(HoldUntil("to the gate", {kVkRight}, [] { return g_GameState == GAME_STATE_CUTSCENE; }, 900));
+    ASSERT_TRUE(WatchCutscene("the cutscene"));
+    ASSERT_TRUE(HoldUntil("to the checkpoint", {kVkRight}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 900));
+    for (int nDeaths = 0; g_Inventory.nLives > 0 && nDeaths < 6; ++nDeaths) {
+        ASSERT_TRUE(UntilPlaying("play before a fall", 1200));
+        ASSERT_TRUE(HoldUntil("into the pit", {kVkRight}, [] { return g_GameState == GAME_STATE_DEATH; }, 900));
     }
     ASSERT_EQ(0, g_Inventory.nLives);
+    EXPECT_EQ(5, m_Ledger.nLivesLost);
     // "Game Over" shown in full, "Continue" highlighted: Enter takes it.
     ASSERT_TRUE(Until("game over", [] {
         return g_GameState == GAME_STATE_DEATH && std::string(g_DeathScreen.szText) == "Game Over" &&
@@ -94,14 +191,19 @@ TEST_F(Playthrough, KilledUntilGameOverThenContinueStartsTheLevelAgain) {
     ASSERT_TRUE(Until("play after continue", [this] { return InPlayOn("gardens_01"); }, 800));
     EXPECT_EQ(5, g_Inventory.nLives);
     EXPECT_EQ(0u, g_Inventory.nTotalStars);
+    ExpectAtTheSpawn();
     EXPECT_EQ(std::string::npos, LogText().find("Cannot load")) << LogText();
 }
 
-// The other maps of the demo: the bonus level starts at its spawn; the two endings show the demo's end.
-TEST_F(Playthrough, TheBonusLevelStartsAtItsSpawnAndTheEndingsEndTheDemo) {
+// The other maps of the demo, started from the console (play reaches them from the second level's end):
+// bonus_01 starts at its spawn and its route takes every star to the exit; the two endings show the demo's
+// end. None of them logs a missing or unreadable file.
+TEST_F(Playthrough, TheBonusLevelsRouteTakesEveryStarAndTheEndingsEndTheDemo) {
     ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", "bonus_01"));
     ASSERT_TRUE(Until("bonus_01", [this] { return InPlayOn("bonus_01"); }, 600));
     ExpectAtTheSpawn();
+    SaveFrame("bonus_01_start");
+    PlayBonus01();
     for (const char* szMap : {"som_ending", "eod_ending"}) {
         ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", szMap)) << szMap;
         ASSERT_TRUE(Until(szMap, [szMap] { return MapIs(szMap) && g_GameState == GAME_STATE_DEMO_COMPLETE; }, 60));
@@ -109,6 +211,7 @@ TEST_F(Playthrough, TheBonusLevelStartsAtItsSpawnAndTheEndingsEndTheDemo) {
         EXPECT_EQ(GAME_STATE_DEMO_COMPLETE, g_GameState) << szMap;
     }
     EXPECT_EQ(std::string::npos, LogText().find("Cannot load")) << LogText();
+    EXPECT_EQ(std::string::npos, LogText().find("Error loading map")) << LogText();
 }
 
 }  // namespace

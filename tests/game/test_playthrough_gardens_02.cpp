@@ -135,14 +135,10 @@ protected:
 
     std::vector<int> m_aHeld;
 
-    // With PLAYTHROUGH_FRAMES set, the next frame's back buffer is kept as "gardens_02_<name>.ppm" beside
-    // the test program (to look at the level as a player sees it).
+    // With PLAYTHROUGH_FRAMES set, the next frame is kept as "playthrough_gardens_02_<name>.ppm" (to look
+    // at the level as a player sees it).
     void Snap(const char* szName) {
-        if (!std::getenv("PLAYTHROUGH_FRAMES")) return;
-        m_bCapture = true;
-        Step();
-        std::rename((InstallDir() + "/playthrough_failure.ppm").c_str(),
-                    (InstallDir() + "/gardens_02_" + szName + ".ppm").c_str());
+        if (std::getenv("PLAYTHROUGH_FRAMES")) SaveFrame((std::string("gardens_02_") + szName).c_str());
     }
 
     void Where(const char* szWhat) {
@@ -314,7 +310,8 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     Press(kVkReturn);
     ASSERT_TRUE(Until("bonus level", [this] { return InPlayOn("bonus_01"); }, 800));
     ExpectAtTheSpawn();
-    ASSERT_TRUE(HoldUntil("bonus exit", {kVkRun, kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 3000));
+    PlayBonus01();
+    if (HasFatalFailure()) return;
     Turns(5000 / 17 + 2);
     Press(kVkReturn);
     ASSERT_TRUE(Until("the ending", [] { return MapIs("som_ending") && g_GameState == GAME_STATE_DEMO_COMPLETE; }, 800));

@@ -12,7 +12,6 @@ namespace {
 
 // Item ids of the power-ups given on the way.
 constexpr uint8_t kItemGoldenStar = 1;
-constexpr uint8_t kItemRedPotion = 4;
 constexpr uint8_t kItemBoots = 6;
 constexpr uint8_t kItemLantern = 8;
 constexpr uint8_t kItemWings = 9;

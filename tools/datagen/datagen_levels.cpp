@@ -37,6 +37,38 @@ LevelObject Marker(const std::string& sName, float x, float z, float fHalf, floa
     return Box(sName, {x - fHalf, 0.0f, z - fHalf}, {x + fHalf, h, z + fHalf}, nMaterial);
 }
 
+LevelObject Step(const std::string& sName, float x0, float x1, float fTop, float fHalfWidth) {
+    return Box(sName, {x0, fTop - 1.0f, -fHalfWidth}, {x1, fTop, fHalfWidth}, kGrass);
+}
+
+LevelObject Pickup(const std::string& sName, float x, float fBottom, uint8_t nItem) {
+    LevelObject o = Box(sName, {x - 0.4f, fBottom, -0.4f}, {x + 0.4f, fBottom + 1.5f, 0.4f}, kMarker);
+    o.aParams = GiveBlock(nItem);
+    return o;
+}
+
+std::vector<LevelObject> Stars(const std::vector<std::pair<float, float>>& aAt) {
+    std::vector<LevelObject> a;
+    for (const auto& [x, y] : aAt) {
+        char szName[32];
+        std::snprintf(szName, sizeof(szName), "star%02d%%gv", static_cast<int>(a.size()) + 1);
+        a.push_back(Pickup(szName, x, y, kItemStar));
+    }
+    return a;
+}
+
+std::vector<LevelObject> ExitArch(float x, const std::string& sMap) {
+    std::vector<LevelObject> a = {
+        Box("arch_post1", {x - 2.2f, 0, -3.0f}, {x - 1.4f, 4.2f, -1.8f}, kStone),
+        Box("arch_post2", {x + 1.4f, 0, -3.0f}, {x + 2.2f, 4.2f, -1.8f}, kStone),
+        Box("arch_top", {x - 2.6f, 4.2f, -3.2f}, {x + 2.6f, 5.0f, -1.6f}, kStone),
+        Box("arch_opening", {x - 1.4f, 0, -3.0f}, {x + 1.4f, 4.2f, -2.8f}, kWood),
+        Box("exit%pe", {x - 0.4f, 0, -1.6f}, {x + 0.4f, 3.2f, 1.6f}, kMarker),
+    };
+    a.back().aParams = ExitBlock(sMap);
+    return a;
+}
+
 // A sector box over the ground from (x0, z0) to (x1, z1).
 LevelObject Sector(const std::string& sName, float x0, float x1, float z0, float z1) {
     return Box(sName, {x0, -20.0f, z0}, {x1, 40.0f, z1}, kStone);
@@ -57,6 +89,9 @@ constexpr int kTicksPerFrame = 160;
 constexpr float kGravity = 0.15f;
 
 const char* const kTextures[] = {"grass.tga", "stone.tga", "wood.tga", "marker.tga"};
+// The export's daylight colours, which the atmosphere file of a daylight map keeps.
+constexpr float kDayBackground[3] = {0.45f, 0.6f, 0.8f};
+constexpr float kDayAmbient[3] = {0.3f, 0.3f, 0.3f};
 
 // ----- parameter block bytes ---------------------------------------------------------------------------
 
@@ -122,8 +157,8 @@ vxase::AseScene ExportOf(const LevelDef& l) {
     scene.sFileName = l.sTitle + ".max";
     scene.nLastFrame = l.nLastFrame;
     scene.nTicksPerFrame = kTicksPerFrame;
-    scene.vBackground = {0.45f, 0.6f, 0.8f};
-    scene.vAmbient = {0.3f, 0.3f, 0.3f};
+    scene.vBackground = {kDayBackground[0], kDayBackground[1], kDayBackground[2]};
+    scene.vAmbient = {kDayAmbient[0], kDayAmbient[1], kDayAmbient[2]};
     for (const char* szTexture : kTextures) {
         vxase::AseMaterial material;
         material.sName = std::string(szTexture).substr(0, std::strlen(szTexture) - 4);
@@ -242,8 +277,8 @@ void SetText(T* pSlot, std::string* pKeep) {
     pSlot->szText = pKeep->empty() ? nullptr : pKeep->data();
 }
 
-// gardens_02's materials: floors receive shadows (mode 2), every other box casts them (mode 1); the wall
-// scrolls its texture.
+// The material file: floors receive shadows (mode 2), every other box casts them (mode 1); in a map with
+// the dusk look (gardens_02) the wall also scrolls its texture.
 bool WriteMaterials(const LevelDef& l, const std::string& sPath) {
     std::vector<std::string> names;
     names.reserve(l.aObjects.size() + 2);
@@ -279,14 +314,15 @@ bool WriteMaterials(const LevelDef& l, const std::string& sPath) {
     material.fFadeMax = 1.0f;
     material.fTerrainScale = 1.0f;
     VX_VXM_FILE_TYPE file{};
-    file.nMaterialCount = 1;
-    file.pMaterials = &material;
+    file.nMaterialCount = l.bAtmosphere ? 1 : 0;
+    file.pMaterials = l.bAtmosphere ? &material : nullptr;
     file.nObjectCount = static_cast<int32_t>(objects.size());
     file.pObjects = objects.data();
     return G_SaveVXM(SysPath(sPath).c_str(), &file) == 1;
 }
 
-// gardens_02's atmosphere: dusk fog, background and ambient colours, and the settings of its lights.
+// The atmosphere file: the settings of the map's lights, and the dusk look (fog, background and ambient
+// colours) in gardens_02; the other maps keep their export's daylight colours without fog.
 bool WriteAtmosphere(const LevelDef& l, const std::string& sPath) {
     std::vector<std::string> names;
     names.reserve(l.aLights.size());
@@ -307,13 +343,17 @@ bool WriteAtmosphere(const LevelDef& l, const std::string& sPath) {
     VX_VLF_FILE_TYPE file{};
     file.nLightCount = static_cast<int32_t>(lights.size());
     file.pLights = lights.data();
-    const float aAmbient[4] = {0.35f, 0.3f, 0.4f, 1.0f}, aBackground[4] = {0.3f, 0.25f, 0.45f, 1.0f};
+    const float aDuskAmbient[4] = {0.35f, 0.3f, 0.4f, 1.0f}, aDuskBackground[4] = {0.3f, 0.25f, 0.45f, 1.0f};
+    const float aDayAmbient[4] = {kDayAmbient[0], kDayAmbient[1], kDayAmbient[2], 1.0f};
+    const float aDayBackground[4] = {kDayBackground[0], kDayBackground[1], kDayBackground[2], 1.0f};
+    const float* pAmbient = l.bAtmosphere ? aDuskAmbient : aDayAmbient;
+    const float* pBackground = l.bAtmosphere ? aDuskBackground : aDayBackground;
     for (int k = 0; k < 4; ++k) {
-        file.fAmbient[k] = aAmbient[k];
-        file.fBackground[k] = aBackground[k];
-        file.fFogColor[k] = aBackground[k];
+        file.fAmbient[k] = pAmbient[k];
+        file.fBackground[k] = pBackground[k];
+        file.fFogColor[k] = pBackground[k];
     }
-    file.bFogOn = 1;
+    file.bFogOn = l.bAtmosphere ? 1 : 0;
     file.nFogKind = 0;
     file.fFogStart = 60.0f;
     file.fFogEnd = 220.0f;
@@ -343,12 +383,11 @@ bool WriteLevel(const Context& ctx, const LevelDef& l) {
     if (!bOk) return Fail(sBase + ".v3d and .vmp");
     RecordFile(sBase + ".v3d");
     RecordFile(sBase + ".vmp");
-    if (l.bAtmosphere) {
-        if (!WriteMaterials(l, sBase + ".vxm")) return Fail(sBase + ".vxm");
-        if (!WriteAtmosphere(l, sBase + ".vlf")) return Fail(sBase + ".vlf");
-        RecordFile(sBase + ".vxm");
-        RecordFile(sBase + ".vlf");
-    }
+    // Every map has its edit files, as the editors write them: a map the game loads finds them.
+    if (!WriteMaterials(l, sBase + ".vxm")) return Fail(sBase + ".vxm");
+    if (!WriteAtmosphere(l, sBase + ".vlf")) return Fail(sBase + ".vlf");
+    RecordFile(sBase + ".vxm");
+    RecordFile(sBase + ".vlf");
     return true;
 }
 

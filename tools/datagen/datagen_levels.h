@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/datagen/datagen.h"
@@ -53,12 +54,18 @@ struct LevelDef {
     std::vector<LevelKey> aCameraKeys;
     LevelVec vCameraTarget{30, 0, 50};  // where the camera looks
     std::string sTriggers;  // the text of triggers.txt; empty: the map has none
-    bool bAtmosphere = false;  // also a VXM material file and a VLF atmosphere file
+    bool bAtmosphere = false;  // the dusk look: fog, dusk colours and a scrolling wall in its edit files
 };
 
 // Item ids of the Give blocks the levels use.
 constexpr uint8_t kItemStar = 0;
 constexpr uint8_t kItemKey = 3;
+constexpr uint8_t kItemRedPotion = 4;
+constexpr uint8_t kItemMace = 12;
+
+// Hurt kinds: points, a share of the maximum health, or a life.
+constexpr uint8_t kHurtPoints = 0;
+constexpr uint8_t kHurtAutoKill = 2;
 
 // Materials of every map, each with its texture in the map's folder.
 enum : int { kGrass = 0, kStone = 1, kWood = 2, kMarker = 3 };
@@ -69,6 +76,16 @@ LevelObject Box(const std::string& sName, LevelVec vLo, LevelVec vHi, int nMater
 LevelObject Floor(const std::string& sName, float x0, float x1, float z0, float z1);
 // A small marker standing on the floor at (x, z), h high.
 LevelObject Marker(const std::string& sName, float x, float z, float fHalf, float h, int nMaterial = kMarker);
+// A walkable block from x0 to x1 across the route whose top is at y = fTop.
+LevelObject Step(const std::string& sName, float x0, float x1, float fTop, float fHalfWidth = 6.0f);
+// A Give of the item floating at (x, fBottom .. fBottom + 1.5, 0) on the route.
+LevelObject Pickup(const std::string& sName, float x, float fBottom, uint8_t nItem);
+// Star Gives on the route at (x, bottom) each, named "star01%gv", "star02%gv"... in order.
+std::vector<LevelObject> Stars(const std::vector<std::pair<float, float>>& aAt);
+// The way out a player recognises: a stone gateway behind the route at x (two posts, a lintel and the dark
+// opening between them, all on the far side, so nothing stands between the route and the camera), the
+// Exit Point (leading to sMap) across the route in front of it.
+std::vector<LevelObject> ExitArch(float x, const std::string& sMap);
 // A sector box over the ground from (x0, z0) to (x1, z1).
 LevelObject Sector(const std::string& sName, float x0, float x1, float z0, float z1);
 // The straight track along x at z from x0 to x1, a point every 10 units (each segment longer than 1).
