@@ -171,11 +171,7 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     // The guide talks at once: page through.
     ASSERT_TRUE(HoldUntil("guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 300));
     Where("guide");
-    for (int i = 0; i < 60 && g_GameState == GAME_STATE_GUIDE_TALK; ++i) {
-        Turns(10);
-        Press(kVkReturn);
-    }
-    ASSERT_TRUE(Until("after guide", [] { return Playing(); }, 600));
+    ASSERT_TRUE(ReadGuide("the guide's pages"));
     Where("after guide");
     Snap("after_guide");
     ASSERT_TRUE(StompDown("mushroom%es"));
@@ -192,7 +188,7 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     Where("porcupine");
     ASSERT_TRUE(HoldUntil("cutscene", {kVkRight}, [] { return g_GameState == GAME_STATE_CUTSCENE; }, 3000));
     Where("cutscene");
-    ASSERT_TRUE(HoldUntil("after cutscene", {kVkRun}, [] { return Playing(); }, 3000));
+    ASSERT_TRUE(WatchCutscene("the gate's cutscene"));
     Where("after cutscene");
     ASSERT_TRUE(GoTo("through the gate", 57.0f));
     Where("gate");
