@@ -97,7 +97,8 @@ LevelDef Gardens02() {
     Add(&l, {
                 At("start%ps", 0, 0, 0, 0.5f, 1.0f),
                 Floor("floor_meadow%pf", -8, 64, -6, 6),
-                Box("wall01", {-8, 0, -9}, {320, 4, -7}, kStone),
+                Box("wall01", {-8, 0, -9}, {200, 4, -7}, kStone),
+                Box("wall02", {232, 0, -9}, {320, 4, -7}, kStone),  // the pit stays open behind
                 At("guide01%gd", 2.5f, 0, 0, 0.4f, 2.0f),
                 Star("star01%gv", 5, 0),
                 Star("star02%gv", 9, 0),
