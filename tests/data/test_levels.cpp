@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,7 @@ struct LevelCase {
 
 const LevelCase kLevels[] = {
     {"gardens_01", "music_gardens.ogg", 0, "gardens_02", 12, 24},
-    {"gardens_02", "music_twilight.ogg", 2, "game_exit", 1, 24, kNoLimit, kNoLimit},
+    {"gardens_02", "music_twilight.ogg", 1, "som_ending", 13, 24, kNoLimit, kNoLimit},
     {"bonus_01", "music_gardens.ogg", 0, "next_map", 1, 24},
     {"som_ending", "music_ending.ogg", 0, nullptr, 0, 0},
     {"eod_ending", "music_ending.ogg", 0, nullptr, 0, 0},
@@ -159,9 +161,11 @@ TEST_P(DemoLevel, BuiltFilesReadBackWithTheLevelsSettings) {
     const auto spawns = m.OfType(ENTITY_TYPE_SPAWN_POINT);
     ASSERT_GT(static_cast<int>(spawns.size()), props.nSpawnIndex);
     EXPECT_EQ(spawns[static_cast<size_t>(props.nSpawnIndex)], pSpawn);
-    for (const VMP_SECTOR_PROPERTIES_TYPE& sector : props.aSectors) {
-        EXPECT_FLOAT_EQ(sector.fGravity, 0.15f);
-        EXPECT_EQ(sector.bRequiresLantern, 0);
+    // Only gardens_02's cellar (sector record 1) is dark without the Lantern.
+    const bool bDarkCellar = std::string(c.szTitle) == "gardens_02";
+    for (size_t r = 0; r < std::size(props.aSectors); ++r) {
+        EXPECT_FLOAT_EQ(props.aSectors[r].fGravity, 0.15f);
+        EXPECT_EQ(props.aSectors[r].bRequiresLantern, bDarkCellar && r == 1 ? 1 : 0) << r;
     }
     for (int s = 1; s <= c.nSectors; ++s) {
         const std::string sMusic = props.aSectors[s].szMusic;
@@ -344,10 +348,10 @@ TEST(DemoLevelEntities, Gardens02BlocksReadBackThroughEachTypesCreate) {
     ASSERT_NE(pDoor, nullptr);
     CEntityDoor door;
     ASSERT_EQ(door.Create(pDoor), 1);
-    EXPECT_STREQ(door.GetSpawnName(), "side%ps");
+    EXPECT_STREQ(door.GetSpawnName(), "cellar%ps");
     EXPECT_EQ(door.m_Loops.nAfterStart, 1);
     EXPECT_EQ(door.m_Loops.nAfterEnd, 20);
-    EXPECT_EQ(pDoor->nParamSize, DOOR_PARAMS_FIXED_SIZE + std::strlen("side%ps") + 1 + 1);
+    EXPECT_EQ(pDoor->nParamSize, DOOR_PARAMS_FIXED_SIZE + std::strlen("cellar%ps") + 1 + 1);
 
     // The door and the key stand across the route (the character walks through them).
     for (const VMP_ENTITY_TYPE* p : {pDoor, record("key01%gv")}) {
@@ -359,14 +363,16 @@ TEST(DemoLevelEntities, Gardens02BlocksReadBackThroughEachTypesCreate) {
     ASSERT_NE(pTeleport, nullptr);
     CEntityTeleport teleport;
     ASSERT_EQ(teleport.Create(pTeleport), 1);
-    EXPECT_STREQ(teleport.GetSpawnName(), "back%ps");
+    EXPECT_STREQ(teleport.GetSpawnName(), "out%ps");
     EXPECT_EQ(teleport.IsInvisible(), 0);
-    // Door and Teleport aim at Spawn Points of the map, in the first sector and on the route.
-    ASSERT_NE(m.Entity("side%ps"), nullptr);
-    ASSERT_NE(m.Entity("back%ps"), nullptr);
-    EXPECT_EQ(G_GetVMPEntitySector(&m.Map(), static_cast<int>(m.Entity("side%ps") - m.Map().pEntities)), 0);
+    // Door and Teleport aim at Spawn Points of the map: into the cellar (the first sector) and out of it,
+    // past the wall on the cliff.
+    ASSERT_NE(m.Entity("cellar%ps"), nullptr);
+    ASSERT_NE(m.Entity("out%ps"), nullptr);
+    EXPECT_EQ(G_GetVMPEntitySector(&m.Map(), static_cast<int>(m.Entity("cellar%ps") - m.Map().pEntities)), 0);
     EXPECT_EQ(G_GetVMPEntitySector(&m.Map(), static_cast<int>(pTeleport - m.Map().pEntities)), 0);
-    EXPECT_EQ(G_GetVMPEntitySector(&m.Map(), static_cast<int>(m.Entity("back%ps") - m.Map().pEntities)), -1);
+    EXPECT_EQ(G_GetVMPEntitySector(&m.Map(), static_cast<int>(m.Entity("out%ps") - m.Map().pEntities)), -1);
+    EXPECT_GT(m.Entity("out%ps")->box.min.x, record("cliffwall01%pf")->box.max.x);
 
     const VMP_ENTITY_TYPE* pCheck = record("check01%ch");
     ASSERT_NE(pCheck, nullptr);
@@ -383,23 +389,24 @@ TEST(DemoLevelEntities, Gardens02BlocksReadBackThroughEachTypesCreate) {
     CEntityPlatform lift;
     ASSERT_EQ(lift.Create(pLift), 1);
     EXPECT_TRUE(lift.IsMoving());
-    EXPECT_EQ(lift.m_nEndFrame, 120);
+    EXPECT_EQ(lift.m_nEndFrame, 140);
     EXPECT_EQ(lift.m_bRewind, 1);
-    EXPECT_EQ(lift.GetBindMode(), PLATFORM_BIND_STICKY);
+    EXPECT_EQ(lift.m_bStartOnHit, 1);
+    EXPECT_EQ(lift.GetBindMode(), PLATFORM_BIND_NONE);
 
     const VMP_ENTITY_TYPE* pPad = record("pad01%bo");
     ASSERT_NE(pPad, nullptr);
     EXPECT_EQ(pPad->nParamSize, BOUNCE_PARAMS_SIZE);
     CEntityBounce pad;
     ASSERT_EQ(pad.Create(pPad), 1);
-    EXPECT_FLOAT_EQ(pad.GetPeak(), 8.0f);
-    EXPECT_FLOAT_EQ(pad.GetVelocity(), 0.6f);
+    EXPECT_FLOAT_EQ(pad.GetPeak(), 8.5f);
+    EXPECT_FLOAT_EQ(pad.GetVelocity(), 0.15f);
 
     const VMP_ENTITY_TYPE* pExit = record("exit%pe");
     ASSERT_NE(pExit, nullptr);
     CEntityExitPoint exitPoint;
     ASSERT_EQ(exitPoint.Create(pExit), 1);
-    EXPECT_STREQ(exitPoint.GetMapName(), "game_exit");
+    EXPECT_STREQ(exitPoint.GetMapName(), "som_ending");
 
     // The key lies before the locked gate along the route.
     const VMP_ENTITY_TYPE* pKey = record("key01%gv");
@@ -469,7 +476,7 @@ TEST(DemoLevelEntities, Gardens02HasEveryTypeWithBlocksItsReadersTake) {
         const std::string sText = TextAt(*p, 28);
         EXPECT_EQ(nText, sText.size() + 1) << p->szName;
         EXPECT_TRUE(p->nSubType == 3 || sText.starts_with("level\t")) << p->szName;
-        EXPECT_EQ(G_GetVMPEntitySector(&m.Map(), static_cast<int>(p - m.Map().pEntities)), 1) << p->szName;
+        EXPECT_LE(G_GetVMPEntitySector(&m.Map(), static_cast<int>(p - m.Map().pEntities)), 0) << p->szName;
         aKinds.push_back(p->nSubType);
     }
     std::sort(aKinds.begin(), aKinds.end());
@@ -480,9 +487,14 @@ TEST(DemoLevelEntities, Gardens02HasEveryTypeWithBlocksItsReadersTake) {
     // The trigger script: each bind names an entity of the map, each event a Switch or Trigger runs exists.
     const std::string sScript = vxtest::ReadFileBytes(BinFolder() + "/maps/gardens_02/triggers.txt");
     ASSERT_FALSE(sScript.empty());
-    for (const char* szBind : {"key01%gv OnPickup ", "enemy00%es OnKill ", "crate01%br OnDestroy "}) {
-        EXPECT_NE(sScript.find(szBind), std::string::npos) << szBind;
-        EXPECT_NE(m.Entity(std::string(szBind).substr(0, std::string(szBind).find(' '))), nullptr) << szBind;
+    const size_t nBinds = sScript.find("binds:\r\n"), nEvents = sScript.find("events:\r\n");
+    ASSERT_NE(nBinds, std::string::npos);
+    ASSERT_NE(nEvents, std::string::npos);
+    std::istringstream binds(sScript.substr(nBinds + 8, nEvents - nBinds - 8));
+    for (std::string sLine; std::getline(binds, sLine);) {
+        if (!sLine.empty() && sLine != "\r") {
+            EXPECT_NE(m.Entity(sLine.substr(0, sLine.find(' '))), nullptr) << sLine;
+        }
     }
     std::vector<std::string> aEvents;
     for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_TRIGGER)) aEvents.push_back(BlockName(*p, 0));
@@ -524,7 +536,7 @@ TEST(DemoLevelEntities, Gardens02MaterialsAndAtmosphereLoad) {
     ASSERT_EQ(G_LoadVLF(Sys(MapFile("gardens_02", ".vlf")).c_str(), &atmosphere), 1);
     EXPECT_EQ(atmosphere.bFogOn, 1);
     EXPECT_LT(atmosphere.fFogStart, atmosphere.fFogEnd);
-    EXPECT_EQ(atmosphere.nLightCount, 3);
+    EXPECT_EQ(atmosphere.nLightCount, 4);
     G_FreeVLF(&atmosphere, true);
 }
 
@@ -538,7 +550,7 @@ TEST(DemoLevelEntities, Gardens02AnimatedObjectsHaveKeysOverTheirFrameRanges) {
         const char* szName;
         int nLastFrame;  // the last frame the block plays
     };
-    for (const Row& row : {Row{"lift01%pf", 120}, Row{"pad01%bo", 10}, Row{"check01%ch", 40}, Row{"door01%dr", 20},
+    for (const Row& row : {Row{"lift01%pf", 140}, Row{"bridge01%pf", 100}, Row{"pad01%bo", 10}, Row{"check01%ch", 40}, Row{"door01%dr", 20},
                            Row{"switch01%sw", 1}}) {
         const int nName = P_V3DFindString(&scene, row.szName);
         ASSERT_GE(nName, 0) << row.szName;

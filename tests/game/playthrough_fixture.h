@@ -131,7 +131,7 @@ public:
             if (nType == ENTITY_TYPE_ENEMY_SPAWN) {
                 auto* pEnemy = static_cast<CEntityEnemySpawn*>(pEntity);
                 if (e.bAlive && e.fDistance <= kEnemyNear) kindsMet.insert(pEnemy->GetKind());
-                if (was.bAlive && !e.bAlive) killedCandidates.push_back({e.fDistance, i});
+                if ((was.bAlive && !e.bAlive) || (was.nState > 0 && e.nState <= 0)) killedCandidates.push_back({e.fDistance, i});
             }
         }
         // The kills of this turn go to the enemies that stopped being dangerous in it, the nearest first.
@@ -247,6 +247,10 @@ private:
             e.bAlive = pEnemy->IsActive() &&
                        (pEnemy->GetKind() == ENEMY_SPAWN_CHEST_KIND ? pEnemy->GetState() != ENEMY_SPAWN_DYING_STATE
                                                                      : pEnemy->OnHit(ENTITY_MSG_CAN_HURT, 0, nullptr) != 0);
+            // Its hit points: an enemy struck again the turn it comes back from a hurt is never seen alive
+            // between the two blows, but its hit points run out.
+            const ENEMY_HEAD_TYPE* pHead = G_GetEnemyData(pEnemy);
+            e.nState = pHead ? pHead->nHitPoints : 0;
             break;
         }
         default:
@@ -607,14 +611,19 @@ protected:
         EXPECT_EQ(nStars + 12, g_Inventory.nTotalStars);
     }
 
-    // From the splash to play on the first level.
-    void StartNewGame() {
+    // From the splash through the main page to the play page.
+    void ToPlayPage() {
         ASSERT_TRUE(Until("splash", [] { return g_ProgramMode == PROGRAM_MODE_FRONTEND && g_GameState == MENU_PAGE_SPLASH; }, 100));
         Turns(5);
         VClick(500, 400);
         ASSERT_TRUE(Until("main page", [this] { return OnPage(MENU_PAGE_MAIN); }, 300));
         VClick(kPlayX, kPlayY);
         ASSERT_TRUE(Until("play page", [this] { return OnPage(MENU_PAGE_PLAY); }, 300));
+    }
+    // From the splash to play on the first level.
+    void StartNewGame() {
+        ToPlayPage();
+        if (HasFatalFailure()) return;
         VClick(kNewGameAloneX, kNewGameY);
         ASSERT_TRUE(Until("story", [this] { return OnPage(MENU_PAGE_STORY); }, 300));
         for (uint32_t i = 1; i <= 4; ++i) {

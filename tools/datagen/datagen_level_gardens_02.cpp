@@ -1,121 +1,279 @@
-// The second level.
+// The second level: the abilities after the first level's basics, every enemy kind, and the way out to the
+// ending (through the bonus level with 25 stars or more).
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tools/datagen/datagen_levels.h"
 
 namespace datagen {
 
-// gardens_02: the route outside every sector from the spawn to the exit (floors, stars, a checkpoint), with
-// the other entities beside it; the first sector (through the Door, out by the Teleport) and the second.
+namespace {
+
+// Item ids of the power-ups given on the way.
+constexpr uint8_t kItemGoldenStar = 1;
+constexpr uint8_t kItemBoots = 6;
+constexpr uint8_t kItemLantern = 8;
+constexpr uint8_t kItemWings = 9;
+
+// The track of the open air runs along x at z = 0; the follow camera looks from +z, so everything on that
+// side of the route stays low and the tall scenery stands behind it (z < 0).
+
+// A solid block across the route from x0 to x1 whose top is at y (its foot under the ground).
+LevelObject Block(const std::string& sName, float x0, float x1, float y, float z = 0.0f, int nMaterial = kStone) {
+    return Box(sName, {x0, -1.0f, z - 4.0f}, {x1, y, z + 4.0f}, nMaterial);
+}
+
+// A small box of half width fHalf standing at (x, y, z), h high.
+LevelObject At(const std::string& sName, float x, float y, float z, float fHalf, float h, int nMaterial = kMarker) {
+    return Box(sName, {x - fHalf, y, z - fHalf}, {x + fHalf, y + h, z + fHalf}, nMaterial);
+}
+
+LevelObject Star(const std::string& sName, float x, float y, float z = 0.0f) {
+    LevelObject o = At(sName, x, y + 0.3f, z, 0.35f, 0.9f);
+    o.aParams = GiveBlock(kItemStar);
+    return o;
+}
+
+LevelObject Give(const std::string& sName, float x, float y, uint8_t nItem, float z = 0.0f) {
+    LevelObject o = At(sName, x, y + 0.2f, z, 0.45f, 1.0f, kWood);
+    o.aParams = GiveBlock(nItem);
+    return o;
+}
+
+// Enemy spawn behaviour: none, a respawn after a delay, or a fixed item left behind.
+struct EnemyRule {
+    uint64_t nRespawnMs = 0;
+    int nDrop = -1;  // item id, or -1 for none
+};
+
+// An Enemy Spawn of the kind whose placement centre is at (x, y, z): the walkers, plants and the chest
+// stand on the ground there, the flyers hover there.
+LevelObject Enemy(const std::string& sName, int nKind, float x, float y, float z, EnemyRule rule = {},
+                  const std::string& sText = "") {
+    LevelObject o = Box(sName, {x - 0.3f, y - 0.05f, z - 0.3f}, {x + 0.3f, y + 0.05f, z + 0.3f}, kMarker);
+    o.nSubType = static_cast<uint8_t>(nKind);
+    o.aParams = EnemySpawnBlock(10.0f, rule.nRespawnMs ? 1 : 0, rule.nRespawnMs, rule.nDrop >= 0 ? 1 : 0,
+                                rule.nDrop >= 0 ? 1 : 0, rule.nDrop >= 0 ? static_cast<uint32_t>(rule.nDrop) : 0,
+                                sText.empty() ? EnemyDefaultText(nKind) : sText);
+    return o;
+}
+
+// A key on every frame from 0 (at rest) to nFrames (moved by vTo): a platform takes its translation from
+// the key of its current frame.
+std::vector<LevelKey> Ramp(int nFrames, LevelVec vTo) {
+    std::vector<LevelKey> aKeys;
+    for (int f = 0; f <= nFrames; ++f) {
+        const float t = static_cast<float>(f) / static_cast<float>(nFrames);
+        aKeys.push_back({f, {vTo[0] * t, vTo[1] * t, vTo[2] * t}});
+    }
+    return aKeys;
+}
+
+void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
+    l->aObjects.insert(l->aObjects.end(), objects.begin(), objects.end());
+}
+
+}  // namespace
+
+// gardens_02, as a list of placements per stretch of the route. The open air (x from -8 to 320, z = 0):
+// the meadow with the first enemies and the key, the locked gate, the switch and the lift up the cliff, the
+// checkpoint, the knight, the Lantern and the Door into the dark cellar (sector 1, the track at z = 50: a
+// climb, a float, a teleport back out). Then the bounce pad to a ledge with the Boots, the plant and the
+// chest, the ledge only a Boots jump reaches with the Wings and the second checkpoint, the pit that only
+// flying crosses (with two flyers), the far side with the lionhead, the swamp monster, the joker, a fire, a
+// dripping shooter, a crate and the exit arch.
 LevelDef Gardens02() {
     LevelDef l;
     l.sTitle = "gardens_02";
     l.sMusic = "music_twilight.ogg";
-    l.aSectorMusic = {"music_gardens.ogg", ""};
+    l.aSectorMusic = {"music_gardens.ogg"};
+    l.aSectorLantern = {1};
     l.sSpawn = "start%ps";
-    l.nLastFrame = 120;
-    l.aObjects = {
-        Marker("start%ps", 0, 0, 0.5f, 1.0f),
-        Floor("floor01%pf", -8, 40, -6, 14),
-        Floor("floor02%pf", 40, 80, -6, 14),
-        Floor("floor03%pf", 80, 128, -6, 14),
-        Box("wall01", {-8, 0, 14}, {128, 3, 16}, kStone),
-        Marker("star01%gv", 12, 0, 0.4f, 1.5f),
-        Marker("star02%gv", 62, 0, 0.4f, 1.5f),
-        Marker("check01%ch", 70, 0, 0.5f, 2.0f),
-        Marker("exit%pe", 122, 0, 1.0f, 3.0f),
-        // On the route, passed through: the door to the first sector (entered with Up held), where the
-        // teleport sends back to, and the key. Beside it (z = 6 and more): the locked gate, the bounce pad
-        // and the climb.
-        Marker("door01%dr", 20, 0, 1.0f, 3.0f, kWood),
-        Marker("back%ps", 30, 0, 0.5f, 1.0f),
-        Marker("key01%gv", 40, 0, 0.4f, 1.5f),
-        Box("gate01%la", {48, 0, 6}, {50, 3, 12}, kWood),
-        Box("pad01%bo", {88, 0, 7}, {92, 0.5f, 11}, kWood),
-        Box("ladder01%cb", {100, 0, 11}, {102, 6, 13}, kWood),
-        // The first sector.
-        Sector("room1%sector", 0, 60, 30, 70),
-        Floor("room1floor%pf", 2, 58, 40, 60),
-        Marker("side%ps", 6, 50, 0.5f, 1.0f),
-        Box("lift01%pf", {26, 0, 54}, {34, 0.5f, 58}, kWood),
-        Marker("back01%te", 52, 50, 1.0f, 2.5f),
-        Marker("float01%fl", 14, 56, 1.0f, 3.0f, kStone),
-        Box("hurt01%hu", {18, 0, 42}, {22, 0.3f, 46}, kStone),
-        Marker("scene01%cs", 12, 44, 1.0f, 2.0f),
-        Marker("guide01%gd", 24, 44, 0.5f, 2.0f),
-        Marker("trigger01%tg", 30, 44, 1.0f, 2.0f),
-        Marker("emitter01%pt", 38, 56, 0.5f, 1.0f),
-        Marker("switch01%sw", 40, 44, 0.5f, 1.5f, kWood),
-        Marker("crate01%br", 44, 44, 1.0f, 2.0f, kWood),
-        Marker("shooter01%sh", 46, 56, 0.5f, 1.0f, kStone),
-        // The second sector, with one Enemy Spawn of every kind.
-        Sector("room2%sector", 70, 130, 30, 70),
-        Floor("room2floor%pf", 72, 128, 40, 60),
-    };
-    for (int nKind = 0; nKind < 16; ++nKind) {
-        char szName[32];
-        std::snprintf(szName, sizeof(szName), "enemy%02d%%es", nKind);
-        l.aObjects.push_back(Marker(szName, 75.0f + 3.0f * static_cast<float>(nKind), 56, 0.5f, 1.0f));
-        l.aObjects.back().nSubType = static_cast<uint8_t>(nKind);
-        l.aObjects.back().aParams = EnemySpawnBlock(10.0f, 0, 0, 0, 0, 0, EnemyDefaultText(nKind));
-    }
+    l.nLastFrame = 160;
+
+    // The meadow (y = 0): two stars, a mushroom and a turtle to stomp, a star above the path, the snake
+    // and the porcupine for the Mace, the key and the locked gate.
+    Add(&l, {
+                At("start%ps", 0, 0, 0, 0.5f, 1.0f),
+                Floor("floor_meadow%pf", -8, 64, -6, 6),
+                Box("wall01", {-8, 0, -9}, {200, 4, -7}, kStone),
+                Box("wall02", {232, 0, -9}, {320, 4, -7}, kStone),  // the pit stays open behind
+                At("guide01%gd", 2.5f, 0, 0, 0.4f, 2.0f),
+                Star("star01%gv", 5, 0),
+                Star("star02%gv", 9, 0),
+                Enemy("mushroom%es", 2, 15, 0, 0, {8000, -1}),
+                Star("star17%gv", 19, 0),
+                Enemy("turtle%es", 7, 23, 0, 0),
+                Star("star03%gv", 28, 1.2f),
+                Enemy("snake%es", 5, 34, 0, 0, {0, kItemRedPotion}),
+                Enemy("porcupine%es", 6, 42, 0, 0),
+                Give("key01%gv", 47, 0, kItemKey),
+                Star("star04%gv", 50, 0),
+                At("scene01%cs", 51, 0, 0, 0.5f, 2.5f),
+                Box("gate01%la", {53, 0, -3}, {55, 6, 3}, kWood),
+            });
+    // The switch and the lift: the Mace turns the switch on, which starts the lift up the cliff face (and
+    // off again, which stops it).
+    Add(&l, {
+                At("switch01%sw", 61, 0, 0, 0.3f, 1.6f, kWood),
+                Box("lift01%pf", {64, -0.35f, -2.5f}, {69, 0, 2.5f}, kWood),
+                Box("liftpit%pf", {64, -3, -2.5f}, {69, -2, 2.5f}, kStone),
+                Block("cliff01%pf", 69, 112, 7),
+            });
+    // The cliff top (y = 7): the checkpoint, a star, the knight, the Lantern, the Door into the cellar and
+    // the wall that leaves no other way.
+    Add(&l, {
+                At("check01%ch", 73, 7, 0, 0.5f, 2.0f),
+                Star("star05%gv", 78, 7),
+                Enemy("knight%es", 4, 86, 7, 0, {0, kItemStar}),
+                Give("lantern01%gv", 94, 7, kItemLantern),
+                At("door01%dr", 102, 7, -0.6f, 1.0f, 3.0f, kWood),
+                Box("cliffwall01%pf", {108, 7, -4}, {110, 30, 4}, kStone),
+            });
+    // The dark cellar (sector 1; its track runs along x at z = 50): a trigger at the way in, the hand, a
+    // star, the climb up the first wall, the vine climber and a star on top, the float up the second wall,
+    // the jelly, a star and the teleport back out.
+    Add(&l, {
+                Sector("cellar%sector", -10, 90, 35, 65),
+                Box("cellarground%pf", {-4, -1, 44}, {26, 0, 56}, kStone),
+                At("cellar%ps", 2, 0, 50, 0.5f, 1.0f),
+                Enemy("hand%es", 10, 12, 0, 50),
+                Star("star06%gv", 17, 0, 50),
+                Box("ladder01%cb", {22.6f, 0, 49.3f}, {24, 10, 50.7f}, kWood),
+                Box("cellarstep1%pf", {24, -1, 44}, {48.5f, 8, 56}, kStone),
+                Enemy("vineclimber%es", 8, 32, 9.8f, 50, {},
+                      "level\t\t\t1\r\nmove_top_max\t\t0.3\r\nmove_bottom_max\t\t0.3\r\nmove_velocity\t\t0.01\r\n"
+                      "move_downward\t\ttrue\r\nmove_wrap\t\tfalse\r\ny_offset\t\t0.0\r\n"),
+                Star("star07%gv", 38, 8, 50),
+                Star("star18%gv", 42, 8, 50),
+                Box("float01%fl", {45.5f, 8, 48.5f}, {48.5f, 17, 51.5f}, kStone),
+                Box("cellarstep2%pf", {48.5f, -1, 44}, {64, 14.5f, 56}, kStone),
+                At("trigger01%tg", 51, 14.5f, 50, 0.5f, 2.0f),
+                Enemy("jelly%es", 13, 56, 14.5f, 50),
+                Star("star08%gv", 61, 14.5f, 50),
+                Box("bridge01%pf", {59, 14, 47}, {63, 14.5f, 53}, kWood),
+                Box("cellargap%hu", {63.5f, -6, 44}, {68.5f, -4, 56}, kStone),
+                Box("cellarstep3%pf", {68, -1, 44}, {80, 14.5f, 56}, kStone),
+                At("back01%te", 74, 14.5f, 50, 1.0f, 2.5f),
+            });
+    // Out again past the cliff (y = 0): the bounce pad up to the ledge with the Boots and the corpse.
+    Add(&l, {
+                At("out%ps", 120, 0, 0, 0.5f, 1.0f),
+                Floor("floor_field%pf", 112, 127, -6, 6),
+                Star("star09%gv", 124, 0),
+                Box("pad01%bo", {127, -0.3f, -2}, {130, 0, 2}, kWood),
+                Floor("floor_field2%pf", 130, 131, -6, 6),
+                Block("ledge01%pf", 131, 150, 7.5f),
+                Give("boots01%gv", 136, 7.5f, kItemBoots),
+                Enemy("corpse%es", 11, 143, 7.5f, 0),
+                Star("star10%gv", 147, 7.5f),
+            });
+    // Down in the hollow (y = 0): the maneater, the chest with a golden star, a star; then the ledge only
+    // the Boots jump reaches, with the Wings and the checkpoint before the pit.
+    Add(&l, {
+                Floor("floor_hollow%pf", 150, 175, -6, 6),
+                Box("planter%pf", {156.6f, -1, -0.7f}, {157.4f, 0.6f, 0.7f}, kWood),
+                Enemy("maneater%es", 0, 157, 0.55f, 0),
+                Box("pedestal%pf", {164.4f, -1, -0.7f}, {165.6f, 1.2f, 0.7f}, kStone),
+                Enemy("chest%es", 3, 165, 1.15f, 0, {0, kItemGoldenStar}),
+                Star("star11%gv", 170, 0),
+                Block("ledge02%pf", 175, 200, 6.5f),
+                Give("wings01%gv", 180, 6.5f, kItemWings),
+                At("check02%ch", 186, 6.5f, 0, 0.5f, 2.0f),
+                Star("star12%gv", 193, 6.5f),
+                Star("star20%gv", 197, 6.5f),
+            });
+    // The pit (x 200 to 232), crossed only by flying: a bumble bee and a flying eye on the way, two stars
+    // in the air, and a fall that costs a life.
+    Add(&l, {
+                Enemy("bumblebee%es", 9, 208, 7.5f, 0, {6000, -1}),
+                Star("star13%gv", 213, 6.8f),
+                Enemy("flyingeye%es", 1, 220, 8.0f, 0),
+                Star("star14%gv", 226, 6.8f),
+                Box("pitbottom%hu", {198, -14, -4}, {234, -12, 4}, kStone),
+            });
+    // The far side (y = 6.5 then 0): the lionhead, a star, the swamp monster, the joker, a fire to jump, a
+    // shooter dripping on the path, a crate in the way, the last star and the exit arch.
+    Add(&l, {
+                Block("farside%pf", 232, 262, 6.5f),
+                Enemy("lionhead%es", 15, 245, 6.5f, 0),
+                Star("star15%gv", 254, 6.5f),
+                Floor("floor_lastfield%pf", 262, 320, -6, 6),
+                Enemy("swampmonster%es", 12, 270, 0, 0),
+                Star("star19%gv", 276, 0),
+                Enemy("joker%es", 14, 282, 0, 0),
+                Box("fire01%hu", {290, 0, -1}, {292, 0.3f, 1}, kStone),
+                At("fire01%pt", 291, 0, 0, 0.5f, 0.4f, kStone),
+                At("shooter01%sh", 294.5f, 1.5f, 0, 0.3f, 0.8f, kStone),
+                Box("crate01%br", {297, 0, -1}, {298.5f, 3, 1}, kWood),
+                Star("star16%gv", 303, 0),
+                At("exit%pe", 312, 0, 0, 1.0f, 3.0f, kWood),
+                Box("arch_back", {310.5f, 0, -1.8f}, {313.5f, 4, -1.2f}, kStone),
+                Box("arch_top", {310.5f, 3.6f, -1.8f}, {313.5f, 4.2f, 1.8f}, kStone),
+                Box("arch_front", {310.5f, 0, 1.2f}, {313.5f, 0.6f, 1.8f}, kStone),
+            });
+
     for (LevelObject& o : l.aObjects) {
-        if (o.sName.starts_with("star")) o.aParams = GiveBlock(kItemStar);
-        if (o.sName == "key01%gv") o.aParams = GiveBlock(kItemKey);
-        if (o.sName == "exit%pe") o.aParams = ExitBlock("game_exit");
-        if (o.sName == "check01%ch") {
+        if (o.sName == "exit%pe") o.aParams = ExitBlock("som_ending");
+        if (o.sName.starts_with("check")) {
             o.aParams = CheckpointBlock(0, 20, 1, 21, 40, 1);
             o.aKeys = {{0, {0, 0, 0}}, {10, {0, 0.5f, 0}}, {20, {0, 0, 0}}, {30, {0, 1.0f, 0}}, {40, {0, 0, 0}}};
         }
         if (o.sName == "door01%dr") {
-            o.aParams = DoorBlock(0, 0, 0, 1, 20, 0, 0, "side%ps");
+            o.aParams = DoorBlock(0, 0, 0, 1, 20, 0, 0, "cellar%ps");
             o.aKeys = {{0, {0, 0, 0}}, {20, {0, 2.8f, 0}}};
-        }
-        if (o.sName == "pad01%bo") {
-            o.aParams = BounceBlock(0, 10, 0, 0, 1, 1, 8.0f, 0.6f);
-            o.aKeys = {{0, {0, 0, 0}}, {5, {0, 0.5f, 0}}, {10, {0, 0, 0}}};
-        }
-        if (o.sName == "lift01%pf") {
-            o.aParams = PlatformBlock(0, 120, 30, 0, 0, 1, 1, 1, 1);
-            o.aKeys = {{0, {0, 0, 0}}, {120, {0, 6.0f, 0}}};
-        }
-        if (o.sName == "back01%te") o.aParams = TeleportBlock("back%ps", 0, 0);
-        if (o.sName == "float01%fl") o.aParams = FloatBlock(0.05f, 24, 2.0f, 1);
-        if (o.sName == "hurt01%hu") o.aParams = HurtBlock(1.0f, 0);
-        if (o.sName == "scene01%cs")
-            o.aParams = CutsceneBlock(0, 100, "cam01", {{10, "The gardens wake at dusk."}, {60, "Find the key to the gate."}});
-        if (o.sName == "guide01%gd")
-            o.aParams = GuideBlock("Welcome to the gardens!|Jump with the jump key, run with the run key.|"
-                                   "A key opens the locked gate.");
-        if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("lift_up");
-        if (o.sName == "emitter01%pt") {
-            o.nSubType = 1;  // "Rise"
-            o.aParams = EmitterBlock(10.0f, 64, 0, 4, "");
         }
         if (o.sName == "switch01%sw") {
             o.aParams = SwitchBlock(0, "lift_stop", "lift_up");
             o.aKeys = {{0, {0, 0, 0}}, {1, {0, -0.5f, 0}}};
         }
-        if (o.sName == "crate01%br") o.aParams = BreakableBlock(4, 10.0f, 0, 1, 4, 10.0f, 1);
-        if (o.sName == "shooter01%sh") o.aParams = ShooterBlock(100.0f, 1, 3, 4, 1, "");
+        if (o.sName == "lift01%pf") {
+            // Once started, it waits for a rider, rises 7 in 140 turns, holds a second at the top and
+            // comes back down to wait again.
+            o.aParams = PlatformBlock(0, 140, 60, 0, 1, 1, 0, 1, 0);
+            o.aKeys = Ramp(140, {0, 7.0f, 0});
+        }
+        if (o.sName == "guide01%gd")
+            o.aParams = GuideBlock("Night falls on the gardens.|Swing the Mace with A, jump with F, run with D.|"
+                                   "With the Wings, G takes you flying and lands you again.");
+        if (o.sName == "scene01%cs")
+            o.aParams = CutsceneBlock(0, 100, "cam01", {{20, "The gate needs a key."}, {80, "Beyond it, the switch wakes the lift."}});
+        if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("bridge_out");
+        if (o.sName == "bridge01%pf") {
+            // Slides out over the gap once the trigger starts it, and stays.
+            o.aParams = PlatformBlock(0, 100, 0, 0, 0, 0, 0, 1, 0);
+            o.aKeys = Ramp(100, {5.0f, 0, 0});
+        }
+        if (o.sName == "cellargap%hu") o.aParams = HurtBlock(0.0f, 2);
+        if (o.sName == "float01%fl") o.aParams = FloatBlock(0.06f, 24, 2.0f, 1);
+        if (o.sName == "back01%te") o.aParams = TeleportBlock("out%ps", 0, 0);
+        if (o.sName == "pad01%bo") {
+            o.aParams = BounceBlock(0, 10, 0, 0, 1, 1, 8.5f, 0.15f);
+            o.aKeys = {{0, {0, 0, 0}}, {5, {0, 0.3f, 0}}, {10, {0, 0, 0}}};
+        }
+        if (o.sName == "shooter01%sh") o.aParams = ShooterBlock(60.0f, 2, 3, 4, 2, "");
+        if (o.sName == "pitbottom%hu") o.aParams = HurtBlock(0.0f, 2);
+        if (o.sName == "fire01%hu") o.aParams = HurtBlock(5.0f, 0);
+        if (o.sName == "fire01%pt") {
+            o.nSubType = 1;  // "Rise"
+            o.aParams = EmitterBlock(12.0f, 48, 3, 4, "");
+        }
+        if (o.sName == "crate01%br") o.aParams = BreakableBlock(6, 10.0f, 0, 1, 6, 10.0f, 1);
     }
     l.bAtmosphere = true;
+    // The cutscene's camera: from the gate along the switch and the lift up to the cliff top.
     l.sCamera = "cam01";
-    l.aCameraKeys = {{0, {4, 6, 36}}, {50, {20, 8, 36}}, {100, {40, 6, 36}}};
+    l.aCameraKeys = {{0, {46, 3, 12}}, {50, {60, 5, 14}}, {100, {72, 10, 14}}};
+    l.vCameraTarget = {64, 3, 0};
     l.sTriggers =
         "binds:\r\n"
-        "key01%gv OnPickup key_taken\r\n"
-        "enemy00%es OnKill first_kill\r\n"
-        "crate01%br OnDestroy crate_broken\r\n"
         "events:\r\n"
-        "event key_taken\r\n{\r\nstartplat lift01%pf\r\n}\r\n"
-        "event first_kill\r\n{\r\ngive star\r\n}\r\n"
-        "event crate_broken\r\n{\r\ngive redpotion\r\n}\r\n"
         "event lift_up\r\n{\r\nstartplat lift01%pf\r\n}\r\n"
-        "event lift_stop\r\n{\r\nstopplat lift01%pf\r\n}\r\n";
-    l.aTracks = {StraightTrack("path%track01", 0, 122, 0), StraightTrack("room1%track02", 6, 52, 50),
-                 StraightTrack("room2%track03", 76, 124, 50)};
-    l.aLights = {{60, 30, 0}, {30, 20, 50}, {100, 20, 50}};
+        "event lift_stop\r\n{\r\nstopplat lift01%pf\r\n}\r\n"
+        "event bridge_out\r\n{\r\nstartplat bridge01%pf\r\n}\r\n";
+    l.aTracks = {StraightTrack("path%track01", -4, 318, 0), StraightTrack("cellar%track02", 0, 78, 50)};
+    l.aLights = {{60, 30, 20}, {40, 20, 56}, {160, 30, 20}, {260, 30, 20}};
     return l;
 }
 

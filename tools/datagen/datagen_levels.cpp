@@ -261,7 +261,8 @@ bool SetMapData(const LevelDef& l, VMP_FILE_TYPE* pMap) {
     }
     for (int s = 0; s < VMP_SECTOR_RECORD_COUNT; ++s) {
         pProps->aSectors[s].fGravity = kGravity;
-        pProps->aSectors[s].bRequiresLantern = 0;
+        pProps->aSectors[s].bRequiresLantern =
+            s >= 1 && static_cast<size_t>(s) <= l.aSectorLantern.size() ? l.aSectorLantern[static_cast<size_t>(s - 1)] : 0;
         if (s >= 1 && static_cast<size_t>(s) <= l.aSectorMusic.size())
             std::snprintf(pProps->aSectors[s].szMusic, sizeof(pProps->aSectors[s].szMusic), "%s",
                           l.aSectorMusic[static_cast<size_t>(s - 1)].c_str());

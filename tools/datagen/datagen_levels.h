@@ -43,6 +43,7 @@ struct LevelDef {
     std::string sTitle;
     std::string sMusic;                    // background music in sounds/
     std::vector<std::string> aSectorMusic;  // per sector; empty text: the map's
+    std::vector<uint8_t> aSectorLantern;    // per sector; 1: dark without the Lantern
     std::string sSpawn;                    // the spawn point the level starts at
     int nLastFrame = 100;
     std::vector<LevelObject> aObjects;
