@@ -291,13 +291,13 @@ class DarkSectorTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        // gardens_02: its first sector (x 0-60, z 30-70) holds the map's second light; the first light is
-        // outside every sector.
+        // gardens_02: its first sector, the cellar (x -10 to 90, z 35 to 65), holds the map's second light;
+        // the other three are outside every sector.
         ASSERT_EQ(LoadGameMap("gardens_02"), 1) << LogText();
         ASSERT_EQ(G_LoadCharacterProfile(&g_CharacterProfile), 1) << LogText();
         ASSERT_EQ(G_InitCharacterDrawOptions(), 1);
-        ASSERT_EQ(g_pGameMap->GetLightCount(), 3);
-        g_pGameMap->GetProperties()->aSectors[1].bRequiresLantern = 1;
+        ASSERT_EQ(g_pGameMap->GetLightCount(), 4);
+        ASSERT_EQ(g_pGameMap->GetProperties()->aSectors[1].bRequiresLantern, 1);
         G_GetCharacterMovement()->current.vPosition = CVector3(30.0f, 0.0f, 50.0f);
         g_Character.nSector = 0;
         g_pGameMap->GetMapCamera()->LookAt(CVector3(30.0f, 15.0f, 25.0f), CVector3(30.0f, 0.0f, 50.0f));
