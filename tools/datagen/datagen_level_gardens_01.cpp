@@ -85,10 +85,11 @@ LevelDef Gardens01() {
             o.aKeys = {{0, {0, 0, 0}}, {10, {0, 0.4f, 0}}, {20, {0, 0, 0}}, {30, {0, 0.8f, 0}}, {40, {0, 0, 0}}};
         }
         if (o.sName == "guide01%gd")
-            o.aParams = GuideBlock("Welcome to the gardens! Walk with the Left and Right arrow keys.|"
-                                   "Hold D to run, press F to jump: hold it longer to jump higher.|"
-                                   "Down ducks, A swings the Mace once you have found it.|"
-                                   "Take the stars, and mind the pits!");
+            // The talk box breaks its rows anywhere, so the pages carry their own line feeds between words.
+            o.aParams = GuideBlock("Welcome to the gardens!\nWalk with the Left and\nRight arrow keys.|"
+                                   "Hold D to run, press F to\njump: hold it longer to\njump higher.|"
+                                   "Down ducks, A swings the\nMace once you have\nfound it.|"
+                                   "Take the stars, and\nmind the pits!");
         if (o.sName == "scene01%cs")
             o.aParams = CutsceneBlock(0, 180, "cam01",
                                       {{40, "Beyond the gate: pits to jump, crates to break."},

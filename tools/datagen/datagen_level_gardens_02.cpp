@@ -235,8 +235,9 @@ LevelDef Gardens02() {
             o.aKeys = Ramp(140, {0, 7.0f, 0});
         }
         if (o.sName == "guide01%gd")
-            o.aParams = GuideBlock("Night falls on the gardens.|Swing the Mace with A, jump with F, run with D.|"
-                                   "With the Wings, G takes you flying and lands you again.");
+            // The talk box breaks its rows anywhere, so the pages carry their own line feeds between words.
+            o.aParams = GuideBlock("Night falls on the\ngardens.|Swing the Mace with A,\njump with F, run with D.|"
+                                   "With the Wings, G takes\nyou flying and lands you\nagain.");
         if (o.sName == "scene01%cs")
             o.aParams = CutsceneBlock(0, 100, "cam01", {{20, "The gate needs a key."}, {80, "Beyond it, the switch wakes the lift."}});
         if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("bridge_out");
