@@ -4,14 +4,18 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <initializer_list>
 
 extern char** environ;
 
@@ -134,8 +138,11 @@ namespace {
 struct START_TYPE {
     const char* szProgram;
     char* const* aArgs;
+    int nHandFd;
     volatile int nExecError;  // set by the child when the program could not be run
 };
+
+constexpr int kHandedFd = 3;
 
 // The started child until it runs the program: it shares this process's memory and runs on a stack of its
 // own, so it makes system calls only.
@@ -152,7 +159,16 @@ int P_StartChild(void* pData) {
         syscall(SYS_dup2, nNull, 1);
         if (nNull > 2) syscall(SYS_close, nNull);
     }
-    syscall(SYS_close_range, 3U, ~0U, 0U);
+    unsigned int nFirstClosed = kHandedFd;
+    if (pStart->nHandFd >= 0) {
+        // dup2 onto itself would keep the close-on-exec flag.
+        if (pStart->nHandFd == kHandedFd)
+            syscall(SYS_fcntl, kHandedFd, F_SETFD, 0);
+        else
+            syscall(SYS_dup2, pStart->nHandFd, kHandedFd);
+        nFirstClosed = kHandedFd + 1;
+    }
+    syscall(SYS_close_range, nFirstClosed, ~0U, 0U);
     const long nResult = syscall(SYS_execve, pStart->szProgram, pStart->aArgs, environ);
     pStart->nExecError = nResult < 0 ? errno : EINVAL;
     syscall(SYS_exit, 127);
@@ -161,18 +177,71 @@ int P_StartChild(void* pData) {
 
 alignas(64) char s_aStartStack[64 * 1024];
 
+int64_t P_NowMs() {
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace
 
-bool G_PlatCrashStart(const char* szProgram, char* const* aArgs) {
+bool G_PlatCrashStart(const char* szProgram, char* const* aArgs, int nHandFd) {
     if (!szProgram || !*szProgram || !aArgs) return false;
     // As posix_spawn does it, without its allocations: the child borrows this memory until it runs the
     // program (the caller waits until then) and tells a failed start through the record.
     static START_TYPE s_Start;
     s_Start.szProgram = szProgram;
     s_Start.aArgs = aArgs;
+    s_Start.nHandFd = nHandFd;
     s_Start.nExecError = 0;
     const int nPid = clone(P_StartChild, s_aStartStack + sizeof(s_aStartStack), CLONE_VM | CLONE_VFORK | SIGCHLD, &s_Start);
     return nPid > 0 && s_Start.nExecError == 0;
+}
+
+int G_PlatCrashMakeMemoryFile(const char* szName) {
+    return static_cast<int>(syscall(SYS_memfd_create, szName ? szName : "crash", MFD_CLOEXEC));
+}
+
+bool G_PlatCrashFillMemoryFile(int nFd, const void* pData, size_t nSize) {
+    if (nFd < 0 || (!pData && nSize > 0)) return false;
+    if (ftruncate(nFd, 0) != 0 || lseek(nFd, 0, SEEK_SET) != 0) return false;
+    return P_WriteAllFd(nFd, static_cast<const char*>(pData), nSize);
+}
+
+int G_PlatCrashRunBounded(void (*pfn)(void*), void* pData, uint32_t nWaitMs) {
+    if (!pfn) return PLAT_CRASH_RUN_FAILED;
+    const int64_t nStart = P_NowMs();
+    // The bare system call: glibc's fork would run the fork handlers and take the allocator's locks.
+    const long nPid = syscall(SYS_clone, static_cast<long>(SIGCHLD), 0L, 0L, 0L, 0L);
+    if (nPid < 0) return PLAT_CRASH_RUN_FAILED;
+    if (nPid == 0) {
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        for (int nSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGALRM, SIGTERM, SIGPIPE})
+            sigaction(nSignal, &action, nullptr);
+        sigset_t empty;
+        sigemptyset(&empty);
+        syscall(SYS_rt_sigprocmask, SIG_SETMASK, &empty, nullptr, sizeof(long));
+        // Its own bound, should the waiting process be gone before it.
+        alarm(nWaitMs / 1000 + 2);
+        pfn(pData);
+        _exit(0);
+    }
+    for (;;) {
+        int nStatus = 0;
+        const long nDone = waitpid(static_cast<pid_t>(nPid), &nStatus, WNOHANG);
+        if (nDone == nPid) return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 ? PLAT_CRASH_RUN_DONE : PLAT_CRASH_RUN_FAILED;
+        if (nDone < 0 && errno != EINTR) return PLAT_CRASH_RUN_FAILED;
+        if (P_NowMs() - nStart >= static_cast<int64_t>(nWaitMs)) {
+            kill(static_cast<pid_t>(nPid), SIGKILL);
+            while (waitpid(static_cast<pid_t>(nPid), &nStatus, 0) < 0 && errno == EINTR) {
+            }
+            return PLAT_CRASH_RUN_TIMEOUT;
+        }
+        const timespec step = {0, 10 * 1000 * 1000};
+        nanosleep(&step, nullptr);
+    }
 }
 
 void G_PlatCrashEnd(int nCode) { _exit(nCode); }

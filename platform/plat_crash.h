@@ -6,6 +6,7 @@
 #define PLAT_CRASH_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/vxc_api.h"
 
@@ -30,8 +31,25 @@ VXC_API long G_PlatCrashReadFile(const char* szPath, void* pOut, size_t nMax, bo
 VXC_API size_t G_PlatCrashCopyMemory(const void* pFrom, void* pTo, size_t nSize);
 // Starts the program with the arguments (aArgs[0] first, null-terminated) and this process's
 // environment, in a session of its own, with standard input and output on /dev/null and only descriptors
-// 0 to 2 open; never waits for it. True when the program was started.
-VXC_API bool G_PlatCrashStart(const char* szProgram, char* const* aArgs);
+// 0 to 2 open (and 3 when nHandFd is not -1: that descriptor, handed over as 3); never waits for it. True
+// when the program was started.
+VXC_API bool G_PlatCrashStart(const char* szProgram, char* const* aArgs, int nHandFd = -1);
+// A file in memory (no file system, no disk space), closed on exec; -1 when none can be made. Made in
+// advance, filled after the fault with G_PlatCrashFillMemoryFile and handed to a started program.
+VXC_API int G_PlatCrashMakeMemoryFile(const char* szName);
+// Replaces the memory file's content with the bytes. True when all were written.
+VXC_API bool G_PlatCrashFillMemoryFile(int nFd, const void* pData, size_t nSize);
+
+// Results of G_PlatCrashRunBounded.
+constexpr int PLAT_CRASH_RUN_DONE = 1;      // pfn returned
+constexpr int PLAT_CRASH_RUN_FAILED = 0;    // the copy ended by a signal (a fault in pfn) or could not run
+constexpr int PLAT_CRASH_RUN_TIMEOUT = -1;  // still running after nWaitMs: killed
+// Runs pfn(pData) in a copy of this process (made by the clone system call alone: no fork handlers, no
+// lock taken here, so it works whatever the faulted code held). The copy has only the calling thread,
+// shares no memory writes with this process, takes the default action for every fatal signal and is
+// killed when it has not ended within nWaitMs. The caller waits for it; everything pfn does is up to it
+// (it may allocate and lock: a lock another thread held stays held, and the bound ends the wait).
+VXC_API int G_PlatCrashRunBounded(void (*pfn)(void*), void* pData, uint32_t nWaitMs);
 
 // Ends the process at once with the code: no exit handlers, no destructors, no flushing.
 [[noreturn]] VXC_API void G_PlatCrashEnd(int nCode);

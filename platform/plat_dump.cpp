@@ -25,6 +25,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/plat_crash.h"
+
 namespace {
 
 const int s_aSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -47,6 +49,7 @@ struct DUMP_REQUEST {
     PLAT_EXCEPTION_RECORD_TYPE record;
     ucontext_t context;
     char szPath[4096];
+    char szTemp[4096 + 32];  // "<path>.<pid>-0.tmp": written first, then renamed over the path
 };
 
 pthread_mutex_t s_StartLock = PTHREAD_MUTEX_INITIALIZER;
@@ -372,9 +375,11 @@ uint32_t P_BuildDump() {
     return nAt;
 }
 
+// The dump goes to a temporary file beside the path that is flushed and renamed over it, so a disk that
+// fills up (or a writer that is cut short) keeps the previous dump whole.
 int P_WriteDumpFile() {
     uint32_t nSize = P_BuildDump();
-    int nFd = open(s_Request.szPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int nFd = open(s_Request.szTemp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (nFd < 0) return 24;
     uint32_t nDone = 0;
     while (nDone < nSize) {
@@ -383,8 +388,11 @@ int P_WriteDumpFile() {
         if (n <= 0) break;
         nDone += static_cast<uint32_t>(n);
     }
-    bool bClosed = close(nFd) == 0;
-    return nDone == nSize && bClosed ? 1 : 24;
+    bool bWritten = nDone == nSize && fsync(nFd) == 0;
+    bWritten = close(nFd) == 0 && bWritten;
+    if (bWritten && rename(s_Request.szTemp, s_Request.szPath) == 0) return 1;
+    unlink(s_Request.szTemp);
+    return 24;
 }
 
 void* P_WriterMain(void*) {
@@ -633,6 +641,11 @@ int G_PlatWriteMiniDump(const PLAT_EXCEPTION_POINTERS_TYPE* pPointers, const cha
     for (; *p && n + 1 < sizeof(r.szPath); ++p) r.szPath[n++] = *p == '\\' ? '/' : *p;
     r.szPath[n] = '\0';
     if (*p) return 24;  // longer than any path the file system takes
+    r.szTemp[0] = '\0';
+    G_PlatCrashAppend(r.szTemp, sizeof(r.szTemp), r.szPath);
+    G_PlatCrashAppend(r.szTemp, sizeof(r.szTemp), ".");
+    G_PlatCrashAppendNumber(r.szTemp, sizeof(r.szTemp), static_cast<unsigned long long>(getpid()));
+    G_PlatCrashAppend(r.szTemp, sizeof(r.szTemp), "-0.tmp");
 
     char c = 0;
     // Drop an answer a previous, timed-out request left behind.

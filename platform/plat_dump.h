@@ -57,8 +57,9 @@ constexpr uint32_t PLAT_MINIDUMP_MAX_SIZE = 393216;
 
 // Writes a minidump of this process to the file (Windows-form or POSIX path): system information, the
 // exception (when pointers are given), the thread that asked with its registers and stack memory, and the
-// module list. Waits at most nWaitMs for the writer. 1 written; 24 the file could not be made or written,
-// or the writer did not finish in time; 0 the writer thread could not be started; 3 a null path.
+// module list. The dump goes to "<path>.<pid>-0.tmp" first and is renamed over the file once it is whole
+// on disk, so a failed write (a full disk) keeps the previous file. Waits at most nWaitMs for the writer.
+// 1 written; 24 the file could not be made or written, or the writer did not finish in time; 0 the writer thread could not be started; 3 a null path.
 VXC_API int G_PlatWriteMiniDump(const PLAT_EXCEPTION_POINTERS_TYPE* pPointers, const char* szPath, uint32_t nWaitMs);
 
 #endif

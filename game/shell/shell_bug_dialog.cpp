@@ -8,6 +8,7 @@
 #include "platform/plat_dialog.h"
 #include "platform/plat_image.h"
 #include "platform/plat_message.h"
+#include "platform/plat_signal.h"
 #include "platform/plat_window.h"
 
 int g_nReportViewShift = 0;
@@ -164,6 +165,8 @@ struct BUG_DIALOG_STATE_TYPE {
 };
 BUG_DIALOG_STATE_TYPE s_State;
 BUG_DIALOG_HOOK s_pfnHook = nullptr;
+bool s_bSendFailed = false;  // the last Send of the open (or last) dialog failed
+bool s_bModal = false;       // G_ShowBugDialog is showing the dialog
 // Posted to the dialog after its initialisation when a test hook answers it.
 constexpr uint32_t WM_BUG_DIALOG_HOOK = WM_APP + 0x0B6;
 
@@ -217,6 +220,10 @@ void OnInit(PLAT_HWND hDlg, BUG_DIALOG_TYPE* pRecord) {
     G_PlatSetStaticImage(G_PlatGetDlgItem(hDlg, IDC_BUG_PICTURE), 48, 48, aPicture.data());
     G_PlatSendMessage(G_PlatGetDlgItem(hDlg, IDC_BUG_SHOW_REPORT), BM_SETCHECK, 0, 0);
     G_ToggleBugReportView(hDlg, false);
+    // A stop request closes the dialog as its close box does. Whatever the program set up for its main
+    // window is gone by now (a start-up step that failed before the window was made leaves no window to
+    // name, and the request would be kept for it forever).
+    if (s_bModal) G_PlatCloseOnTermSignals(hDlg);
     if (s_pfnHook) G_PlatPostMessage(hDlg, WM_BUG_DIALOG_HOOK, 0, 0);
 }
 
@@ -224,13 +231,23 @@ void OnSend(PLAT_HWND hDlg) {
     PLAT_HWND hComments = G_PlatGetDlgItem(hDlg, IDC_BUG_COMMENTS);
     const int nComments = G_PlatGetWindowTextLength(hComments);
     char* szReport = g_pBugDialogRecord ? g_pBugDialogRecord->szReport : nullptr;
+    // The report as it was, for another try after a Send that failed (the comments may change meanwhile).
+    const std::string sBefore = szReport ? szReport : "";
     if (szReport && nComments > 0 &&
         strlen(szReport) + static_cast<size_t>(nComments) < static_cast<size_t>(SHELL_REPORT_COMMENT_LIMIT)) {
         std::vector<char> aComments(static_cast<size_t>(nComments) + 2, '\0');
         G_PlatGetWindowText(hComments, aComments.data(), nComments + 1);
         G_InsertBugComments(szReport, aComments.data());
     }
-    G_SendBugReport(hDlg);
+    std::string sReason;
+    if (!G_SendBugReport(hDlg, &sReason)) {
+        // Nothing was sent: the dialog stays with the report and the comments, and says why.
+        s_bSendFailed = true;
+        if (szReport) memcpy(szReport, sBefore.c_str(), sBefore.size() + 1);
+        G_PlatMessageBox(hDlg, sReason.c_str(), kLinkCaption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    s_bSendFailed = false;
     G_PlatEnableWindow(G_PlatGetDlgItem(hDlg, IDC_BUG_SEND), false);
     EndBugDialog(hDlg);
 }
@@ -270,6 +287,8 @@ void OnMouseMove(PLAT_HWND hDlg, PLAT_LPARAM lParam) {
 
 void G_SetBugDialogHook(BUG_DIALOG_HOOK pfnHook) { s_pfnHook = pfnHook; }
 
+bool G_BugDialogSendFailed() { return s_bSendFailed; }
+
 const PLAT_DIALOG_TEMPLATE_TYPE* G_GetBugDialogTemplate() {
     static PLAT_CONTROL_TEMPLATE_TYPE s_aControls[kControlCount];
     static PLAT_DIALOG_TEMPLATE_TYPE s_Template;
@@ -296,8 +315,14 @@ int G_ShowBugDialog(BUG_DIALOG_TYPE* pRecord) {
     PLAT_MSG_TYPE msg;
     while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
-    return static_cast<int>(G_PlatDialogBox(G_GetBugDialogTemplate(), G_PlatGetDesktopWindow(), BugDialogProc,
-                                            reinterpret_cast<PLAT_LPARAM>(pRecord)));
+    s_bSendFailed = false;
+    s_bModal = true;
+    const intptr_t nResult = G_PlatDialogBox(G_GetBugDialogTemplate(), G_PlatGetDesktopWindow(), BugDialogProc,
+                                             reinterpret_cast<PLAT_LPARAM>(pRecord));
+    s_bModal = false;
+    // The dialog was the last window: stop requests take their default actions again.
+    G_PlatCloseOnTermSignals(nullptr);
+    return static_cast<int>(nResult);
 }
 
 intptr_t BugDialogProc(PLAT_HWND hDlg, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {

@@ -5,6 +5,8 @@ extern "C" {
 #include <b64/cencode.h>
 }
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -163,29 +165,56 @@ bool G_InsertBugComments(char* szReport, const char* szComments) {
     return true;
 }
 
-void G_SendBugReport(PLAT_HWND) {
-    if (!g_pBugDialogRecord || !g_pBugDialogRecord->szReport) return;
+namespace {
+
+bool Fail(std::string* pReason, const std::string& sReason) {
+    if (pReason) *pReason = sReason;
+    return false;
+}
+
+std::string Reason(int nErr) { return nErr ? strerror(nErr) : "unknown reason"; }
+
+}  // namespace
+
+bool G_SendBugReport(PLAT_HWND, std::string* pReason) {
+    if (pReason) pReason->clear();
+    if (!g_pBugDialogRecord || !g_pBugDialogRecord->szReport) return Fail(pReason, "There is no bug report to send.");
+    errno = 0;
     const std::string sFolder = UserFolder(true);
-    if (sFolder.empty()) return;
+    if (sFolder.empty())
+        return Fail(pReason, "The bug report cannot be saved: the program's data folder cannot be made (" + Reason(errno) + ").");
     const std::string sLog = sFolder + "\\" + kBugLog;
+    const std::string sShownLog = G_PlatToPosixPath(sLog.c_str());
     // Replaced whole or not at all: a report that cannot be saved is not sent (the submitter would read the
     // previous one).
     const char* szReport = g_pBugDialogRecord->szReport;
-    if (G_PlatSaveFileKeepingOld(sLog.c_str(), szReport, strlen(szReport)) != VXC_RESULT_OK) return;
+    errno = 0;
+    if (G_PlatWriteFileAtomic(sLog.c_str(), szReport, strlen(szReport)) != VXC_RESULT_OK) {
+        const std::string sWhy = Reason(errno);
+        fprintf(stderr, "Cannot save \"%s\" (%s); the previous file is kept.\n", sShownLog.c_str(), sWhy.c_str());
+        return Fail(pReason, "The bug report cannot be saved as \"" + sShownLog + "\" (" + sWhy + "), so it was not sent.");
+    }
 
+    const std::string sNotSent = "The bug report was saved as \"" + sShownLog + "\" but not sent: ";
     char szModule[1024] = {};
-    if (G_GetModuleFile(szModule, sizeof(szModule)) != VXC_RESULT_OK) return;
+    if (G_GetModuleFile(szModule, sizeof(szModule)) != VXC_RESULT_OK)
+        return Fail(pReason, sNotSent + "the program's own file cannot be found.");
     const std::string sModule = szModule;
     const size_t nSlash = sModule.find_last_of('\\');
-    if (nSlash == std::string::npos) return;
+    if (nSlash == std::string::npos) return Fail(pReason, sNotSent + "the program's own file cannot be found.");
     // The submitter carries the program's own extension.
     const std::string sName = sModule.substr(nSlash + 1);
     const size_t nDot = sName.find_last_of('.');
     const std::string sSubmitter =
         sModule.substr(0, nSlash + 1) + kSubmitter + (nDot == std::string::npos ? "" : sName.substr(nDot));
+    const std::string sShownSubmitter = G_PlatToPosixPath(sSubmitter.c_str());
+    // Without the submitter (an installation without it) the report stays in "bug.log" and nothing is
+    // started; that is no failure of the send.
     bool bExists = false;
-    if (G_QueryFile(sSubmitter.c_str(), &bExists, nullptr) != VXC_RESULT_OK || !bExists) return;
+    if (G_QueryFile(sSubmitter.c_str(), &bExists, nullptr) != VXC_RESULT_OK || !bExists) return true;
     const std::string sParams =
         G_GetBugReportUrl() + "," + SHELL_SUBMIT_NAME + "," + SHELL_SUBMIT_EMAIL + "," + sLog;
-    G_PlatStartDetached(sSubmitter.c_str(), sParams.c_str());
+    if (!G_PlatStartDetached(sSubmitter.c_str(), sParams.c_str()))
+        return Fail(pReason, sNotSent + "the submitter \"" + sShownSubmitter + "\" cannot be started.");
+    return true;
 }

@@ -13,6 +13,8 @@
 #include "core/vxc_dump.h"
 #include "core/vxc_window.h"
 
+class CConsole;
+
 constexpr const char* SHELL_CRASH_VERSION = "1.00.1007 Demo - Win32/x86";
 // Bytes of the report buffer (1 MB plus the terminator).
 constexpr int SHELL_REPORT_SIZE = 1048577;
@@ -59,18 +61,26 @@ void G_FreeBugText(char* szText);
 // SHELL_REPORT_COMMENT_LIMIT characters; the report buffer holds SHELL_REPORT_SIZE bytes. True when
 // inserted; otherwise the report keeps the marker.
 bool G_InsertBugComments(char* szReport, const char* szComments);
-// Writes the open record's report to "bug.log" and, when the submitter's file exists beside the program
-// ("crash_post" plus the program's own extension), starts it with one argument: form address, name,
-// e-mail and the path of "bug.log", joined by commas. Does nothing without g_pBugDialogRecord.
-void G_SendBugReport(PLAT_HWND hDialog);
+// Writes the open record's report to "bug.log" (whole or not at all) and, when the submitter's file exists
+// beside the program ("crash_post" plus the program's own extension), starts it with one argument: form
+// address, name, e-mail and the path of "bug.log", joined by commas. True when "bug.log" was saved and the
+// submitter started or not there; false without g_pBugDialogRecord, when "bug.log" cannot be saved
+// (standard error says so too), or when the submitter cannot be started, with the reason for the person
+// in *pReason.
+bool G_SendBugReport(PLAT_HWND hDialog, std::string* pReason = nullptr);
 // The form address and the maker's web-site address: the program settings "bug_report_url" and
 // "website_url", or their built-in defaults.
 std::string G_GetBugReportUrl();
 std::string G_GetWebsiteUrl();
 
 // The bug dialog. G_ShowBugDialog shows it modally over the desktop and returns its result (0 after Send,
-// Cancel or Close; -1 when it cannot be shown, for example without a display).
+// Cancel or Close; -1 when it cannot be shown, for example without a display). A Send that fails keeps the
+// dialog open with a message box giving the reason, and the report and the comments as they were. While
+// it is open a stop request (SIGTERM, SIGINT) closes it as its close box does; afterwards those signals
+// take their default actions.
 int G_ShowBugDialog(BUG_DIALOG_TYPE* pRecord);
+// True when the last dialog shown ended after a Send that failed, with no good Send after it.
+bool G_BugDialogSendFailed();
 intptr_t BugDialogProc(PLAT_HWND hDlg, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
 // Shows (expands) or hides (collapses) the report and the comments; the controls below move by
 // g_nReportViewShift and the dialog's height changes by as much.
@@ -93,20 +103,30 @@ void G_SetBugDialogHook(BUG_DIALOG_HOOK pfnHook);
 // signal on it calls none of them: it writes "dump.dmp", "console.log" and the report with system calls
 // from buffers made in advance, starts the program again in its bug-report mode for the dialog, and ends.
 
+// Copies the console's log text into the buffer (cut to fit, always terminated) reading every step from
+// the console to the characters without trusting its memory: a pointer to memory that is not readable
+// gives no text, never a fault. The length copied; 0 without a console or text. Allocates nothing.
+size_t G_SnapshotConsoleLog(const CConsole* pConsole, char* szOut, size_t nSize);
+
 // Makes, while the program is whole, what that path needs: the per-user folder's paths, the program to
 // start and the buffers. Called at start-up (again whenever the folders or the program path change).
 void G_PrepareSignalCrashPath();
-// The crash path of a fatal signal, on the thread it hit: the dump; "console.log" when the general start-up
-// step is done; the report (as G_BuildBugReport builds it) saved as SHELL_PENDING_REPORT; the program
-// started with SHELL_BUG_REPORT_SWITCH and the report's path (when it cannot be started, the error goes to
-// standard error); then the process ends with code 0. Settings are not saved and nothing is shut down.
-// Returns (PLAT_EXCEPTION_CONTINUE_SEARCH) only when nothing was prepared.
+// The crash path of a fatal signal, on the thread it hit: the dump (through a temporary file, so a full
+// disk keeps the previous one; a dump that could not be written is not attached); "console.log" when the
+// general start-up step is done; the report (as G_BuildBugReport builds it) saved as SHELL_PENDING_REPORT;
+// the program started with SHELL_BUG_REPORT_SWITCH and the report's path. When the per-user folder cannot
+// take the report it goes to a memory file handed to the program as descriptor 3 ("/dev/fd/3"). When no
+// program can be started the error goes to standard error. After the general step the settings are saved
+// by a copy of the process that is given 2 s (see G_PlatCrashRunBounded); then the process ends with code
+// 0. Nothing is shut down. Returns (PLAT_EXCEPTION_CONTINUE_SEARCH) only when nothing was prepared.
 int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers);
 // The program that path starts (Windows-form or POSIX path); null: this program's own file. For tests.
 void G_SetBugReportProgram(const char* szPath);
 // The bug-report mode: shows the bug dialog for the report file (its error text taken from the report),
-// which sends it as after any crash, then removes the file. Without a display the error goes to standard
-// error. Always 0.
+// which sends it as after any crash. A file that is not a report of this program is refused on standard
+// error and left alone. Only the crash path's own report (SHELL_PENDING_REPORT in the per-user folder) is
+// removed afterwards, and only when the dialog was shown and did not end after a failed Send; any other
+// report is kept. Without a display the error goes to standard error. Always 0.
 int G_RunBugReport(const char* szReportPath);
 
 #endif

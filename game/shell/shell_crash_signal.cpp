@@ -7,16 +7,23 @@ extern "C" {
 #include <b64/cencode.h>
 }
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 
+#include "core/vxc_console.h"
 #include "core/vxc_file.h"
 #include "core/vxc_init.h"
+#include "core/vxc_log.h"
+#include "core/vxc_string.h"
 #include "game/shell/shell_crash.h"
 #include "game/shell/shell_log.h"
+#include "game/shell/shell_settings.h"
 #include "game/shell/shell_startup.h"
 #include "platform/plat_crash.h"
 #include "platform/plat_file.h"
@@ -29,6 +36,10 @@ constexpr uint32_t kDumpWaitMs = 5000;
 // The base64 text of the largest dump that is attached (see G_ReadDumpAsBase64), with its terminator.
 constexpr size_t kBase64Size = 531571 + 16;
 constexpr size_t kErrorSize = 1024;
+// The copy of the process that saves the settings gets this long.
+constexpr uint32_t kSettingsWaitMs = 2000;
+// Where a report handed over in memory is read by the started program.
+const char* const kHandedReport = "/dev/fd/3";
 
 // Made by G_PrepareSignalCrashPath.
 struct CRASH_PATHS_TYPE {
@@ -38,11 +49,15 @@ struct CRASH_PATHS_TYPE {
     char szReport[kPathSize];
     char szProgram[kPathSize];
     char szSwitch[16];
-    char* aArgs[4];
+    char szHanded[32];
+    char* aArgs[4];        // the report in the per-user folder
+    char* aHandedArgs[4];  // the report in a memory file handed over as descriptor 3
 };
 CRASH_PATHS_TYPE s_Paths;
 std::string s_sProgramOverride;
 std::atomic<bool> s_bPrepared{false};
+// The memory file a report goes to when the per-user folder cannot take it (-1: none could be made).
+int s_nMemoryReport = -1;
 
 // The buffers, untouched until a crash.
 char s_aReport[SHELL_REPORT_SIZE];
@@ -78,15 +93,17 @@ const char* ErrorText() {
     return s_szError[0] ? s_szError : SHELL_CRASH_UNCAUGHT;
 }
 
-// The console's log text, copied without trusting its memory; null when there is none.
+// Bytes of an object copied without trusting its memory, read through the class's own accessors.
+template <class T>
+struct SAFE_COPY_TYPE {
+    alignas(T) unsigned char aBytes[sizeof(T)];
+    bool Read(const void* p) { return G_PlatCrashCopyMemory(p, aBytes, sizeof(aBytes)) == sizeof(aBytes); }
+    T* Get() { return std::launder(reinterpret_cast<T*>(aBytes)); }
+};
+
+// The console's log text; null when there is none.
 const char* LogText() {
-    const CLog* pLog = G_ShellLog();
-    if (!pLog) return nullptr;
-    const int nLength = pLog->GetTextLength();
-    if (nLength <= 0) return nullptr;
-    const size_t nWant = static_cast<size_t>(nLength) < sizeof(s_aLog) ? static_cast<size_t>(nLength) : sizeof(s_aLog) - 1;
-    const size_t n = G_PlatCrashCopyMemory(pLog->GetTextCStr(), s_aLog, nWant);
-    s_aLog[n] = '\0';
+    const size_t n = G_SnapshotConsoleLog(g_pConsole, s_aLog, sizeof(s_aLog));
     return n > 0 ? s_aLog : nullptr;
 }
 
@@ -103,7 +120,39 @@ const char* DumpBase64() {
     return s_aBase64;
 }
 
+// The copy of the faulted process that saves the settings: nothing of it reaches the faulted process, and
+// its end (however it ends) changes nothing there. The store is written whole through a rename, so a copy
+// that is killed leaves the previous file.
+void SaveSettingsInCopy(void*) {
+    // Its log lines must not reach the console window (the window system's connection is the faulted
+    // process's).
+    if (g_pConsole && g_pConsole->GetLog()) g_pConsole->GetLog()->SetCallback(nullptr);
+    G_PlatCrashEnd(G_SaveSettingsAtShutdown() == VXC_RESULT_OK ? 0 : 1);
+}
+
 }  // namespace
+
+size_t G_SnapshotConsoleLog(const CConsole* pConsole, char* szOut, size_t nSize) {
+    if (!szOut || nSize == 0) return 0;
+    szOut[0] = '\0';
+    // Every step of console -> log -> text -> characters is read through a safe copy: with a damaged heap
+    // any of them may point anywhere.
+    SAFE_COPY_TYPE<CConsole> console;
+    if (!pConsole || !console.Read(pConsole)) return 0;
+    SAFE_COPY_TYPE<CLog> log;
+    const CLog* pLog = console.Get()->GetLog();
+    if (!pLog || !log.Read(pLog)) return 0;
+    SAFE_COPY_TYPE<CString> text;
+    const CString* pText = log.Get()->GetText();
+    if (!pText || !text.Read(pText)) return 0;
+    const int nLength = text.Get()->GetLength();
+    if (nLength <= 0 || !text.Get()->IsInit()) return 0;
+    const size_t nWant = static_cast<size_t>(nLength) < nSize ? static_cast<size_t>(nLength) : nSize - 1;
+    const size_t n = G_PlatCrashCopyMemory(text.Get()->CStr(), szOut, nWant);
+    szOut[n] = '\0';
+    // A text with a terminator inside ends there, as the report's text would.
+    return strnlen(szOut, n);
+}
 
 void G_SetBugReportProgram(const char* szPath) { s_sProgramOverride = szPath ? szPath : ""; }
 
@@ -124,6 +173,12 @@ void G_PrepareSignalCrashPath() {
     p.aArgs[1] = p.szSwitch;
     p.aArgs[2] = p.szReport;
     p.aArgs[3] = nullptr;
+    snprintf(p.szHanded, sizeof(p.szHanded), "%s", kHandedReport);
+    p.aHandedArgs[0] = p.szProgram;
+    p.aHandedArgs[1] = p.szSwitch;
+    p.aHandedArgs[2] = p.szHanded;
+    p.aHandedArgs[3] = nullptr;
+    if (s_nMemoryReport < 0) s_nMemoryReport = G_PlatCrashMakeMemoryFile("somnara bug report");
     s_bPrepared.store(true);
 }
 
@@ -131,29 +186,59 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
     if (!s_bPrepared.load()) return PLAT_EXCEPTION_CONTINUE_SEARCH;
     const CRASH_PATHS_TYPE& p = s_Paths;
     const bool bFolder = MakeFolders(p.szFolders);
-    if (bFolder) G_PlatWriteMiniDump(pPointers, p.szDump, kDumpWaitMs);
+    // A dump that could not be written (a full disk) leaves the previous one, which is no dump of this crash.
+    const bool bDump = bFolder && G_PlatWriteMiniDump(pPointers, p.szDump, kDumpWaitMs) == 1;
     const char* szLog = LogText();
     // The log as the shut-down would have saved it.
     if (bFolder && g_bInitGeneral && szLog) G_PlatCrashSaveFile(p.szConsoleLog, szLog, strlen(szLog));
     const char* szError = ErrorText();
-    const size_t nReport = G_ComposeBugReport(s_aReport, sizeof(s_aReport), szError, szLog, bFolder ? DumpBase64() : nullptr);
-    const bool bStarted = bFolder && G_PlatCrashSaveFile(p.szReport, s_aReport, nReport) &&
-                          G_PlatCrashStart(p.szProgram, p.aArgs);
+    const size_t nReport = G_ComposeBugReport(s_aReport, sizeof(s_aReport), szError, szLog, bDump ? DumpBase64() : nullptr);
+    bool bStarted = false;
+    if (bFolder && G_PlatCrashSaveFile(p.szReport, s_aReport, nReport)) {
+        bStarted = G_PlatCrashStart(p.szProgram, p.aArgs);
+    } else if (G_PlatCrashFillMemoryFile(s_nMemoryReport, s_aReport, nReport)) {
+        // The per-user folder cannot take the report: the dialog gets it in memory.
+        bStarted = G_PlatCrashStart(p.szProgram, p.aHandedArgs, s_nMemoryReport);
+    }
     if (!bStarted) {
         // No dialog can come: the error goes where the person who started the program can see it.
         G_PlatCrashSay(szError);
         G_PlatCrashSay("\n");
     }
+    // The session's settings, as every ending saves them, by a copy of this process with a bound.
+    if (g_bInitGeneral) {
+        const int nSaved = G_PlatCrashRunBounded(SaveSettingsInCopy, nullptr, kSettingsWaitMs);
+        if (nSaved == PLAT_CRASH_RUN_TIMEOUT)
+            G_PlatCrashSay("The settings of this session could not be saved in time; the previous ones are kept.\n");
+        else if (nSaved != PLAT_CRASH_RUN_DONE)
+            G_PlatCrashSay("The settings of this session could not be saved; the previous ones are kept.\n");
+    }
     G_PlatCrashEnd(0);
 }
+
+namespace {
+
+// True when the path names the crash path's own report in the per-user folder (the same file, however
+// the path is written).
+bool IsPendingReport(const std::string& sPath) {
+    char szData[1024] = {};
+    if (G_GetAppDataDir(szData, sizeof(szData)) != VXC_RESULT_OK) return false;
+    const std::string sPending =
+        G_PlatToPosixPath((std::string(szData) + "\\Tessivar\\somnara_demo\\" + SHELL_PENDING_REPORT).c_str());
+    std::error_code error;
+    return std::filesystem::equivalent(sPath, sPending, error) && !error;
+}
+
+}  // namespace
 
 int G_RunBugReport(const char* szReportPath) {
     VXC_INIT_TYPE init = {};
     const bool bCore = !G_VXCIsInit() && G_VXCInit(&init);  // shut down again only when started here
+    const std::string sPath = szReportPath ? G_PlatToPosixPath(szReportPath) : "";
     char* szReport = new (std::nothrow) char[SHELL_REPORT_SIZE];
     CFile file;
-    if (!szReport || !szReportPath || !file.Open(szReportPath, "rb")) {
-        fprintf(stderr, "Cannot read the bug report \"%s\".\n", szReportPath ? szReportPath : "");
+    if (!szReport || sPath.empty() || !file.Open(szReportPath, "rb")) {
+        fprintf(stderr, "Cannot read the bug report \"%s\".\n", sPath.c_str());
         delete[] szReport;
         if (bCore) G_VXCShutdown();
         return 0;
@@ -161,16 +246,25 @@ int G_RunBugReport(const char* szReportPath) {
     const uint64_t nRead = file.Read(szReport, 1, SHELL_REPORT_SIZE - 1);
     file.Close();
     szReport[nRead] = '\0';
+    // Only a report of this program is shown (and could be sent): anything else is refused and kept.
+    const std::string sHead = std::string(SHELL_CRASH_VERSION) + "\r\n\r\nError: ";
+    if (nRead < sHead.size() || memcmp(szReport, sHead.c_str(), sHead.size()) != 0) {
+        fprintf(stderr, "\"%s\" is not a bug report of this program: nothing is shown and the file is left as it is.\n",
+                sPath.c_str());
+        delete[] szReport;
+        if (bCore) G_VXCShutdown();
+        return 0;
+    }
     // The error text stands between "Error: " and the system information.
     std::string sError = SHELL_CRASH_UNCAUGHT;
-    const std::string sHead = std::string(SHELL_CRASH_VERSION) + "\r\n\r\nError: ";
-    if (strncmp(szReport, sHead.c_str(), sHead.size()) == 0) {
-        const char* szStart = szReport + sHead.size();
-        if (const char* szEnd = strstr(szStart, "\r\n\r\nSystem Info:")) sError.assign(szStart, static_cast<size_t>(szEnd - szStart));
-    }
+    const char* szStart = szReport + sHead.size();
+    if (const char* szEnd = strstr(szStart, "\r\n\r\nSystem Info:")) sError.assign(szStart, static_cast<size_t>(szEnd - szStart));
     BUG_DIALOG_TYPE record = {szReport, sError.c_str(), SHELL_CRASH_VERSION};
-    if (G_ShowBugDialog(&record) < 0) fprintf(stderr, "%s\n", sError.c_str());
-    G_PlatDiscardFile(szReportPath);
+    const bool bShown = G_ShowBugDialog(&record) >= 0;
+    if (!bShown) fprintf(stderr, "%s\n", sError.c_str());
+    // The crash path's report has served once the person answered the dialog; a report that could not be
+    // sent stays for another try.
+    if (bShown && !G_BugDialogSendFailed() && IsPendingReport(sPath)) unlink(sPath.c_str());
     delete[] szReport;
     if (bCore) G_VXCShutdown();
     return 0;

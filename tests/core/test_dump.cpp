@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -199,6 +202,28 @@ TEST(Dump, BadTargets) {
     EXPECT_EQ(G_CreateDump(nullptr, dir.File("missing/dump.dmp").c_str()), VXC_RESULT_SAVE_FAILED);
     EXPECT_EQ(G_CreateDump(nullptr, nullptr), VXC_RESULT_BAD_PARAMS);
     EXPECT_EQ(G_CreateDump(nullptr, dir.Path().c_str()), VXC_RESULT_SAVE_FAILED);  // a folder, not a file
+}
+
+// A dump that cannot be written whole (the disk fills up) leaves the previous dump as it was and no
+// temporary file.
+TEST(Dump, ADumpThatCannotBeWrittenKeepsThePreviousOne) {
+    vxtest::TempDir dir;
+    const std::string sPath = dir.File("dump.dmp");
+    ASSERT_TRUE(vxtest::WriteFileBytes(sPath, "previous dump"));
+    pid_t pid = fork();
+    if (pid == 0) {
+        struct rlimit limit = {4096, 4096};  // room for 4 KiB: less than any dump
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(G_CreateDump(nullptr, sPath.c_str()) == VXC_RESULT_SAVE_FAILED ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+    EXPECT_EQ(vxtest::ReadFileBytes(sPath), "previous dump");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string(), "dump.dmp");
 }
 
 TEST(Dump, GuardedFaultReturnsToTheCallerAndASecondFaultEnds) {

@@ -4,18 +4,24 @@ extern "C" {
 #include <b64/cdecode.h>
 }
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include <csignal>
 
+#include "core/vxc_console.h"
 #include "core/vxc_init.h"
+#include "core/vxc_log.h"
+#include "core/vxc_string.h"
 #include "core/vxc_registry.h"
 #include "game/shell/shell_crash.h"
 #include "game/shell/shell_settings.h"
@@ -23,6 +29,7 @@ extern "C" {
 #include "platform/plat_dialog.h"
 #include "platform/plat_dump.h"
 #include "platform/plat_image.h"
+#include "platform/plat_signal.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -595,4 +602,384 @@ TEST_F(CrashSendTest, ABugLogThatCannotBeSavedKeepsThePreviousOne) {
     EXPECT_FALSE(std::filesystem::exists(m_Dir.File("bin/args")));
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BugLogPath()).parent_path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// ----- Reports that must not be lost -----
+
+// The bug-report mode shows only reports of this program and removes only the crash path's own report,
+// once the dialog has been answered; a file of one's own is kept, whatever it holds.
+TEST_F(CrashTest, TheBugReportModeRemovesOnlyTheCrashPathsOwnReport) {
+    std::filesystem::create_directories(UserFolder());
+    char aReport[4096];
+    const std::string sReport(aReport, G_ComposeBugReport(aReport, sizeof(aReport), "Stored error.", "log\r\n", nullptr));
+    const std::string sPending = UserFolder() + "/" + SHELL_PENDING_REPORT;
+    struct Row {
+        const char* szName;
+        std::string sPath;     // the file
+        std::string sGiven;    // the path given to the mode
+        std::string sContent;
+        bool bShown;
+        bool bKept;
+    };
+    const Row aRows[] = {
+        {"notes of one's own", m_Dir.File("notes.txt"), m_Dir.File("notes.txt"), "my notes\n", false, true},
+        {"a report of one's own", m_Dir.File("my report.txt"), m_Dir.File("my report.txt"), sReport, true, true},
+        {"a report in the per-user folder", UserFolder() + "/bug.log", UserFolder() + "/bug.log", sReport, true, true},
+        {"the crash path's report", sPending, sPending, sReport, true, false},
+        {"the crash path's report by another path", sPending,
+         UserFolder() + "/../somnara_demo/./" + SHELL_PENDING_REPORT, sReport, true, false},
+        {"the crash path's report in Windows form", sPending, WindowsForm(sPending), sReport, true, false},
+    };
+    G_SetBugDialogHook(PressButton);
+    s_nHookButton = 1222;
+    s_sHookComments.clear();
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        ASSERT_TRUE(vxtest::WriteFileBytes(row.sPath, row.sContent));
+        s_sHookError.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(G_RunBugReport(row.sGiven.c_str()), 0);
+        const std::string sErr = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s_sHookError, row.bShown ? "Stored error." : "");
+        EXPECT_EQ(std::filesystem::exists(row.sPath), row.bKept);
+        if (row.bKept) {
+            EXPECT_EQ(vxtest::ReadFileBytes(row.sPath), row.sContent);
+        }
+        if (!row.bShown) {
+            EXPECT_NE(sErr.find("is not a bug report of this program"), std::string::npos) << sErr;
+        }
+    }
+    G_SetBugDialogHook(nullptr);
+}
+
+namespace {
+
+// A Send that fails, seen from the dialog: what the message box said and the dialog's state after it.
+struct FAILED_SEND_TYPE {
+    bool bOpen = false;         // the dialog was still open after Send
+    bool bSendEnabled = false;
+    std::string sComments;      // the comment box after Send
+    std::string sReport;        // the record's report after Send
+};
+FAILED_SEND_TYPE s_FailedSend;
+BUG_DIALOG_TYPE* s_pSendRecord = nullptr;
+void (*s_pfnBetweenSends)() = nullptr;  // mends the cause; null: Cancel after the first Send
+
+void SendTwice(PLAT_HWND hDlg) {
+    G_PlatSetWindowText(Item(hDlg, 1230), "my words");
+    G_PlatSendMessage(hDlg, WM_COMMAND, 1221, 0);
+    s_FailedSend.bOpen = G_PlatIsWindowVisible(hDlg) && g_pBugDialogRecord == s_pSendRecord;
+    s_FailedSend.bSendEnabled = G_PlatIsWindowEnabled(Item(hDlg, 1221));
+    s_FailedSend.sComments = TextOf(Item(hDlg, 1230));
+    s_FailedSend.sReport = s_pSendRecord->szReport;
+    if (!s_FailedSend.bOpen) return;
+    if (s_pfnBetweenSends) {
+        s_pfnBetweenSends();
+        G_PlatSendMessage(hDlg, WM_COMMAND, 1221, 0);
+    } else {
+        G_PlatSendMessage(hDlg, WM_COMMAND, 1222, 0);
+    }
+}
+
+std::string s_sSubmitterScript;
+void PlantSubmitterScript() {
+    std::filesystem::remove(s_sSubmitterScript);
+    vxtest::WriteFileBytes(s_sSubmitterScript,
+                           "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/args.tmp\"\nmv \"$(dirname \"$0\")/args.tmp\" "
+                           "\"$(dirname \"$0\")/args\"\n");
+    std::filesystem::permissions(s_sSubmitterScript, std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+
+// Send that cannot save the report or start the submitter keeps the dialog open with the report and the
+// comments and says why in a message box; nothing counts as sent.
+TEST_F(CrashSendTest, ASendThatFailsKeepsTheDialogAndSaysWhy) {
+    const std::string sSubmitter = m_Dir.File("bin/crash_post.x86_64");
+    struct Row {
+        const char* szName;
+        std::function<void()> fnBreak;
+        std::string sReason;  // a part of the message
+        bool bBugLog;         // "bug.log" was written
+    };
+    const Row aRows[] = {
+        {"the data folder is a file", [&] { vxtest::WriteFileBytes(m_Dir.File("da, ta"), "x"); },
+         "the program's data folder cannot be made (", false},
+        {"bug.log cannot be replaced", [&] { std::filesystem::create_directories(BugLogPath()); },
+         "The bug report cannot be saved as \"" + BugLogPath() + "\" (Is a directory), so it was not sent.", false},
+        {"a submitter that cannot run", [&] { std::filesystem::create_directories(sSubmitter); },
+         "the submitter \"" + sSubmitter + "\" cannot be started.", true},
+    };
+    s_pSendRecord = &m_Record;
+    s_pfnBetweenSends = nullptr;
+    G_SetBugDialogHook(SendTwice);
+    G_PlatSetDialogHook(RecordBoxes);
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        std::filesystem::remove_all(m_Dir.File("da, ta"));
+        std::filesystem::remove_all(m_Dir.File("bin/crash_post.x86_64"));
+        row.fnBreak();
+        s_aLinkBoxes.clear();
+        s_FailedSend = {};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(G_ShowBugDialog(&m_Record), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(s_FailedSend.bOpen);
+        EXPECT_TRUE(s_FailedSend.bSendEnabled);
+        EXPECT_EQ(s_FailedSend.sComments, "my words");
+        EXPECT_EQ(s_FailedSend.sReport, m_sReport);  // the comments go in again at the next Send
+        ASSERT_EQ(s_aLinkBoxes.size(), 1u);
+        EXPECT_NE(s_aLinkBoxes[0].find(row.sReason), std::string::npos) << s_aLinkBoxes[0];
+        EXPECT_TRUE(G_BugDialogSendFailed());
+        EXPECT_EQ(std::filesystem::is_regular_file(BugLogPath()), row.bBugLog);
+    }
+    G_PlatSetDialogHook(nullptr);
+    G_SetBugDialogHook(nullptr);
+}
+
+// Once the cause is mended, Send in the same dialog sends the report with the comments in it once.
+TEST_F(CrashSendTest, ASecondSendAfterAFailureSendsTheCommentsOnce) {
+    s_sSubmitterScript = m_Dir.File("bin/crash_post.x86_64");
+    std::filesystem::create_directories(s_sSubmitterScript);  // cannot be started
+    s_pSendRecord = &m_Record;
+    s_pfnBetweenSends = PlantSubmitterScript;
+    G_SetBugDialogHook(SendTwice);
+    G_PlatSetDialogHook(RecordBoxes);
+    s_aLinkBoxes.clear();
+    EXPECT_EQ(G_ShowBugDialog(&m_Record), 0);
+    G_PlatSetDialogHook(nullptr);
+    G_SetBugDialogHook(nullptr);
+    s_pfnBetweenSends = nullptr;
+    EXPECT_EQ(s_aLinkBoxes.size(), 1u);
+    EXPECT_FALSE(G_BugDialogSendFailed());
+    std::string sExpected = m_sReport;
+    sExpected.replace(sExpected.find(SHELL_COMMENTS_MARKER), 16, "my words");
+    EXPECT_EQ(vxtest::ReadFileBytes(BugLogPath()), sExpected);
+    EXPECT_EQ(WaitForArgs(), G_GetBugReportUrl() + ",SOM Demo Binary,radaderidevaz," + WindowsForm(BugLogPath()));
+}
+
+// A failed Send in the bug-report mode keeps the crash path's report for another try.
+TEST_F(CrashSendTest, TheCrashPathsReportStaysWhenItCouldNotBeSent) {
+    const std::string sFolder = m_Dir.File("da, ta") + "/Tessivar/somnara_demo";
+    std::filesystem::create_directories(sFolder);
+    const std::string sPending = sFolder + "/" + SHELL_PENDING_REPORT;
+    ASSERT_TRUE(vxtest::WriteFileBytes(sPending, m_sReport));
+    std::filesystem::create_directories(m_Dir.File("bin/crash_post.x86_64"));  // cannot be started
+    s_pSendRecord = nullptr;
+    s_pfnBetweenSends = nullptr;
+    G_SetBugDialogHook([](PLAT_HWND hDlg) {
+        s_pSendRecord = g_pBugDialogRecord;
+        SendTwice(hDlg);
+    });
+    G_PlatSetDialogHook(RecordBoxes);
+    s_aLinkBoxes.clear();
+    EXPECT_EQ(G_RunBugReport(sPending.c_str()), 0);
+    G_PlatSetDialogHook(nullptr);
+    G_SetBugDialogHook(nullptr);
+    EXPECT_EQ(s_aLinkBoxes.size(), 1u);
+    EXPECT_EQ(vxtest::ReadFileBytes(sPending), m_sReport);
+}
+
+// A stop request (SIGTERM) closes the dialog as its close box does, also after a start-up that failed
+// before the main window was made; afterwards the signal takes its default action again.
+TEST_F(CrashSendTest, AStopRequestClosesTheDialog) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        G_PlatCatchTermSignals();  // as the program does before its start-up
+        G_SetBugDialogHook([](PLAT_HWND) { raise(SIGTERM); });
+        const int nResult = G_ShowBugDialog(&m_Record);
+        struct sigaction now = {};
+        sigaction(SIGTERM, nullptr, &now);
+        _exit(nResult == 0 && now.sa_handler == SIG_DFL && !std::filesystem::exists(BugLogPath()) ? 0 : 1);
+    }
+    int nStatus = 0;
+    pid_t nDone = 0;
+    for (int i = 0; i < 600 && (nDone = waitpid(pid, &nStatus, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (nDone == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &nStatus, 0);
+        FAIL() << "the dialog ignored the stop request";
+    }
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+}
+
+// The log snapshot of the crash path reads every step from the console to the characters safely: a chain
+// broken at any step (a pointer into memory that cannot be read) gives no text, or the part that can be
+// read, and never a fault.
+TEST_F(CrashTest, TheLogSnapshotSurvivesABrokenChain) {
+    ClearLog();
+    g_pConsole->GetLog()->Print("the log's text\r\n", true);
+    const size_t nPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    // Two pages: the first readable, the second not.
+    char* pPages = static_cast<char*>(mmap(nullptr, 2 * nPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pPages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pPages + nPage, nPage, PROT_NONE), 0);
+    char* pUnreadable = pPages + nPage;
+    memcpy(pUnreadable - 5, "tail!", 5);
+
+    // Byte copies of the chain's objects, in which one pointer is turned elsewhere.
+    CLog* pLog = g_pConsole->GetLog();
+    CString* pText = pLog->GetText();
+    alignas(CConsole) unsigned char aConsole[sizeof(CConsole)];
+    alignas(CLog) unsigned char aLog[sizeof(CLog)];
+    alignas(CString) unsigned char aText[sizeof(CString)];
+    auto Redirect = [](unsigned char* pBytes, size_t nSize, const void* pFrom, const void* pTo) {
+        for (size_t i = 0; i + sizeof(void*) <= nSize; i += alignof(void*))
+            if (memcmp(pBytes + i, &pFrom, sizeof(void*)) == 0) {
+                memcpy(pBytes + i, &pTo, sizeof(void*));
+                return true;
+            }
+        return false;
+    };
+    auto Chain = [&](const void* pLogAt, const void* pTextAt, const void* pCharsAt) {
+        memcpy(aConsole, static_cast<const void*>(g_pConsole), sizeof(aConsole));
+        memcpy(aLog, static_cast<const void*>(pLog), sizeof(aLog));
+        memcpy(aText, static_cast<const void*>(pText), sizeof(aText));
+        EXPECT_TRUE(Redirect(aConsole, sizeof(aConsole), pLog, pLogAt));
+        EXPECT_TRUE(Redirect(aLog, sizeof(aLog), pText, pTextAt));
+        EXPECT_TRUE(Redirect(aText, sizeof(aText), pText->CStr(), pCharsAt));
+        return reinterpret_cast<const CConsole*>(aConsole);
+    };
+    struct Row {
+        const char* szName;
+        std::function<const CConsole*()> fnConsole;
+        std::string sText;
+    };
+    const Row aRows[] = {
+        {"whole", [&] { return g_pConsole; }, "the log's text\r\n"},
+        {"copied chain", [&] { return Chain(aLog, aText, pText->CStr()); }, "the log's text\r\n"},
+        {"no console", [] { return nullptr; }, ""},
+        {"console unreadable", [&] { return reinterpret_cast<const CConsole*>(pUnreadable); }, ""},
+        {"log unreadable", [&] { return Chain(pUnreadable, aText, pText->CStr()); }, ""},
+        {"text unreadable", [&] { return Chain(aLog, pUnreadable, pText->CStr()); }, ""},
+        {"characters unreadable", [&] { return Chain(aLog, aText, pUnreadable); }, ""},
+        {"characters running into unreadable memory", [&] { return Chain(aLog, aText, pUnreadable - 5); }, "tail!"},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        char aOut[256];
+        memset(aOut, 'x', sizeof(aOut));
+        const size_t n = G_SnapshotConsoleLog(row.fnConsole(), aOut, sizeof(aOut));
+        EXPECT_EQ(n, row.sText.size());
+        EXPECT_EQ(std::string(aOut), row.sText);
+    }
+    char aSmall[5];
+    EXPECT_EQ(G_SnapshotConsoleLog(g_pConsole, aSmall, sizeof(aSmall)), 4u);
+    EXPECT_STREQ(aSmall, "the ");
+    munmap(pPages, 2 * nPage);
+}
+
+namespace {
+std::string s_sChildStderr;  // where the crashing child's standard error goes
+}  // namespace
+
+// A per-user folder that cannot take the report (missing, or full) still brings the dialog: the report goes
+// to the started program in memory. A dump that cannot be written keeps the previous one and is not
+// attached to this crash's report.
+TEST_F(SignalCrashTest, AFolderThatCannotTakeTheReportHandsItOverInMemory) {
+    struct Row {
+        const char* szName;
+        bool bFolderIsAFile;  // else the folder refuses new files (its temporary names are taken)
+    };
+    for (const Row& row : {Row{"missing folder", true}, Row{"full folder", false}}) {
+        SCOPED_TRACE(row.szName);
+        std::filesystem::remove_all(m_Dir.File("data"));
+        std::filesystem::remove(m_Dir.File("bin/args"));
+        std::filesystem::remove(m_Dir.File("bin/report"));
+        if (row.bFolderIsAFile) {
+            ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("data"), "a file"));
+        } else {
+            std::filesystem::create_directories(UserFolder());
+            ASSERT_TRUE(vxtest::WriteFileBytes(UserFolder() + "/dump.dmp", "previous dump"));
+        }
+        ClearLog();
+        g_pConsole->GetLog()->Print("line before the crash\r\n", true);
+        char aExpected[4096];
+        const std::string sExpected(aExpected, G_ComposeBugReport(aExpected, sizeof(aExpected), SHELL_CRASH_UNCAUGHT,
+                                                                  "line before the crash\r\n", nullptr));
+        const bool bFile = row.bFolderIsAFile;
+        const std::string sFolder = UserFolder();
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (!bFile) {
+                // Every new file of the folder fails as on a full disk: its temporary names are taken.
+                for (const char* szName : {"dump.dmp", "console.log", SHELL_PENDING_REPORT})
+                    std::filesystem::create_directories(sFolder + "/" + szName + "." + std::to_string(getpid()) + "-0.tmp");
+            }
+            s_nChildSignal = SIGSEGV;
+            G_SetGlobalExceptionCode(0);
+            if (!G_PlatInstallCrashHandler(RunCrashPath)) _exit(3);
+            G_PrepareSignalCrashPath();
+            PLAT_EXCEPTION_RECORD_TYPE record = {};
+            G_PlatRunGuarded(RaiseChildSignal, nullptr, &record);
+            _exit(4);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        ASSERT_TRUE(WIFEXITED(nStatus));
+        EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+        EXPECT_EQ(WaitForFile(m_Dir.File("bin/args")), std::string(SHELL_BUG_REPORT_SWITCH) + "\n/dev/fd/3\n");
+        EXPECT_EQ(vxtest::ReadFileBytes(m_Dir.File("bin/report")), sExpected);
+        if (!bFile) {
+            EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/dump.dmp"), "previous dump");
+            EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/" + SHELL_PENDING_REPORT));
+        }
+    }
+}
+
+// The crashed session's settings are saved as every ending saves them, by a copy of the process that gets
+// two seconds: a copy that cannot finish (here the store stays locked) is ended, the previous settings
+// stay, and the process still ends.
+TEST_F(SignalCrashTest, TheSessionsSettingsAreSavedWithABound) {
+    const std::string sStore = m_Dir.File("config") + "/vxc10";
+    std::filesystem::create_directories(sStore);
+    for (bool bLocked : {false, true}) {
+        SCOPED_TRACE(bLocked ? "store locked" : "store free");
+        std::filesystem::remove(m_Dir.File("bin/args"));
+        const int nLock = open((sStore + "/HKEY_LOCAL_MACHINE.reg.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(nLock, 0);
+        if (bLocked) {
+            ASSERT_EQ(flock(nLock, LOCK_EX), 0);
+        }
+        const std::string sErr = m_Dir.File("stderr.txt");
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            const int nFd = open(sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(nFd, 2);
+            if (G_RegisterVariables() != 1) _exit(5);
+            G_ResetUserSettings();
+            g_fAudioMusicVolume = bLocked ? 0.5f : 0.25f;
+            g_bInitGeneral = true;
+            s_nChildSignal = SIGSEGV;
+            G_SetGlobalExceptionCode(0);
+            if (!G_PlatInstallCrashHandler(RunCrashPath)) _exit(3);
+            G_PrepareSignalCrashPath();
+            PLAT_EXCEPTION_RECORD_TYPE record = {};
+            G_PlatRunGuarded(RaiseChildSignal, nullptr, &record);
+            _exit(4);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        const double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        close(nLock);
+        ASSERT_TRUE(WIFEXITED(nStatus));
+        EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+        EXPECT_FALSE(WaitForFile(m_Dir.File("bin/args")).empty());  // the dialog came either way
+        float fVolume = -1.0f;
+        uint32_t nType = 0, nSize = sizeof(fVolume);
+        const int nRead = G_RegReadVal(HKEY_LOCAL_MACHINE, SHELL_USER_KEY, "audio_musicvolume", &nType, &fVolume, &nSize);
+        const std::string sSaid = vxtest::ReadFileBytes(sErr);
+        if (bLocked) {
+            EXPECT_NE(fVolume, 0.5f);  // the first round's value, or none
+            EXPECT_NE(sSaid.find("could not be saved in time; the previous ones are kept"), std::string::npos) << sSaid;
+            EXPECT_LT(fSeconds, 30.0);
+        } else {
+            EXPECT_EQ(nRead, 1);
+            EXPECT_EQ(fVolume, 0.25f);
+            EXPECT_EQ(sSaid, "");
+        }
+    }
 }
