@@ -285,6 +285,12 @@ int CEntityShooter::Create(const VMP_ENTITY_TYPE* pRecord) {
     }
     M_Setup();
     m_bTransparent = 1;
+    // A script that names no colour leaves every shot black and fully transparent: the shots still hurt but
+    // are drawn as nothing, and the player is hit by what cannot be seen.
+    const auto* pParams = static_cast<const VX_PARTICLE_SHOOTER_PARAMS*>(m_pFuncParams);
+    if (m_bReady && pParams && pParams->color.min.a <= 0.0f && pParams->color.max.a <= 0.0f)
+        G_ShellSayF("Shooter \"%s\": its script gives the shots no colour (min_a and max_a are 0); they cannot be seen.\r\n",
+                    pRecord->szName ? pRecord->szName : "");
     return VXC_RESULT_OK;
 }
 

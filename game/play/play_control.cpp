@@ -112,6 +112,26 @@ void ClearEvents() {
     if (g_pInput) g_pInput->ClearEvents();
 }
 
+// Releases queued while the control reads no events but the character will care about them later (a
+// transition before its late fade-in, a cutscene): Jump let go during a Teleport's fade must still arm the
+// next jump. They are kept here, one per key, button or joypad code, so that the input queue itself can be
+// emptied on every tick (a full queue drops every further event and its key state).
+constexpr int HELD_RELEASE_SLOTS = 32;
+VX_INPUT_EVENT_TYPE s_aHeldReleases[HELD_RELEASE_SLOTS];
+int s_nHeldReleases = 0;
+
+void HoldOverReleases() {
+    if (!g_pInput) return;
+    for (int i = 0; i < g_pInput->GetEventsCount(); ++i) {
+        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
+        if (!pEvent || !IsRelease(*pEvent)) continue;
+        bool bKnown = false;
+        for (int k = 0; k < s_nHeldReleases && !bKnown; ++k)
+            bKnown = s_aHeldReleases[k].nType == pEvent->nType && s_aHeldReleases[k].nCode == pEvent->nCode;
+        if (!bKnown && s_nHeldReleases < HELD_RELEASE_SLOTS) s_aHeldReleases[s_nHeldReleases++] = *pEvent;
+    }
+}
+
 uint8_t DirectionCode() {
     const bool bUp = Held(INPUT_ACTION_UP), bDown = Held(INPUT_ACTION_DOWN);
     const bool bSide = Held(INPUT_ACTION_LEFT) || Held(INPUT_ACTION_RIGHT);
@@ -416,26 +436,31 @@ void CameraZoom() {
     if (Held(INPUT_ACTION_CAMERA_DEFAULT)) g_fCameraZoom = ZOOM_MAX;
 }
 
+// One release event of the playing step, matched against the bindings of its kind.
+void ReleaseEvent(const VX_INPUT_EVENT_TYPE* pEvent) {
+    if (!pEvent || !IsRelease(*pEvent)) return;
+    if (BindingMatches(INPUT_ACTION_JUMP, *pEvent)) {
+        g_Character.bJumpReleased = true;
+        if (Owns(ITEM_BOOTS)) g_Character.bJumpReleasedInAir = true;
+    }
+    if (BindingMatches(INPUT_ACTION_FLY, *pEvent) && Owns(ITEM_WINGS) && g_Character.nAction != CHARACTER_RIDE &&
+        !(g_Character.nAction == CHARACTER_BOUNCE_JUMP && g_Character.bRiseLocked))
+        g_Character.bFlyRequest = true;
+    if (BindingMatches(INPUT_ACTION_ATTACK, *pEvent)) {
+        g_Character.bAttackReleased = true;
+        if (g_GuideTalk.bTalkRequest) G_StartGuideTalk();
+    }
+    if (BindingMatches(INPUT_ACTION_PREV_WEAPON, *pEvent)) G_PrevWeapon();
+    if (BindingMatches(INPUT_ACTION_NEXT_WEAPON, *pEvent)) G_NextWeapon();
+}
+
+// The releases held over from the ticks that read no events come first, then those of this tick.
 void ReleaseEvents() {
+    for (int k = 0; k < s_nHeldReleases; ++k) ReleaseEvent(&s_aHeldReleases[k]);
+    s_nHeldReleases = 0;
     if (!g_pInput) return;
     const int nCount = g_pInput->GetEventsCount();
-    for (int i = 0; i < nCount; ++i) {
-        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-        if (!pEvent || !IsRelease(*pEvent)) continue;
-        if (BindingMatches(INPUT_ACTION_JUMP, *pEvent)) {
-            g_Character.bJumpReleased = true;
-            if (Owns(ITEM_BOOTS)) g_Character.bJumpReleasedInAir = true;
-        }
-        if (BindingMatches(INPUT_ACTION_FLY, *pEvent) && Owns(ITEM_WINGS) && g_Character.nAction != CHARACTER_RIDE &&
-            !(g_Character.nAction == CHARACTER_BOUNCE_JUMP && g_Character.bRiseLocked))
-            g_Character.bFlyRequest = true;
-        if (BindingMatches(INPUT_ACTION_ATTACK, *pEvent)) {
-            g_Character.bAttackReleased = true;
-            if (g_GuideTalk.bTalkRequest) G_StartGuideTalk();
-        }
-        if (BindingMatches(INPUT_ACTION_PREV_WEAPON, *pEvent)) G_PrevWeapon();
-        if (BindingMatches(INPUT_ACTION_NEXT_WEAPON, *pEvent)) G_NextWeapon();
-    }
+    for (int i = 0; i < nCount; ++i) ReleaseEvent(g_pInput->GetEvent(i));
 }
 
 void PlayingStep() {
@@ -448,6 +473,7 @@ void PlayingStep() {
         if (Held(INPUT_ACTION_ATTACK) || Held(INPUT_ACTION_JUMP) || Held(INPUT_ACTION_RUN)) {
             if (CEntityCutscene* pCutscene = G_GetRunningCutscene()) pCutscene->DismissMessage();
         }
+        HoldOverReleases();
         return;
     }
     RunActionRule();
@@ -554,6 +580,7 @@ void RunControlStep() {
         case GAME_STATE_TRANSITION:
             if (!(g_Transition.nPhase == TRANSITION_FADE_IN && g_ScreenFade > 0.1f)) {
                 G_ClearInputActions();
+                HoldOverReleases();
                 return;
             }
             PlayingStep();
@@ -568,7 +595,8 @@ void RunControlStep() {
 
 // Every tick leaves the queue empty, also in the states whose step reads no events (the end page, a
 // transition, the death screen with lives left): a queue left to fill holds 31 events, and from then on
-// every key, Esc included, is dropped before it reaches the key states.
+// every key, Esc included, is dropped before it reaches the key states. The releases a later playing step
+// still reads were held over by the transition and cutscene steps.
 void ControlStep() {
     RunControlStep();
     ClearEvents();
@@ -589,6 +617,7 @@ float s_fFreeHeading = 0.0f;
 void G_ResetCharacter() {
     g_Character = StartRecord();
     for (uint8_t& n : g_aInputActions) n = 0;
+    s_nHeldReleases = 0;
     P_ResetCharacterAnimation();
     P_ResetCharacterDraw();
     P_ResetCharacterPose();
@@ -748,6 +777,14 @@ bool G_PollInputActions() {
         else if (nCode & BINDING_JOYPAD) bDown = g_pInput->GetJoypadState(nCode - BINDING_JOYPAD);
         else bDown = g_pInput->GetKeyboardState(nCode);
         g_aInputActions[i] = bDown ? 1 : 0;
+    }
+    // A press queued since the last tick counts even when its release followed before this tick: a quick
+    // tap is a press, not only a key still down now.
+    for (int e = 0; e < g_pInput->GetEventsCount(); ++e) {
+        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(e);
+        if (!pEvent || !IsPress(*pEvent)) continue;
+        for (int32_t i = 0; i < CHARACTER_INPUT_ACTION_COUNT; ++i)
+            if (BindingMatches(i, *pEvent)) g_aInputActions[i] = 1;
     }
     return true;
 }

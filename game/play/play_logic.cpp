@@ -213,6 +213,21 @@ bool G_ProcessEscRequest() {
     return true;
 }
 
+namespace {
+
+// Loads the map the finished level leads to. A map that cannot be loaded (an exit that names none, as the
+// bonus level's started on its own, or a missing one) leaves the summary behind for the main menu: staying
+// on it would try the same load again at every key.
+void PlayNextMap(const char* szTitle) {
+    RunCommand("mapplay", szTitle);
+    if (g_ProgramMode != PROGRAM_MODE_GAME || g_GameState != GAME_STATE_LEVEL_COMPLETE) return;
+    G_ShellSayF("Level complete: no map \"%s\" to go on to; back to the main menu.\r\n", szTitle);
+    RunCommand("mapclose", nullptr);
+    G_EnterMainMenu();
+}
+
+}  // namespace
+
 void G_SetExitTarget(const char* szTarget) {
     SetName(g_PendingExitMap, szTarget);
     const bool bOrdinary = !G_StrCmp(g_PendingExitMap, LOGIC_EXIT_GAME) && !G_StrCmp(g_PendingExitMap, LOGIC_EXIT_NEXT);
@@ -230,9 +245,9 @@ bool G_ProcessPendingExit() {
         G_PlaySound(SOUND_DEMO_DONE);
     } else if (G_StrCmp(g_PendingExitMap, LOGIC_EXIT_NEXT)) {
         g_Inventory.nTotalStars = 0;
-        RunCommand("mapplay", g_NextMap);
+        PlayNextMap(g_NextMap);
     } else {
-        RunCommand("mapplay", g_PendingExitMap);
+        PlayNextMap(g_PendingExitMap);
     }
     return true;
 }

@@ -140,6 +140,31 @@ TEST_F(ParticleEntityTest, ShooterDamageBelowZeroIsReadAsZeroWithALogLine) {
     EXPECT_EQ(Saved(pShooter), ShooterBlock(40.0f, 5, 255, 1, 0, kTwenty));
 }
 
+// The shots are drawn in the colour the script names; a script that names none draws them black and fully
+// transparent, so that they hurt unseen: the map's author is told.
+TEST_F(ParticleEntityTest, AShooterWhoseShotsWouldBeInvisibleSaysSo) {
+    struct Row {
+        const char* szScript;
+        bool bSaid;
+    };
+    const Row aRows[] = {
+        {"velocity_min_x\t-0.08\r\nvelocity_max_x\t-0.08\r\nmax_distance\t4.2\r\nrecycle\ttrue\r\n", true},
+        {"min_a\t0.0\r\nmax_a\t0.0\r\n", true},
+        {"min_r\t0.5\r\nmin_a\t1.0\r\nmax_r\t0.6\r\nmax_a\t1.0\r\nrecycle\ttrue\r\n", false},
+        {"", false},  // the function's default script: white shots
+    };
+    for (const Row& r : aRows) {
+        SCOPED_TRACE(r.szScript);
+        worldtest::ScopedShell shell;
+        auto* pShooter = BuildOne<CEntityShooter>("seeds%sh", 0, ShooterBlock(60.0f, 2, 255, 4, 1, r.szScript));
+        ASSERT_EQ(pShooter->IsReady(), 1);
+        EXPECT_EQ(r.bSaid, shell.LogText().find("Shooter \"seeds%sh\": its script gives the shots no colour") !=
+                               std::string::npos)
+            << shell.LogText();
+        m_set.Free();
+    }
+}
+
 TEST_F(ParticleEntityTest, ScriptEndsAtTheBlocksEndOrAnEarlierNul) {
     std::vector<uint8_t> block = EmitterBlock(1.0f, 4, 255, 4, "abc");
     block.push_back(0);

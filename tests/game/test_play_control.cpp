@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/vx_input.h"
 #include "engine/render/vx_camera.h"
 #include "engine/render/vx_texture.h"
 #include "engine/scene/vx_ase_convert.h"
@@ -427,6 +428,135 @@ TEST_F(CharacterControl, AGuideTalkPagesOnAnyRelease) {
     EXPECT_EQ(-1, g_GuideTalk.nPage);  // past the last page (no guide: no pages)
     g_GuideTalk = GUIDE_TALK_TYPE();
 }
+
+// A quick tap: the key goes down and up again between two control ticks, so it is no longer down when the
+// tick reads the keys. Each state that reads presses must still see it.
+struct Tap {
+    const char* szName;
+    std::function<void(CharacterControl*)> setUp;  // the state before the tap
+    int32_t nAction;                               // the action whose key is tapped
+    std::function<void()> check;                   // what the tap must have done after one tick
+};
+
+const Tap kTaps[] = {
+    {"JumpWhileStanding", [](CharacterControl*) {}, INPUT_ACTION_JUMP,
+     [] { EXPECT_EQ(CHARACTER_JUMP, g_Character.nAction); }},
+    {"JumpWhileWalking",
+     [](CharacterControl* t) {
+         t->Hold(INPUT_ACTION_RIGHT);
+         t->Tick();
+     },
+     INPUT_ACTION_JUMP, [] { EXPECT_EQ(CHARACTER_JUMP, g_Character.nAction); }},
+    {"AttackWithTheMace",
+     [](CharacterControl*) { g_Inventory.aOwned[ITEM_MACE] = 1; }, INPUT_ACTION_ATTACK,
+     [] {
+         EXPECT_EQ(ATTACK_MACE, g_Character.nAttackKind);
+         EXPECT_TRUE(g_Character.bAttackReleased);  // its release came with it: the next tap swings again
+     }},
+    {"StepRight", [](CharacterControl*) {}, INPUT_ACTION_RIGHT,
+     [] { EXPECT_EQ(CHARACTER_WALK, g_Character.nAction); }},
+    {"DeathPageChoice",
+     [](CharacterControl*) {
+         g_Inventory.nLives = 0;
+         g_nDeathChoice = DEATH_CHOICE_CONTINUE;
+         g_GameState = GAME_STATE_DEATH;
+     },
+     INPUT_ACTION_DOWN, [] { EXPECT_EQ(DEATH_CHOICE_EXIT, g_nDeathChoice); }},
+    {"GuidePage",
+     [](CharacterControl*) {
+         g_GuideTalk = GUIDE_TALK_TYPE();
+         g_GuideTalk.nPhase = GUIDE_TALK_READING;
+         g_GameState = GAME_STATE_GUIDE_TALK;
+     },
+     INPUT_ACTION_JUMP, [] { EXPECT_EQ(-1, g_GuideTalk.nPage); }},
+    {"EndOfLevelSummary",
+     [](CharacterControl*) {
+         g_GameState = GAME_STATE_LEVEL_COMPLETE;
+         g_LevelStats.nCompleteTime = gametest::ClockMs();
+         gametest::ClockMs() += 5100;  // past the summary's deaf first 5 s
+     },
+     INPUT_ACTION_ATTACK, [] { EXPECT_TRUE(g_PendingExit); }},
+};
+
+void PrintTo(const Tap& tap, std::ostream* pOut) { *pOut << tap.szName; }
+
+class CharacterTaps : public CharacterControl, public ::testing::WithParamInterface<Tap> {};
+
+TEST_P(CharacterTaps, ATapBetweenTwoTicksCountsAsAPress) {
+    GetParam().setUp(this);
+    Press(KeyOf(GetParam().nAction));
+    EXPECT_FALSE(g_pInput->GetKeyboardState(KeyOf(GetParam().nAction)));  // up again when the tick reads
+    Tick();
+    GetParam().check();
+    g_GameState = GAME_STATE_PLAYING;
+    g_PendingExit = false;
+    g_GuideTalk = GUIDE_TALK_TYPE();
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, CharacterTaps, ::testing::ValuesIn(kTaps),
+                         [](const ::testing::TestParamInfo<Tap>& info) { return std::string(info.param.szName); });
+
+// A key let go while the control reads no events (a Teleport's or a Door's fade before its late fade-in,
+// a cutscene): its release still counts once play goes on, so the first press after it acts.
+struct HeldRelease {
+    const char* szName;
+    uint8_t nState;     // GAME_STATE_TRANSITION or GAME_STATE_CUTSCENE
+    int32_t nAction;    // held into the state, let go in it, pressed again after it
+    std::function<void()> check;
+};
+
+const HeldRelease kHeldReleases[] = {
+    {"JumpThroughATeleport", GAME_STATE_TRANSITION, INPUT_ACTION_JUMP,
+     [] { EXPECT_EQ(CHARACTER_JUMP, g_Character.nAction); }},
+    {"AttackThroughADoor", GAME_STATE_TRANSITION, INPUT_ACTION_ATTACK,
+     [] { EXPECT_EQ(ATTACK_MACE, g_Character.nAttackKind); }},
+    {"NextWeaponThroughATeleport", GAME_STATE_TRANSITION, INPUT_ACTION_NEXT_WEAPON,
+     [] { EXPECT_EQ(ITEM_MAGIC_SHOT, g_Character.nWeapon); }},
+    {"JumpThroughACutscene", GAME_STATE_CUTSCENE, INPUT_ACTION_JUMP,
+     [] { EXPECT_EQ(CHARACTER_JUMP, g_Character.nAction); }},
+};
+
+void PrintTo(const HeldRelease& c, std::ostream* pOut) { *pOut << c.szName; }
+
+class CharacterHeldReleases : public CharacterControl, public ::testing::WithParamInterface<HeldRelease> {};
+
+TEST_P(CharacterHeldReleases, AReleaseDuringTheStateArmsTheNextPress) {
+    const HeldRelease& c = GetParam();
+    g_Inventory.aOwned[ITEM_MACE] = 1;
+    g_Inventory.aOwned[ITEM_MAGIC_SHOT] = 1;
+    // The key goes down in play and is still held when the state starts: a jump or a swing is under way.
+    Hold(c.nAction);
+    Tick();
+    if (c.nAction == INPUT_ACTION_NEXT_WEAPON) {
+        EXPECT_EQ(ITEM_MACE, g_Character.nWeapon);  // acts on its release only
+    }
+    g_GameState = c.nState;
+    g_Transition = TRANSITION_TYPE();
+    g_Transition.nPhase = TRANSITION_FADE_OUT;
+    g_ScreenFade = 0.5f;
+    Tick(5);
+    Release(c.nAction);
+    Tick(20);
+    g_Transition.nPhase = TRANSITION_FADE_IN;
+    g_ScreenFade = 0.05f;  // fading in, still too dark to play
+    Tick(3);
+    // Play goes on at the new place; the character stands, ready.
+    g_GameState = GAME_STATE_PLAYING;
+    g_ScreenFade = 1.0f;
+    G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+    G_ResetCharacterAttack();
+    Tick();
+    if (c.nAction != INPUT_ACTION_NEXT_WEAPON) {
+        Hold(c.nAction);
+        Tick();
+    }
+    c.check();
+    Release(c.nAction);
+    Tick();
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldReleases, CharacterHeldReleases, ::testing::ValuesIn(kHeldReleases),
+                         [](const ::testing::TestParamInfo<HeldRelease>& info) { return std::string(info.param.szName); });
 
 TEST_F(CharacterControl, TheControlTickRunsOncePer60thOfASecond) {
     Hold(INPUT_ACTION_RIGHT);

@@ -305,6 +305,49 @@ TEST_F(LogicTest, ThePendingExitIsActedOnOnce) {
     }
 }
 
+namespace {
+
+class LogicExitTest : public gametest::GameHarness {
+protected:
+    // A control tick and a world step, as one turn of the game mode runs them.
+    void GameTurn() {
+        Advance(gametest::HARNESS_TURN_MS);
+        G_RunCharacterControl();
+        G_RunGameWorld();
+    }
+    size_t Count(const std::string& sLine) const {
+        const std::string sLog = LogText();
+        size_t n = 0;
+        for (size_t at = sLog.find(sLine); at != std::string::npos; at = sLog.find(sLine, at + 1)) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+// The bonus level started on its own has no map to continue to: its summary hands over to the main menu
+// at the first key instead of trying the load again at every key.
+TEST_F(LogicExitTest, AnExitToNoMapLeavesTheSummaryForTheMainMenuAndSaysSoOnce) {
+    ASSERT_EQ(1, StartLogic()) << LogText();
+    ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", "bonus_01"));
+    ASSERT_EQ(PROGRAM_MODE_GAME, g_ProgramMode) << LogText();
+    g_NextMap[0] = '\0';
+    G_SetExitTarget("next_map");
+    g_GameState = GAME_STATE_LEVEL_COMPLETE;
+    g_LevelStats.nCompleteTime = gametest::ClockMs();
+    Advance(5100);
+    ClearLog();
+    for (int i = 0; i < 3; ++i) {
+        PressKey('A');
+        for (int k = 0; k < 5; ++k) GameTurn();
+    }
+    EXPECT_EQ(PROGRAM_MODE_FRONTEND, g_ProgramMode);
+    EXPECT_EQ(MENU_PAGE_MAIN, g_GameState);
+    EXPECT_FALSE(g_bMapLoaded);
+    EXPECT_EQ(1u, Count("MapPlay: Cannot load map \"\" for playing.")) << LogText();
+    EXPECT_EQ(1u, Count("back to the main menu")) << LogText();
+}
+
 TEST_F(LogicTest, QueriesBeforeAnyCutsceneAndWithoutARenderer) {
     EXPECT_EQ(G_GetCutsceneFrame(), -1);
     EXPECT_EQ(G_GetCutsceneMessage(), nullptr);
