@@ -97,6 +97,8 @@ LevelDef Gardens01() {
         if (o.sName == "crate01%br" || o.sName == "crate02%br") o.aParams = BreakableBlock(6, 10.0f, 0, 1, 6, 10.0f, 1);
         if (o.sName == "seeds01%sh")
             o.aParams = ShooterBlock(100.0f, 1, 0, 4, 10,
+                                     "min_r\t0.45\r\nmin_g\t0.25\r\nmin_b\t0.05\r\nmin_a\t1.0\r\n"
+                                     "max_r\t0.55\r\nmax_g\t0.3\r\nmax_b\t0.1\r\nmax_a\t1.0\r\n"
                                      "release_wait_min\t1500\r\nrelease_wait_max\t1500\r\n"
                                      "velocity_min_x\t-0.08\r\nvelocity_max_x\t-0.08\r\n"
                                      "max_distance\t4.2\r\nrecycle\ttrue\r\n");
