@@ -564,11 +564,11 @@ TEST(DemoLevelEntities, Gardens02ShelvesAreOutOfAPlainJumpsReach) {
         const VMP_ENTITY_TYPE* pShelf = m.Entity(shelf.szName);
         ASSERT_NE(pShelf, nullptr) << shelf.szName;
         const CAABB& s = pShelf->box;
-        // The highest ground below the shelf and within a jump's length of it.
+        // The highest ground lower than the shelf and within a jump's length of it.
         float fGround = -1e9f;
         for (int nType : {ENTITY_TYPE_PLATFORM, ENTITY_TYPE_BOUNCE})
             for (const VMP_ENTITY_TYPE* p : m.OfType(nType))
-                if (p != pShelf && p->box.max.y < s.min.y && p->box.max.x > s.min.x - kJumpLength &&
+                if (p != pShelf && p->box.max.y < s.max.y && p->box.max.x > s.min.x - kJumpLength &&
                     p->box.min.x < s.max.x + kJumpLength)
                     fGround = std::max(fGround, p->box.max.y);
         ASSERT_GT(fGround, -1e9f) << shelf.szName;
