@@ -52,11 +52,11 @@ LevelDef Gardens01() {
         Box("gate01_top", {37.9f, 3.5f, -2.9f}, {42.1f, 4.1f, -1.9f}, kWood),
         Box("scene01%cs", {39.6f, 0, -1.5f}, {40.4f, 3.0f, 1.5f}, kMarker),
         // The Checkpoint; the invisible Teleport just after it to the Spawn Point beside it makes that spot
-        // the place where a lost life starts again.
-        Marker("check01%ch", 46, 0, 0.5f, 2.0f),
-        Box("check01%te", {46.6f, 0, -1.5f}, {47.2f, 2.5f, 1.5f}, kMarker),
-        Marker("check%ps", 48, 0, 0.5f, 1.0f),
-        Pickup("mace01%gv", 49, 0.2f, kItemMace),
+        // the place where a lost life starts again, six short of the first pit: room for a running start.
+        Marker("check01%ch", 44, 0, 0.5f, 2.0f),
+        Box("check01%te", {44.6f, 0, -1.5f}, {45.2f, 2.5f, 1.5f}, kMarker),
+        Marker("check%ps", 46, 0, 0.5f, 1.0f),
+        Pickup("mace01%gv", 47.5f, 0.2f, kItemMace),
     };
     // The pits and the crates; the pits' bottom ends a fall into either.
     Add(&l, {
@@ -87,7 +87,7 @@ LevelDef Gardens01() {
     for (LevelObject& o : ExitArch(116, "gardens_02")) l.aObjects.push_back(o);
     // Stars: walking, running, on the upper step, past the gate, between the crates, over the thorns and
     // along the last stretch.
-    for (LevelObject& o : Stars({{8, 0}, {11, 0}, {14, 0}, {18, 0}, {21, 0}, {33, 2}, {44, 0}, {60.8f, 0}, {69, 0},
+    for (LevelObject& o : Stars({{8, 0}, {11, 0}, {14, 0}, {18, 0}, {21, 0}, {33, 2}, {43, 0}, {60.8f, 0}, {69, 0},
                                  {79.55f, 1.2f}, {81, 0}, {93, 0}, {102, 0}, {111, 0}, {113, 0}}))
         l.aObjects.push_back(o);
     // The first enemies: the ground kinds a jump or the Mace deals with.
