@@ -37,8 +37,9 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     ASSERT_TRUE(MoveTo("running", 21.5f, true, 600));
     EXPECT_GE(g_Inventory.nTotalStars, 5u);
     // Up the two steps, a star on the upper one, and down again.
+    ASSERT_TRUE(MoveTo("to the first step", 23.2f, false, 300));
     ASSERT_TRUE(JumpWith("up the first step", {kVkRight}, 25, 300));
-    ASSERT_TRUE(MoveTo("along the first step", 28.0f, false, 300));
+    ASSERT_TRUE(MoveTo("along the first step", 29.2f, false, 300));
     ASSERT_TRUE(JumpWith("up the second step", {kVkRight}, 25, 300));
     EXPECT_GT(At().y, 1.9f);
     SaveFrame("gardens_01_steps");
@@ -49,15 +50,16 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     Turns(60);
     SaveFrame("gardens_01_cutscene");
     ASSERT_TRUE(WatchCutscene("the cutscene"));
-    // The Checkpoint and its flash, then the Mace.
-    ASSERT_TRUE(HoldUntil("to the checkpoint", {kVkRight}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 900));
-    ASSERT_TRUE(UntilPlaying("the checkpoint's flash"));
-    auto* pCheck = static_cast<CEntityCheckpoint*>(Named("check01%ch"));
-    ASSERT_NE(nullptr, pCheck);
-    EXPECT_TRUE(pCheck->IsReached());
+    // The Checkpoint, the hedge's Door (Up) and its short fade, then the Mace.
+    ASSERT_TRUE(HoldUntil("to the hedge", {kVkRight}, [] { return At().x > 44.4f; }, 900));
+    ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 300));
+    ASSERT_TRUE(UntilPlaying("the door's fade"));
     CEntity* pRestart = Named("check%ps");
     ASSERT_NE(nullptr, pRestart);
     EXPECT_NEAR(CentreOf(pRestart).x, At().x, 0.5f);
+    auto* pCheck = static_cast<CEntityCheckpoint*>(Named("check01%ch"));
+    ASSERT_NE(nullptr, pCheck);
+    ASSERT_TRUE(HoldUntil("to the checkpoint", {kVkRight}, [pCheck] { return pCheck->IsReached() != 0; }, 300));
     ASSERT_TRUE(HoldUntil("to the mace", {kVkRight}, [] { return g_Inventory.aOwned[ITEM_MACE] != 0; }, 900));
 
     // A walk into the first pit costs a life; play goes on at the Checkpoint.
@@ -179,12 +181,14 @@ TEST_F(Playthrough, LostToThePitsUntilGameOverThenContinueStartsTheLevelAgain) {
     ASSERT_TRUE(HoldUntil("to the guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 600));
     ASSERT_TRUE(ReadGuide("the guide's pages"));
     ASSERT_TRUE(MoveTo("to the steps", 21.5f, true, 900));
+    ASSERT_TRUE(MoveTo("to the first step", 23.2f, false, 300));
     ASSERT_TRUE(JumpWith("up the first step", {kVkRight}, 25, 300));
-    ASSERT_TRUE(MoveTo("along the first step", 28.0f, false, 300));
+    ASSERT_TRUE(MoveTo("along the first step", 29.2f, false, 300));
     ASSERT_TRUE(JumpWith("up the second step", {kVkRight}, 25, 300));
     ASSERT_TRUE(HoldUntil("to the gate", {kVkRight}, [] { return g_GameState == GAME_STATE_CUTSCENE; }, 900));
     ASSERT_TRUE(WatchCutscene("the cutscene"));
-    ASSERT_TRUE(HoldUntil("to the checkpoint", {kVkRight}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 900));
+    ASSERT_TRUE(HoldUntil("to the hedge", {kVkRight}, [] { return At().x > 44.4f; }, 900));
+    ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 300));
     for (int nDeaths = 0; g_Inventory.nLives > 0 && nDeaths < 6; ++nDeaths) {
         ASSERT_TRUE(UntilPlaying("play before a fall", 1200));
         ASSERT_TRUE(HoldUntil("into the pit", {kVkRight}, [] { return g_GameState == GAME_STATE_DEATH; }, 900));

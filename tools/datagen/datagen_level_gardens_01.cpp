@@ -21,7 +21,7 @@ void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
 //   x  -8 .. 24  the start; the Guide explains the default keys; stars to walk and run to
 //   x  24 .. 36  two steps up (jump), a star on the upper one, and down again
 //   x  40        the first gate: a Cutscene flies over the way ahead and names each hazard; then a
-//                Checkpoint (lives lost later start again there) and the Mace
+//                Checkpoint and a Door through a hedge (Up; lives lost later start again beyond it), the Mace
 //   x  52 .. 54  the first pit, two wide: a walking jump with Jump held clears it (a fall costs a life)
 //   x  54 .. 74  two crates to break with the Mace (each hides something), a Mushroom to stomp
 //   x  74 .. 76  the second pit, as wide, for a running jump
@@ -51,12 +51,16 @@ LevelDef Gardens01() {
         Box("gate01_post2", {41.2f, 0, -2.8f}, {41.8f, 3.5f, -2.0f}, kWood),
         Box("gate01_top", {37.9f, 3.5f, -2.9f}, {42.1f, 4.1f, -1.9f}, kWood),
         Box("scene01%cs", {39.6f, 0, -1.5f}, {40.4f, 3.0f, 1.5f}, kMarker),
-        // The Checkpoint; the invisible Teleport just after it to the Spawn Point beside it makes that spot
-        // the place where a lost life starts again, six short of the first pit: room for a running start.
-        Marker("check01%ch", 44, 0, 0.5f, 2.0f),
-        Box("check01%te", {44.6f, 0, -1.5f}, {45.2f, 2.5f, 1.5f}, kMarker),
-        Marker("check%ps", 46, 0, 0.5f, 1.0f),
-        Pickup("mace01%gv", 47.5f, 0.2f, kItemMace),
+        // A Door in a hedge across the way: going in with Up puts her at the Spawn Point beyond the hedge,
+        // which makes that spot the place where a lost life starts again, five short of the first pit (room
+        // for a running start); the Checkpoint beside it shows that it counts. A door's fade is short and
+        // dark, so the checkpoint does not dazzle. The Spawn Point comes before the Door, which finds its
+        // target among those placed before it.
+        Marker("check%ps", 46.8f, 0, 0.5f, 1.0f),
+        Box("check01%dr", {44.0f, 0, -1.6f}, {45.0f, 3.0f, 0.4f}, kWood),
+        Box("gatehedge01%pf", {45.1f, 0, -6}, {45.7f, 6.0f, 6}, kStone),
+        Marker("check01%ch", 48.0f, 0, 0.5f, 2.0f),
+        Pickup("mace01%gv", 49.3f, 0.2f, kItemMace),
     };
     // The pits and the crates; the pits' bottom ends a fall into either.
     Add(&l, {
@@ -105,7 +109,10 @@ LevelDef Gardens01() {
         if (o.sName == "pit%hu") o.aParams = HurtBlock(1.0f, kHurtAutoKill);
         // A touch of the thorns costs 5 of the 50 health.
         if (o.sName == "thorn01%hu") o.aParams = HurtBlock(5.0f, kHurtPoints);
-        if (o.sName == "check01%te") o.aParams = TeleportBlock("check%ps", 1, 0);
+        if (o.sName == "check01%dr") {
+            o.aParams = DoorBlock(0, 0, 0, 1, 20, 0, 0, "check%ps");
+            o.aKeys = {{0, {0, 0, 0}}, {20, {0, 2.8f, 0}}};
+        }
         if (o.sName == "check01%ch") {
             o.aParams = CheckpointBlock(0, 20, 1, 21, 40, 1);
             o.aKeys = {{0, {0, 0, 0}}, {10, {0, 0.4f, 0}}, {20, {0, 0, 0}}, {30, {0, 0.8f, 0}}, {40, {0, 0, 0}}};
@@ -116,7 +123,7 @@ LevelDef Gardens01() {
             o.aParams = GuideBlock("Welcome to the gardens!\nWalk with the Left and\nRight arrow keys.\n(A: next page)|"
                                    "Hold D to run, press F to\njump: hold it longer to\njump higher.\n(A: next page)|"
                                    "Down ducks, A swings the\nMace once you have\nfound it.\n(A: next page)|"
-                                   "Take the stars, and\nmind the pits!\n(A: off you go)");
+                                   "Take the stars and mind\nthe pits! At a door,\npress Up to go in.\n(A: off you go)");
         if (o.sName == "guide02%gd")
             o.aParams = GuideBlock("The stone head ahead\nspits seeds at head\nheight.\n(A: next page)|"
                                    "Hold Down to duck while\na seed flies over, then\nrun past the head.\n(A: off you go)");
