@@ -290,6 +290,37 @@ TEST_P(DemoLevel, TheRouteHasNoGapOrStepBeyondTheLevelsMoves) {
     EXPECT_EQ(fGap, 0.0f) << c.szTitle << ": the track ends over a gap";
 }
 
+// The texts a player reads: each Guide page and each Cutscene caption ends on a row that names the key that
+// goes on, and no row is wider than the talk box and the caption box hold (their rows would break inside a
+// word).
+TEST_P(DemoLevel, EveryGuidePageAndCaptionSaysWhichKeyGoesOn) {
+    const LevelCase& c = GetParam();
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok());
+    constexpr size_t kWidestRow = 25;
+    auto check = [&](const std::string& sText, const char* szGoOn, const char* szWhere) {
+        std::vector<std::string> rows;
+        std::istringstream in(sText);
+        for (std::string sRow; std::getline(in, sRow);) rows.push_back(sRow);
+        ASSERT_FALSE(rows.empty()) << szWhere;
+        EXPECT_TRUE(rows.back().starts_with(szGoOn)) << szWhere << ": \"" << sText << "\"";
+        for (const std::string& sRow : rows) EXPECT_LE(sRow.size(), kWidestRow) << szWhere << ": \"" << sRow << "\"";
+    };
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_GUIDE)) {
+        std::istringstream pages(TextAt(*p, 4));
+        for (std::string sPage; std::getline(pages, sPage, '|');) check(sPage, "(A: ", p->szName);
+    }
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_CUTSCENE)) {
+        const int nCamera = static_cast<int>(U32At(*p, 12));
+        int nAt = 16 + (nCamera > 0 ? nCamera + 1 : 0);
+        for (uint32_t i = 0; i < U32At(*p, 8) && nAt + 8 <= p->nParamSize; ++i) {
+            const int nText = static_cast<int>(U32At(*p, nAt + 4));
+            check(TextAt(*p, nAt + 8), "(A, F or D: ", p->szName);
+            nAt += 8 + (nText > 0 ? nText + 1 : 0);
+        }
+    }
+}
+
 // Updating a generated map from its own export (as the console's "mapupdate" does) gives the same scene
 // and keeps every block, sub-type and the properties the generator set.
 TEST_P(DemoLevel, AnUpdateFromItsExportKeepsTheScenesBytesAndEveryBlock) {
@@ -439,7 +470,7 @@ TEST(DemoLevelEntities, Gardens02HasEveryTypeWithBlocksItsReadersTake) {
         EXPECT_EQ(p->nParamSize, U32At(*p, 0) + 5) << p->szName;
         const std::string sText = TextAt(*p, 4);
         EXPECT_EQ(U32At(*p, 0), sText.size() + 1);
-        EXPECT_EQ(std::count(sText.begin(), sText.end(), '|'), 2) << "three pages";
+        EXPECT_EQ(std::count(sText.begin(), sText.end(), '|'), 3) << "four pages";
     }
     for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_PARTICLE_EMITTER)) {
         EXPECT_GE(p->nParamSize, 10);
@@ -505,6 +536,45 @@ TEST(DemoLevelEntities, Gardens02HasEveryTypeWithBlocksItsReadersTake) {
     for (const std::string& sEvent : aEvents) {
         EXPECT_FALSE(sEvent.empty());
         EXPECT_NE(sScript.find("event " + sEvent + "\r\n{"), std::string::npos) << sEvent;
+    }
+}
+
+// gardens_02's two shelves are reached only by the move each is for: the bounce pad's launch or the Boots'
+// second jump reaches the top, while the highest plain jump from any ground within a running jump's length
+// of a shelf neither lifts the feet to its top nor the head to its underside (a body that touches a
+// Platform anywhere may be put on its top).
+TEST(DemoLevelEntities, Gardens02ShelvesAreOutOfAPlainJumpsReach) {
+    constexpr float kRunningJumpRise = 3.25f;  // the highest rise of a jump without help
+    constexpr float kBootsRise = 2.5f + 5.0f;  // a jump, then the Boots' jump as it falls
+    constexpr float kHeadHeight = 1.8f;        // the character's hit box
+    constexpr float kJumpLength = 5.5f;        // a running jump's length, and some
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    const VMP_ENTITY_TYPE* pPad = m.Entity("pad01%bo");
+    ASSERT_NE(pPad, nullptr);
+    ASSERT_EQ(pPad->nParamSize, BOUNCE_PARAMS_SIZE);
+    float fPeak = 0.0f;
+    const uint32_t nPeak = U32At(*pPad, 15);
+    std::memcpy(&fPeak, &nPeak, sizeof(fPeak));
+    struct Shelf {
+        const char* szName;
+        float fReach;  // from the ground the move starts on
+    };
+    for (const Shelf& shelf : {Shelf{"ledge01%pf", pPad->box.max.y + fPeak}, Shelf{"ledge02%pf", kBootsRise}}) {
+        const VMP_ENTITY_TYPE* pShelf = m.Entity(shelf.szName);
+        ASSERT_NE(pShelf, nullptr) << shelf.szName;
+        const CAABB& s = pShelf->box;
+        // The highest ground lower than the shelf and within a jump's length of it.
+        float fGround = -1e9f;
+        for (int nType : {ENTITY_TYPE_PLATFORM, ENTITY_TYPE_BOUNCE})
+            for (const VMP_ENTITY_TYPE* p : m.OfType(nType))
+                if (p != pShelf && p->box.max.y < s.max.y && p->box.max.x > s.min.x - kJumpLength &&
+                    p->box.min.x < s.max.x + kJumpLength)
+                    fGround = std::max(fGround, p->box.max.y);
+        ASSERT_GT(fGround, -1e9f) << shelf.szName;
+        EXPECT_GT(s.max.y - fGround, kRunningJumpRise) << shelf.szName << ": its top within a plain jump";
+        EXPECT_GT(s.min.y - fGround, kRunningJumpRise + kHeadHeight) << shelf.szName << ": its underside within a plain jump";
+        EXPECT_LE(s.max.y, shelf.fReach) << shelf.szName << ": out of its own move's reach";
     }
 }
 

@@ -18,8 +18,9 @@ using namespace playtest;
 // gardens_01 as a first-time player plays it with the default keys: the Guide's talk, walking and running
 // for stars, jumps up two steps, the Cutscene at the gate, the Checkpoint and the Mace; a fall into the
 // first pit costs a life and restarts at the Checkpoint; the pit jumped, two crates broken, a Mushroom
-// stomped, the second pit, the thorns jumped, the seeds ducked, a Turtle and a Mushroom stomped, out
-// through the arch. The summary counts the enemies and gives the second level's password; Enter starts it.
+// stomped, the second pit, the thorns jumped from beside them without a scratch, the second Guide's
+// warning read out of the seeds' reach, the seeds ducked, a Turtle and a Mushroom stomped, out through the
+// arch. The summary counts the enemies and gives the second level's password; Enter starts it.
 TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     StartNewGame();
     EXPECT_FALSE(g_Inventory.aOwned[ITEM_MACE]);
@@ -36,8 +37,9 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     ASSERT_TRUE(MoveTo("running", 21.5f, true, 600));
     EXPECT_GE(g_Inventory.nTotalStars, 5u);
     // Up the two steps, a star on the upper one, and down again.
+    ASSERT_TRUE(MoveTo("to the first step", 23.2f, false, 300));
     ASSERT_TRUE(JumpWith("up the first step", {kVkRight}, 25, 300));
-    ASSERT_TRUE(MoveTo("along the first step", 28.0f, false, 300));
+    ASSERT_TRUE(MoveTo("along the first step", 29.2f, false, 300));
     ASSERT_TRUE(JumpWith("up the second step", {kVkRight}, 25, 300));
     EXPECT_GT(At().y, 1.9f);
     SaveFrame("gardens_01_steps");
@@ -48,15 +50,16 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     Turns(60);
     SaveFrame("gardens_01_cutscene");
     ASSERT_TRUE(WatchCutscene("the cutscene"));
-    // The Checkpoint and its flash, then the Mace.
-    ASSERT_TRUE(HoldUntil("to the checkpoint", {kVkRight}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 900));
-    ASSERT_TRUE(UntilPlaying("the checkpoint's flash"));
-    auto* pCheck = static_cast<CEntityCheckpoint*>(Named("check01%ch"));
-    ASSERT_NE(nullptr, pCheck);
-    EXPECT_TRUE(pCheck->IsReached());
+    // The Checkpoint, the hedge's Door (Up) and its short fade, then the Mace.
+    ASSERT_TRUE(HoldUntil("to the hedge", {kVkRight}, [] { return At().x > 44.4f; }, 900));
+    ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 300));
+    ASSERT_TRUE(UntilPlaying("the door's fade"));
     CEntity* pRestart = Named("check%ps");
     ASSERT_NE(nullptr, pRestart);
     EXPECT_NEAR(CentreOf(pRestart).x, At().x, 0.5f);
+    auto* pCheck = static_cast<CEntityCheckpoint*>(Named("check01%ch"));
+    ASSERT_NE(nullptr, pCheck);
+    ASSERT_TRUE(HoldUntil("to the checkpoint", {kVkRight}, [pCheck] { return pCheck->IsReached() != 0; }, 300));
     ASSERT_TRUE(HoldUntil("to the mace", {kVkRight}, [] { return g_Inventory.aOwned[ITEM_MACE] != 0; }, 900));
 
     // A walk into the first pit costs a life; play goes on at the Checkpoint.
@@ -65,9 +68,9 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     ASSERT_TRUE(UntilPlaying("back after the fall", 1200));
     EXPECT_EQ(nLives - 1, g_Inventory.nLives);
     EXPECT_NEAR(CentreOf(pRestart).x, At().x, 0.5f);
-    // The pit with a running jump.
-    ASSERT_TRUE(RunJump("over the first pit", 51.2f, 30, 300));
-    EXPECT_GT(At().x, 54.5f);
+    // The pit with a running jump that takes off well before its edge.
+    ASSERT_TRUE(RunJump("over the first pit", 50.6f, 30, 300));
+    EXPECT_GT(At().x, 54.0f);
     EXPECT_EQ(nLives - 1, g_Inventory.nLives);
 
     // The crates stand in the way until the Mace breaks them; each hides something.
@@ -82,15 +85,24 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     // The Mushroom, stomped.
     ASSERT_TRUE(Stomp("the mushroom", "enemy01%es"));
     ASSERT_EQ(nLives - 1, g_Inventory.nLives);
-    // The second pit, wider: a running jump.
+    // The second pit: a running jump again, as early.
     ASSERT_TRUE(MoveTo("before the second pit", 68.0f, false, 600));
-    ASSERT_TRUE(RunJump("over the second pit", 73.4f, 30, 300));
-    EXPECT_GT(At().x, 76.5f);
+    ASSERT_TRUE(RunJump("over the second pit", 72.6f, 30, 300));
+    EXPECT_GT(At().x, 76.0f);
     ASSERT_EQ(nLives - 1, g_Inventory.nLives);
-    // Over the thorns (a star above them).
-    ASSERT_TRUE(MoveTo("before the thorns", 79.5f, false, 300));
+    // Over the thorns (a star above them): a jump from right beside the bush clears it.
+    CEntity* pThorns = Named("thorn01%hu");
+    ASSERT_NE(nullptr, pThorns);
+    // Right beside the bush, whose leaves reach 0.3 past the box that hurts.
+    const float xBush = pThorns->GetCollisionMap()->GetBounds()->min.x - 0.3f;
+    ASSERT_TRUE(HoldUntil("beside the thorns", {kVkRight}, [xBush] { return G_GetCharacterBounds()->worldBox.max.x >= xBush - 0.02f; }, 300));
+    const int32_t nBeforeThorns = g_Inventory.nHealth;
     ASSERT_TRUE(JumpWith("over the thorns", {kVkRight}, 25, 300));
-    EXPECT_GT(At().x, 81.0f);
+    EXPECT_GT(G_GetCharacterBounds()->worldBox.min.x, pThorns->GetCollisionMap()->GetBounds()->max.x);
+    EXPECT_EQ(nBeforeThorns, g_Inventory.nHealth);
+    // The second Guide, with the stone head in view and out of the seeds' reach, tells how to pass it.
+    ASSERT_TRUE(HoldUntil("to the second guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 600));
+    ASSERT_TRUE(ReadGuide("the second guide's pages"));
     // The seeds: wait outside the lane until one has fallen, step in, duck while the next flies over the
     // head, then run through before the one after it.
     auto* pSeeds = static_cast<CEntityShooter*>(Named("seeds01%sh"));
@@ -103,24 +115,24 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
         return false;
     };
     const int32_t nHealth = g_Inventory.nHealth;
-    ASSERT_TRUE(MoveTo("to the seeds", 83.0f, false, 300));
+    ASSERT_TRUE(MoveTo("to the seeds", 84.5f, false, 300));
     ASSERT_TRUE(Until("a seed flies", seedFlying, 300));
     ASSERT_TRUE(Until("the seed falls", [&] { return !seedFlying(); }, 300));
-    ASSERT_TRUE(MoveTo("into the lane", 84.8f, false, 200));
+    ASSERT_TRUE(MoveTo("into the lane", 86.8f, false, 200));
     ASSERT_TRUE(DuckUntil("the next seed", seedFlying, 300));
     ASSERT_TRUE(DuckUntil("a seed over the head", [&] {
         const VX_PARTICLE_TYPE* p = pSeeds->GetParticles().GetParticles();
         if (p && p[0].bAlive && std::fabs(CentreOf(pSeeds).x + p[0].position.x - At().x) < 0.4f) SaveFrame("gardens_01_seeds");
         return !seedFlying();
     }, 300));
-    ASSERT_TRUE(HoldUntil("through the lane", {kVkRun, kVkRight}, [] { return At().x >= 92.5f; }, 300));
+    ASSERT_TRUE(HoldUntil("through the lane", {kVkRun, kVkRight}, [] { return At().x >= 94.5f; }, 300));
     EXPECT_EQ(nHealth, g_Inventory.nHealth);
     // The Turtle and the second Mushroom, stomped.
     ASSERT_TRUE(Stomp("the turtle", "enemy02%es"));
     ASSERT_EQ(nLives - 1, g_Inventory.nLives);
     ASSERT_TRUE(Stomp("the second mushroom", "enemy03%es"));
     // Out through the arch.
-    ASSERT_TRUE(MoveTo("before the arch", 104.0f, false, 600));
+    ASSERT_TRUE(MoveTo("before the arch", 112.0f, false, 600));
     SaveFrame("gardens_01_arch");
     ASSERT_TRUE(HoldUntil("to the exit", {kVkRight}, [] { return g_GameState == GAME_STATE_LEVEL_COMPLETE; }, 1500));
 
@@ -169,12 +181,14 @@ TEST_F(Playthrough, LostToThePitsUntilGameOverThenContinueStartsTheLevelAgain) {
     ASSERT_TRUE(HoldUntil("to the guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 600));
     ASSERT_TRUE(ReadGuide("the guide's pages"));
     ASSERT_TRUE(MoveTo("to the steps", 21.5f, true, 900));
+    ASSERT_TRUE(MoveTo("to the first step", 23.2f, false, 300));
     ASSERT_TRUE(JumpWith("up the first step", {kVkRight}, 25, 300));
-    ASSERT_TRUE(MoveTo("along the first step", 28.0f, false, 300));
+    ASSERT_TRUE(MoveTo("along the first step", 29.2f, false, 300));
     ASSERT_TRUE(JumpWith("up the second step", {kVkRight}, 25, 300));
     ASSERT_TRUE(HoldUntil("to the gate", {kVkRight}, [] { return g_GameState == GAME_STATE_CUTSCENE; }, 900));
     ASSERT_TRUE(WatchCutscene("the cutscene"));
-    ASSERT_TRUE(HoldUntil("to the checkpoint", {kVkRight}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 900));
+    ASSERT_TRUE(HoldUntil("to the hedge", {kVkRight}, [] { return At().x > 44.4f; }, 900));
+    ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 300));
     for (int nDeaths = 0; g_Inventory.nLives > 0 && nDeaths < 6; ++nDeaths) {
         ASSERT_TRUE(UntilPlaying("play before a fall", 1200));
         ASSERT_TRUE(HoldUntil("into the pit", {kVkRight}, [] { return g_GameState == GAME_STATE_DEATH; }, 900));

@@ -135,6 +135,29 @@ protected:
 
     std::vector<int> m_aHeld;
 
+    // A plain jump (Jump held for 25 turns, no second press) with the keys held, until the character is
+    // back on the ground; the highest the feet rose above where they started.
+    float PlainJumpRise(const char* szStep, std::initializer_list<int> keys) {
+        const float y0 = Y();
+        float fTop = y0;
+        for (int nVk : keys) KeyDown(nVk);
+        KeyDown(kVkJump);
+        bool bDone = Until(szStep, [] { return !Grounded(); }, 20);
+        for (int i = 0; i < 25; ++i) {
+            Step();
+            fTop = std::max(fTop, Y());
+        }
+        KeyUp(kVkJump);
+        bDone = bDone && Until(szStep, [&fTop] {
+            fTop = std::max(fTop, Y());
+            return Grounded() || !Playing();
+        }, 300);
+        for (int nVk : keys) KeyUp(nVk);
+        Step();
+        EXPECT_TRUE(bDone) << szStep;
+        return fTop - y0;
+    }
+
     // With PLAYTHROUGH_FRAMES set, the next frame is kept as "playthrough_gardens_02_<name>.ppm" (to look
     // at the level as a player sees it).
     void Snap(const char* szName) {
@@ -241,8 +264,15 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(HoldUntil("ledge", {kVkRight}, [] { return Grounded(); }, 600));
     Where("ledge");
     Snap("ledge");
+    EXPECT_GT(Y(), 7.4f) << "the bounce lands on the shelf";
     ASSERT_TRUE(StompDown("corpse%es"));
     Where("corpse");
+    // Down in the hollow, a plain jump back at the shelf from under its end does not reach it.
+    ASSERT_TRUE(GoTo("off the shelf", 154.0f, false, 0.05f));
+    ASSERT_TRUE(Until("down in the hollow", [] { return Grounded() && Y() < 0.1f; }, 300));
+    ASSERT_TRUE(GoTo("under the shelf's end", 153.6f, false, 0.05f));
+    EXPECT_LT(PlainJumpRise("a plain jump at the shelf", {kVkLeft}), 3.0f);
+    EXPECT_LT(Y(), 0.1f) << "back on the hollow's ground";
     ASSERT_TRUE(MaceDown("maneater%es", 0.76f));
     Where("maneater");
     ASSERT_TRUE(JumpWith("over the planter", {kVkRight}, 30, 300));
@@ -250,10 +280,22 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     Where("chest");
     Snap("chest");
     ASSERT_TRUE(JumpWith("over the pedestal", {kVkRight}, 30, 300));
-    ASSERT_TRUE(GoTo("under the ledge", 173.3f, false, 0.05f));
+    // A plain jump at the Boots' shelf, from its foot, does not reach it either.
+    ASSERT_TRUE(GoTo("at the second shelf", 175.2f, false, 0.05f));
+    EXPECT_LT(PlainJumpRise("a plain jump at the second shelf", {kVkRight}), 3.0f);
+    EXPECT_LT(Y(), 0.1f) << "back on the hollow's ground";
+    ASSERT_TRUE(GoTo("before the second shelf", 172.7f, false, 0.05f));
     ASSERT_TRUE(HoldUntil("jump", {kVkRight, kVkJump}, [] { return Action() == CHARACTER_FALL; }, 200));
-    ASSERT_TRUE(HoldUntil("boots jump", {kVkRight, kVkJump}, [] { return Action() == CHARACTER_BOUNCE_JUMP; }, 100));
-    ASSERT_TRUE(HoldUntil("on the ledge", {kVkRight, kVkJump}, [] { return Grounded(); }, 300));
+    // Jump pressed again as the character falls: the Boots' jump, held until it lands on the shelf.
+    KeyDown(kVkRight);
+    KeyDown(kVkJump);
+    ASSERT_TRUE(Until("boots jump", [] { return Action() == CHARACTER_BOUNCE_JUMP; }, 100));
+    const bool bLanded = Until("on the ledge", [] { return Grounded(); }, 300);
+    KeyUp(kVkJump);
+    KeyUp(kVkRight);
+    Step();
+    ASSERT_TRUE(bLanded);
+    EXPECT_GT(Y(), 6.4f) << "the Boots jump lands on the second shelf";
     Where("boots ledge");
     Snap("boots_ledge");
     ASSERT_TRUE(GoTo("pit edge", 199.0f));

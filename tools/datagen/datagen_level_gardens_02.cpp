@@ -97,8 +97,10 @@ LevelDef Gardens02() {
     Add(&l, {
                 At("start%ps", 0, 0, 0, 0.5f, 1.0f),
                 Floor("floor_meadow%pf", -8, 64, -6, 6),
-                Box("wall01", {-8, 0, -9}, {200, 4, -7}, kStone),
-                Box("wall02", {232, 0, -9}, {320, 4, -7}, kStone),  // the pit stays open behind
+                // The backdrop wall stops at the ditch and the pit, so they do not look floored from the air.
+                Box("wall01", {-8, 0, -9}, {133, 4, -7}, kStone),
+                Box("wall03", {150.5f, 0, -9}, {178, 4, -7}, kStone),
+                Box("wall02", {232, 0, -9}, {320, 4, -7}, kStone),
                 At("guide01%gd", 2.5f, 0, 0, 0.4f, 2.0f),
                 Star("star01%gv", 5, 0),
                 Star("star02%gv", 9, 0),
@@ -157,41 +159,51 @@ LevelDef Gardens02() {
                 Box("cellarstep3%pf", {68, -1, 44}, {80, 14.5f, 56}, kStone),
                 At("back01%te", 74, 14.5f, 50, 1.0f, 2.5f),
             });
-    // Out again past the cliff (y = 0): the bounce pad up to the ledge with the Boots and the corpse.
+    // Out again past the cliff (y = 0): the bounce pad up to a shelf with the Boots and the corpse. The shelf
+    // is a slab high over a ditch: its top is out of every jump's reach but the pad's, and its underside
+    // above the head of the highest running jump, so no plain jump touches it (a body that overlaps a
+    // Platform is put on its top). A strip of ground past the pad catches a bounce without Right held; the
+    // hollow's ground reaches two under the shelf's far end.
     Add(&l, {
                 At("out%ps", 120, 0, 0, 0.5f, 1.0f),
                 Floor("floor_field%pf", 112, 127, -6, 6),
                 Star("star09%gv", 124, 0),
                 Box("pad01%bo", {127, -0.3f, -2}, {130, 0, 2}, kWood),
-                Floor("floor_field2%pf", 130, 131, -6, 6),
-                Block("ledge01%pf", 131, 150, 7.5f),
-                Give("boots01%gv", 136, 7.5f, kItemBoots),
+                Floor("floor_field2%pf", 130, 133, -6, 6),
+                Box("ledge01%pf", {133, 6.5f, -4}, {153, 7.5f, 4}, kStone),
+                Box("ledge01_pillar1", {134, -12, -4}, {135.2f, 6.5f, -3}, kStone),
+                Box("ledge01_pillar2", {151, -12, -4}, {152.2f, 6.5f, -3}, kStone),
+                Box("ditch%hu", {131, -14, -4}, {152, -12, 4}, kStone),
+                Give("boots01%gv", 137, 7.5f, kItemBoots),
                 Enemy("corpse%es", 11, 143, 7.5f, 0),
-                Star("star10%gv", 147, 7.5f),
+                Star("star10%gv", 148, 7.5f),
             });
-    // Down in the hollow (y = 0): the maneater, the chest with a golden star, a star; then the ledge only
-    // the Boots jump reaches, with the Wings and the checkpoint before the pit.
+    // Down in the hollow (y = 0): the maneater, the chest with a golden star, a star; then the shelf only
+    // the Boots jump reaches (a slab as the first one, its underside out of a running jump's reach, over the
+    // pit), with the Wings and the checkpoint before the pit.
     Add(&l, {
-                Floor("floor_hollow%pf", 150, 175, -6, 6),
+                Floor("floor_hollow%pf", 150.5f, 178, -6, 6),
                 Box("planter%pf", {156.6f, -1, -0.7f}, {157.4f, 0.6f, 0.7f}, kWood),
                 Enemy("maneater%es", 0, 157, 0.55f, 0),
                 Box("pedestal%pf", {164.4f, -1, -0.7f}, {165.6f, 1.2f, 0.7f}, kStone),
                 Enemy("chest%es", 3, 165, 1.15f, 0, {0, kItemGoldenStar}),
                 Star("star11%gv", 170, 0),
-                Block("ledge02%pf", 175, 200, 6.5f),
-                Give("wings01%gv", 180, 6.5f, kItemWings),
+                Box("ledge02%pf", {176, 5.5f, -4}, {200, 6.5f, 4}, kStone),
+                Box("ledge02_pillar1", {177, -12, -4}, {178.2f, 5.5f, -3}, kStone),
+                Box("ledge02_pillar2", {198, -12, -4}, {199.2f, 5.5f, -3}, kStone),
+                Give("wings01%gv", 181, 6.5f, kItemWings),
                 At("check02%ch", 186, 6.5f, 0, 0.5f, 2.0f),
                 Star("star12%gv", 193, 6.5f),
                 Star("star20%gv", 197, 6.5f),
             });
-    // The pit (x 200 to 232), crossed only by flying: a bumble bee and a flying eye on the way, two stars
-    // in the air, and a fall that costs a life.
+    // The pit (x 178 to 232, under the second shelf and on), crossed only by flying: a bumble bee and a
+    // flying eye on the way, two stars in the air, and a fall that costs a life.
     Add(&l, {
                 Enemy("bumblebee%es", 9, 208, 7.5f, 0, {6000, -1}),
                 Star("star13%gv", 213, 6.8f),
                 Enemy("flyingeye%es", 1, 220, 8.0f, 0),
                 Star("star14%gv", 226, 6.8f),
-                Box("pitbottom%hu", {198, -14, -4}, {234, -12, 4}, kStone),
+                Box("pitbottom%hu", {176, -14, -4}, {234, -12, 4}, kStone),
             });
     // The far side (y = 6.5 then 0): the lionhead, a star, the swamp monster, the joker, a fire to jump, a
     // shooter dripping on the path, a crate in the way, the last star and the exit arch.
@@ -236,10 +248,15 @@ LevelDef Gardens02() {
         }
         if (o.sName == "guide01%gd")
             // The talk box breaks its rows anywhere, so the pages carry their own line feeds between words.
-            o.aParams = GuideBlock("Night falls on the\ngardens.|Swing the Mace with A,\njump with F, run with D.|"
-                                   "With the Wings, G takes\nyou flying and lands you\nagain.");
+            o.aParams = GuideBlock("Night falls on the\ngardens.\n(A: next page)|"
+                                   "Swing the Mace with A,\njump with F, run with D,\nand Up at a door goes in.\n"
+                                   "(A: next page)|"
+                                   "With the Boots, let go of\nF and press it again as\nyou fall: a second jump.\n(A: next page)|"
+                                   "With the Wings, G takes\nyou flying and lands you\nagain.\n(A: off you go)");
         if (o.sName == "scene01%cs")
-            o.aParams = CutsceneBlock(0, 100, "cam01", {{20, "The gate needs a key."}, {80, "Beyond it, the switch wakes the lift."}});
+            o.aParams = CutsceneBlock(0, 100, "cam01",
+                                      {{20, "The gate needs a key.\n(A, F or D: go on)"},
+                                       {80, "Beyond it, hit the switch\nwith the Mace: it wakes\nthe lift.\n(A, F or D: go on)"}});
         if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("bridge_out");
         if (o.sName == "bridge01%pf") {
             // Slides out over the gap once the trigger starts it, and stays.
@@ -254,7 +271,7 @@ LevelDef Gardens02() {
             o.aKeys = {{0, {0, 0, 0}}, {5, {0, 0.3f, 0}}, {10, {0, 0, 0}}};
         }
         if (o.sName == "shooter01%sh") o.aParams = ShooterBlock(60.0f, 2, 3, 4, 2, "");
-        if (o.sName == "pitbottom%hu") o.aParams = HurtBlock(0.0f, 2);
+        if (o.sName == "pitbottom%hu" || o.sName == "ditch%hu") o.aParams = HurtBlock(0.0f, 2);
         if (o.sName == "fire01%hu") o.aParams = HurtBlock(5.0f, 0);
         if (o.sName == "fire01%pt") {
             o.nSubType = 1;  // "Rise"

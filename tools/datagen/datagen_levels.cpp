@@ -1,5 +1,6 @@
 #include "tools/datagen/datagen_levels.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,7 +89,7 @@ namespace {
 constexpr int kTicksPerFrame = 160;
 constexpr float kGravity = 0.15f;
 
-const char* const kTextures[] = {"grass.tga", "stone.tga", "wood.tga", "marker.tga"};
+const char* const kTextures[] = {"grass.tga", "stone.tga", "wood.tga", "marker.tga", "thorn.tga"};
 // The export's daylight colours, which the atmosphere file of a daylight map keeps.
 constexpr float kDayBackground[3] = {0.45f, 0.6f, 0.8f};
 constexpr float kDayAmbient[3] = {0.3f, 0.3f, 0.3f};
@@ -221,6 +222,26 @@ bool WriteTexture(const std::string& sPath, uint32_t nColour, uint32_t nSeed) {
     const Rgba base = RgbaOf(nColour), dark = RgbaOf(0x000000);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(base, dark, random.Range(0.0f, 0.25f)));
+    return c.SaveTga(sPath, false);
+}
+
+// Thorns: dark leaves with brown spikes whose pale tips point every way, so a bush reads as prickly from
+// any side.
+bool WriteThornTexture(const std::string& sPath) {
+    Canvas c(64, 64);
+    Random random(0x7407u);
+    const Rgba leaf = RgbaOf(0x2f6a24), dark = RgbaOf(0x12300e);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(leaf, dark, random.Range(0.0f, 0.5f)));
+    const Rgba stem = RgbaOf(0x6b4423), tip = RgbaOf(0xe8dcb0);
+    for (int i = 0; i < 40; ++i) {
+        const float x = random.Range(4.0f, 60.0f), y = random.Range(4.0f, 60.0f);
+        const float a = random.Range(0.0f, 6.2831853f), fLength = random.Range(6.0f, 11.0f);
+        const float dx = std::cos(a), dy = std::sin(a);
+        // A thin triangle from a broad brown foot to a sharp pale point.
+        c.FillPolygon({{x - dy * 1.6f, y + dx * 1.6f}, {x + dx * fLength, y + dy * fLength}, {x + dy * 1.6f, y - dx * 1.6f}}, stem);
+        c.FillCircle(x + dx * fLength * 0.85f, y + dy * fLength * 0.85f, 0.9f, tip);
+    }
     return c.SaveTga(sPath, false);
 }
 
@@ -364,10 +385,13 @@ bool WriteAtmosphere(const LevelDef& l, const std::string& sPath) {
 bool WriteLevel(const Context& ctx, const LevelDef& l) {
     const std::string sFolder = ctx.Path("maps/" + l.sTitle);
     if (!MakeFolders(sFolder)) return Fail(sFolder);
-    const uint32_t aColours[] = {0x4f9a3a, 0x9a948a, 0x8a5a2e, 0xd9b23a};
-    for (size_t i = 0; i < std::size(kTextures); ++i)
-        if (!WriteTexture(sFolder + "/" + kTextures[i], aColours[i], 0x1234u + static_cast<uint32_t>(i)))
-            return Fail(sFolder + "/" + kTextures[i]);
+    const uint32_t aColours[] = {0x4f9a3a, 0x9a948a, 0x8a5a2e, 0xd9b23a, 0x2f6a24};
+    for (size_t i = 0; i < std::size(kTextures); ++i) {
+        const std::string sTexture = sFolder + "/" + kTextures[i];
+        const bool bOk = static_cast<int>(i) == kThorn ? WriteThornTexture(sTexture)
+                                     : WriteTexture(sTexture, aColours[i], 0x1234u + static_cast<uint32_t>(i));
+        if (!bOk) return Fail(sTexture);
+    }
     const std::string sBase = sFolder + "/" + l.sTitle;
     if (!l.sTriggers.empty() && !WriteFile(sFolder + "/triggers.txt", l.sTriggers)) return Fail(sFolder + "/triggers.txt");
     if (!WriteFile(sBase + ".ase", vxase::WriteAse(ExportOf(l), true))) return Fail(sBase + ".ase");

@@ -67,8 +67,8 @@ constexpr uint8_t kItemMace = 12;
 constexpr uint8_t kHurtPoints = 0;
 constexpr uint8_t kHurtAutoKill = 2;
 
-// Materials of every map, each with its texture in the map's folder.
-enum : int { kGrass = 0, kStone = 1, kWood = 2, kMarker = 3 };
+// Materials of every map, each with its texture in the map's folder; thorns are green with brown spikes.
+enum : int { kGrass = 0, kStone = 1, kWood = 2, kMarker = 3, kThorn = 4 };
 
 // Level building blocks (engine axes, y up).
 LevelObject Box(const std::string& sName, LevelVec vLo, LevelVec vHi, int nMaterial);

@@ -308,10 +308,11 @@ bool WriteCharacter(const Context& ctx) {
         P("shield", {B(-0.52f, 0.8f, -0.22f, -0.46f, 1.2f, 0.22f)}, kArmor, shoulderL, armL),
         // The track the weapons take over when the profile loads.
         P("orient_right", {C(0.37f, 0.86f, 0, 0.02f, 0.02f, 0.02f)}, kTag, shoulderR, armR),
-        // Tags: the hit box, the body point and the foot point.
+        // Tags: the hit box, the body point and the foot point. The foot point stands in front of the body: its
+        // offset along the way she faces is what tells the side tests which axis her sides lie on.
         P("char%hit1", {B(-0.35f, 0.0f, -0.25f, 0.35f, 1.8f, 0.25f)}, kTag),
         P("char%body1", {C(0, 1.1f, 0, 0.1f, 0.1f, 0.1f)}, kTag),
-        P("char%foot1", {C(0, 0.05f, 0, 0.1f, 0.05f, 0.1f)}, kTag),
+        P("char%foot1", {C(0, 0.05f, 0.25f, 0.1f, 0.05f, 0.1f)}, kTag),
     };
     m.nLastFrame = 1000;
     // Keys at both ends of every range (so each animation starts from its own pose) and through it.
