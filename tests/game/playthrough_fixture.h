@@ -8,8 +8,9 @@
 // After every turn the ledger (PlayLedger) looks at what the player could have seen happen: which entity
 // types the character touched and which it saw do what they exist for (the place a Door or a Teleport put
 // it, the height a Bounce or the Boots threw it, the damage a Hurt or a Shooter dealt), which enemy kinds it
-// saw move or attack and which it killed, what it picked up, the lives it lost. It reads only the game's visible state (the character, the inventory, the level
-// statistics and each entity's own state) and never changes it.
+// saw move or attack and which it killed, what it picked up, the lives it lost. It reads only the game's
+// visible state (the character, the inventory, the level statistics and each entity's own state) and
+// never changes it.
 #ifndef TESTS_GAME_PLAYTHROUGH_FIXTURE_H
 #define TESTS_GAME_PLAYTHROUGH_FIXTURE_H
 
@@ -109,8 +110,7 @@ public:
     static constexpr float kEnemyNear = 6.0f;
     static constexpr float kTouch = 0.3f;    // the body box grown by this much touches
     static constexpr float kHazard = 2.0f;   // a Particle Emitter within this reach is seen
-    // The plain jumps: a standing or walking jump rises 2.5, a running jump at the top speed 3.25.
-    static constexpr float kStandingJumpTop = 2.5f;
+    // The highest plain jump: a standing or walking jump rises 2.5, a running jump at the top speed 3.25.
     static constexpr float kRunningJumpTop = 3.25f;
 
     // Looks at the turn that has just run.
@@ -175,8 +175,9 @@ public:
                 const int nKind = pEnemy->GetKind();
                 const bool bNear = e.bAlive && e.fDistance <= kEnemyNear;
                 if (bNear) kindsNear.insert(nKind);
-                // A blow of its body (it could hurt when the turn began) or of its shot.
-                const bool bBlow = (was.bAlive && (was.bTouched || e.bTouched) && took(was.nDamage)) ||
+                // A blow of its body (it could hurt as the turn began or ended: a Knight back from a hurt,
+                // a Joker popping up) or of its shot.
+                const bool bBlow = ((was.bAlive || e.bAlive) && (was.bTouched || e.bTouched) && took(e.nDamage)) ||
                                    ((was.bHits || e.bHits) && took(e.nShotDamage));
                 const bool bMoved = was.bAlive && e.bAlive && (Distance(was.vPlace, e.vPlace) > kMoved || Distance(was.vCentre, e.vCentre) > kMoved);
                 const bool bShooting = e.bShot && was.bShot && Distance(was.vShot, e.vShot) > kMoved && Distance(e.vShot, vAt) <= kEnemyNear;
@@ -266,7 +267,7 @@ private:
         bool bAlive = false;    // an enemy that can hurt (or a Chest not dying)
         float fDistance = 1e9f;  // from the character's centre to the entity's box, across the ground
         int32_t nState = 0;     // the type's own state that its use changes
-        int32_t nFrame = 0;     // the type's animation frame, where it has one
+        int32_t nFrame = 0;     // a Platform's animation frame
         bool bHits = false;     // a Hurt touched; a Shooter's or an enemy's shot inside the grown body
         int32_t nDamage = 0;    // what a blow of it takes: a Hurt's, a Shooter's, an enemy's body's
         int32_t nShotDamage = 0;  // an enemy's shot's
@@ -328,9 +329,6 @@ private:
         case ENTITY_TYPE_CHECKPOINT:
             e.nState = static_cast<CEntityCheckpoint*>(pEntity)->IsReached();
             break;
-        case ENTITY_TYPE_DOOR:
-            e.nState = static_cast<CEntityDoor*>(pEntity)->IsOpen();
-            break;
         case ENTITY_TYPE_SWITCH:
             e.nState = static_cast<CEntitySwitch*>(pEntity)->IsOn();
             break;
@@ -345,9 +343,6 @@ private:
             break;
         case ENTITY_TYPE_PLATFORM:
             e.nFrame = static_cast<CEntityPlatform*>(pEntity)->GetFrame();
-            break;
-        case ENTITY_TYPE_BOUNCE:
-            e.nFrame = static_cast<CEntityBounce*>(pEntity)->GetFrame();
             break;
         case ENTITY_TYPE_HURT: {
             // The damage its touch does by its own numbers: points, a share of the full health, or all.
@@ -578,6 +573,24 @@ protected:
         for (int nVk : keys) KeyUp(nVk);
         Step();
         return bDown;
+    }
+    // A Boots jump: a jump with Jump held to the top of its rise, Jump let go in the fall and pressed
+    // again, then held to the top of the Boots jump's rise (letting go would end it), with the direction
+    // keys held throughout; then the keys until the character is on the ground.
+    bool BootsJumpWith(const char* szStep, std::initializer_list<int> keys, int nLimit) {
+        for (int nVk : keys) KeyDown(nVk);
+        KeyDown(kVkJump);
+        bool bDone = Until(szStep, [] { return g_Character.nAction == CHARACTER_FALL; }, 200);
+        KeyUp(kVkJump);
+        Step();
+        KeyDown(kVkJump);
+        bDone = bDone && Until(szStep, [] { return g_Character.nAction == CHARACTER_BOUNCE_JUMP; }, 100);
+        bDone = bDone && Until(szStep, [] { return g_Character.nAction != CHARACTER_BOUNCE_JUMP; }, nLimit);
+        KeyUp(kVkJump);
+        bDone = bDone && Until(szStep, [] { return OnGround() || g_GameState != GAME_STATE_PLAYING; }, nLimit);
+        for (int nVk : keys) KeyUp(nVk);
+        Step();
+        return bDone;
     }
     // A running jump: Run and the direction held until the character's x passes the take-off point, then
     // Jump held for nHold turns as well, then Run and the direction until the character is on the ground.

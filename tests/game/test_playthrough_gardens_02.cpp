@@ -4,7 +4,8 @@
 // trigger's bridge and the teleport, the bounce pad, the Boots jump, the Wings over the pit, the far side's
 // shooting enemies, the fire and the crate) to its exit; with 25 stars and more the exit leads to bonus_01,
 // whose exit goes on to the ending and the end of the demo. At the end the ledger of what happened in play
-// shows every entity type and enemy kind met.
+// shows every entity type seen doing what it exists for and every enemy kind seen moving or attacking. A
+// second test shows the cellar dark without the Lantern.
 #include <cmath>
 
 #include "game/entities/ent_breakable.h"
@@ -253,9 +254,7 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     Snap("chest");
     ASSERT_TRUE(JumpWith("over the pedestal", {kVkRight}, 30, 300));
     ASSERT_TRUE(GoTo("under the ledge", 173.3f, false, 0.05f));
-    ASSERT_TRUE(HoldUntil("jump", {kVkRight, kVkJump}, [] { return Action() == CHARACTER_FALL; }, 200));
-    ASSERT_TRUE(HoldUntil("boots jump", {kVkRight, kVkJump}, [] { return Action() == CHARACTER_BOUNCE_JUMP; }, 100));
-    ASSERT_TRUE(HoldUntil("on the ledge", {kVkRight, kVkJump}, [] { return Grounded(); }, 300));
+    ASSERT_TRUE(BootsJumpWith("boots jump", {kVkRight}, 300));
     Where("boots ledge");
     Snap("boots_ledge");
     ASSERT_TRUE(GoTo("pit edge", 199.0f));
