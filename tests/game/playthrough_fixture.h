@@ -6,9 +6,11 @@
 // log lines and saves the back buffer as "playthrough_failure.ppm" beside the test program.
 //
 // After every turn the ledger (PlayLedger) looks at what the player could have seen happen: which entity
-// types the character touched and used, which enemy kinds it came near and which it killed, what it picked
-// up, the lives it lost. It reads only the game's visible state (the character, the inventory, the level
-// statistics and each entity's own state) and never changes it.
+// types the character touched and which it saw do what they exist for (the place a Door or a Teleport put
+// it, the height a Bounce or the Boots threw it, the damage a Hurt or a Shooter dealt), which enemy kinds it
+// saw move or attack and which it killed, what it picked up, the lives it lost. It reads only the game's
+// visible state (the character, the inventory, the level statistics and each entity's own state) and
+// never changes it.
 #ifndef TESTS_GAME_PLAYTHROUGH_FIXTURE_H
 #define TESTS_GAME_PLAYTHROUGH_FIXTURE_H
 
@@ -18,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <functional>
@@ -28,16 +31,21 @@
 
 #include "core/vxc_cfunc.h"
 #include "engine/input/vx_input.h"
+#include "engine/render/vx_draw_recorder.h"
 #include "engine/render/vx_renderer.h"
+#include "engine/render/vx_renderer_diag.h"
 #include "game/enemies/enemy_shared.h"
 #include "game/enemies/enemy_table.h"
 #include "game/entities/ent_breakable.h"
 #include "game/entities/ent_checkpoint_door.h"
 #include "game/entities/ent_cutscene.h"
 #include "game/entities/ent_enemy_spawn.h"
+#include "game/entities/ent_emitter_shooter.h"
 #include "game/entities/ent_give.h"
+#include "game/entities/ent_hurt_float.h"
 #include "game/entities/ent_locked_area.h"
 #include "game/entities/ent_platform.h"
+#include "game/entities/ent_points.h"
 #include "game/entities/ent_set.h"
 #include "game/entities/ent_switch_trigger.h"
 #include "game/play/play_contacts.h"
@@ -45,7 +53,9 @@
 #include "game/play/play_items.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_menu.h"
+#include "game/play/play_profiles.h"
 #include "game/play/play_sound.h"
+#include "game/play/play_touch.h"
 #include "game/play/play_world.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
@@ -74,23 +84,34 @@ constexpr int kVkRun = 'D';
 // What the playthrough saw happen in play, kept turn by turn from the game's visible state.
 class PlayLedger {
 public:
-    // Entity types (ENTITY_TYPE_ENUM) the character's body touched, and those it used: a Give taken, a
-    // Breakable broken, a Checkpoint reached, a Door opened or gone through, a Switch turned, a Trigger
-    // fired, a Locked Area opened, a Cutscene started, a Guide talking, a moving Platform or a Bounce
-    // ridden, a Climb climbed, a Float risen in, a Teleport gone through, a Spawn Point started or restarted
-    // at, an Exit Point that ended the level, a Hurt, Shooter or Particle Emitter that took health, an
-    // Enemy Spawn whose enemy was killed.
+    // Entity types (ENTITY_TYPE_ENUM) the character's body touched, and those seen doing what they exist
+    // for: a Give taken, a Breakable broken, a Checkpoint reached, a Switch turned, a Trigger fired, a Locked
+    // Area opened, a Cutscene started, a Guide talking, a moving Platform ridden, a Climb climbed, a Float
+    // risen in, a Spawn Point started or restarted at, an Exit Point that ended the level, an Enemy Spawn
+    // whose enemy was killed; a Door or a Teleport that put the character at its target Spawn Point; a
+    // Bounce that threw it higher than any plain jump rises; a Hurt or a Shooter whose own damage the
+    // health lost (credited to it, not to whatever was near); a Particle Emitter whose particles flew
+    // beside the character (it is only seen: the hurt of a fire is its Hurt's).
     std::set<int> typesMet, typesUsed;
-    // Enemy kinds (0 .. 15) that came within kEnemyNear of the character alive, and those killed.
-    std::set<int> kindsMet, kindsKilled;
+    // Enemy kinds (0 .. 15) alive within kEnemyNear of the character (kindsNear); those among them seen
+    // to move or to attack (a blow that took the enemy's own damage, or its shot flying near the
+    // character), or for the Chest to open: kindsMet; those killed.
+    std::set<int> kindsNear, kindsMet, kindsKilled;
     std::map<int, int> pickups;  // item id -> Gives taken
     int nKills = 0;              // rises of the level's "enemies defeated"
     int nLivesLost = 0;
     int nHurts = 0;              // turns in which health fell
+    std::vector<std::string> hurtsUnexplained;  // health lost where no dealer of that damage was found
+    std::map<int, int> hurtsBy;  // entity type -> turns in which one of that type took the health
+    // The rise (the top of the flight above the take-off) of every bounce jump a Bounce threw, and of
+    // every Boots jump (the second jump from the fall of a jump).
+    std::vector<float> bounceRises, bootsRises;
 
     static constexpr float kEnemyNear = 6.0f;
     static constexpr float kTouch = 0.3f;    // the body box grown by this much touches
-    static constexpr float kHazard = 2.0f;   // a Shooter or Emitter within this reach took the health
+    static constexpr float kHazard = 2.0f;   // a Particle Emitter within this reach is seen
+    // The highest plain jump: a standing or walking jump rises 2.5, a running jump at the top speed 3.25.
+    static constexpr float kRunningJumpTop = 3.25f;
 
     // Looks at the turn that has just run.
     void Observe() {
@@ -105,18 +126,31 @@ public:
         const bool bNewMap = m_pMap != g_pGameMap || m_sTitle != g_szMapTitle || m_Entities.size() != static_cast<size_t>(pSet->GetCount());
         const bool bJumped = !bNewMap && Distance(vAt, m_vAt) > 3.0f;
         // A life lost puts the health back to full at once: it counts as health taken.
-        const bool bHealthFell = !bNewMap && (g_Inventory.nHealth < m_nHealth || g_Inventory.nLives < m_nLives);
+        const bool bDied = !bNewMap && g_Inventory.nLives < m_nLives;
+        const bool bHealthFell = !bNewMap && (g_Inventory.nHealth < m_nHealth || bDied);
         if (!bNewMap && g_Inventory.nHealth < m_nHealth) ++nHurts;
-        if (!bNewMap && g_Inventory.nLives < m_nLives) nLivesLost += m_nLives - g_Inventory.nLives;
+        if (bDied) nLivesLost += m_nLives - g_Inventory.nLives;
+        // Whether a blow of nDamage is what the health lost in this turn.
+        const int32_t nLost = m_nHealth - g_Inventory.nHealth;
+        const int32_t nHealthBefore = m_nHealth;
+        auto took = [bHealthFell, bDied, nLost, nHealthBefore](int32_t nDamage) {
+            return bHealthFell && nDamage > 0 && (bDied ? nDamage >= nHealthBefore : nDamage == nLost);
+        };
+        bool bCredited = false;
         const uint32_t nDefeated = g_LevelStats.nEnemiesDefeated;
         const int nNewKills = !bNewMap && nDefeated > m_nDefeated ? static_cast<int>(nDefeated - m_nDefeated) : 0;
         nKills += nNewKills;
+        if (bNewMap) {
+            m_Rise = {};
+            m_nCarrier = -1;
+        }
 
         CAABB body = G_GetCharacterBounds()->worldBox;
         body.min -= CVector3(kTouch, kTouch, kTouch);
         body.max += CVector3(kTouch, kTouch, kTouch);
         std::vector<ENTITY_SEEN_TYPE> now(static_cast<size_t>(pSet->GetCount()));
         std::vector<std::pair<float, int>> killedCandidates;
+        bool bOnBounce = false;
         for (int32_t i = 0; i < pSet->GetCount(); ++i) {
             CEntity* pEntity = pSet->GetEntity(i);
             if (!pEntity) continue;
@@ -126,13 +160,41 @@ public:
             const ENTITY_SEEN_TYPE& was = m_Entities[static_cast<size_t>(i)];
             const int nType = pEntity->GetType();
             if (e.bTouched) typesMet.insert(nType);
-            if (Used(pEntity, was, e, bJumped, bHealthFell, vAt)) typesUsed.insert(nType);
+            if (Used(pEntity, was, e)) typesUsed.insert(nType);
+            if (nType == ENTITY_TYPE_BOUNCE && (e.bTouched || was.bTouched)) bOnBounce = true;
             if (nType == ENTITY_TYPE_GIVE && e.nState && !was.nState) ++pickups[static_cast<CEntityGive*>(pEntity)->GetItem()];
+            // The hurts of Hurts and Shooters: the one touched (or whose shot is in the body) whose own
+            // damage is what the health lost.
+            if ((nType == ENTITY_TYPE_HURT || nType == ENTITY_TYPE_SHOOTER) && (was.bHits || e.bHits) && took(e.nDamage)) {
+                ++hurtsBy[nType];
+                typesUsed.insert(nType);
+                bCredited = true;
+            }
             if (nType == ENTITY_TYPE_ENEMY_SPAWN) {
                 auto* pEnemy = static_cast<CEntityEnemySpawn*>(pEntity);
-                if (e.bAlive && e.fDistance <= kEnemyNear) kindsMet.insert(pEnemy->GetKind());
+                const int nKind = pEnemy->GetKind();
+                const bool bNear = e.bAlive && e.fDistance <= kEnemyNear;
+                if (bNear) kindsNear.insert(nKind);
+                // A blow of its body (it could hurt as the turn began or ended: a Knight back from a hurt,
+                // a Joker popping up) or of its shot.
+                const bool bBlow = ((was.bAlive || e.bAlive) && (was.bTouched || e.bTouched) && took(e.nDamage)) ||
+                                   ((was.bHits || e.bHits) && took(e.nShotDamage));
+                const bool bMoved = was.bAlive && e.bAlive && (Distance(was.vPlace, e.vPlace) > kMoved || Distance(was.vCentre, e.vCentre) > kMoved);
+                const bool bShooting = e.bShot && was.bShot && Distance(was.vShot, e.vShot) > kMoved && Distance(e.vShot, vAt) <= kEnemyNear;
+                if (bBlow) {
+                    ++hurtsBy[nType];
+                    bCredited = true;
+                }
+                // The Chest neither moves nor attacks: what it does is open (its dying state) when struck.
+                const bool bOpened = nKind == ENEMY_SPAWN_CHEST_KIND && was.bAlive && pEnemy->GetState() == ENEMY_SPAWN_DYING_STATE;
+                if (bBlow || bShooting || bOpened || (bNear && bMoved)) kindsMet.insert(nKind);
                 if ((was.bAlive && !e.bAlive) || (was.nState > 0 && e.nState <= 0)) killedCandidates.push_back({e.fDistance, i});
             }
+        }
+        if (bHealthFell && !bCredited) {
+            std::ostringstream s;
+            s << (bDied ? "a life" : std::to_string(nLost).c_str()) << " at (" << vAt.x << ", " << vAt.y << ", " << vAt.z << ")";
+            hurtsUnexplained.push_back(s.str());
         }
         // The kills of this turn go to the enemies that stopped being dangerous in it, the nearest first.
         std::sort(killedCandidates.begin(), killedCandidates.end());
@@ -140,6 +202,10 @@ public:
             auto* pEnemy = static_cast<CEntityEnemySpawn*>(pSet->GetEntity(killedCandidates[static_cast<size_t>(k)].second));
             kindsKilled.insert(pEnemy->GetKind());
             typesUsed.insert(ENTITY_TYPE_ENEMY_SPAWN);
+        }
+        if (!bNewMap) {
+            FollowRise(bOnBounce, vAt);
+            FollowCarrier(pSet, now, vAt);
         }
         // Started at a spawn point: the level's first turn in play, or a jump of the character onto one.
         if (bNewMap || bJumped) {
@@ -162,6 +228,7 @@ public:
         m_nLives = g_Inventory.nLives;
         m_nDefeated = nDefeated;
         m_nGameState = g_GameState;
+        m_nAction = g_Character.nAction;
     }
 
     // One line per part of the ledger, for the test's output.
@@ -172,13 +239,25 @@ public:
             for (int n : set) s << " " << n;
             s << "\n";
         };
+        auto rises = [&s](const char* szName, const std::vector<float>& a) {
+            s << szName << ":";
+            for (float f : a) s << " " << f;
+            s << "\n";
+        };
         types("entity types met", typesMet);
         types("entity types used", typesUsed);
-        types("enemy kinds met", kindsMet);
+        types("enemy kinds near", kindsNear);
+        types("enemy kinds seen moving or attacking", kindsMet);
         types("enemy kinds killed", kindsKilled);
-        s << "pick-ups:";
+        rises("bounce rises", bounceRises);
+        rises("boots jump rises", bootsRises);
+        s << "hurts by type:";
+        for (const auto& [nType, nCount] : hurtsBy) s << " " << nType << " x" << nCount;
+        s << "\npick-ups:";
         for (const auto& [nItem, nCount] : pickups) s << " item " << nItem << " x" << nCount;
-        s << "\nkills " << nKills << ", hurt " << nHurts << " times, lives lost " << nLivesLost << "\n";
+        s << "\nkills " << nKills << ", hurt " << nHurts << " times, lives lost " << nLivesLost << "\nhealth lost with no dealer found:";
+        for (const std::string& sLost : hurtsUnexplained) s << " " << sLost << ";";
+        s << "\n";
         return s.str();
     }
 
@@ -188,8 +267,25 @@ private:
         bool bAlive = false;    // an enemy that can hurt (or a Chest not dying)
         float fDistance = 1e9f;  // from the character's centre to the entity's box, across the ground
         int32_t nState = 0;     // the type's own state that its use changes
-        int32_t nFrame = 0;     // the type's animation frame, where it has one
+        int32_t nFrame = 0;     // a Platform's animation frame
+        bool bHits = false;     // a Hurt touched; a Shooter's or an enemy's shot inside the grown body
+        int32_t nDamage = 0;    // what a blow of it takes: a Hurt's, a Shooter's, an enemy's body's
+        int32_t nShotDamage = 0;  // an enemy's shot's
+        CVector3 vCentre;       // the centre of its box
+        CVector3 vPlace;        // an enemy's place on its track
+        bool bShot = false;     // an enemy's shot is out (its touch point is in the world)
+        CVector3 vShot;
+        int32_t nParticles = 0;  // a Particle Emitter's live particles, and the sum of their places
+        CVector3 vParticles;
     };
+    // The rise that is being followed: kind 0 none, 1 thrown by a Bounce, 2 a Boots jump, 3 another bounce
+    // jump (a stomp).
+    struct RISE_TYPE {
+        int nKind = 0;
+        float fFrom = 0.0f;
+        float fTop = 0.0f;
+    };
+    static constexpr float kMoved = 0.005f;  // a change of place smaller than this is not a move
 
     static float Distance(const CVector3& a, const CVector3& b) {
         const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -203,10 +299,22 @@ private:
             return g_pGameMap->GetModel()->GetObjectAABB(pEntity->GetObjectIndex(), 0);
         return CAABB(CVector3(1e9f, 1e9f, 1e9f), CVector3(1e9f, 1e9f, 1e9f));
     }
+    // The shot of the enemy: where the touch point it registered for it is, when one is in the world.
+    static bool ShotOf(CEntity* pEnemy, CVector3* pAt) {
+        for (int32_t i = 0; i < TOUCH_POINT_COUNT; ++i) {
+            const TOUCH_POINT_TYPE* p = G_GetTouchPoint(i);
+            if (!p || p->nId == TOUCH_POINT_FREE || p->nArg1 != reinterpret_cast<uintptr_t>(pEnemy)) continue;
+            if (p->vPosition.y < -900.0f) return false;  // parked out of the world between shots
+            *pAt = p->vPosition;
+            return true;
+        }
+        return false;
+    }
     static ENTITY_SEEN_TYPE Look(CEntity* pEntity, const CAABB& body) {
         ENTITY_SEEN_TYPE e;
         const CAABB box = BoxOf(pEntity);
         e.bTouched = pEntity->IsActive() && box.CollideAABB(body, nullptr);
+        e.vCentre = box.GetCenter();
         const CVector3 c = body.GetCenter();
         const float dx = std::max({box.min.x - c.x, 0.0f, c.x - box.max.x});
         const float dz = std::max({box.min.z - c.z, 0.0f, c.z - box.max.z});
@@ -220,9 +328,6 @@ private:
             break;
         case ENTITY_TYPE_CHECKPOINT:
             e.nState = static_cast<CEntityCheckpoint*>(pEntity)->IsReached();
-            break;
-        case ENTITY_TYPE_DOOR:
-            e.nState = static_cast<CEntityDoor*>(pEntity)->IsOpen();
             break;
         case ENTITY_TYPE_SWITCH:
             e.nState = static_cast<CEntitySwitch*>(pEntity)->IsOn();
@@ -239,9 +344,32 @@ private:
         case ENTITY_TYPE_PLATFORM:
             e.nFrame = static_cast<CEntityPlatform*>(pEntity)->GetFrame();
             break;
-        case ENTITY_TYPE_BOUNCE:
-            e.nFrame = static_cast<CEntityBounce*>(pEntity)->GetFrame();
+        case ENTITY_TYPE_HURT: {
+            // The damage its touch does by its own numbers: points, a share of the full health, or all.
+            auto* pHurt = static_cast<CEntityHurt*>(pEntity);
+            const float fValue = pHurt->GetValue();
+            e.bHits = e.bTouched;
+            if (pHurt->GetHurtType() == HURT_TYPE_POINTS) e.nDamage = static_cast<int32_t>(fValue);
+            if (pHurt->GetHurtType() == HURT_TYPE_PERCENTAGE) e.nDamage = static_cast<int32_t>(static_cast<float>(g_Inventory.nMaxHealth) * fValue);
+            if (pHurt->GetHurtType() == HURT_TYPE_AUTO_KILL) e.nDamage = g_Inventory.nMaxHealth;
             break;
+        }
+        case ENTITY_TYPE_SHOOTER: {
+            auto* pShooter = static_cast<CEntityShooter*>(pEntity);
+            e.bHits = pShooter->HitsBox(body);
+            e.nDamage = pShooter->GetDamage();
+            break;
+        }
+        case ENTITY_TYPE_PARTICLE_EMITTER: {
+            const CParticleSystem& s = static_cast<CEntityParticleEmitter*>(pEntity)->GetParticles();
+            const VX_PARTICLE_TYPE* p = s.GetParticles();
+            for (unsigned int i = 0; p && i < s.GetCount(); ++i)
+                if (p[i].bAlive) {
+                    ++e.nParticles;
+                    e.vParticles += p[i].position;
+                }
+            break;
+        }
         case ENTITY_TYPE_ENEMY_SPAWN: {
             auto* pEnemy = static_cast<CEntityEnemySpawn*>(pEntity);
             e.bAlive = pEnemy->IsActive() &&
@@ -251,6 +379,11 @@ private:
             // between the two blows, but its hit points run out.
             const ENEMY_HEAD_TYPE* pHead = G_GetEnemyData(pEnemy);
             e.nState = pHead ? pHead->nHitPoints : 0;
+            e.nDamage = pEnemy->OnHit(ENTITY_MSG_GET_DAMAGE, 0, nullptr);
+            e.nShotDamage = pHead ? pHead->nShotDamage : 0;
+            if (pHead) e.vPlace = pHead->position.current.vPosition;
+            e.bShot = ShotOf(pEnemy, &e.vShot);
+            e.bHits = e.bShot && body.ContainsPoint(e.vShot);
             break;
         }
         default:
@@ -258,9 +391,9 @@ private:
         }
         return e;
     }
-    bool Used(CEntity* pEntity, const ENTITY_SEEN_TYPE& was, const ENTITY_SEEN_TYPE& e, bool bJumped,
-              bool bHealthFell, const CVector3& vAt) const {
+    bool Used(CEntity* pEntity, const ENTITY_SEEN_TYPE& was, const ENTITY_SEEN_TYPE& e) const {
         const bool bNear = was.bTouched || e.bTouched;
+        const CVector3 vAt = G_GetCharacterMovement()->current.vPosition;
         switch (pEntity->GetType()) {
         case ENTITY_TYPE_GIVE:
         case ENTITY_TYPE_BREAKABLE:
@@ -271,12 +404,7 @@ private:
             return e.nState && !was.nState;
         case ENTITY_TYPE_SWITCH:
             return e.nState != was.nState;
-        case ENTITY_TYPE_DOOR:
-            return (e.nState && !was.nState) || (was.bTouched && bJumped);
-        case ENTITY_TYPE_TELEPORT:
-            return was.bTouched && bJumped;
         case ENTITY_TYPE_PLATFORM:
-        case ENTITY_TYPE_BOUNCE:
             // Moving under the character's feet.
             return bNear && e.nFrame != was.nFrame && BoxOf(pEntity).max.y <= vAt.y + 0.5f;
         case ENTITY_TYPE_CLIMB:
@@ -287,14 +415,64 @@ private:
             return bNear && g_GameState == GAME_STATE_GUIDE_TALK;
         case ENTITY_TYPE_EXIT_POINT:
             return bNear && g_GameState == GAME_STATE_LEVEL_COMPLETE && m_nGameState != GAME_STATE_LEVEL_COMPLETE;
-        case ENTITY_TYPE_HURT:
-            return bNear && bHealthFell;
-        case ENTITY_TYPE_SHOOTER:
         case ENTITY_TYPE_PARTICLE_EMITTER:
-            return bHealthFell && std::min(was.fDistance, e.fDistance) <= kHazard;
+            // Running (its particles alive and flying) beside the character.
+            return e.nParticles > 0 && was.nParticles > 0 && Distance(e.vParticles, was.vParticles) > kMoved &&
+                   std::min(was.fDistance, e.fDistance) <= kHazard;
         default:
+            // Doors, Teleports and Bounces are followed over several turns (below); Hurts and Shooters by
+            // the damage credited to them.
             return false;
         }
+    }
+    // A bounce jump from its start to the top of its flight. Thrown by a Bounce: the Bounce counts as used
+    // when the rise goes beyond the highest plain jump.
+    void FollowRise(bool bOnBounce, const CVector3& vAt) {
+        const uint8_t nAction = g_Character.nAction;
+        if (m_Rise.nKind) {
+            m_Rise.fTop = std::max(m_Rise.fTop, vAt.y);
+            if (nAction != CHARACTER_BOUNCE_JUMP) {
+                const float fRise = m_Rise.fTop - m_Rise.fFrom;
+                if (m_Rise.nKind == 1) bounceRises.push_back(fRise);
+                if (m_Rise.nKind == 1 && fRise > kRunningJumpTop) typesUsed.insert(ENTITY_TYPE_BOUNCE);
+                if (m_Rise.nKind == 2) bootsRises.push_back(fRise);
+                m_Rise = {};
+            }
+        }
+        if (nAction == CHARACTER_BOUNCE_JUMP && m_nAction != CHARACTER_BOUNCE_JUMP) {
+            // A Bounce and a stomp lock the rise; the Boots jump is the one that does not.
+            m_Rise.nKind = g_Character.bRiseLocked ? (bOnBounce ? 1 : 3) : (m_nAction == CHARACTER_FALL ? 2 : 3);
+            m_Rise.fFrom = m_vAt.y;
+            m_Rise.fTop = vAt.y;
+        }
+    }
+    // A Door or a Teleport touched as a transition starts: used when, during the transition, the character
+    // is moved at once from elsewhere to the Spawn Point it names.
+    void FollowCarrier(CEntitySet* pSet, const std::vector<ENTITY_SEEN_TYPE>& now, const CVector3& vAt) {
+        if (g_GameState == GAME_STATE_TRANSITION && m_nGameState != GAME_STATE_TRANSITION) {
+            m_nCarrier = -1;
+            for (int32_t i = 0; i < pSet->GetCount(); ++i) {
+                CEntity* p = pSet->GetEntity(i);
+                const int nType = p ? p->GetType() : 0;
+                if ((nType == ENTITY_TYPE_DOOR || nType == ENTITY_TYPE_TELEPORT) &&
+                    (now[static_cast<size_t>(i)].bTouched || m_Entities[static_cast<size_t>(i)].bTouched)) {
+                    m_nCarrier = i;
+                    m_nCarrierTarget = nType == ENTITY_TYPE_DOOR ? static_cast<CEntityDoor*>(p)->GetSpawnIndex()
+                                                                 : static_cast<CEntityTeleport*>(p)->GetSpawnIndex();
+                }
+            }
+        }
+        if (m_nCarrier < 0) return;
+        CEntity* pTarget = m_nCarrierTarget >= 0 ? pSet->GetTypeEntity(ENTITY_TYPE_SPAWN_POINT, m_nCarrierTarget) : nullptr;
+        if (pTarget) {
+            const CVector3 c = BoxOf(pTarget).GetCenter();
+            const bool bThere = std::fabs(c.x - vAt.x) <= 0.5f && std::fabs(c.z - vAt.z) <= 0.5f;
+            if (bThere && Distance(vAt, m_vAt) > 0.5f) {
+                typesUsed.insert(pSet->GetEntity(m_nCarrier)->GetType());
+                m_nCarrier = -1;
+            }
+        }
+        if (g_GameState != GAME_STATE_TRANSITION) m_nCarrier = -1;
     }
 
     const CGameMap* m_pMap = nullptr;
@@ -305,6 +483,10 @@ private:
     uint8_t m_nLives = 0;
     uint32_t m_nDefeated = 0;
     uint32_t m_nGameState = 0;
+    uint8_t m_nAction = 0;
+    RISE_TYPE m_Rise;
+    int32_t m_nCarrier = -1;        // the Door or Teleport being followed (its index in the set); -1 none
+    int32_t m_nCarrierTarget = -1;  // its target Spawn Point's index among the map's spawn points
 };
 
 class Playthrough : public gametest::GameHarness {
@@ -577,7 +759,61 @@ protected:
         m_sCapture = szName;
         Step();
     }
+    // How the next frame lights the models it draws, read through the engine's draw recorder on the real
+    // frame (the recorder takes the place of that one frame's drawing): a model drawn with no light on is
+    // in the dark.
+    struct FRAME_LIGHTING_TYPE {
+        int nSceneLit = 0, nSceneDark = 0;          // the level's models
+        int nCharacterLit = 0, nCharacterDark = 0;  // the character's
+    };
+    FRAME_LIGHTING_TYPE DrawnLighting() {
+        FRAME_LIGHTING_TYPE lighting;
+        G_SetDrawRecorder(CountLighting, &lighting);
+        Step();
+        G_SetDrawRecorder(nullptr, nullptr);
+        return lighting;
+    }
+    static void CountLighting(const VX_DRAW_RECORD_TYPE* pRecord, void* pUser) {
+        if (pRecord->nKind != VX_DRAW_RECORD_OBJECT) return;
+        bool bLit = false;
+        for (uint32_t i = 0; i < 8; ++i) bLit = bLit || P_GLIsEnabled(VX_LIGHT_0 + i);
+        auto* p = static_cast<FRAME_LIGHTING_TYPE*>(pUser);
+        if (pRecord->pModel == g_CharacterProfile.pModel) ++(bLit ? p->nCharacterLit : p->nCharacterDark);
+        else ++(bLit ? p->nSceneLit : p->nSceneDark);
+    }
+    // The next frame draws the level around the character in the dark (bDark) or lit; the character is
+    // lit either way.
+    void ExpectDrawn(bool bDark, const char* szWhere) {
+        const FRAME_LIGHTING_TYPE d = DrawnLighting();
+        EXPECT_GT(bDark ? d.nSceneDark : d.nSceneLit, 0) << szWhere;
+        EXPECT_EQ(0, bDark ? d.nSceneLit : d.nSceneDark) << szWhere;
+        EXPECT_GT(d.nCharacterLit, 0) << szWhere;
+        EXPECT_EQ(0, d.nCharacterDark) << szWhere;
+    }
+    // The mean brightness (0 .. 255) of what the next frame draws over the level's background, read back.
+    double FrameBrightness() {
+        m_bMeasure = true;
+        Step();
+        m_bMeasure = false;
+        return m_fBrightness;
+    }
+
     void CaptureIfAsked() {
+        if (m_bMeasure && g_pRenderer) {
+            std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+            g_pRenderer->ScreenRead(0, 0, kWidth, kHeight, VX_RASTER_FORMAT_RGBA, VX_RASTER_PIXEL_UNSIGNED_BYTE, rgba.data());
+            // Only what was drawn: pixels of the clear colour (the level's background) are left out.
+            const float* pClear = g_pGameMap ? g_pGameMap->GetBackgroundColor() : nullptr;
+            auto clear = [pClear](size_t i) { return pClear ? static_cast<int>(std::lround(pClear[i] * 255.0f)) : -99; };
+            double fSum = 0.0;
+            size_t nDrawn = 0;
+            for (size_t i = 0; i < rgba.size(); i += 4) {
+                if (std::abs(rgba[i] - clear(0)) <= 2 && std::abs(rgba[i + 1] - clear(1)) <= 2 && std::abs(rgba[i + 2] - clear(2)) <= 2) continue;
+                fSum += (rgba[i] + rgba[i + 1] + rgba[i + 2]) / 3.0;
+                ++nDrawn;
+            }
+            m_fBrightness = nDrawn ? fSum / static_cast<double>(nDrawn) : 0.0;
+        }
         if (m_sCapture.empty() || !g_pRenderer) return;
         const std::string sName = m_sCapture;
         m_sCapture.clear();
@@ -636,6 +872,8 @@ protected:
 
     PlayLedger m_Ledger;
     std::string m_sCapture;  // the name of the frame to save; empty: none
+    bool m_bMeasure = false;  // the next frame's brightness is measured into m_fBrightness
+    double m_fBrightness = 0.0;
 };
 
 }  // namespace playtest

@@ -159,6 +159,7 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     EXPECT_EQ((std::set<int>{ENEMY_KIND_MUSHROOM, ENEMY_KIND_TURTLE}), m_Ledger.kindsMet);
     EXPECT_EQ((std::set<int>{ENEMY_KIND_MUSHROOM, ENEMY_KIND_TURTLE}), m_Ledger.kindsKilled);
     EXPECT_EQ(1, m_Ledger.nLivesLost);
+    EXPECT_TRUE(m_Ledger.hurtsUnexplained.empty()) << m_Ledger.Text();
     EXPECT_GE(m_Ledger.pickups[ITEM_MACE], 1);
     const std::vector<int32_t> heard = HeardIds();
     for (int32_t nSound : {SOUND_GIVE_STAR, SOUND_ENEMY_DEATH, SOUND_GUIDE})

@@ -4,10 +4,12 @@
 // trigger's bridge and the teleport, the bounce pad, the Boots jump, the Wings over the pit, the far side's
 // shooting enemies, the fire and the crate) to its exit; with 25 stars and more the exit leads to bonus_01,
 // whose exit goes on to the ending and the end of the demo. At the end the ledger of what happened in play
-// shows every entity type and enemy kind met.
+// shows every entity type seen doing what it exists for and every enemy kind seen moving or attacking. A
+// second test shows the cellar dark without the Lantern.
 #include <cmath>
 
 #include "game/entities/ent_breakable.h"
+#include "game/entities/ent_checkpoint_door.h"
 #include "game/entities/ent_give.h"
 #include "game/entities/ent_platform.h"
 #include "game/entities/ent_switch_trigger.h"
@@ -236,6 +238,7 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_Character.nSector == 0 && Playing(); }, 600));
     Where("cellar");
     Snap("cellar");
+    ExpectDrawn(false, "the cellar with the Lantern");
     ASSERT_TRUE(JumpOver("hand%es"));
     Where("hand");
     ASSERT_TRUE(GoTo("ladder", 22.5f, false, 0.05f));
@@ -362,9 +365,34 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     }
     for (int nKind = 0; nKind < ENEMY_KIND_COUNT; ++nKind) EXPECT_TRUE(l.kindsMet.count(nKind)) << "kind " << nKind << "\n" << l.Text();
     EXPECT_GE(l.kindsKilled.size(), 8u) << l.Text();
+    // The Boots jump rises beyond the highest plain jump (the Bounce's rise is part of its use above).
+    ASSERT_FALSE(l.bootsRises.empty()) << l.Text();
+    EXPECT_GT(*std::max_element(l.bootsRises.begin(), l.bootsRises.end()), PlayLedger::kRunningJumpTop) << l.Text();
+    for (int nType : {ENTITY_TYPE_HURT, ENTITY_TYPE_SHOOTER}) EXPECT_GT(l.hurtsBy.count(nType), 0u) << "hurts by " << nType << "\n" << l.Text();
     EXPECT_GE(l.pickups.count(ITEM_LANTERN) + l.pickups.count(ITEM_BOOTS) + l.pickups.count(ITEM_WINGS), 3u) << l.Text();
     std::fprintf(stderr, "%s", l.Text().c_str());
     EXPECT_EQ(std::string::npos, LogText().find("Cannot load")) << LogText();
+}
+
+// The cellar needs the Lantern: brought there without it (by the placement its Door makes), the level
+// around the character is drawn unlit while the character keeps its light, and the picture is darker than
+// the same view once the Lantern is owned, when the level is lit again.
+TEST_F(Gardens02, TheCellarIsDrawnDarkWithoutTheLanternAndLitWithIt) {
+    ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", "gardens_02"));
+    ASSERT_TRUE(Until("gardens_02", [this] { return InPlayOn("gardens_02"); }, 600));
+    ASSERT_FALSE(g_Inventory.aOwned[ITEM_LANTERN]);
+    auto* pDoor = static_cast<CEntityDoor*>(Named("door01%dr"));
+    ASSERT_NE(nullptr, pDoor);
+    ASSERT_EQ(1, G_MoveCharacterToSpawn(pDoor->GetSpawnIndex()));
+    ASSERT_TRUE(Settle("in the cellar"));
+    Turns(60);  // the camera follows
+    ASSERT_TRUE(g_pGameMap->GetProperties()->aSectors[g_Character.nSector + 1].bRequiresLantern);
+    ExpectDrawn(true, "without the Lantern");
+    const double fDark = FrameBrightness();
+    G_GiveItem(&g_Inventory, ITEM_LANTERN);
+    ExpectDrawn(false, "with the Lantern");
+    const double fLit = FrameBrightness();
+    EXPECT_GT(fLit, fDark * 1.3) << "brightness without the Lantern " << fDark << ", with it " << fLit;
 }
 
 }  // namespace
