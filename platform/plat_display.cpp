@@ -194,6 +194,13 @@ bool G_PlatDisplayLeaveFullscreen(PLAT_HWND hWnd) {
     return true;
 }
 
+bool G_PlatDisplayHasWindowManager(PLAT_HWND hWnd) {
+    SDL_Window* pWin = P_DisplayWindow(hWnd);
+    Display* pDisplay = nullptr;
+    Window nWindow = 0;
+    return pWin && P_XWindowOf(pWin, &pDisplay, &nWindow) && P_HasWindowManager(pDisplay);
+}
+
 bool G_PlatDisplayGetAdapterName(char* szBuffer, int nSize) {
     if (!szBuffer || nSize < 1) return false;
     szBuffer[0] = '\0';

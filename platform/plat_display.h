@@ -37,6 +37,9 @@ VXC_API int G_PlatDisplayEnterFullscreen(PLAT_HWND hWnd, const PLAT_DISPLAY_MODE
 // Takes the window out of full screen (the display returns to its desktop mode) and sets its client size
 // again; false when it was not full screen or is no display window.
 VXC_API bool G_PlatDisplayLeaveFullscreen(PLAT_HWND hWnd);
+// Whether a window manager runs on the display of a display window (its frames and placement then come
+// from it, a moment after a window is shown).
+VXC_API bool G_PlatDisplayHasWindowManager(PLAT_HWND hWnd);
 // Name of the primary display's video driver, into the buffer; false when there is none.
 VXC_API bool G_PlatDisplayGetAdapterName(char* szBuffer, int nSize);
 

@@ -109,6 +109,30 @@ GtkTextBuffer* P_Buffer(PLAT_HWND h) {
     return GTK_IS_TEXT_VIEW(h->pInner) ? gtk_text_view_get_buffer(GTK_TEXT_VIEW(h->pInner)) : nullptr;
 }
 
+// A multi-line edit asked to show its caret at the end of its text keeps showing the end while the text
+// view lays out the new lines (their heights become known bit by bit, after the scroll was asked for, and
+// each step would leave the view short of the end), until the user scrolls or the caret is shown elsewhere.
+constexpr const char* kFollowEnd = "vx-follow-end";
+
+void P_SetFollowEnd(GtkWidget* pView, bool bFollow) {
+    g_object_set_data(G_OBJECT(pView), kFollowEnd, GINT_TO_POINTER(bFollow ? 1 : 0));
+}
+
+bool P_FollowsEnd(GtkWidget* pView) { return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(pView), kFollowEnd)) != 0; }
+
+void P_ShowEnd(GtkAdjustment* pAdj) {
+    gtk_adjustment_set_value(pAdj, gtk_adjustment_get_upper(pAdj) - gtk_adjustment_get_page_size(pAdj));
+}
+
+void P_OnVScrollRangeChanged(GtkAdjustment* pAdj, gpointer pView) {
+    if (P_FollowsEnd(GTK_WIDGET(pView))) P_ShowEnd(pAdj);
+}
+
+gboolean P_OnUserScroll(GtkWidget*, GdkEvent*, gpointer pView) {
+    P_SetFollowEnd(GTK_WIDGET(pView), false);
+    return FALSE;
+}
+
 }  // namespace
 
 std::string P_PlatGetText(PLAT_HWND h) {
@@ -274,9 +298,18 @@ PLAT_LRESULT P_EditMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, P
             return PLAT_MAKELONG(a, b);
         }
         case EM_SCROLLCARET:
-            if (pBuf) gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(h->pInner), gtk_text_buffer_get_insert(pBuf));
+            if (pBuf) {
+                GtkTextIter caret;
+                gtk_text_buffer_get_iter_at_mark(pBuf, &caret, gtk_text_buffer_get_insert(pBuf));
+                const bool bEnd = gtk_text_iter_is_end(&caret);
+                P_SetFollowEnd(h->pInner, bEnd);
+                gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(h->pInner), gtk_text_buffer_get_insert(pBuf));
+                if (bEnd && GTK_IS_SCROLLED_WINDOW(h->pWidget))
+                    P_ShowEnd(gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(h->pWidget)));
+            }
             return 1;
         case EM_SCROLL:
+            if (pBuf) P_SetFollowEnd(h->pInner, false);
             if (GTK_IS_SCROLLED_WINDOW(h->pWidget)) {
                 GtkAdjustment* pAdj = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(h->pWidget));
                 double v = gtk_adjustment_get_value(pAdj), page = gtk_adjustment_get_page_size(pAdj);
@@ -506,6 +539,12 @@ GtkWidget* P_PlatMakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText)
                                                (nStyle & WS_VSCROLL) ? GTK_POLICY_AUTOMATIC : GTK_POLICY_EXTERNAL);
                 if (h->nExStyle & WS_EX_CLIENTEDGE) gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(pScroll), GTK_SHADOW_IN);
                 gtk_container_add(GTK_CONTAINER(pScroll), pView);
+                g_signal_connect(gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(pScroll)), "changed",
+                                 G_CALLBACK(P_OnVScrollRangeChanged), pView);
+                g_signal_connect(pView, "scroll-event", G_CALLBACK(P_OnUserScroll), pView);
+                g_signal_connect(pView, "key-press-event", G_CALLBACK(P_OnUserScroll), pView);
+                g_signal_connect(gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(pScroll)), "button-press-event",
+                                 G_CALLBACK(P_OnUserScroll), pView);
                 gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(pView)), sUtf8.c_str(), -1);
                 if (nStyle & ES_READONLY) gtk_text_view_set_editable(GTK_TEXT_VIEW(pView), FALSE);
                 g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(pView)), "changed", G_CALLBACK(P_OnEditChanged), h);

@@ -385,8 +385,11 @@ void G_ProcessAudioPage(float x, float y, bool bClick, int nButton) {
 
 // ----- Video -----
 
-void G_SetupVideoPage() {
-    VIDEO_PAGE_TYPE& page = s_Options.video;
+namespace {
+
+// The resolution box from the display's mode: the cursor on the listed mode equal to it, or on the
+// display's own mode, offered after the listed ones when none equals it.
+void SetupResolutionBox() {
     const int nModes = ModeCount();
     const VX_VIDEO_MODE_TYPE* pCurrent = g_pRenderer ? g_pRenderer->DispGetVideoMode() : nullptr;
     int nIndex = -1;
@@ -406,6 +409,30 @@ void G_SetupVideoPage() {
     s_Options.modeCursor.SetIndex(nIndex);
     s_Options.modeCursor.WrapMode(true);
     FormatMode(s_Options.szResolution, sizeof(s_Options.szResolution), pCurrent);
+}
+
+// After Apply: the video settings and the page follow the mode the display really took, so a mode the
+// display refused is neither shown nor stored (on success they already agree).
+void FollowTheDisplay() {
+    if (!g_pRenderer || !g_pRenderer->IsDisplayCreated()) return;
+    const VX_VIDEO_MODE_TYPE* pCurrent = g_pRenderer->DispGetVideoMode();
+    if (!pCurrent) return;
+    g_nVideoWidth = static_cast<uint16_t>(pCurrent->nWidth);
+    g_nVideoHeight = static_cast<uint16_t>(pCurrent->nHeight);
+    g_nVideoBPP = pCurrent->nBitsPerPixel;
+    g_nVideoHz = pCurrent->nRefreshRate;
+    g_bVideoFullscreen = pCurrent->bFullscreen;
+    g_bVideoSync = pCurrent->bVSync;
+    SetupResolutionBox();
+    s_Options.video.bFullscreen = g_bVideoFullscreen;
+    s_Options.video.bSync = g_bVideoSync;
+}
+
+}  // namespace
+
+void G_SetupVideoPage() {
+    VIDEO_PAGE_TYPE& page = s_Options.video;
+    SetupResolutionBox();
 
     page.bFullscreen = g_bVideoFullscreen;
     page.bSync = g_bVideoSync;
@@ -464,8 +491,8 @@ void G_ClickVideoPage(float x, float y, int nButton) {
     } else if (InBox(kButtonBox, x, y)) {
         g_nDesiredFPS = page.nDesiredFrames;
         g_bDrawText = page.bShowFrames;
-        // The display's own unlisted mode keeps the size settings as they are.
-        if (const VX_VIDEO_MODE_TYPE* pMode = ListedMode(s_Options.modeCursor.GetIndex())) {
+        // The size shown is the size applied, the display's own unlisted mode as much as a listed one.
+        if (const VX_VIDEO_MODE_TYPE* pMode = ResolutionBoxMode(s_Options.modeCursor.GetIndex())) {
             g_nVideoWidth = static_cast<uint16_t>(pMode->nWidth);
             g_nVideoHeight = static_cast<uint16_t>(pMode->nHeight);
             g_nVideoBPP = pMode->nBitsPerPixel;
@@ -476,6 +503,7 @@ void G_ClickVideoPage(float x, float y, int nButton) {
         g_nTexQuality = static_cast<uint8_t>(s_Options.qualityCursor.GetIndex());
         g_nTexFilter = static_cast<uint8_t>(s_Options.filterCursor.GetIndex());
         if (g_pFuncManager) g_pFuncManager->Execute("vidreset", "");
+        FollowTheDisplay();
         G_PlaySound(SOUND_CLICK);
     }
 }

@@ -17,6 +17,7 @@
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_subsystems.h"
 #include "game/shell/shell_log.h"
+#include "platform/plat_display.h"
 
 PLAT_WNDCLASS_TYPE g_WndClass = {};
 PLAT_HWND g_hMainWnd = nullptr;
@@ -44,6 +45,9 @@ constexpr PLAT_WPARAM kBackquote = VK_OEM_3;
 constexpr int kInputLineChars = 253;
 constexpr int kMinWidth = 640;
 constexpr int kMinHeight = 480;
+constexpr int kPaneMargin = 2;         // the edits' distance from the console's client edge
+constexpr int kInputLineHeight = 24;
+constexpr int kShortPaneMinHeight = 64;  // four lines of the console's font
 
 const char* ScreenText(uint8_t bFullscreen) { return bFullscreen ? "Fullscreen" : "Windowed"; }
 
@@ -91,6 +95,31 @@ void EndSizeMove() {
     }
     g_bSizing = false;
     g_bMainActive = true;
+}
+
+// Under a window manager the windows' frames come a moment after they are shown, and placing the console
+// needs the main window's and its own outer sizes: wait for them (a couple of seconds at most).
+void WaitForFrames() {
+    if (!G_PlatDisplayHasWindowManager(g_hMainWnd)) return;
+    constexpr int kWaits = 200;
+    constexpr uint64_t kWaitMs = 10;
+    auto framed = [](PLAT_HWND hWnd) {
+        int nWidth = 0, nHeight = 0;
+        return G_GetWindowBorderSizes(hWnd, &nWidth, &nHeight) && nHeight > 0;
+    };
+    for (int i = 0; i < kWaits && !(framed(g_hMainWnd) && framed(g_hConsoleWnd)); ++i) {
+        PLAT_MSG_TYPE msg;
+        if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.nMessage == WM_QUIT) {  // kept for the main loop
+                G_PlatPostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            G_PlatTranslateMessage(&msg);
+            G_PlatDispatchMessage(&msg);
+        } else {
+            G_PlatWaitMessage(kWaitMs);
+        }
+    }
 }
 
 void ShowAndFocus(PLAT_HWND hWnd) {
@@ -194,7 +223,9 @@ PLAT_HWND G_CreateConsoleWindow() {
 
 void G_PlaceConsoleWindow() {
     if (!g_hConsoleWnd || !g_hMainWnd) return;
-    if (const VX_VIDEO_MODE_TYPE* pMode = G_GetVideoMode(); pMode && pMode->bFullscreen) return;
+    // Full screen leaves nothing to place; a full-screen mode the monitor refused left a titled window.
+    if ((static_cast<uint32_t>(G_PlatGetWindowLongPtr(g_hMainWnd, GWL_STYLE)) & WS_CAPTION) != WS_CAPTION) return;
+    WaitForFrames();
     PLAT_RECT_TYPE main = {}, console = {};
     if (!G_PlatGetWindowRect(g_hMainWnd, &main) || !G_PlatGetWindowRect(g_hConsoleWnd, &console)) return;
     const int nScreenWidth = G_PlatGetSystemMetrics(SM_CXSCREEN), nScreenHeight = G_PlatGetSystemMetrics(SM_CYSCREEN);
@@ -222,7 +253,24 @@ void G_PlaceConsoleWindow() {
         moveTo(g_hMainWnd, main.left, y);
         moveTo(g_hConsoleWnd, clampX(main.left), y + mh);
     } else {
-        return;
+        // No room for the whole console: the main window goes to the top of the screen and the console
+        // takes the strip below it, shorter (fewer lines of output, the input line whole), when the strip
+        // leaves the output pane a few lines. On a screen that the main window fills, nothing moves.
+        PLAT_RECT_TYPE client = {};
+        if (!G_PlatGetClientRect(g_hConsoleWnd, &client)) return;
+        const int nClientWidth = client.right - client.left;
+        const int nFrameHeight = ch - (client.bottom - client.top);
+        const int nClientHeight = nScreenHeight - mh - nFrameHeight;
+        const int nPaneHeight = nClientHeight - kPaneMargin - kInputLineHeight - 2 * kPaneMargin;
+        if (nPaneHeight < kShortPaneMinHeight) return;
+        // The edits first: the window cannot be made smaller than what it holds.
+        const int nPaneWidth = nClientWidth - 2 * kPaneMargin;
+        G_PlatSetWindowPos(g_hConsoleOutput, nullptr, kPaneMargin, kPaneMargin, nPaneWidth, nPaneHeight,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        G_PlatSetWindowPos(g_hConsoleInput, nullptr, kPaneMargin, kPaneMargin + nPaneHeight, nPaneWidth,
+                           kInputLineHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        moveTo(g_hMainWnd, main.left, 0);
+        G_WindowSizeByClient(g_hConsoleWnd, clampX(main.left), mh, nClientWidth, nClientHeight, true);
     }
     G_UpdateMouseRange(nullptr);
 }

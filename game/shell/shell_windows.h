@@ -47,8 +47,10 @@ PLAT_HWND G_CreateMainWindow();
 PLAT_HWND G_CreateConsoleWindow();
 // Puts the console window beside the main window, so that neither hides the other: right of it, else left,
 // below or above, where the screen has room. When no side has room but the two fit side by side (or one
-// above the other), the pair is centred that way and the main window moves with it. Otherwise, and while
-// the display is full screen, nothing moves.
+// above the other), the pair is centred that way and the main window moves with it. When they do not, the
+// main window goes to the top of the screen and the console, made shorter (a smaller output pane, the
+// input line whole), takes the strip below it, if that leaves the pane four lines or more. Otherwise, and
+// while the display is full screen, nothing moves.
 void G_PlaceConsoleWindow();
 
 // Hands the main window's client rectangle (origin in screen coordinates, client width and height) and its

@@ -1,12 +1,16 @@
 // Video-mode handling: without a renderer, and on the real display under the virtual screen.
+#include <array>
 #include <string>
+#include <utility>
 
 #include "engine/render/vx_renderer.h"
+#include "game/play/play_menu.h"
 #include "game/play/play_video.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
 #include "game/shell/shell_windows.h"
 #include "platform/plat_window.h"
+#include "tests/common/display_client.h"
 #include "tests/game/game_harness.h"
 
 namespace {
@@ -36,6 +40,21 @@ protected:
         GameHarness::SetUp();
         ASSERT_TRUE(StartDisplay());
         ClearLog();
+    }
+    // A click on the video page's content (display pixels from the content origin of the display's size).
+    static void ClickVideoContent(float dx, float dy, int nButton = MENU_BUTTON_LEFT) {
+        const POINT_TYPE size = g_pRenderer->DispGetSize();
+        const float L = (static_cast<float>(size.x) - 420.0f) / 2.0f, T = (static_cast<float>(size.y) - 236.0f) * 0.3f;
+        G_ClickVideoPage(L + dx, T + dy, nButton);
+    }
+    static void ClickResolution() { ClickVideoContent(240, 20); }
+    static void ClickFullScreen() { ClickVideoContent(36, 48); }
+    static void ClickApply() { ClickVideoContent(350, 216); }
+    // The main window's size as the X server has it (the display window is the client area).
+    static std::pair<int, int> ServerSize() {
+        vxtest::DisplayClient client;
+        const std::array<int, 4> g = client.Geometry(SHELL_TITLE);
+        return {g[2], g[3]};
     }
 };
 
@@ -130,4 +149,42 @@ TEST_F(VideoTest, AnOutsideChangeInAWindowGivesASafeSize) {
     EXPECT_NE(LogText().find("Abnormal video mode change... making window a safe size.\r\n"), std::string::npos);
     EXPECT_EQ(ClientSize(), std::make_pair(640, 640));
     EXPECT_FALSE(G_IsVideoModeChanging());
+}
+
+// The page shows the display's own unlisted window size among the listed modes; picked again after the
+// display took another size, Apply gives the window that size: what the page shows is what is applied,
+// on the server and in the settings.
+TEST_F(VideoTest, AWindowedApplyGivesTheWindowTheSizeThePageShows) {
+    G_SetupVideoPage();
+    EXPECT_STREQ(G_GetVideoPage()->szResolution, ("800 x 600 x 32 @ " + std::to_string(g_nVideoHz) + "hz").c_str());
+    const std::string sShown = G_GetVideoPage()->szResolution;
+    ASSERT_EQ(G_ResizeWindowedMode(1000, 700), 1);
+    ASSERT_EQ(ServerSize(), std::make_pair(1000, 700));
+
+    // Through every listed mode and back to the window's own size.
+    for (int i = 0; i <= g_pRenderer->DispGetModeCount(); ++i) ClickResolution();
+    ASSERT_EQ(sShown, G_GetVideoPage()->szResolution);
+    ASSERT_EQ(G_GetVideoPage()->bFullscreen, 0);
+    ClickApply();
+    EXPECT_NE(LogText().find("Video mode switched (800 x 600 x 32 @ "), std::string::npos) << LogText();
+    EXPECT_EQ(ServerSize(), std::make_pair(800, 600));
+    EXPECT_EQ(ClientSize(), std::make_pair(800, 600));
+    EXPECT_EQ(sShown, G_GetVideoPage()->szResolution);
+    EXPECT_EQ(Settings(), (SETTINGS_TYPE{800, 600, 32, g_nVideoHz, 0, g_bVideoSync}));
+}
+
+// Full screen at a size the monitor does not offer is refused: the window, the page and the settings stay
+// with the mode the display has, so a refused mode is never stored for the next start.
+TEST_F(VideoTest, ARefusedApplyLeavesThePageAndTheSettingsWithTheDisplay) {
+    G_SetupVideoPage();
+    const std::string sShown = G_GetVideoPage()->szResolution;
+    const SETTINGS_TYPE before = Settings();
+    ClickFullScreen();
+    ASSERT_EQ(G_GetVideoPage()->bFullscreen, 1);
+    ClickApply();
+    EXPECT_NE(LogText().find("Unable to switch video modes (800 x 600 x 32 @ "), std::string::npos) << LogText();
+    EXPECT_EQ(ServerSize(), std::make_pair(800, 600));
+    EXPECT_EQ(G_GetVideoPage()->bFullscreen, 0);
+    EXPECT_EQ(sShown, G_GetVideoPage()->szResolution);
+    EXPECT_EQ(Settings(), before);
 }

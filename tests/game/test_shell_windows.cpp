@@ -1,5 +1,7 @@
 // The main window: its placement, its procedure's answers before and after the logic is up, closing, and
 // the end of a size/move; the console window's layout.
+#include <gtk/gtk.h>
+
 #include <string>
 #include <vector>
 
@@ -296,6 +298,70 @@ TEST_F(ConsoleWindowTest, TheOutputPaneFollowsTheNewestLine) {
     const int nMore = static_cast<int>(G_PlatSendMessage(g_hConsoleOutput, EM_GETLINECOUNT, 0, 0));
     EXPECT_TRUE(vxtest::PumpUntil([&] { return G_PlatSendMessage(g_hConsoleOutput, EM_GETFIRSTVISIBLELINE, 0, 0) >= nMore - 40; },
                                   20000));
+}
+
+namespace {
+
+// The vertical scroll range of the console's output pane as GTK has it: the scrolled text view with a
+// vertical scroll bar of its own (the input line has none).
+GtkAdjustment* FindOutputPaneRange(GtkWidget* pWidget) {
+    if (GTK_IS_SCROLLED_WINDOW(pWidget) && GTK_IS_TEXT_VIEW(gtk_bin_get_child(GTK_BIN(pWidget)))) {
+        GtkPolicyType nHorizontal = GTK_POLICY_NEVER, nVertical = GTK_POLICY_NEVER;
+        gtk_scrolled_window_get_policy(GTK_SCROLLED_WINDOW(pWidget), &nHorizontal, &nVertical);
+        if (nVertical == GTK_POLICY_AUTOMATIC) return gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(pWidget));
+    }
+    GtkAdjustment* pFound = nullptr;
+    if (GTK_IS_CONTAINER(pWidget)) {
+        GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pWidget));
+        for (GList* p = pChildren; p && !pFound; p = p->next) pFound = FindOutputPaneRange(GTK_WIDGET(p->data));
+        g_list_free(pChildren);
+    }
+    return pFound;
+}
+
+GtkAdjustment* OutputPaneRange() {
+    GtkAdjustment* pFound = nullptr;
+    GList* pWindows = gtk_window_list_toplevels();
+    for (GList* p = pWindows; p && !pFound; p = p->next) {
+        const char* szTitle = gtk_window_get_title(GTK_WINDOW(p->data));
+        if (szTitle && std::string(szTitle) == "Console") pFound = FindOutputPaneRange(GTK_WIDGET(p->data));
+    }
+    g_list_free(pWindows);
+    return pFound;
+}
+
+}  // namespace
+
+// A full log (its oldest text dropped at the front) and then a command's long answer, a line at a time, as
+// the program prints it: once GTK has laid the text out, the pane shows its last line, as the toolkit
+// itself has the scroll position.
+TEST_F(ConsoleWindowTest, AfterALongAnswerThePaneStaysAtItsEnd) {
+    G_PlatShowWindow(g_hConsoleWnd, SW_SHOWNORMAL);
+    for (int i = 0; i < 900; ++i) g_pConsole->GetLog()->PrintF("start-up line %n of the program's log\r\n", i);
+    GtkAdjustment* pRange = OutputPaneRange();
+    ASSERT_NE(pRange, nullptr);
+    auto distanceFromEnd = [&] {
+        return gtk_adjustment_get_upper(pRange) - gtk_adjustment_get_page_size(pRange) - gtk_adjustment_get_value(pRange);
+    };
+    for (int nAnswer = 0; nAnswer < 2; ++nAnswer) {
+        g_pConsole->GetLog()->Print("\\> cmdlist\r\n", true);
+        for (int i = 0; i < 80; ++i) g_pConsole->GetLog()->PrintF("- command%n\r\n", i);
+        // Laid out: the range no longer grows between two rounds of the toolkit's work.
+        double fUpper = -1.0;
+        const bool bSettled = vxtest::PumpUntil(
+            [&] {
+                const double fNow = gtk_adjustment_get_upper(pRange);
+                const bool bSame = fNow == fUpper && !gtk_events_pending();
+                fUpper = fNow;
+                return bSame && gtk_adjustment_get_page_size(pRange) > 0.0;
+            },
+            20000);
+        ASSERT_TRUE(bSettled);
+        EXPECT_GT(gtk_adjustment_get_upper(pRange), 2.0 * gtk_adjustment_get_page_size(pRange));
+        EXPECT_LE(distanceFromEnd(), 1.0) << "answer " << nAnswer << ": value " << gtk_adjustment_get_value(pRange)
+                                          << " of " << gtk_adjustment_get_upper(pRange) << ", page "
+                                          << gtk_adjustment_get_page_size(pRange);
+    }
 }
 
 // The console is a titled window and, once the main window is there, stands beside it.

@@ -1,0 +1,220 @@
+// The main and console windows under a real window manager (openbox) on a 1024 x 768 screen of their own:
+// where the console is put. Each test runs this program again on a virtual display of its own with the
+// window manager on it.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/shell/shell_settings.h"
+#include "game/shell/shell_startup.h"
+#include "game/shell/shell_windows.h"
+#include "platform/plat_message.h"
+#include "tests/common/child_process.h"
+#include "tests/common/test_util.h"
+#include "tests/game/game_fixture.h"
+
+// Xlib's names (None, Status, ...) after every other header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+// ----- The server as another program sees it -----
+
+// The window of that title (searched through the frames a window manager puts around windows); 0 when none.
+Window FindByTitle(Display* pDisplay, Window nFrom, const std::string& sTitle) {
+    char* szName = nullptr;
+    if (XFetchName(pDisplay, nFrom, &szName) && szName) {
+        const bool bSame = sTitle == szName;
+        XFree(szName);
+        if (bSame) return nFrom;
+    }
+    Window nRoot = 0, nParent = 0, *pChildren = nullptr;
+    unsigned int nCount = 0;
+    Window nFound = 0;
+    if (XQueryTree(pDisplay, nFrom, &nRoot, &nParent, &pChildren, &nCount)) {
+        for (unsigned int i = 0; i < nCount && !nFound; ++i) nFound = FindByTitle(pDisplay, pChildren[i], sTitle);
+        if (pChildren) XFree(pChildren);
+    }
+    return nFound;
+}
+
+// The outer rectangle on the screen (left, top, right, bottom) of a window with the frame its window
+// manager drew around it; zeros when there is no window of that title.
+std::array<int, 4> OuterRect(Display* pDisplay, const std::string& sTitle) {
+    XSync(pDisplay, False);
+    const Window nWindow = FindByTitle(pDisplay, DefaultRootWindow(pDisplay), sTitle);
+    XWindowAttributes a;
+    if (!nWindow || !XGetWindowAttributes(pDisplay, nWindow, &a)) return {0, 0, 0, 0};
+    int x = 0, y = 0;
+    Window nChild = 0;
+    XTranslateCoordinates(pDisplay, nWindow, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &nChild);
+    long aFrame[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    if (XGetWindowProperty(pDisplay, nWindow, XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &nType, &nFormat, &nItems, &nAfter, &pData) == Success &&
+        pData && nItems == 4) {
+        for (int i = 0; i < 4; ++i) aFrame[i] = reinterpret_cast<long*>(pData)[i];
+    }
+    if (pData) XFree(pData);
+    return {x - static_cast<int>(aFrame[0]), y - static_cast<int>(aFrame[2]), x + a.width + static_cast<int>(aFrame[1]),
+            y + a.height + static_cast<int>(aFrame[3])};
+}
+
+bool HasWindowManager(Display* pDisplay) {
+    const Atom nCheck = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", True);
+    if (nCheck == None) return false;
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    const bool bFound = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), nCheck, 0, 1, False, XA_WINDOW,
+                                           &nType, &nFormat, &nItems, &nAfter, &pData) == Success &&
+                        nItems > 0;
+    if (pData) XFree(pData);
+    return bFound;
+}
+
+// Runs one disabled child test of this program on a 1024 x 768 display of its own with openbox on it;
+// the child's exit code, or -1 when the display or the window manager did not start.
+int RunUnderWindowManager(const char* szChildTest) {
+    vxtest::VirtualDisplay display("1024x768x24");
+    if (display.Name().empty()) return -1;
+    vxtest::ChildEnvironment env({"DISPLAY="}, {"DISPLAY=" + display.Name()});
+    std::vector<std::string> aWm = {"openbox"};
+    std::vector<char*> aWmArgs = {aWm[0].data(), nullptr};
+    pid_t nWm = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool bSpawned = posix_spawnp(&nWm, "openbox", &actions, nullptr, aWmArgs.data(), env.Get()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!bSpawned) return -1;
+    // The window manager is there once it announces itself on the root window.
+    bool bReady = false;
+    if (Display* pDisplay = XOpenDisplay(display.Name().c_str())) {
+        for (int i = 0; i < 600 && !bReady; ++i) {
+            bReady = HasWindowManager(pDisplay);
+            if (!bReady) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        XCloseDisplay(pDisplay);
+    }
+    int nResult = -1;
+    char szSelf[4096] = {};
+    if (bReady && readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) > 0) {
+        std::string aArgs[3] = {szSelf, std::string("--gtest_filter=") + szChildTest, "--gtest_also_run_disabled_tests"};
+        char* aArgv[4] = {aArgs[0].data(), aArgs[1].data(), aArgs[2].data(), nullptr};
+        pid_t nChild = 0;
+        int nStatus = 0;
+        if (posix_spawn(&nChild, szSelf, nullptr, nullptr, aArgv, env.Get()) == 0 && waitpid(nChild, &nStatus, 0) == nChild &&
+            WIFEXITED(nStatus))
+            nResult = WEXITSTATUS(nStatus);
+    }
+    kill(nWm, SIGTERM);
+    waitpid(nWm, nullptr, 0);
+    return nResult;
+}
+
+// ----- In the child: the program's two windows -----
+
+// Handles window messages until the condition holds, for at most about ten seconds of real time (the
+// fixture steps the core clock, which window_pump.h's limit reads).
+template <class F>
+bool PumpUntil(F fDone) {
+    for (int i = 0; i < 2000 && !fDone(); ++i) {
+        PLAT_MSG_TYPE msg;
+        if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            G_PlatTranslateMessage(&msg);
+            G_PlatDispatchMessage(&msg);
+        } else {
+            G_PlatWaitMessage(5);
+        }
+    }
+    return fDone();
+}
+
+class WindowManagerChild : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        m_pDisplay = XOpenDisplay(nullptr);
+        ASSERT_NE(m_pDisplay, nullptr);
+        ASSERT_TRUE(HasWindowManager(m_pDisplay));
+        ASSERT_TRUE(G_InitWindowClass(&g_WndClass, this));
+        ASSERT_TRUE(G_CreateUIResources());
+        ASSERT_NE(G_CreateConsoleWindow(), nullptr);
+        g_nVideoWidth = 800;  // the default size, on a screen with no room beside it
+        g_nVideoHeight = 600;
+        ASSERT_NE(G_CreateMainWindow(), nullptr);
+    }
+    void TearDown() override {
+        g_bInCrash = true;  // no quit message
+        if (g_hConsoleWnd) G_PlatDestroyWindow(g_hConsoleWnd);
+        if (g_hMainWnd) G_PlatDestroyWindow(g_hMainWnd);
+        g_bInCrash = false;
+        G_PlatUnregisterClass(SHELL_MAIN_CLASS);
+        G_PlatUnregisterClass(SHELL_CONSOLE_CLASS);
+        G_FreeUIResources();
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+        GameFixture::TearDown();
+    }
+    Display* m_pDisplay = nullptr;
+};
+
+bool Overlap(const std::array<int, 4>& a, const std::array<int, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
+std::string Text(const std::array<int, 4>& r) {
+    return "(" + std::to_string(r[0]) + ", " + std::to_string(r[1]) + ")-(" + std::to_string(r[2]) + ", " +
+           std::to_string(r[3]) + ")";
+}
+
+}  // namespace
+
+// An 800 x 600 game on a 1024 x 768 screen leaves room for neither window beside the other: the game goes
+// to the top of the screen and the console below it, with a shorter output pane and its input line whole
+// on the screen: neither covers the other, the game's window lies wholly on the screen, frame included.
+TEST_F(WindowManagerChild, DISABLED_TheConsoleTakesTheStripBelowTheGame) {
+    G_PlaceConsoleWindow();
+    std::array<int, 4> main = {}, console = {};
+    PLAT_RECT_TYPE pane = {}, input = {};
+    auto placed = [&] {
+        main = OuterRect(m_pDisplay, SHELL_TITLE);
+        console = OuterRect(m_pDisplay, "Console");
+        G_PlatGetWindowRect(g_hConsoleOutput, &pane);
+        G_PlatGetWindowRect(g_hConsoleInput, &input);
+        return main[1] == 0 && console[1] >= main[3] && input.bottom <= 768;
+    };
+    EXPECT_TRUE(PumpUntil(placed)) << "main " << Text(main) << ", console " << Text(console) << ", input line bottom "
+                                   << input.bottom;
+    EXPECT_FALSE(Overlap(main, console)) << "main " << Text(main) << ", console " << Text(console);
+    EXPECT_GE(main[0], 0) << Text(main);
+    EXPECT_LE(main[2], 1024) << Text(main);
+    EXPECT_LE(main[3], 768) << Text(main);
+    EXPECT_GE(console[0], 0) << Text(console);
+    EXPECT_LE(console[2], 1024) << Text(console);
+    EXPECT_GE(pane.bottom - pane.top, 64);
+    EXPECT_GE(pane.top, main[3]);
+    EXPECT_EQ(input.bottom - input.top, 24);
+    EXPECT_EQ(input.top, pane.bottom);
+    EXPECT_LE(input.bottom, 768);
+}
+
+TEST(ShellWindowsUnderAWindowManager, TheConsoleTakesTheStripBelowTheGame) {
+    EXPECT_EQ(RunUnderWindowManager("WindowManagerChild.DISABLED_TheConsoleTakesTheStripBelowTheGame"), 0);
+}
