@@ -578,6 +578,12 @@ void P_NativeShow(PLAT_HWND h, bool bShow) {
         if (bShow) {
             gtk_widget_show(h->pGtkWindow);
             gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
+            if (h->pScroll) {
+                // A scrolled client area opens at its top-left corner, where the dialog begins.
+                GtkScrolledWindow* pScroll = GTK_SCROLLED_WINDOW(h->pScroll);
+                for (GtkAdjustment* a : {gtk_scrolled_window_get_hadjustment(pScroll), gtk_scrolled_window_get_vadjustment(pScroll)})
+                    gtk_adjustment_set_value(a, gtk_adjustment_get_lower(a));
+            }
         } else {
             gtk_widget_hide(h->pGtkWindow);
         }
