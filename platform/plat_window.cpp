@@ -242,22 +242,42 @@ gboolean P_OnDelete(GtkWidget*, GdkEvent*, gpointer p) {
     return TRUE;  // destruction is the window procedure's decision
 }
 
+// The GTK window goes while the record still names it: the window system destroyed it (another program,
+// a window manager's force-close), and GTK destroys the widget after it. The window ends as though the
+// program had destroyed it, while the widgets still exist; no later call reaches them.
+void P_OnNativeDestroy(GtkWidget*, gpointer p) {
+    PLAT_HWND h = P_Data(p);
+    if (!h || h->bDestroying) return;
+    h->bNativeGone = true;
+    G_PlatDestroyWindow(h);
+}
+
 void P_OnActiveChanged(GObject* pObject, GParamSpec*, gpointer p) {
     if (PLAT_HWND h = P_Data(p)) P_PlatNativeActivate(h, gtk_window_is_active(GTK_WINDOW(pObject)));
 }
 
-gboolean P_OnConfigure(GtkWidget*, GdkEventConfigure* ev, gpointer p) {
+gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
     PLAT_HWND h = P_Data(p);
     if (!h) return FALSE;
+    // A hidden window keeps the place it had on the screen. The window manager lets go of it with the
+    // client area where its frame was (the frame's reference point), which is no place of the window.
+    if (!gtk_widget_get_mapped(pWidget)) return FALSE;
     P_PlatRefreshFrame(h);
     uint64_t nNow = P_PlatNow();
+    int vw = 0, vh = 0;
+    P_PlatViewSize(h, &vw, &vh);
     if (h->bGeomPending) {
-        if (ev->width == h->cw && ev->height == h->ch) h->bGeomPending = false;
+        if (ev->width == vw && ev->height == vh) h->bGeomPending = false;
         if (nNow < h->nGeomPendingUntil) return FALSE;
         h->bGeomPending = false;
     }
     int x = ev->x - h->fl, y = ev->y - h->ft;
-    bool bSize = ev->width != h->cw || ev->height != h->ch;
+    // A scrolled view keeps its client area: only the view changes with the window.
+    if (h->pScroll) {
+        h->vw = ev->width, h->vh = ev->height;
+        vw = ev->width, vh = ev->height;
+    }
+    bool bSize = !h->pScroll && (ev->width != h->cw || ev->height != h->ch);
     bool bMove = x != h->x || y != h->y;
     if (!bSize && !bMove) return FALSE;
     if (!h->bUserSizing) {
@@ -334,9 +354,14 @@ const GdkEventKey* s_pControlKeyEvent = nullptr;
 // The dialog keys of a modal dialog, as the dialog-message handling of its loop gives them: Escape
 // answers IDCANCEL, Enter the default button IDOK (a focused push button takes Enter itself, a multi-line
 // edit keeps it). Modeless dialogs are not given that handling: there both keys stay plain keys of the
-// focused control. True when the key was taken.
+// focused control, unless the dialog asked for Escape to close it (G_PlatSetEscapeCloses). True when the
+// key was taken.
 bool P_DialogKey(PLAT_HWND h, uint32_t nVk) {
     PLAT_HWND hTop = P_Top(h);
+    if (hTop && hTop->bEscapeCloses && !hTop->bModal && nVk == VK_ESCAPE) {
+        G_PlatSendMessage(hTop, WM_CLOSE, 0, 0);
+        return true;
+    }
     if (!hTop || !hTop->pfnDlgProc || !hTop->bModal || hTop->bDialogEnded) return false;
     int nId = 0;
     if (nVk == VK_ESCAPE) {
@@ -508,7 +533,10 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
         case PLAT_HOST_GTK_TOP:
             if (bSize) {
                 gtk_widget_set_size_request(h->pFixed, std::max(1, h->cw), std::max(1, h->ch));
-                gtk_window_resize(GTK_WINDOW(h->pGtkWindow), std::max(1, h->cw), std::max(1, h->ch));
+                if (h->pScroll)
+                    P_PlatFitView(h, true);
+                else
+                    gtk_window_resize(GTK_WINDOW(h->pGtkWindow), std::max(1, h->cw), std::max(1, h->ch));
             }
             if (bMove) gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
             P_PlatMarkGeometry(h);
@@ -550,6 +578,12 @@ void P_NativeShow(PLAT_HWND h, bool bShow) {
         if (bShow) {
             gtk_widget_show(h->pGtkWindow);
             gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
+            if (h->pScroll) {
+                // A scrolled client area opens at its top-left corner, where the dialog begins.
+                GtkScrolledWindow* pScroll = GTK_SCROLLED_WINDOW(h->pScroll);
+                for (GtkAdjustment* a : {gtk_scrolled_window_get_hadjustment(pScroll), gtk_scrolled_window_get_vadjustment(pScroll)})
+                    gtk_adjustment_set_value(a, gtk_adjustment_get_lower(a));
+            }
         } else {
             gtk_widget_hide(h->pGtkWindow);
         }
@@ -648,6 +682,9 @@ bool P_PlatEnsureGtk() {
     gtk_disable_setlocale();
     gdk_set_allowed_backends("x11,*");
     s_bGtk = gtk_init_check(nullptr, nullptr);
+    // No animations: a window the window system destroys from outside in the middle of one (a control's
+    // state change fading in) would leave GTK to stop it on a window that is gone, with criticals.
+    if (s_bGtk) g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
     return s_bGtk;
 }
 
@@ -937,6 +974,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         gtk_widget_add_events(h->pGtkWindow, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
         g_object_set_data(G_OBJECT(h->pGtkWindow), "plat-window", h);
         g_signal_connect(h->pGtkWindow, "delete-event", G_CALLBACK(P_OnDelete), h);
+        g_signal_connect(h->pGtkWindow, "destroy", G_CALLBACK(P_OnNativeDestroy), h);
         g_signal_connect(h->pGtkWindow, "notify::is-active", G_CALLBACK(P_OnActiveChanged), h);
         g_signal_connect(h->pGtkWindow, "configure-event", G_CALLBACK(P_OnConfigure), h);
         g_signal_connect(h->pGtkWindow, "window-state-event", G_CALLBACK(P_OnWindowState), h);
@@ -1000,7 +1038,7 @@ bool G_PlatDestroyWindow(PLAT_HWND hWnd) {
     for (PLAT_HWND h : aTree) P_DisconnectAll(h);
     if (hWnd->nHost == PLAT_HOST_SDL && hWnd->pSdl) {
         SDL_DestroyWindow(hWnd->pSdl);
-    } else if (hWnd->pWidget) {
+    } else if (hWnd->pWidget && !hWnd->bNativeGone) {
         gtk_widget_destroy(hWnd->pWidget);
     }
     for (auto it = aTree.rbegin(); it != aTree.rend(); ++it) P_FreeWindow(*it);
@@ -1260,7 +1298,9 @@ bool G_PlatGetWindowRect(PLAT_HWND h, PLAT_RECT_TYPE* pRect) {
         *pRect = {ox, oy, ox + h->cw, oy + h->ch};
     } else {
         P_PlatRefreshFrame(h);
-        *pRect = {h->x, h->y, h->x + h->fl + h->cw + h->fr, h->y + h->ft + h->ch + h->fb};
+        int vw = 0, vh = 0;
+        P_PlatViewSize(h, &vw, &vh);
+        *pRect = {h->x, h->y, h->x + h->fl + vw + h->fr, h->y + h->ft + vh + h->fb};
     }
     return true;
 }
@@ -1667,8 +1707,14 @@ PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HW
     }
     P_PlatFitControls(h);
     if (!h->bMemory && (pTemplate->x == CW_USEDEFAULT || pTemplate->y == CW_USEDEFAULT)) {
-        const int x = pTemplate->x == CW_USEDEFAULT ? (G_PlatGetSystemMetrics(SM_CXSCREEN) - h->cw) / 2 : h->x;
-        const int y = pTemplate->y == CW_USEDEFAULT ? (G_PlatGetSystemMetrics(SM_CYSCREEN) - h->ch) / 2 : h->y;
+        // Centred in the work area with the frame it will have, and never beyond its top-left corner, so
+        // that the title bar and the controls open on the screen.
+        const PLAT_RECT_TYPE wa = P_PlatWorkArea(h);
+        int vw = 0, vh = 0;
+        P_PlatViewSize(h, &vw, &vh);
+        const int nOuterW = vw + PLAT_ASSUMED_FRAME_X, nOuterH = vh + PLAT_ASSUMED_FRAME_Y;
+        const int x = pTemplate->x == CW_USEDEFAULT ? std::max(wa.left, wa.left + (wa.right - wa.left - nOuterW) / 2) : h->x;
+        const int y = pTemplate->y == CW_USEDEFAULT ? std::max(wa.top, wa.top + (wa.bottom - wa.top - nOuterH) / 2) : h->y;
         G_PlatSetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     h->pfnDlgProc = pfnProc;
@@ -1719,6 +1765,12 @@ intptr_t G_PlatDialogBox(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HWND h
     if (P_PlatIsLive(h)) G_PlatDestroyWindow(h);
     if (bQuit) G_PlatPostQuitMessage(nQuitCode);
     return nResult;
+}
+
+bool G_PlatSetEscapeCloses(PLAT_HWND hDlg, bool bCloses) {
+    if (!P_PlatIsLive(hDlg) || !hDlg->pfnDlgProc) return false;
+    hDlg->bEscapeCloses = bCloses;
+    return true;
 }
 
 bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult) {

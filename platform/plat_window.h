@@ -377,6 +377,10 @@ VXC_API PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate,
 VXC_API intptr_t G_PlatDialogBox(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HWND hOwner, PLAT_DLGPROC pfnProc,
                                  PLAT_LPARAM lParam);
 VXC_API bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult);
+// A modeless dialog is given no dialog keys: Enter and Escape stay keys of the focused control. With this
+// set, an Escape that the focused control leaves alone closes the dialog as its close button does
+// (WM_CLOSE). False for a window that is not a dialog.
+VXC_API bool G_PlatSetEscapeCloses(PLAT_HWND hDlg, bool bCloses);
 
 // Dialog units to pixels, in place. The base units are those of the toolkit's font (the average width of
 // the letters and the line height), as dialog units follow the dialog's font; without a display those of

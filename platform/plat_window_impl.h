@@ -60,6 +60,11 @@ struct PLAT_WINDOW {
     bool bIconic = false;
     bool bEnabled = true;
     bool bDestroying = false;
+    // The window system destroyed the native window (another program, a window manager's force-close):
+    // the record ends as after a destruction by code, and nothing touches its widgets any more.
+    bool bNativeGone = false;
+    // A modeless dialog that Escape closes as its close button does (G_PlatSetEscapeCloses).
+    bool bEscapeCloses = false;
 
     // A geometry change made by code whose echo from the window system is not a user action.
     bool bGeomPending = false;
@@ -72,6 +77,10 @@ struct PLAT_WINDOW {
     uint32_t nSdlId = 0;
     GtkWidget* pGtkWindow = nullptr;  // top-level GtkWindow
     GtkWidget* pFixed = nullptr;      // container of the children (top-level windows and containers)
+    // A top-level window whose client area is larger than its screen allows shows it through a scrolled
+    // view of vw x vh pixels (cw x ch stay the client area the controls are placed in); null otherwise.
+    GtkWidget* pScroll = nullptr;
+    int vw = 0, vh = 0;
     GtkWidget* pWidget = nullptr;     // outermost widget of a control
     GtkWidget* pInner = nullptr;      // the widget that carries the control's content
     GtkCssProvider* pCss = nullptr;
@@ -128,6 +137,16 @@ GtkWidget* P_PlatMakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText)
 // included, to the size their widgets need (panels and the window grow with them).
 void P_PlatDialogBaseUnits(int* pBaseX, int* pBaseY);
 void P_PlatFitControls(PLAT_HWND hWnd);
+// The size a top-level window shows of its client area (its scrolled view, else the client area), and the
+// work area of the screen it is on (the whole screen where the window manager names none).
+void P_PlatViewSize(PLAT_HWND h, int* pWidth, int* pHeight);
+// The frame a window manager adds around a decorated window, assumed before the window is first shown.
+constexpr int PLAT_ASSUMED_FRAME_X = 16;
+constexpr int PLAT_ASSUMED_FRAME_Y = 48;
+PLAT_RECT_TYPE P_PlatWorkArea(PLAT_HWND h);
+// Fits a GTK top-level window's view to its client area (bResized: which has just changed) and the room
+// of its screen: a client area the screen cannot hold, frame included, is scrolled.
+void P_PlatFitView(PLAT_HWND h, bool bResized);
 // Memory-host halves of the control messages (plat_window_memory.cpp); pHandled false: not a control message.
 PLAT_LRESULT P_PlatMemControlMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam,
                                      bool* pHandled);

@@ -205,12 +205,79 @@ void P_PlatFitControls(PLAT_HWND hWnd) {
     if (!P_PlatIsLive(hTop) || hTop->bMemory || hTop->nHost != PLAT_HOST_GTK_TOP || !hTop->pFixed) return;
     int cw = 0, ch = 0;
     P_FitChildren(hTop, hTop->cw, hTop->ch, &cw, &ch, false);
-    if (cw != hTop->cw || ch != hTop->ch) {
+    const bool bResized = cw != hTop->cw || ch != hTop->ch;
+    if (bResized) {
         hTop->cw = cw, hTop->ch = ch;
         gtk_widget_set_size_request(hTop->pFixed, cw, ch);
-        gtk_window_resize(GTK_WINDOW(hTop->pGtkWindow), cw, ch);
-        P_PlatMarkGeometry(hTop);
     }
+    P_PlatFitView(hTop, bResized);
+}
+
+PLAT_RECT_TYPE P_PlatWorkArea(PLAT_HWND h) {
+    PLAT_RECT_TYPE r = {0, 0, G_PlatGetSystemMetrics(SM_CXSCREEN), G_PlatGetSystemMetrics(SM_CYSCREEN)};
+    if (!P_PlatEnsureGtk()) return r;
+    GdkDisplay* pDisplay = gdk_display_get_default();
+    GdkMonitor* pMonitor = nullptr;
+    GdkWindow* pGdk = h && h->pGtkWindow ? gtk_widget_get_window(h->pGtkWindow) : nullptr;
+    if (pGdk) pMonitor = gdk_display_get_monitor_at_window(pDisplay, pGdk);
+    if (!pMonitor) pMonitor = gdk_display_get_primary_monitor(pDisplay);
+    if (!pMonitor) pMonitor = gdk_display_get_monitor(pDisplay, 0);
+    if (!pMonitor) return r;
+    GdkRectangle a;
+    gdk_monitor_get_workarea(pMonitor, &a);
+    if (a.width > 0 && a.height > 0) r = {a.x, a.y, a.x + a.width, a.y + a.height};
+    return r;
+}
+
+void P_PlatViewSize(PLAT_HWND h, int* pWidth, int* pHeight) {
+    *pWidth = h->pScroll ? h->vw : h->cw;
+    *pHeight = h->pScroll ? h->vh : h->ch;
+}
+
+void P_PlatFitView(PLAT_HWND h, bool bResized) {
+    if (!P_PlatIsLive(h) || h->bMemory || h->nHost != PLAT_HOST_GTK_TOP || !h->pGtkWindow || !h->pFixed) return;
+    // The frame the window manager adds; before the window is first shown it is not known yet.
+    const bool bFrameKnown = h->fl + h->fr + h->ft + h->fb > 0;
+    const bool bDecorated = gtk_window_get_decorated(GTK_WINDOW(h->pGtkWindow));
+    const int nFrameX = bFrameKnown ? h->fl + h->fr : (bDecorated ? PLAT_ASSUMED_FRAME_X : 0);
+    const int nFrameY = bFrameKnown ? h->ft + h->fb : (bDecorated ? PLAT_ASSUMED_FRAME_Y : 0);
+    const PLAT_RECT_TYPE wa = P_PlatWorkArea(h);
+    const int nRoomW = std::max(64, wa.right - wa.left - nFrameX), nRoomH = std::max(64, wa.bottom - wa.top - nFrameY);
+    if (!h->pScroll && h->cw <= nRoomW && h->ch <= nRoomH) {
+        if (!bResized) return;
+        gtk_window_resize(GTK_WINDOW(h->pGtkWindow), std::max(1, h->cw), std::max(1, h->ch));
+        P_PlatMarkGeometry(h);
+        return;
+    }
+    if (!h->pScroll) {
+        // The controls' container moves into a scrolled view; the window keeps the view.
+        h->pScroll = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(h->pScroll), FALSE);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(h->pScroll), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+        g_object_ref(h->pFixed);
+        gtk_container_remove(GTK_CONTAINER(h->pGtkWindow), h->pFixed);
+        gtk_container_add(GTK_CONTAINER(h->pScroll), h->pFixed);
+        g_object_unref(h->pFixed);
+        GtkWidget* pViewport = gtk_bin_get_child(GTK_BIN(h->pScroll));
+        if (pViewport && GTK_IS_VIEWPORT(pViewport)) gtk_viewport_set_shadow_type(GTK_VIEWPORT(pViewport), GTK_SHADOW_NONE);
+        gtk_container_add(GTK_CONTAINER(h->pGtkWindow), h->pScroll);
+        gtk_widget_show(h->pScroll);
+    }
+    // A scroll bar takes room of its own beside the client area.
+    int nBar = 0, nNatural = 0;
+    GtkWidget* pBar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(h->pScroll));
+    if (pBar) gtk_widget_get_preferred_width(pBar, &nBar, &nNatural);
+    nBar = std::max(nBar, nNatural);
+    bool bBarV = h->ch > nRoomH, bBarH = h->cw > nRoomW;
+    if (!bBarH && bBarV && h->cw + nBar > nRoomW) bBarH = true;
+    if (!bBarV && bBarH && h->ch + nBar > nRoomH) bBarV = true;
+    h->vw = std::min(nRoomW, h->cw + (bBarV ? nBar : 0));
+    h->vh = std::min(nRoomH, h->ch + (bBarH ? nBar : 0));
+    gtk_widget_set_size_request(h->pScroll, h->vw, h->vh);
+    // The size the window was made with would win over the view when it is first shown.
+    gtk_window_set_default_size(GTK_WINDOW(h->pGtkWindow), h->vw, h->vh);
+    gtk_window_resize(GTK_WINDOW(h->pGtkWindow), h->vw, h->vh);
+    P_PlatMarkGeometry(h);
 }
 
 bool G_PlatGetControlAllocation(PLAT_HWND hWnd, PLAT_RECT_TYPE* pRect) {

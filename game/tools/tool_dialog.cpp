@@ -33,7 +33,9 @@ PLAT_HWND G_CreateEditorDialog(const char* szTitle, int cx, int cy, const EDITOR
     PLAT_RECT_TYPE size = P_ToPixels(0, 0, cx, cy);
     PLAT_DIALOG_TEMPLATE_TYPE t = {szTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
                                    size.right, size.bottom, aControls.data(), nControls};
-    return G_PlatCreateDialog(&t, hParent, pfnProc, 0);
+    PLAT_HWND h = G_PlatCreateDialog(&t, hParent, pfnProc, 0);
+    if (h) G_PlatSetEscapeCloses(h, true);
+    return h;
 }
 
 bool G_ReadEditFloat(PLAT_HWND hEdit, float* pValue) {

@@ -2,8 +2,10 @@
 // show their fields and report bad input. Everything runs on the main thread.
 //
 // Editor dialogs are modeless, created hidden, with the toolkit's default font; no control has the id 1 or
-// 2, so Enter and Esc close nothing. Sizes in the tables are dialog units, mapped to pixels through the
-// platform's dialog-unit mapping; where a dialog appears on the screen is ours.
+// 2, so Enter presses nothing, and Esc closes the dialog as its close button does (the editors' Cancel).
+// Sizes in the tables are dialog units, mapped to pixels through the platform's dialog-unit mapping; where
+// a dialog appears on the screen is ours: centred, fully on the screen, its controls scrolled when the
+// screen cannot hold them.
 #ifndef TOOL_DIALOG_H
 #define TOOL_DIALOG_H
 

@@ -1,0 +1,102 @@
+#include "test_tool_screen_x11.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace vxtest {
+
+namespace {
+Display* D(void* p) { return static_cast<Display*>(p); }
+}  // namespace
+
+std::string FrameText(const FRAME& f) {
+    return std::to_string(f.w) + " x " + std::to_string(f.h) + " at " + std::to_string(f.x) + ", " + std::to_string(f.y) +
+           (f.bViewable ? "" : " (not shown)");
+}
+
+XServer::XServer(const char* szName) : m_pDisplay(XOpenDisplay(szName)) {}
+
+XServer::~XServer() {
+    if (m_pDisplay) XCloseDisplay(D(m_pDisplay));
+}
+
+bool XServer::HasWindowManager() {
+    Display* pDisplay = D(m_pDisplay);
+    const Atom check = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    const bool bFound = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), check, 0, 1, False, XA_WINDOW, &type,
+                                           &nFormat, &nItems, &nAfter, &pData) == Success &&
+                        nItems == 1;
+    if (pData) XFree(pData);
+    return bFound;
+}
+
+FRAME XServer::Frame(const std::string& sTitle) {
+    FRAME f;
+    Display* pDisplay = D(m_pDisplay);
+    const Window client = Find(DefaultRootWindow(pDisplay), sTitle);
+    if (!client) return f;
+    Window frame = client;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* pChildren = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(pDisplay, frame, &root, &parent, &pChildren, &n)) return f;
+        if (pChildren) XFree(pChildren);
+        if (parent == root || !parent) break;
+        frame = parent;
+    }
+    XWindowAttributes a = {}, c = {};
+    if (!XGetWindowAttributes(pDisplay, frame, &a) || !XGetWindowAttributes(pDisplay, client, &c)) return f;
+    f.bViewable = a.map_state == IsViewable && c.map_state == IsViewable;
+    f.x = a.x, f.y = a.y, f.w = a.width + 2 * a.border_width, f.h = a.height + 2 * a.border_width;
+    return f;
+}
+
+bool XServer::DestroyWindow(const std::string& sTitle) {
+    Display* pDisplay = D(m_pDisplay);
+    const Window client = Find(DefaultRootWindow(pDisplay), sTitle);
+    if (!client) return false;
+    XDestroyWindow(pDisplay, client);
+    XSync(pDisplay, False);
+    return true;
+}
+
+bool XServer::CloseWindow(const std::string& sTitle) {
+    Display* pDisplay = D(m_pDisplay);
+    const Window client = Find(DefaultRootWindow(pDisplay), sTitle);
+    if (!client) return false;
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = client;
+    e.xclient.message_type = XInternAtom(pDisplay, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;  // a pager or a tool, not the application
+    XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(pDisplay, False);
+    return true;
+}
+
+unsigned long XServer::Find(unsigned long nWindow, const std::string& sTitle) {
+    Display* pDisplay = D(m_pDisplay);
+    char* szName = nullptr;
+    if (XFetchName(pDisplay, nWindow, &szName) && szName) {
+        const bool bSame = std::string(szName).rfind(sTitle, 0) == 0;
+        XFree(szName);
+        if (bSame) return nWindow;
+    }
+    Window root = 0, parent = 0;
+    Window* pChildren = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(pDisplay, nWindow, &root, &parent, &pChildren, &n)) return 0;
+    unsigned long nFound = 0;
+    for (unsigned int i = 0; i < n && !nFound; ++i) nFound = Find(pChildren[i], sTitle);
+    if (pChildren) XFree(pChildren);
+    return nFound;
+}
+
+}  // namespace vxtest
