@@ -685,6 +685,7 @@ bool P_PlatEnsureGtk() {
     // No animations: a window the window system destroys from outside in the middle of one (a control's
     // state change fading in) would leave GTK to stop it on a window that is gone, with criticals.
     if (s_bGtk) g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+    if (s_bGtk) P_PlatInstallXErrorHandler();
     return s_bGtk;
 }
 

@@ -152,6 +152,8 @@ PLAT_LRESULT P_PlatMemControlMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM
                                      bool* pHandled);
 bool P_PlatEnsureSdlVideo();
 bool P_PlatEnsureGtk();
+// Answers X errors of windows destroyed from outside instead of ending the program (plat_x_errors.cpp).
+void P_PlatInstallXErrorHandler();
 bool P_PlatIsLive(PLAT_HWND hWnd);
 PLAT_HWND P_PlatFromSdlId(uint32_t nId);
 void P_PlatHandleSdlEvent(const SDL_Event& e);

@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/vx_v3d.h"
@@ -255,6 +256,23 @@ TEST_P(DemoLevel, TheRouteHasNoGapOrStepBeyondTheLevelsMoves) {
     EXPECT_LT(offTrack(pSpawn->box.GetCenter()), 0.01f) << c.szTitle;
     for (const VMP_ENTITY_TYPE* pExit : m.OfType(ENTITY_TYPE_EXIT_POINT))
         EXPECT_LT(offTrack(pExit->box.GetCenter()), 0.01f) << c.szTitle;
+    // A Door carries the character from itself to its Spawn Point: what stands between the two (a hedge, a
+    // wall) is not on the way she walks.
+    std::vector<std::pair<float, float>> aDoorSpans;
+    for (const VMP_ENTITY_TYPE* pDoor : m.OfType(ENTITY_TYPE_DOOR)) {
+        CEntityDoor door;
+        ASSERT_EQ(door.Create(pDoor), 1);
+        const VMP_ENTITY_TYPE* pTarget = door.GetSpawnName() ? m.Entity(door.GetSpawnName()) : nullptr;
+        ASSERT_NE(pTarget, nullptr) << c.szTitle << ": a Door without its Spawn Point";
+        // Only a Door to a place further along the same way; one into another sector leaves the route.
+        if (std::fabs(pTarget->box.GetCenter().z - pDoor->box.GetCenter().z) > 2.0f) continue;
+        const float x0 = pDoor->box.GetCenter().x, x1 = pTarget->box.GetCenter().x;
+        aDoorSpans.emplace_back(std::min(x0, x1), std::max(x0, x1));
+    }
+    auto carriedByDoor = [&aDoorSpans](const CVector3& p) {
+        return std::any_of(aDoorSpans.begin(), aDoorSpans.end(),
+                           [&p](const std::pair<float, float>& span) { return p.x > span.first && p.x < span.second; });
+    };
     float fGap = 0.0f;
     float fLastTop = 0.0f;
     bool bFloorSeen = false;
@@ -264,6 +282,7 @@ TEST_P(DemoLevel, TheRouteHasNoGapOrStepBeyondTheLevelsMoves) {
         const float fStep = (b - a).Magnitude() / static_cast<float>(nSteps);
         for (int k = 0; k <= nSteps; ++k) {
             const CVector3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(nSteps));
+            if (carriedByDoor(p)) continue;
             // The highest floor top under the point.
             bool bFloor = false;
             float fTop = -1e9f;

@@ -1,4 +1,6 @@
 // Video-mode handling: without a renderer, and on the real display under the virtual screen.
+#include <unistd.h>
+
 #include <array>
 #include <string>
 #include <utility>
@@ -39,8 +41,12 @@ protected:
     void SetUp() override {
         GameHarness::SetUp();
         ASSERT_TRUE(StartDisplay());
+        // A title of this process's own: the tests share one X server, and other test programs' game
+        // windows carry the game's title too.
+        ASSERT_TRUE(G_PlatSetWindowText(g_hMainWnd, OwnTitle().c_str()));
         ClearLog();
     }
+    static std::string OwnTitle() { return "Video test " + std::to_string(getpid()); }
     // A click on the video page's content (display pixels from the content origin of the display's size).
     static void ClickVideoContent(float dx, float dy, int nButton = MENU_BUTTON_LEFT) {
         const POINT_TYPE size = g_pRenderer->DispGetSize();
@@ -53,7 +59,7 @@ protected:
     // The main window's size as the X server has it (the display window is the client area).
     static std::pair<int, int> ServerSize() {
         vxtest::DisplayClient client;
-        const std::array<int, 4> g = client.Geometry(SHELL_TITLE);
+        const std::array<int, 4> g = client.Geometry(OwnTitle());
         return {g[2], g[3]};
     }
 };

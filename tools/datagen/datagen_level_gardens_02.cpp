@@ -275,7 +275,14 @@ LevelDef Gardens02() {
         if (o.sName == "fire01%hu") o.aParams = HurtBlock(5.0f, 0);
         if (o.sName == "fire01%pt") {
             o.nSubType = 1;  // "Rise"
-            o.aParams = EmitterBlock(12.0f, 48, 3, 4, "");
+            // An emitter takes no default script: without one its particles go nowhere and are never seen.
+            o.aParams = EmitterBlock(12.0f, 48, 3, 4,
+                                     "min_r\t0.9\r\nmin_g\t0.3\r\nmin_b\t0.0\r\nmin_a\t1.0\r\n"
+                                     "max_r\t1.0\r\nmax_g\t0.6\r\nmax_b\t0.1\r\nmax_a\t1.0\r\n"
+                                     "offset_min_xz\t-0.8\r\noffset_max_xz\t0.8\r\n"
+                                     "velocity_min_y\t0.03\r\nvelocity_max_y\t0.08\r\n"
+                                     "release_wait_min\t0\r\nrelease_wait_max\t1000\r\n"
+                                     "max_distance\t1.5\r\nrecycle\ttrue\r\n");
         }
         if (o.sName == "crate01%br") o.aParams = BreakableBlock(6, 10.0f, 0, 1, 6, 10.0f, 1);
     }
