@@ -234,7 +234,9 @@ int G_SaveGameMap() {
     auto step = [&](int i, int nResult) {
         const int nErr = errno;
         if (nResult == 1) return true;
-        return failed(aFinal[i], nResult == 17 ? "out of memory" : nErr ? std::strerror(nErr) : "the file could not be written");
+        return failed(aFinal[i], nResult == 17 ? "out of memory"
+                                 : nErr        ? std::strerror(nErr)
+                                               : "the file could not be written");
     };
     bool bOk = true;
     for (int i = 0; i < 3 && bOk; ++i)

@@ -131,7 +131,8 @@ struct SCRIPT_DAMAGE_TYPE {
         CLog* pLog = WorldLog();
         if (!pLog) return;
         if (bZeroByte)
-            pLog->PrintF("Trigger script \"%s\": the file holds a zero byte; the text after it was not read.\r\n", szPath);
+            pLog->PrintF("Trigger script \"%s\": the file holds a zero byte; the text after it was not read.\r\n",
+                         szPath);
         if (nNotUnderstood > 0)
             pLog->PrintF("Trigger script \"%s\": %n line(s) not understood, which do nothing; the first: \"%s\".\r\n",
                          szPath, nNotUnderstood, szFirst);
