@@ -292,7 +292,7 @@ TEST_F(RealInput, SplashMenusStoryPlayEscMenuAndQuit) {
     auto playing = [&] { return m_Screen.Share(w, kSky, Sky) > 0.6; };
     // The closing page: the title without the main page's buttons, and its "Credits" heading.
     auto onClosingPage = [&] {
-        return onMainPage() && m_Screen.Share(w, kQuitButton, Gold) < 0.02 && m_Screen.Share(w, kCreditsWord, White) > 0.03;
+        return onMainPage() && m_Screen.Share(w, kQuitButton, Gold) < 0.005 && m_Screen.Share(w, kCreditsWord, White) > 0.03;
     };
 
     // A click on the splash goes to the main page (which also comes by itself).
@@ -310,14 +310,26 @@ TEST_F(RealInput, SplashMenusStoryPlayEscMenuAndQuit) {
     // Esc leaves the level for the menus (a level intro still running ignores it: tapped until it counts).
     ASSERT_TRUE(Until(onMainPage, seconds(120), [&] { m_Screen.Tap(XK_Escape, 1000); }, 2500))
         << "Esc did not open the menus";
-    // Quit shows the closing page; a click there ends the game. Quit is clicked again only while the main page
-    // shows its buttons whole (a click on the closing page would end the game before it is seen), and a menu
-    // that closed again under a slow frame is opened again.
-    ASSERT_TRUE(Until(onClosingPage, seconds(90), [&] {
+    // Quit shows the closing page; a click there ends the game. A slow frame may take long to show the page a
+    // click asked for, and a second click that reaches the closing page ends the game before it is seen: Quit is
+    // clicked again only when the main page has stood whole for a long while after the last click. A menu that
+    // closed again under a slow frame is opened again.
+    Clock::time_point tLastClick = Clock::now() - seconds(60);
+    const bool bClosingPage = Until(onClosingPage, seconds(120), [&] {
         if (onClosingPage()) return;
-        if (onMainPage() && m_Screen.Share(w, kQuitButton, Gold) > 0.04) m_Screen.Click(w, kQuitX, kQuitY);
-        else if (playing()) m_Screen.Tap(XK_Escape, 1000);
-    }, 2500)) << "Quit did not show the closing page";
+        if (onMainPage() && m_Screen.Share(w, kQuitButton, Gold) > 0.015) {
+            if (Clock::now() - tLastClick > seconds(20)) {
+                m_Screen.Click(w, kQuitX, kQuitY);
+                tLastClick = Clock::now();
+            }
+        } else if (playing()) {
+            m_Screen.Tap(XK_Escape, 1000);
+        }
+    }, 1000);
+    ASSERT_TRUE(bClosingPage) << "Quit did not show the closing page; the game " << (game.Running() ? "runs" : "ended")
+                              << ", title " << m_Screen.Share(w, kTitle, Gold) << ", Quit button "
+                              << m_Screen.Share(w, kQuitButton, Gold) << ", heading " << m_Screen.Share(w, kCreditsWord, White)
+                              << "\n" << game.Log();
     ASSERT_TRUE(Until([&] { return !game.Running(); }, seconds(120), [&] { m_Screen.Click(w, 512, 384); }, 2500))
         << "the game did not end from its closing page";
     EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
