@@ -185,6 +185,11 @@ public:
     // A left click at a point of the game's 1024 x 768 page.
     void Click(Window w, int x, int y) {
         const RECT_AREA area = Area(w);
+        // Moved there from beside the point, so that every click comes with a move: a game that dropped the
+        // move of an earlier click at the same point (a frame that cleared its events) learns where it is.
+        XTestFakeMotionEvent(m_pDisplay, -1, area.x + x * area.w / 1024 + 4, area.y + y * area.h / 768 + 4, CurrentTime);
+        XFlush(m_pDisplay);
+        Pause(50);
         XTestFakeMotionEvent(m_pDisplay, -1, area.x + x * area.w / 1024, area.y + y * area.h / 768, CurrentTime);
         XFlush(m_pDisplay);
         Pause(100);
