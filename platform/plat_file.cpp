@@ -818,18 +818,27 @@ int G_PlatWriteFileAtomic(const char* szPath, const void* pData, size_t nSize) {
 
 namespace {
 
-// The process id of a temporary name "<name>.<pid>-<n>.tmp" of the given name; 0 when it is not one.
-long P_TempNameOwner(const char* szEntry, const std::string& sName) {
-    if (std::strncmp(szEntry, sName.c_str(), sName.size()) != 0 || szEntry[sName.size()] != '.') return 0;
-    const char* p = szEntry + sName.size() + 1;
-    long nPid = 0;
-    const char* pDigits = p;
-    for (; *p >= '0' && *p <= '9' && p - pDigits < 10; ++p) nPid = nPid * 10 + (*p - '0');
-    if (p == pDigits || *p != '-') return 0;
-    const char* pCount = ++p;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (p == pCount || std::strcmp(p, ".tmp") != 0) return 0;
-    return nPid;
+// The process ids of a temporary name "<name>.<pid>-<n>.tmp" of the given name, and of the temporary name of
+// such a name ("<name>.<pid>-<n>.tmp.<pid>-<m>.tmp": a save that wrote its file through another atomic
+// save); empty when it is not one.
+std::vector<long> P_TempNameOwners(const char* szEntry, const std::string& sName) {
+    std::vector<long> aOwners;
+    if (std::strncmp(szEntry, sName.c_str(), sName.size()) != 0) return aOwners;
+    const char* p = szEntry + sName.size();
+    while (*p) {
+        if (*p != '.') return {};
+        ++p;
+        long nPid = 0;
+        const char* pDigits = p;
+        for (; *p >= '0' && *p <= '9' && p - pDigits < 10; ++p) nPid = nPid * 10 + (*p - '0');
+        if (p == pDigits || *p != '-') return {};
+        const char* pCount = ++p;
+        while (*p >= '0' && *p <= '9') ++p;
+        if (p == pCount || std::strncmp(p, ".tmp", 4) != 0) return {};
+        p += 4;
+        aOwners.push_back(nPid);
+    }
+    return aOwners;
 }
 
 }  // namespace
@@ -843,11 +852,15 @@ int G_PlatRemoveStaleTempFiles(const char* szPath) {
     if (!pDir) return 0;
     int nRemoved = 0;
     while (dirent* pEntry = readdir(pDir)) {
-        const long nPid = P_TempNameOwner(pEntry->d_name, sName);
-        if (nPid <= 0 || nPid == static_cast<long>(getpid())) continue;
+        const std::vector<long> aOwners = P_TempNameOwners(pEntry->d_name, sName);
         // Only a save whose process is gone has left it; a running one may still rename it into place.
-        if (kill(static_cast<pid_t>(nPid), 0) == 0 || errno != ESRCH) continue;
-        if (unlinkat(dirfd(pDir), pEntry->d_name, 0) == 0) ++nRemoved;
+        bool bStale = !aOwners.empty();
+        for (const long nPid : aOwners) {
+            if (nPid <= 0 || nPid == static_cast<long>(getpid()) || kill(static_cast<pid_t>(nPid), 0) == 0 ||
+                errno != ESRCH)
+                bStale = false;
+        }
+        if (bStale && unlinkat(dirfd(pDir), pEntry->d_name, 0) == 0) ++nRemoved;
     }
     closedir(pDir);
     return nRemoved;
@@ -860,5 +873,6 @@ int G_PlatSaveFileKeepingOld(const char* szPath, const void* pData, size_t nSize
     const int nErr = errno;
     std::fprintf(stderr, "Cannot save \"%s\" (%s); the previous file is kept.\n",
                  szPath ? G_PlatToPosixPath(szPath).c_str() : "", nErr ? std::strerror(nErr) : "bad file name");
+    errno = nErr;  // for the caller's own message
     return nResult;
 }

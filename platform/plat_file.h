@@ -82,11 +82,14 @@ VXC_API void G_PlatDiscardFile(const char* szTempPath);
 // Writes the bytes to a temporary file and replaces szPath with it; the results of G_PlatReplaceFile.
 VXC_API int G_PlatWriteFileAtomic(const char* szPath, const void* pData, size_t nSize);
 // Removes the temporary files "<name>.<pid>-<n>.tmp" of saves of this path (as G_PlatTempFileName names
-// them) whose process no longer runs: what a save killed between its steps leaves. Nothing else in the
+// them) whose process no longer runs: what a save killed between its steps leaves; also the temporary
+// files of such temporary files ("<name>.<pid>-<n>.tmp.<pid>-<m>.tmp", left by a save that wrote its
+// temporary file through another atomic save) once none of their processes runs. Nothing else in the
 // folder is touched. The count removed.
 VXC_API int G_PlatRemoveStaleTempFiles(const char* szPath);
 // G_PlatWriteFileAtomic for files the person expects to find (logs, reports): when the save fails, standard
-// error gets "Cannot save "<path>" (<reason>); the previous file is kept.". Its results.
+// error gets "Cannot save "<path>" (<reason>); the previous file is kept.". Its results; errno holds the
+// reason afterwards (0: a bad file name).
 VXC_API int G_PlatSaveFileKeepingOld(const char* szPath, const void* pData, size_t nSize);
 
 #endif

@@ -539,6 +539,9 @@ struct ROOT_STATE_TYPE {
     std::mutex mutex;
     // The damaged file last reported, so that a file that cannot be set aside is reported once.
     FILE_ID_TYPE lastDamaged;
+    // The save failure last reported: saves that keep failing for the same reason (a full disk at the
+    // shut-down's many writes) say it once, until a save works again.
+    std::string sLastSaveFailure;
 
     KEY_TYPE tree;
     bool bCached = false;
@@ -689,10 +692,13 @@ public:
         }
         if (nErr != 0) {
             m_pRoot->Forget();
-            Notice("Settings store: cannot save \"" + m_sFile + "\" (" + std::strerror(nErr) +
-                   "); the change was not kept.");
+            const std::string sNotice = "Settings store: cannot save \"" + m_sFile + "\" (" + std::strerror(nErr) +
+                                        "); the change was not kept.";
+            if (sNotice != m_pRoot->sLastSaveFailure) Notice(sNotice);
+            m_pRoot->sLastSaveFailure = sNotice;
             return ErrorFromErrno(nErr);
         }
+        m_pRoot->sLastSaveFailure.clear();
         m_pRoot->Remember(m_sFile, FILE_ID_TYPE::From(st), std::move(sText), fd);
         return PLAT_REG_OK;
     }

@@ -2,6 +2,7 @@
 #include "engine/audio/vx_oggstream.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/vxc_strfunc.h"
 #include "engine/audio/vx_openal.h"
@@ -151,4 +152,59 @@ int COggVorbisStream::M_OVStreamCallback(unsigned char nCommand, char* pBuffer, 
         default:
             return VXC_RESULT_OK;
     }
+}
+
+int G_OggCheckFile(const char* szFileName) {
+    if (szFileName == nullptr) {
+        return VX_OGG_FILE_UNREADABLE;
+    }
+    FILE* pFile = G_PlatOpenFile(szFileName, "rb");
+    if (pFile == nullptr) {
+        return VX_OGG_FILE_UNREADABLE;
+    }
+    // An Ogg page: "OggS", version 0, flags (4: the stream's last page), 20 more bytes of header, the
+    // segment count and the segment sizes, then the body.
+    constexpr long kHeader = 27;
+    constexpr long kTail = 65536 + kHeader + 255;  // longer than the longest page
+    constexpr unsigned char kEndOfStream = 4;
+    int nState = VX_OGG_FILE_UNREADABLE;
+    std::string sTail;
+    long nSize = -1;
+    if (std::fseek(pFile, 0, SEEK_END) == 0) {
+        nSize = std::ftell(pFile);
+    }
+    if (nSize == 0) {
+        nState = VX_OGG_FILE_EMPTY;
+    } else if (nSize > 0 && nSize < 4) {
+        nState = VX_OGG_FILE_NOT_OGG;
+    } else if (nSize > 0) {
+        char aHead[4] = {};
+        const long nStart = nSize > kTail ? nSize - kTail : 0;
+        sTail.resize(static_cast<size_t>(nSize - nStart));
+        const bool bRead = std::fseek(pFile, 0, SEEK_SET) == 0 && std::fread(aHead, 1, 4, pFile) == 4 &&
+                           std::fseek(pFile, nStart, SEEK_SET) == 0 &&
+                           std::fread(sTail.data(), 1, sTail.size(), pFile) == sTail.size();
+        if (!bRead) {
+            nState = VX_OGG_FILE_UNREADABLE;
+        } else if (std::memcmp(aHead, "OggS", 4) != 0) {
+            nState = VX_OGG_FILE_NOT_OGG;
+        } else {
+            // The last page that starts in the tail: whole, ending the file, and marked as the end.
+            nState = VX_OGG_FILE_CUT;
+            const size_t nLast = sTail.rfind("OggS");
+            if (nLast != std::string::npos && nLast + kHeader <= sTail.size() && sTail[nLast + 4] == 0) {
+                const auto* p = reinterpret_cast<const unsigned char*>(sTail.data()) + nLast;
+                const size_t nSegments = p[26];
+                size_t nPage = static_cast<size_t>(kHeader) + nSegments;
+                if (nLast + nPage <= sTail.size()) {
+                    for (size_t i = 0; i < nSegments; ++i) nPage += p[kHeader + i];
+                    if (nLast + nPage == sTail.size() && (p[5] & kEndOfStream) != 0) {
+                        nState = VX_OGG_FILE_WHOLE;
+                    }
+                }
+            }
+        }
+    }
+    std::fclose(pFile);
+    return nState;
 }

@@ -67,4 +67,15 @@ private:
     vorbis_comment* m_pComments;
 };
 
+// What an Ogg file's bytes look like, read without decoding: its first page and its last one.
+enum VX_OGG_FILE_ENUM {
+    VX_OGG_FILE_WHOLE = 0,       // starts with a page and ends with a whole page marked as the stream's end
+    VX_OGG_FILE_EMPTY = 1,       // no bytes
+    VX_OGG_FILE_NOT_OGG = 2,     // does not start with an Ogg page
+    VX_OGG_FILE_CUT = 3,         // its last page is incomplete or not the stream's end: the file was cut
+    VX_OGG_FILE_UNREADABLE = 4,  // cannot be opened or read
+};
+// Looks at the file (in the program's path form); one of the values above.
+VX_API int G_OggCheckFile(const char* szFileName);
+
 #endif

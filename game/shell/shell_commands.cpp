@@ -1,6 +1,7 @@
 // Registration of the console commands and the general, video, settings, item and test handlers.
 #include "game/shell/shell_commands.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -397,7 +398,12 @@ void ConSave(const char* szParams) {
         sPath += "\\";
         sPath += szParams;
     }
-    pLog->SaveText(sPath.CStr());
+    errno = 0;
+    if (pLog->SaveText(sPath.CStr()) != VXC_RESULT_OK) {
+        const int nErr = errno;
+        G_ShellSayF("ConSave: Cannot save the console as \"%s\" (%s).\r\n", sPath.CStr(),
+                    nErr ? strerror(nErr) : "not a usable file name");
+    }
 }
 
 void Give(const char* szParams) {

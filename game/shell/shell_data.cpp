@@ -173,7 +173,17 @@ int LoadFontInto(CText** ppText, const char* szStem, uint16_t nFrame) {
     const std::string sSheet = InDir(g_pszGuiDir, (std::string(szStem) + ".tga").c_str());
     const std::string sWidths = InDir(g_pszGuiDir, (std::string(szStem) + ".fnt").c_str());
     const int nResult = (*ppText)->LoadFont(sSheet.c_str(), sWidths.c_str(), nFrame, g_pRenderer, g_pGuiTexturePool);
-    if (nResult == 1) return 1;
+    if (nResult == 1) {
+        // A glyph advances at most its frame: wider widths come from a damaged file (the font still loads).
+        int nWide = 0;
+        for (int i = 0; i < static_cast<int>(kFontGlyphs); ++i)
+            if ((*ppText)->GetWidths()[i] > nFrame) ++nWide;
+        if (nWide > 0)
+            G_ShellSayF("Font widths file (%s): %n of the 256 glyph widths are wider than the %n-pixel glyph frame; "
+                        "the file looks damaged and text will be spaced wrongly.\r\n",
+                        sWidths.c_str(), nWide, static_cast<int>(nFrame));
+        return 1;
+    }
     // The sheet is read first: a sheet cut into its 256 glyphs leaves the width file to blame.
     const CSprite* pSheet = (*ppText)->GetSprite();
     const uint32_t nGlyphs = pSheet ? pSheet->GetFrameCount() : 0;

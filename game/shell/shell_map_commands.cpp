@@ -320,6 +320,8 @@ void MapSave(const char*) {
         G_ShellSay("MapSave: The current map has been saved.\r\n");
     } else {
         G_ShellSay("MapSave: An error occured while trying to save the current map.\r\n");
+        if (G_GetMapSaveError()[0])
+            G_ShellSayF("MapSave: Cannot write %s; the map files were kept.\r\n", G_GetMapSaveError());
     }
 }
 

@@ -402,8 +402,12 @@ int G_SaveSettingsAtShutdown() {
         G_ShellSayF("Save Settings: Cannot write the settings (%s); no value was saved.\r\n", sWhy.c_str());
         return VXC_RESULT_NO_ACCESS;
     }
+    // One save of the store for all the values: a store that cannot take it (a full disk) is reported once,
+    // not once for every value.
+    G_RegBeginBatch(HKEY_LOCAL_MACHINE);
     G_SaveProgramSettings();
     G_SaveUserSettings();
+    G_RegEndBatch(HKEY_LOCAL_MACHINE);
     return VXC_RESULT_OK;
 }
 

@@ -228,6 +228,9 @@ void G_MainLoop() {
         // Message phase.
         for (;;) {
             if (G_LogicIsQuitPosted()) {
+                // A quit the logic posted while a message was handled (a console line, a menu click) ends
+                // the loop here without another frame: the log tells it as the frame phase does.
+                if (bRunning) G_ShellSay("Requested QUIT from game logic.\r\n");
                 bRunning = false;
                 break;
             }

@@ -462,6 +462,13 @@ PLAT_LRESULT ConsoleInputProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wPa
             char szLine[kInputLineChars + 1] = {};
             G_PlatGetWindowText(hWnd, szLine, static_cast<int>(sizeof(szLine)));
             G_StrTrim(szLine, " \n\t\r", nullptr);
+            // While the program starts (or shuts down) the commands' subsystems are not all there: the line
+            // is not run and stays where it was typed, to be sent again once the program runs.
+            if (!g_bInitLogic) {
+                G_ShellSay("The program is not ready for commands yet; the line was not run and stays in the input "
+                           "line.\r\n");
+                return 0;
+            }
             if (g_pConsole) g_pConsole->RunCommand(szLine);
             G_PlatSetWindowText(hWnd, "");
             const int nTyped = g_pConsole ? g_pConsole->GetTypedCommandCount() : 0;

@@ -1,5 +1,6 @@
 // CGameMap's own files: the map data writer, the material file writer and the atmosphere file's apply and
 // write, and the saving and freeing of the current map.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -203,6 +204,7 @@ bool IsReplaceable(const std::string& sPath) {
 
 namespace {
 const char* const kSavedExt[3] = {".vmp", ".vxm", ".vlf"};
+std::string g_sMapSaveError;  // see G_GetMapSaveError
 }  // namespace
 
 void G_RemoveMapSaveLeftovers(const char* szBase) {
@@ -211,6 +213,7 @@ void G_RemoveMapSaveLeftovers(const char* szBase) {
 }
 
 int G_SaveGameMap() {
+    g_sMapSaveError.clear();
     if (!g_bMapLoaded || !g_pGameMap) return 25;
     if (!g_pszMapDir) return 0;
     const std::string sFolder = std::string(g_pszMapDir) + "\\" + g_szMapTitle + "\\";
@@ -223,13 +226,42 @@ int G_SaveGameMap() {
         aFinal[i] = sBase + kSavedExt[i];
         aTemp[i] = G_PlatTempFileName(aFinal[i].c_str());
     }
-    bool bOk = IsReplaceable(aFinal[0]) && IsReplaceable(aFinal[1]) && IsReplaceable(aFinal[2]) &&
-               g_pGameMap->SaveVMP(aTemp[0].c_str()) == 1 && g_pGameMap->SaveVXM(aTemp[1].c_str()) == 1 &&
-               g_pGameMap->SaveVLF(aTemp[2].c_str()) == 1;
-    for (int i = 0; i < 3 && bOk; ++i) bOk = G_PlatReplaceFile(aTemp[i].c_str(), aFinal[i].c_str()) == 1;
+    // The first file that failed and why, for the console's message.
+    auto failed = [](const std::string& sFile, const char* szWhy) {
+        g_sMapSaveError = "\"" + sFile + "\" (" + szWhy + ")";
+        return false;
+    };
+    auto step = [&](int i, int nResult) {
+        const int nErr = errno;
+        if (nResult == 1) return true;
+        return failed(aFinal[i], nResult == 17 ? "out of memory"
+                                 : nErr        ? std::strerror(nErr)
+                                               : "the file could not be written");
+    };
+    bool bOk = true;
+    for (int i = 0; i < 3 && bOk; ++i)
+        if (!IsReplaceable(aFinal[i])) bOk = failed(aFinal[i], "a folder has its name");
+    if (bOk) {
+        errno = 0;
+        bOk = step(0, g_pGameMap->SaveVMP(aTemp[0].c_str()));
+    }
+    if (bOk) {
+        errno = 0;
+        bOk = step(1, g_pGameMap->SaveVXM(aTemp[1].c_str()));
+    }
+    if (bOk) {
+        errno = 0;
+        bOk = step(2, g_pGameMap->SaveVLF(aTemp[2].c_str()));
+    }
+    for (int i = 0; i < 3 && bOk; ++i) {
+        errno = 0;
+        bOk = step(i, G_PlatReplaceFile(aTemp[i].c_str(), aFinal[i].c_str()));
+    }
     if (!bOk) {
         for (const std::string& sTemp : aTemp) G_PlatDiscardFile(sTemp.c_str());
         return 0;
     }
     return 1;
 }
+
+const char* G_GetMapSaveError() { return g_sMapSaveError.c_str(); }

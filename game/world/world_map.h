@@ -303,6 +303,9 @@ int LoadGameMap(const char* szTitle);
 int G_LoadMapFiles(const char* szV3DPath, const char* szVMPPath, VX_V3D_SCENE_TYPE* pScene, VMP_FILE_TYPE* pData);
 // Writes the current map's .vmp, .vxm and .vlf files. 1; 25 no map loaded; 0 when any file fails.
 int G_SaveGameMap();
+// After a G_SaveGameMap that failed: the map file that could not be written and why, as
+// "\"<path>\" (<reason>)"; empty after a save that worked or did not start.
+const char* G_GetMapSaveError();
 // Removes what saves of the map's files killed between their steps left ("<map>.<ext>.<pid>-<n>.tmp" of
 // processes that no longer run); szBase is the path of the map's files without extension. Done at every
 // save and load of a map.

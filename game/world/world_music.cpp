@@ -24,6 +24,17 @@ bool IsPlainFileName(const char* szName) {
     return !std::strpbrk(szName, "\\/:") && std::strcmp(szName, "..") != 0 && std::strcmp(szName, ".") != 0;
 }
 
+// Why a track that is there did not start, from what its bytes look like.
+const char* OggFileReason(int nFile) {
+    switch (nFile) {
+    case VX_OGG_FILE_EMPTY: return "the file is empty";
+    case VX_OGG_FILE_NOT_OGG: return "the file is not an Ogg stream";
+    case VX_OGG_FILE_CUT: return "the file is cut short or damaged";
+    case VX_OGG_FILE_UNREADABLE: return "the file cannot be read";
+    default: return "the file's Vorbis headers are damaged or of a kind the program does not play";
+    }
+}
+
 }  // namespace
 
 void CGameMap::PlayMusic(int32_t s, bool bForce) {
@@ -57,9 +68,13 @@ void CGameMap::PlayMusic(int32_t s, bool bForce) {
     pStream->SetPositionCoordType(true);
     pStream->SetGain(g_fAudioMusicVolume);
     // The file is opened and its decoder set up here: one that is not Ogg Vorbis plays nothing.
+    const int nFile = G_OggCheckFile(sPath.c_str());
     if (pStream->StartStreaming() != 1) {
         m_Music.DestroyStream();
-        if (pLog) pLog->PrintF("Unable to start music track \"%s\" - you will only hear silence.\r\n", sPath.c_str());
+        if (pLog) {
+            pLog->PrintF("Unable to start music track \"%s\" - you will only hear silence.\r\n", sPath.c_str());
+            pLog->PrintF(" - Reason: %s.\r\n", OggFileReason(nFile));
+        }
         return;
     }
     if (pLog) {
@@ -67,6 +82,10 @@ void CGameMap::PlayMusic(int32_t s, bool bForce) {
         pLog->PrintF(" - %n channels\r\n", m_Music.GetChannels());
         pLog->PrintF(" - %nhz\r\n", m_Music.GetFrequency());
         pLog->PrintF(" - %nkbps\r\n", m_Music.GetPossibleBitRate() / 1024);
+        if (nFile == VX_OGG_FILE_CUT)
+            pLog->PrintF("Music track \"%s\" is cut short (its last page is missing or incomplete); it plays up to the "
+                         "cut.\r\n",
+                         sPath.c_str());
     }
     pStream->SetLooping(true);
     pStream->Play();

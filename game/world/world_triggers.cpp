@@ -29,7 +29,8 @@ constexpr char kLineSeparators[] = "\r\n";
 // ----- Line classification, shared by both passes of the loader -----
 
 enum LINE_KIND_ENUM {
-    LINE_IGNORED,
+    LINE_IGNORED,  // not understood: does nothing
+    LINE_COMMENT,  // a comment, a closing "}" or a blank line
     LINE_BINDS_HEADER,
     LINE_EVENTS_HEADER,
     LINE_BLOCK_OPEN,
@@ -44,11 +45,11 @@ LINE_KIND_ENUM ClassifyLine(CParser& words, const char* szLine, SECTION_ENUM nSe
     if (words.SetTarget(szLine) != 1) return LINE_IGNORED;
     const int nWords = words.GetTokenCount();
     const char* szFirst = words.GetTokenCStr(0);
-    if (!szFirst || szFirst[0] == '\0') return LINE_IGNORED;
+    if (!szFirst || szFirst[0] == '\0') return LINE_COMMENT;
     if (std::strcmp(szFirst, "binds:") == 0) return LINE_BINDS_HEADER;
     if (std::strcmp(szFirst, "events:") == 0) return LINE_EVENTS_HEADER;
     if (std::strcmp(szFirst, "{") == 0) return LINE_BLOCK_OPEN;
-    if (std::strcmp(szFirst, "}") == 0 || szFirst[0] == '/') return LINE_IGNORED;
+    if (std::strcmp(szFirst, "}") == 0 || szFirst[0] == '/') return LINE_COMMENT;
     if (nSection == SECTION_BINDS && nWords >= 3) return LINE_BIND;
     if (nSection == SECTION_EVENTS && nWords >= 2 && std::strcmp(szFirst, "event") == 0) return LINE_EVENT;
     return LINE_IGNORED;
@@ -68,8 +69,9 @@ uint32_t KindFromWord(const char* szWord) {
     return TRIGGER_KIND_NONE;
 }
 
-// Reads the whole file as text; null when it cannot be read. The caller frees the block.
-char* ReadWholeFile(const char* szPath, int* pResult) {
+// Reads the whole file as text; null when it cannot be read. The caller frees the block; *pSize gets the
+// count of bytes read.
+char* ReadWholeFile(const char* szPath, int* pResult, uint32_t* pSize) {
     CFile file;
     if (!file.Open(szPath, "rt")) {
         *pResult = 23;
@@ -103,8 +105,43 @@ char* ReadWholeFile(const char* szPath, int* pResult) {
     file.Close();
     pText[nSize] = '\0';
     *pResult = 1;
+    *pSize = nSize;
     return pText;
 }
+
+// What a damaged script holds that does nothing (the loader skips it as the format says), told in the log.
+struct SCRIPT_DAMAGE_TYPE {
+    int nNotUnderstood = 0;
+    char szFirst[64] = {};  // the first such line, cut, with unprintable bytes as "?"
+    bool bUnclosedBlock = false;
+    bool bZeroByte = false;
+
+    void Note(const char* szLine) {
+        if (nNotUnderstood++ > 0) return;
+        constexpr size_t kShown = 48;
+        size_t n = 0;
+        for (; szLine[n] && n < kShown; ++n) {
+            const unsigned char c = static_cast<unsigned char>(szLine[n]);
+            szFirst[n] = c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+        }
+        szFirst[n] = '\0';
+        if (szLine[n]) std::memcpy(szFirst + n, "...", 4);
+    }
+    void Tell(const char* szPath) const {
+        CLog* pLog = WorldLog();
+        if (!pLog) return;
+        if (bZeroByte)
+            pLog->PrintF("Trigger script \"%s\": the file holds a zero byte; the text after it was not read.\r\n",
+                         szPath);
+        if (nNotUnderstood > 0)
+            pLog->PrintF("Trigger script \"%s\": %n line(s) not understood, which do nothing; the first: \"%s\".\r\n",
+                         szPath, nNotUnderstood, szFirst);
+        if (bUnclosedBlock)
+            pLog->PrintF("Trigger script \"%s\": a block has no closing \"}\" line; it takes every line to the end of "
+                         "the file.\r\n",
+                         szPath);
+    }
+};
 
 // ----- The busy bracket and its queue -----
 
@@ -311,8 +348,11 @@ int CTriggerScript::Load(CEntitySet* pEntities, const char* szPath) {
     bool bExists = false;
     if (G_QueryFile(szPath, &bExists, nullptr) != 1 || !bExists) return 23;
     int nResult = 1;
-    char* pText = ReadWholeFile(szPath, &nResult);
+    uint32_t nSize = 0;
+    char* pText = ReadWholeFile(szPath, &nResult, &nSize);
     if (!pText) return nResult;
+    SCRIPT_DAMAGE_TYPE damage;
+    damage.bZeroByte = std::strlen(pText) != nSize;
 
     CParser lines;
     lines.SetMemoryMode(0);
@@ -336,6 +376,8 @@ int CTriggerScript::Load(CEntitySet* pEntities, const char* szPath) {
                 case LINE_BIND:
                     if (nPass == 0) {
                         ++nBinds;
+                        // Loaded, but a bind of no known kind never fires.
+                        if (KindFromWord(words.GetTokenCStr(1)) == TRIGGER_KIND_NONE) damage.Note(szLine);
                     } else {
                         TRIGGER_BIND_TYPE& bind = m_pBinds[nBind++];
                         CopyName(bind.szObject, words.GetTokenCStr(0));
@@ -358,6 +400,8 @@ int CTriggerScript::Load(CEntitySet* pEntities, const char* szPath) {
                     int nEnd = i + 1;
                     while (nEnd < nLines && lines.GetTokenCStr(nEnd)[0] != '}') ++nEnd;
                     const int32_t nBlock = nEnd - (i + 1);
+                    if (nPass == 0 && nEnd >= nLines) damage.bUnclosedBlock = true;
+                    if (nPass == 0 && nEvent < 0) damage.Note(szLine);  // a block of no event
                     if (nPass == 1 && nEvent >= 0) {
                         TRIGGER_EVENT_TYPE& event = m_pEvents[nEvent];
                         event.Free();  // a later block replaces an earlier one
@@ -374,7 +418,10 @@ int CTriggerScript::Load(CEntitySet* pEntities, const char* szPath) {
                     i = nEnd;  // continues after the closing line
                     break;
                 }
-                case LINE_IGNORED: break;
+                case LINE_IGNORED:
+                    if (nPass == 0) damage.Note(szLine);
+                    break;
+                case LINE_COMMENT: break;
             }
         }
         if (nPass == 0) {
@@ -392,6 +439,7 @@ int CTriggerScript::Load(CEntitySet* pEntities, const char* szPath) {
             }
         }
     }
+    if (nResult == 1) damage.Tell(szPath);
     lines.ClearTarget();
     words.ClearTarget();
     Mem()->Free(pText);

@@ -142,6 +142,35 @@ TEST_F(AudioOgg, MissingOrDamagedFilesDoNotStart) {
     }
 }
 
+// The file check tells an empty file, one that is no Ogg stream and one cut anywhere from a whole file,
+// without decoding it.
+TEST_F(AudioOgg, TheFileCheckTellsEmptyForeignAndCutFiles) {
+    const std::string sGood = vxtest::MakeOgg(1, 22050, 88200);
+    std::string sNotOgg(sGood.size(), '\0');
+    for (size_t i = 0; i < sNotOgg.size(); ++i) sNotOgg[i] = static_cast<char>(i * 31 + 7);
+    struct Row {
+        const char* szName;
+        std::string sBytes;
+        int nState;
+    };
+    const Row aRows[] = {
+        {"whole.ogg", sGood, VX_OGG_FILE_WHOLE},
+        {"empty.ogg", "", VX_OGG_FILE_EMPTY},
+        {"two.ogg", "Og", VX_OGG_FILE_NOT_OGG},
+        {"noise.ogg", sNotOgg, VX_OGG_FILE_NOT_OGG},
+        {"header.ogg", sGood.substr(0, 60), VX_OGG_FILE_CUT},
+        {"half.ogg", sGood.substr(0, sGood.size() / 2), VX_OGG_FILE_CUT},
+        {"lastbyte.ogg", sGood.substr(0, sGood.size() - 1), VX_OGG_FILE_CUT},
+        {"trailing.ogg", sGood + "xyz", VX_OGG_FILE_CUT},
+    };
+    for (const Row& row : aRows) {
+        const std::string sPath = G_PlatFromPosixPath(Write(row.szName, row.sBytes).c_str());
+        EXPECT_EQ(G_OggCheckFile(sPath.c_str()), row.nState) << row.szName;
+    }
+    EXPECT_EQ(G_OggCheckFile(G_PlatFromPosixPath(m_Dir.File("missing.ogg").c_str()).c_str()), VX_OGG_FILE_UNREADABLE);
+    EXPECT_EQ(G_OggCheckFile(nullptr), VX_OGG_FILE_UNREADABLE);
+}
+
 TEST_F(AudioOgg, DamagedAudioDataEndsPlayWithoutHarm) {
     const std::string sGood = vxtest::MakeOgg(1, 22050, 88200);  // 4 s: several audio pages
     std::string sScrambled = sGood;

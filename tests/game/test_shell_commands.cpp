@@ -186,6 +186,33 @@ TEST_F(CommandTest, ConSaveWritesBelowTheProgramFolderOnly) {
     EXPECT_FALSE(std::filesystem::exists(m_Dir.File("c.txt")));
 }
 
+// A name in the program's folder that cannot be written is answered with the file and the reason; nothing
+// is left behind.
+TEST_F(CommandTest, ConSaveToANameThatCannotBeWrittenSaysWhy) {
+    ASSERT_TRUE(vxtest::WriteFileBytes(m_sBase + "/plain.txt", "kept"));
+    struct Row {
+        const char* szName;
+        const char* szWhy;
+    };
+    const Row aRows[] = {
+        {"nofolder\\a.txt", "No such file or directory"},  // a folder that is not there
+        {"plain.txt\\a.txt", "Not a directory"},           // a file where a folder should be
+        {"logs", "Is a directory"},                         // the name of a folder
+    };
+    std::string sWin = "Z:" + m_sBase;
+    for (char& c : sWin) c = c == '/' ? '\\' : c;
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        EXPECT_EQ(Run("consave", row.szName), "ConSave: Cannot save the console as \"" + sWin + "\\" + row.szName +
+                                                  "\" (" + row.szWhy + ").\r\n");
+    }
+    EXPECT_EQ(vxtest::ReadFileBytes(m_sBase + "/plain.txt"), "kept");
+    EXPECT_TRUE(std::filesystem::is_directory(m_sBase + "/logs"));
+    EXPECT_FALSE(std::filesystem::exists(m_sBase + "/nofolder"));
+    for (const auto& e : std::filesystem::directory_iterator(m_sBase))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 // A typed line whose text does not fit the console's parameter buffer is answered, not dropped.
 TEST_F(CommandTest, TypedLinesTooLongToRunSayWhy) {
     const std::string sTitle(300, 't');

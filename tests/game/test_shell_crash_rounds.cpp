@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/crash_traces.h"
 #include "tests/common/test_util.h"
 
 extern char** environ;
@@ -183,6 +184,7 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
     std::string sArg = "-na";
     char* aArgs[] = {sProgram.data(), sArg.data(), nullptr};
     // Its own output is not looked at: the round judges by files and windows.
+    const vxtest::CrashTraces traces(dir.File("data"));
     pid_t pid = 0;
     if (posix_spawn(&pid, sProgram.c_str(), nullptr, nullptr, aArgs, environ) != 0) {
         r.sWhy = "the game could not be started";
@@ -191,8 +193,8 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
     const std::string sUser = dir.File("data") + "/Tessivar/somnara_demo/";
     const std::string sPending = sUser + "bug.log.pending";
     int nStatus = 0;
-    auto finish = [&](const char* szWhy) {
-        if (r.sWhy.empty() && szWhy) r.sWhy = szWhy;
+    auto finish = [&](const std::string& sWhy) {
+        if (r.sWhy.empty()) r.sWhy = sWhy;
         if (!r.bEnded) {
             kill(pid, SIGKILL);
             waitpid(pid, &nStatus, 0);
@@ -205,7 +207,8 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
     while (!FindWindow(pDisplay, kMainTitle, pid, "").id) {
         if (waitpid(pid, &nStatus, WNOHANG) == pid) {
             r.bEnded = true;
-            return finish("the game ended before its window came up");
+            const std::string sCrash = traces.Left();
+            return finish("the game ended before its window came up" + (sCrash.empty() ? "" : "; " + sCrash));
         }
         if (Clock::now() - tStart > std::chrono::seconds(120)) return finish("no main window within 120 s");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -222,6 +225,9 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
     XSetInputFocus(pDisplay, main.id, RevertToParent, CurrentTime);
     XSync(pDisplay, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(nDelayMs));
+    // The dump and report after the signal must be the signal's: a game that crashed by itself before
+    // (it exits with 0 as a clean end does) fails the round with its own report.
+    if (const std::string sCrash = traces.Left(); !sCrash.empty()) return finish("before the signal, " + sCrash);
 
     const auto tSignal = Clock::now();
     kill(pid, nSignal);

@@ -266,6 +266,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "Cannot load profile model \"%s\": the file is damaged or incomplete (result 25).\r\n"}),
     [](const ::testing::TestParamInfo<VitalFileRow>& info) { return std::string(info.param.szName); });
 
+// A width file of the right size holding random bytes: the font loads (the file has its 256 widths) and the
+// log says the widths cannot be right.
+TEST_F(DataGroups, FontWidthsWiderThanTheGlyphFrameAreTold) {
+    const std::string sGui = gametest::LinkedCopy(gametest::DataTree() + "/gui", m_Dir.File("gui"), {"tessivar_256.fnt"});
+    std::string sWidths(256, '\0');
+    for (size_t i = 0; i < sWidths.size(); ++i) sWidths[i] = static_cast<char>(i * 131 + 7);
+    ASSERT_TRUE(vxtest::WriteFileBytes(sGui + "/tessivar_256.fnt", sWidths));
+    SetDir(&g_pszGuiDir, sGui);
+    ClearLog();
+    EXPECT_EQ(G_LoadDataGroups(DATA_GROUP_GUI), 1);
+    const std::string sPath = G_PlatFromPosixPath((sGui + "/tessivar_256.fnt").c_str());
+    EXPECT_NE(LogText().find("Font widths file (" + sPath + "): 239 of the 256 glyph widths are wider than the "
+                             "16-pixel glyph frame; the file looks damaged and text will be spaced wrongly.\r\n"),
+              std::string::npos)
+        << LogText();
+    // The generated large font is whole: nothing said about it.
+    EXPECT_EQ(LogText().find("tessivar_512.fnt"), std::string::npos) << LogText();
+}
+
 // ----- Sound effects -----
 
 // OpenAL with a device that can make only so many sources: the probe and every later request see the limit.

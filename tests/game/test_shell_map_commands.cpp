@@ -318,12 +318,53 @@ TEST_F(MapCommands, SaveLockAndUnlock) {
     EXPECT_TRUE(Has(File("t", ".vxm")) && Has(File("t", ".vlf")));
     fs::remove(File("t", ".vlf"));
     fs::create_directories(File("t", ".vlf"));  // a folder where the atmosphere file goes
-    EXPECT_EQ(Run(MapSave, nullptr), "MapSave: An error occured while trying to save the current map.\r\n");
+    EXPECT_EQ(Run(MapSave, nullptr), "MapSave: An error occured while trying to save the current map.\r\n"
+                                     "MapSave: Cannot write \"" + WinFile("t", ".vlf") +
+                                         "\" (a folder has its name); the map files were kept.\r\n");
     // After mapclose the lock of the last title is still checked, and unlocking fails without a map.
     fs::remove_all(File("t", ".vlf"));
     Run(MapLock, nullptr);
     Run(MapClose, nullptr);
     EXPECT_EQ(Run(MapUnlock, nullptr), "MapUnlock: An error occured while unlocking the file.\r\n");
+}
+
+// A save that cannot be written names the file and the reason, and leaves the map's files as they were.
+TEST_F(MapCommands, AFailedSaveNamesTheFileAndTheReason) {
+    struct Row {
+        const char* szCase;
+        const char* szExt;  // the file the message names
+        const char* szWhy;
+    };
+    const Row aRows[] = {
+        {"folder", ".vxm", "a folder has its name"},   // a folder where the material file goes
+        {"gone", ".vmp", "No such file or directory"},  // the map's folder went away while it was edited
+        {"file", ".vmp", "Not a directory"},            // a plain file took the map folder's place
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szCase);
+        maptest::WriteMap(Folder("t"), "t", false);
+        Run(MapEdit, "t");
+        ASSERT_EQ(Run(MapSave, nullptr), "MapSave: The current map has been saved.\r\n");
+        const std::string sCase = row.szCase;
+        if (sCase == "folder") {
+            fs::remove(File("t", ".vxm"));
+            fs::create_directories(File("t", ".vxm"));
+        } else {
+            fs::rename(Folder("t"), Folder("t.away"));
+            if (sCase == "file") {
+                ASSERT_TRUE(vxtest::WriteFileBytes(Folder("t"), "not a folder"));
+            }
+        }
+        const std::string sVmp = vxtest::ReadFileBytes(sCase == "folder" ? File("t", ".vmp") : Folder("t.away") + "/t.vmp");
+        EXPECT_EQ(Run(MapSave, nullptr), std::string("MapSave: An error occured while trying to save the current map.\r\n"
+                                                     "MapSave: Cannot write \"") +
+                                             WinFile("t", row.szExt) + "\" (" + row.szWhy +
+                                             "); the map files were kept.\r\n");
+        EXPECT_EQ(vxtest::ReadFileBytes(sCase == "folder" ? File("t", ".vmp") : Folder("t.away") + "/t.vmp"), sVmp);
+        Run(MapClose, nullptr);
+        fs::remove_all(Folder("t"));
+        fs::remove_all(Folder("t.away"));
+    }
 }
 
 struct ResetRow {

@@ -13,6 +13,7 @@
 #include "core/vxc_registry.h"
 #include "game/shell/shell_dirs.h"
 #include "game/shell/shell_settings.h"
+#include "platform/plat_registry.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -307,4 +308,44 @@ TEST_F(SettingsTest, AReadOnlyStoreAtShutDownIsReportedOnceWithTheReason) {
     ASSERT_TRUE(WIFEXITED(nStatus));
     EXPECT_EQ(WEXITSTATUS(nStatus), 0) << "4: the log was not exactly " << sLine;
     EXPECT_EQ(vxtest::ReadFileBytes(sStore + "/HKEY_LOCAL_MACHINE.reg"), sBefore);
+}
+
+// A store that takes no save at shut-down (a full disk; here its temporary file's name is taken by a folder):
+// the store says why once, not once for every value, and again only after a save worked in between.
+TEST_F(SettingsTest, AStoreThatTakesNoSaveAtShutDownSaysWhyOnce) {
+    FirstRun();
+    const std::string sStore = G_PlatRegStoreFile(HKEY_LOCAL_MACHINE);
+    const std::string sBefore = vxtest::ReadFileBytes(sStore);
+    const std::string sNotice =
+        "Settings store: cannot save \"" + sStore + "\" (Is a directory); the change was not kept.\r\n";
+    auto count = [](const std::string& s, const std::string& sPart) {
+        int n = 0;
+        for (size_t nPos = s.find(sPart); nPos != std::string::npos; nPos = s.find(sPart, nPos + 1)) ++n;
+        return n;
+    };
+    G_RegSetNoticeLog(g_pConsole->GetLog());
+    std::filesystem::create_directories(sStore + ".tmp");
+    const uint16_t nWidthBefore = g_nVideoWidth;
+    g_nVideoWidth = 800;
+    ClearLog();
+    EXPECT_EQ(G_SaveSettingsAtShutdown(), 1);
+    EXPECT_EQ(LogText(), sNotice);
+    EXPECT_EQ(vxtest::ReadFileBytes(sStore), sBefore);
+    // The same failure in the savesettings of a running program is not told again ...
+    ClearLog();
+    G_SaveProgramSettings();
+    G_SaveUserSettings();
+    EXPECT_EQ(count(LogText(), "Settings store: cannot save"), 0) << LogText();
+    // ... until a save has worked (values that changed are saved).
+    std::filesystem::remove(sStore + ".tmp");
+    ASSERT_EQ(G_SaveUserSettings(), 1);
+    EXPECT_NE(vxtest::ReadFileBytes(sStore), sBefore);
+    std::filesystem::create_directories(sStore + ".tmp");
+    g_nVideoWidth = 640;
+    ClearLog();
+    EXPECT_EQ(G_SaveSettingsAtShutdown(), 1);
+    EXPECT_EQ(LogText(), sNotice);
+    g_nVideoWidth = nWidthBefore;
+    G_RegSetNoticeLog(nullptr);
+    std::filesystem::remove(sStore + ".tmp");
 }

@@ -31,6 +31,7 @@
 #include "platform/plat_message.h"
 #include "platform/plat_file.h"
 #include "tests/common/child_process.h"
+#include "tests/common/crash_traces.h"
 #include "tests/game/game_fixture.h"
 
 extern char** environ;
@@ -51,6 +52,7 @@ struct RUN_RESULT_TYPE {
     bool bExited = false;
     std::string sStderr;
     std::string sLog;
+    std::string sCrash;  // what the crash path left, when it ran (see vxtest::CrashTraces)
 };
 
 // Generous limits for a slow machine under load; they only end a run that hangs.
@@ -106,6 +108,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
         RUN_RESULT_TYPE result;
+        const vxtest::CrashTraces traces(m_Dir.File("data"));
         const int nSpawn = posix_spawn(&pid, sProgram.c_str(), &actions, nullptr, aArgPtrs.data(), env.Get());
         posix_spawn_file_actions_destroy(&actions);
         if (nSpawn != 0) return result;
@@ -134,16 +137,24 @@ public:
         if (result.bExited && WIFEXITED(nStatus)) result.nExit = WEXITSTATUS(nStatus);
         result.sStderr = vxtest::ReadFileBytes(sErr);
         result.sLog = vxtest::ReadFileBytes(m_Dir.File("data") + "/Tessivar/somnara_demo/console.log");
+        // A crashed program exits with 0 as well: only its dump or report tells.
+        result.sCrash = traces.Left();
+        if (!m_bCrashExpected) {
+            EXPECT_EQ(result.sCrash, "") << result.sStderr;
+        }
         return result;
     }
     std::string Store() const { return vxtest::ReadFileBytes(m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg"); }
     const vxtest::TempDir& Dir() const { return m_Dir; }
     // Settings in another folder.
     void SetConfig(const std::string& sPath) { m_sConfig = sPath; }
+    // The runs end through the crash path on purpose (a fatal step): the test looks at sCrash itself.
+    void ExpectCrash() { m_bCrashExpected = true; }
 
 private:
     vxtest::TempDir m_Dir;
     std::string m_sConfig;
+    bool m_bCrashExpected = false;
 };
 
 // The texts appear in this order.
@@ -201,9 +212,12 @@ TEST(ShellProgram, WithAudioTheLibrariesAndDevicesAreLogged) {
 
 TEST(ShellProgram, WithoutADisplayTheFatalTextGoesToStandardError) {
     ProgramRun run;
+    run.ExpectCrash();
     RUN_RESULT_TYPE result = run.Run({"-na"}, false, STOP_ENUM::BY_ITSELF);
     ASSERT_TRUE(result.bExited);
     EXPECT_EQ(result.nExit, 0);
+    // The fatal step's dump is there, and the crash check finds it.
+    EXPECT_NE(result.sCrash.find("the game crashed: a dump of"), std::string::npos) << result.sCrash;
     EXPECT_NE(result.sStderr.find("The program could not create the main application window."), std::string::npos)
         << result.sStderr;
     EXPECT_NE(result.sLog.find("Arguments: \"-na\""), std::string::npos);
@@ -242,6 +256,35 @@ TEST_F(StartupTest, WithoutAConsoleAnInactiveMainWindowKeepsTheTurnsRunning) {
     G_MainLoop();
     EXPECT_EQ(g_FakeGame.nControlFrames, 3);
     EXPECT_EQ(LogText(), "Requested QUIT from game logic.\r\n");
+}
+
+namespace {
+PLAT_LRESULT QuitOnUserProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if (n == WM_USER) G_LogicPostQuit();
+    return G_PlatDefWindowProc(h, n, w, l);
+}
+}  // namespace
+
+// A quit the logic posts while a message is handled, with another message queued behind it, ends the loop in
+// the message phase without a frame: the log says so as it does for a quit a frame sees.
+TEST_F(StartupTest, AQuitPostedByAMessageIsLoggedAsTheFramesQuitIs) {
+    g_bMainActive = false;
+    g_bConsoleActive = false;
+    const char* const szClass = "QuitOnUserTest";
+    PLAT_WNDCLASS_TYPE wc = {0, QuitOnUserProc, szClass, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+    ASSERT_NE(G_PlatRegisterClass(&wc), 0);
+    PLAT_HWND hWnd = G_PlatCreateWindow(0, szClass, "quit", 0, 0, 0, 50, 50, nullptr, 0, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    ASSERT_TRUE(G_PlatPostMessage(hWnd, WM_USER, 0, 0));
+    ASSERT_TRUE(G_PlatPostMessage(hWnd, WM_USER + 1, 0, 0));
+    G_MainLoop();
+    EXPECT_EQ(g_FakeGame.nControlFrames + g_FakeGame.nWorldSteps, 0);
+    EXPECT_EQ(LogText(), "Requested QUIT from game logic.\r\n");
+    G_PlatDestroyWindow(hWnd);
+    G_PlatUnregisterClass(szClass);
+    PLAT_MSG_TYPE msg;
+    while (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
 }
 
 TEST_F(StartupTest, ABenchmarkPrintsOnceAfterTheNextTurn) {
@@ -505,6 +548,7 @@ TEST(ShellProgram, AFaultInTheMainLoopLeavesADumpAReportAndTheBugDialog) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
+    const vxtest::CrashTraces traces(dir.File("data"));
     ASSERT_EQ(posix_spawn(&pid, szSelf, &actions, nullptr, aArgs, aEnvPtrs.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     int nStatus = 0;
@@ -537,4 +581,9 @@ TEST(ShellProgram, AFaultInTheMainLoopLeavesADumpAReportAndTheBugDialog) {
     EXPECT_NE(sReport.find("#### USER ####\r\n\r\n$(USER_COMMENTS)\r\n\r\n#### DUMP ####\r\n\r\n"), std::string::npos);
     EXPECT_EQ(sReport.find("[No dump attached]"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(sUser + "bug.log"));  // nothing sent
+    // The check the tests that start the game make tells this end from a clean one, with the report's error.
+    const std::string sCrash = traces.Left();
+    EXPECT_NE(sCrash.find("exception code 0xC0000005"), std::string::npos) << sCrash;
+    EXPECT_NE(sCrash.find("Error: An uncaught Win32 exception has occured.\n"), std::string::npos) << sCrash;
+    EXPECT_NE(sCrash.find("~ Logic Processing ~"), std::string::npos) << sCrash;
 }

@@ -200,8 +200,10 @@ protected:
         ASSERT_TRUE(G_CreateUIResources());
         ASSERT_NE(G_CreateConsoleWindow(), nullptr);
         g_pConsole->GetLog()->SetCallback(G_ConsoleLogCallback);
+        g_bInitLogic = true;  // the program runs: typed lines are run
     }
     void TearDown() override {
+        g_bInitLogic = false;
         g_pConsole->GetLog()->SetCallback(nullptr);
         if (g_hConsoleWnd) G_PlatDestroyWindow(g_hConsoleWnd);
         G_PlatUnregisterClass(SHELL_CONSOLE_CLASS);
@@ -268,6 +270,24 @@ TEST_F(ConsoleWindowTest, EnterRunsTheLineAndThePaneShowsTheLog) {
     const std::string sLong = "  " + std::string(251, 'x') + std::string(47, 'y');
     Enter(sLong);
     EXPECT_EQ(std::string(g_pConsole->GetTypedCommandCStr(0)), std::string(251, 'x'));
+}
+
+// A line typed while the program still starts is not run and not lost: it stays in the input line, and the
+// log says why; Enter once the program runs runs it.
+TEST_F(ConsoleWindowTest, ALineTypedWhileStartingStaysAndSaysNotReady) {
+    g_pFuncManager->ReInit(128);
+    CFUNC_TYPE func = {[](const char*) { g_pConsole->GetLog()->Print("ran\r\n", true); }, "version", 0, nullptr, "v"};
+    ASSERT_EQ(g_pFuncManager->RegisterFunc(&func), 1);
+    g_bInitLogic = false;
+    ClearLog();
+    Enter("version");
+    EXPECT_EQ(Text(g_hConsoleInput), "version");
+    EXPECT_EQ(LogText(), "The program is not ready for commands yet; the line was not run and stays in the input line.\r\n");
+    EXPECT_EQ(g_pConsole->GetTypedCommandCount(), 0);
+    g_bInitLogic = true;
+    G_PlatSendMessage(g_hConsoleInput, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(Text(g_hConsoleInput), "");
+    EXPECT_NE(LogText().find("\\> version\r\nran\r\n"), std::string::npos) << LogText();
 }
 
 // A line longer than Enter reads stops at the limit as it is typed, so no typing lays out a huge line.

@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MusicRow{1, "..", "", "Cannot load music track \"%s\\..\" - you will only hear silence.\r\n"},
                       MusicRow{1, "x\\..\\..\\a.ogg", "", "Cannot load music track \"%s\\x\\..\\..\\a.ogg\" - you will only hear silence.\r\n"}));
 
-// What saves killed between their steps left ("<map>.<ext>.<pid>-<n>.tmp" of a process that is gone) goes
+// What saves killed between their steps left ("<map>.<ext>.<pid>-<n>.tmp" of a process that is gone, and
+// the temporary file such a temporary file was written through) goes
 // at the next save and at the next load of that map; temporary files of running processes and every other
 // name stay.
 TEST_F(MapFiles, LeftoversOfEndedSavesGoAtTheNextSaveAndLoad) {
@@ -243,9 +244,13 @@ TEST_F(MapFiles, LeftoversOfEndedSavesGoAtTheNextSaveAndLoad) {
     ASSERT_EQ(nGone, waitpid(nGone, nullptr, 0));
     const std::string sGone = std::to_string(nGone);
     const std::string sMine = std::to_string(getpid());
-    const std::vector<std::string> aGone = {"t.vmp." + sGone + "-1.tmp", "t.vxm." + sGone + "-2.tmp", "t.vlf." + sGone + "-13.tmp"};
+    const std::vector<std::string> aGone = {"t.vmp." + sGone + "-1.tmp", "t.vxm." + sGone + "-2.tmp", "t.vlf." + sGone + "-13.tmp",
+                                            // the temporary file of a temporary file (a save through a save)
+                                            "t.vmp." + sGone + "-1.tmp." + sGone + "-4.tmp"};
     const std::vector<std::string> aKept = {"t.vmp." + sMine + "-999999.tmp",  // a save of this running process
                                             "t.vmp.1-1.tmp",               // the first process runs
+                                            "t.vmp." + sGone + "-1.tmp." + sMine + "-4.tmp",
+                                            "t.vmp." + sGone + "-1.tmp." + sGone + "-.tmp",
                                             "t.vmp." + sGone + "-.tmp",   "t.vmp." + sGone + "-1.tmp.bak",
                                             "u.vmp." + sGone + "-1.tmp",  "t.vmp" + sGone + "-1.tmp",
                                             "t.v3d." + sGone + "-1.tmp"};

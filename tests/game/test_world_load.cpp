@@ -245,8 +245,9 @@ TEST_F(MapMusic, StreamsTheGeneratedOggAndKeepsItUnlessForced) {
     EXPECT_EQ(LogText().rfind(sHead, 0), 0u) << LogText();
 }
 
-// A track that exists but cannot be decoded (random bytes, a half file) is refused, not reported playing.
-TEST_F(MapMusic, AnUndecodableTrackIsRefusedWithTheSilenceLine) {
+// A track that exists but cannot be decoded (random bytes, an empty or a cut file) is refused, not reported
+// playing, and the log says why; a file cut inside its audio plays up to the cut, and the log says it is cut.
+TEST_F(MapMusic, AnUndecodableOrCutTrackIsToldWithItsReason) {
     ASSERT_EQ(LoadGameMap("gardens_01"), 1);
     const std::string sMusic = g_pGameMap->GetProperties()->szMusic;
     ASSERT_FALSE(sMusic.empty());
@@ -255,15 +256,40 @@ TEST_F(MapMusic, AnUndecodableTrackIsRefusedWithTheSilenceLine) {
     SetDir(&g_pszSoundDir, sSounds);
     const std::string sPath = std::string(g_pszSoundDir) + "\\" + sMusic;
     const std::string sGood = vxtest::ReadFileBytes(gametest::DataTree() + "/sounds/" + sMusic);
+    ASSERT_GT(sGood.size(), 20000u);
     std::string sRandom(4096, '\0');
     for (size_t i = 0; i < sRandom.size(); ++i) sRandom[i] = static_cast<char>((i * 2654435761u) >> 13);
-    for (const std::string& sBytes : {sRandom, sGood.substr(0, 40)}) {
-        ASSERT_TRUE(vxtest::WriteFileBytes(sSounds + "/" + sMusic, sBytes));
+    const std::string sRefused = "Unable to start music track \"" + sPath + "\" - you will only hear silence.\r\n - Reason: ";
+    struct Row {
+        const char* szCase;
+        std::string sBytes;
+        std::string sLog;  // the whole log, or for a track that plays, its last line
+        bool bPlays;
+    };
+    const Row aRows[] = {
+        {"random bytes", sRandom, sRefused + "the file is not an Ogg stream.\r\n", false},
+        {"empty", "", sRefused + "the file is empty.\r\n", false},
+        {"headers cut", sGood.substr(0, 40), sRefused + "the file is cut short or damaged.\r\n", false},
+        {"audio cut", sGood.substr(0, sGood.size() / 2),
+         "Music track \"" + sPath + "\" is cut short (its last page is missing or incomplete); it plays up to the cut.\r\n",
+         true},
+        {"whole", sGood, "kbps\r\n", true},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szCase);
+        ASSERT_TRUE(vxtest::WriteFileBytes(sSounds + "/" + sMusic, row.sBytes));
         ClearLog();
         g_pGameMap->PlayMusic(-1, true);
-        EXPECT_EQ(LogText(), "Unable to start music track \"" + sPath + "\" - you will only hear silence.\r\n");
-        EXPECT_FALSE(g_pGameMap->GetMusicStream()->GetStream()->IsPlayThreadRunning());
-        EXPECT_STREQ(g_pGameMap->GetMusicStream()->GetStreamingFile(), "");
+        const std::string sLog = LogText();
+        if (!row.bPlays) {
+            EXPECT_EQ(sLog, row.sLog);
+            EXPECT_FALSE(g_pGameMap->GetMusicStream()->GetStream()->IsPlayThreadRunning());
+            EXPECT_STREQ(g_pGameMap->GetMusicStream()->GetStreamingFile(), "");
+        } else {
+            EXPECT_EQ(sLog.rfind("Playing \"" + sPath + "\" stream...\r\n", 0), 0u) << sLog;
+            EXPECT_TRUE(sLog.size() >= row.sLog.size() && sLog.compare(sLog.size() - row.sLog.size(), row.sLog.size(), row.sLog) == 0)
+                << sLog;
+        }
     }
 }
 

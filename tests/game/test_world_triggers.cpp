@@ -202,6 +202,47 @@ TEST_F(TriggerScript, MissingFileNullArgumentsAndNoCommandManager) {
     EXPECT_TRUE(g_calls.empty());
 }
 
+// What a damaged script holds that does nothing is still skipped as before, but the log tells it.
+TEST_F(TriggerScript, ADamagedScriptLoadsAndTheLogTellsWhatDoesNothing) {
+    std::string sNoise(300, '\0');
+    for (size_t i = 0; i < sNoise.size(); ++i) sNoise[i] = static_cast<char>((i * 151 + 9) % 255 + 1);
+    const std::string sHead = "Trigger script \"" + m_Dir.File("triggers.txt") + "\": ";
+    struct Row {
+        const char* szCase;
+        std::string sText;
+        std::string sLog;
+    };
+    const Row aRows[] = {
+        {"whole", "// c\nbinds:\na OnKill e\nevents:\nevent e\n{\ntestcmd x\n}\n", ""},
+        {"words before a header", "hello there\nbinds:\na OnKill e\n",
+         sHead + "1 line(s) not understood, which do nothing; the first: \"hello there\".\r\n"},
+        {"unknown kind and short lines", "binds:\na OnExplode e\nb c\nevents:\nevent\n",
+         sHead + "3 line(s) not understood, which do nothing; the first: \"a OnExplode e\".\r\n"},
+        {"a block of no event", "events:\n{\ntestcmd x\n}\n",
+         sHead + "1 line(s) not understood, which do nothing; the first: \"{\".\r\n"},
+        {"unclosed block", "events:\nevent e\n{\ntestcmd x\n",
+         sHead + "a block has no closing \"}\" line; it takes every line to the end of the file.\r\n"},
+        {"zero byte", std::string("events:\nevent e\n{\ntestcmd x\n}\n\0event f\n", 36),
+         sHead + "the file holds a zero byte; the text after it was not read.\r\n"},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szCase);
+        m_Shell.ClearLog();
+        CTriggerScript script;
+        EXPECT_EQ(1, Load(script, row.sText));
+        EXPECT_EQ(m_Shell.LogText(), row.sLog);
+    }
+    // Random bytes: one line, the first line shown cut and with its unprintable bytes as "?".
+    m_Shell.ClearLog();
+    CTriggerScript script;
+    EXPECT_EQ(1, Load(script, sNoise));
+    const std::string sLog = m_Shell.LogText();
+    EXPECT_EQ(sLog.rfind(sHead, 0), 0u) << sLog;
+    EXPECT_NE(sLog.find("line(s) not understood, which do nothing; the first: \""), std::string::npos) << sLog;
+    EXPECT_NE(sLog.find("...\".\r\n"), std::string::npos) << sLog;
+    for (char c : sLog) EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127)) << static_cast<int>(c);
+}
+
 TEST_F(TriggerScript, EveryTruncationAndByteFlipsLoadOrFailWithACode) {
     const std::string sText = kScript;
     for (size_t n = 0; n <= sText.size(); ++n) {

@@ -33,6 +33,9 @@ public:
 
     CFuncManager& Funcs() { return m_Funcs; }
     std::string LogText() { return m_Console.GetLog() ? m_Console.GetLog()->GetTextCStr() : ""; }
+    void ClearLog() {
+        if (m_Console.GetLog()) m_Console.GetLog()->ClearText();
+    }
     bool Register(const char* szName, CFUNC_HANDLER_FUNC pfn) {
         CFUNC_TYPE func = {pfn, szName, 0, nullptr, ""};
         return m_Funcs.RegisterFunc(&func) == 1;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/crash_traces.h"
 #include "tests/common/test_util.h"
 
 extern char** environ;
@@ -88,6 +89,9 @@ public:
         if (waitpid(m_Pid, &nStatus, WNOHANG) != m_Pid) return true;
         m_bEnded = true;
         m_nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        // A crash ends the game with code 0 too: its dump or report tells it from a clean end.
+        const std::string sCrash = m_Traces.Left();
+        EXPECT_EQ(sCrash, "") << Stderr();
         return false;
     }
     int ExitCode() const { return m_nExit; }
@@ -96,6 +100,7 @@ public:
 
 private:
     vxtest::TempDir m_Dir;
+    vxtest::CrashTraces m_Traces{m_Dir.File("data")};
     pid_t m_Pid = 0;
     bool m_bEnded = false;
     int m_nExit = -1;
@@ -180,6 +185,11 @@ public:
     // A left click at a point of the game's 1024 x 768 page.
     void Click(Window w, int x, int y) {
         const RECT_AREA area = Area(w);
+        // Moved there from beside the point, so that every click comes with a move: a game that dropped the
+        // move of an earlier click at the same point (a frame that cleared its events) learns where it is.
+        XTestFakeMotionEvent(m_pDisplay, -1, area.x + x * area.w / 1024 + 4, area.y + y * area.h / 768 + 4, CurrentTime);
+        XFlush(m_pDisplay);
+        Pause(50);
         XTestFakeMotionEvent(m_pDisplay, -1, area.x + x * area.w / 1024, area.y + y * area.h / 768, CurrentTime);
         XFlush(m_pDisplay);
         Pause(100);
@@ -245,6 +255,8 @@ bool Until(const std::function<bool()>& done, seconds limit, const std::function
 constexpr RECT_AREA kWholePage = {0, 0, 1024, 768};
 constexpr RECT_AREA kTitle = {250, 190, 530, 130};    // "Somnara" in gold on the main page
 constexpr RECT_AREA kSky = {20, 20, 580, 230};         // the upper left of the first level's view
+constexpr RECT_AREA kCreditsWord = {460, 385, 170, 50};  // "Credits" in white on the closing page
+constexpr RECT_AREA kQuitButton = {700, 490, 210, 115};  // the main page's Quit button with its gold frame
 constexpr int kPlayX = 300, kPlayY = 548;              // inside both Play (main page) and New Game (play menu)
 constexpr int kQuitX = 806, kQuitY = 548;
 
@@ -253,6 +265,7 @@ bool Sky(int r, int g, int b) { return b > 170 && g > 110 && b > r + 40; }
 // The end page's fade colour (0.004, 0.033, 0.103).
 // The front end's purple sky (every page but the splash).
 bool FrontEndPurple(int r, int g, int b) { return b > 60 && b > r + 20 && r > 25 && g < b; }
+bool White(int r, int g, int b) { return r > 190 && g > 190 && b > 150; }
 bool EndPageBlue(int r, int g, int b) { return std::abs(r - 1) <= 10 && std::abs(g - 8) <= 10 && std::abs(b - 26) <= 10; }
 
 class RealInput : public ::testing::Test {
@@ -282,6 +295,10 @@ TEST_F(RealInput, SplashMenusStoryPlayEscMenuAndQuit) {
     ASSERT_NE(w, 0u);
     auto onMainPage = [&] { return m_Screen.Share(w, kTitle, Gold) > 0.06; };
     auto playing = [&] { return m_Screen.Share(w, kSky, Sky) > 0.6; };
+    // The closing page: the title without the main page's buttons, and its "Credits" heading.
+    auto onClosingPage = [&] {
+        return onMainPage() && m_Screen.Share(w, kQuitButton, Gold) < 0.005 && m_Screen.Share(w, kCreditsWord, White) > 0.03;
+    };
 
     // A click on the splash goes to the main page (which also comes by itself).
     ASSERT_TRUE(Until(onMainPage, seconds(120), [&] { m_Screen.Click(w, 512, 384); }, 2000)) << "no main page";
@@ -298,8 +315,26 @@ TEST_F(RealInput, SplashMenusStoryPlayEscMenuAndQuit) {
     // Esc leaves the level for the menus (a level intro still running ignores it: tapped until it counts).
     ASSERT_TRUE(Until(onMainPage, seconds(120), [&] { m_Screen.Tap(XK_Escape, 1000); }, 2500))
         << "Esc did not open the menus";
-    // Quit shows the closing page; a click there ends the game.
-    ASSERT_TRUE(Until([&] { return !onMainPage(); }, seconds(60), [&] { m_Screen.Click(w, kQuitX, kQuitY); }, 2500));
+    // Quit shows the closing page; a click there ends the game. A slow frame may take long to show the page a
+    // click asked for, and a second click that reaches the closing page ends the game before it is seen: Quit is
+    // clicked again only when the main page has stood whole for a long while after the last click. A menu that
+    // closed again under a slow frame is opened again.
+    Clock::time_point tLastClick = Clock::now() - seconds(60);
+    const bool bClosingPage = Until(onClosingPage, seconds(120), [&] {
+        if (onClosingPage()) return;
+        if (onMainPage() && m_Screen.Share(w, kQuitButton, Gold) > 0.015) {
+            if (Clock::now() - tLastClick > seconds(20)) {
+                m_Screen.Click(w, kQuitX, kQuitY);
+                tLastClick = Clock::now();
+            }
+        } else if (playing()) {
+            m_Screen.Tap(XK_Escape, 1000);
+        }
+    }, 1000);
+    ASSERT_TRUE(bClosingPage) << "Quit did not show the closing page; the game " << (game.Running() ? "runs" : "ended")
+                              << ", title " << m_Screen.Share(w, kTitle, Gold) << ", Quit button "
+                              << m_Screen.Share(w, kQuitButton, Gold) << ", heading " << m_Screen.Share(w, kCreditsWord, White)
+                              << "\n" << game.Log();
     ASSERT_TRUE(Until([&] { return !game.Running(); }, seconds(120), [&] { m_Screen.Click(w, 512, 384); }, 2500))
         << "the game did not end from its closing page";
     EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
