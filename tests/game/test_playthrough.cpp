@@ -68,9 +68,10 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     ASSERT_TRUE(UntilPlaying("back after the fall", 1200));
     EXPECT_EQ(nLives - 1, g_Inventory.nLives);
     EXPECT_NEAR(CentreOf(pRestart).x, At().x, 0.5f);
-    // The pit with a running jump that takes off well before its edge.
-    ASSERT_TRUE(RunJump("over the first pit", 50.6f, 30, 300));
-    EXPECT_GT(At().x, 54.0f);
+    // The first pit with a plain walking jump from its edge, as the guide teaches it.
+    ASSERT_TRUE(MoveTo("to the first pit's edge", 51.5f, false, 300));
+    ASSERT_TRUE(JumpWith("over the first pit", {kVkRight}, 30, 300));
+    EXPECT_GT(At().x, 53.5f);
     EXPECT_EQ(nLives - 1, g_Inventory.nLives);
 
     // The crates stand in the way until the Mace breaks them; each hides something.

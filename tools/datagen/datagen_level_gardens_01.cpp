@@ -22,7 +22,7 @@ void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
 //   x  24 .. 36  two steps up (jump), a star on the upper one, and down again
 //   x  40        the first gate: a Cutscene flies over the way ahead and names each hazard; then a
 //                Checkpoint and a Door through a hedge (Up; lives lost later start again beyond it), the Mace
-//   x  52 .. 54  the first pit, two wide: a walking jump with Jump held clears it (a fall costs a life)
+//   x  52 .. 53.5 the first pit, 1.5 wide: a walking jump with Jump held clears it (a fall costs a life)
 //   x  54 .. 74  two crates to break with the Mace (each hides something), a Mushroom to stomp
 //   x  74 .. 76  the second pit, as wide, for a running jump
 //   x  76 .. 98  a low thorn bush (Hurt, a little health) to jump over; a second Guide, out of the seeds'
@@ -64,7 +64,7 @@ LevelDef Gardens01() {
     };
     // The pits and the crates; the pits' bottom ends a fall into either.
     Add(&l, {
-                Floor("floor03%pf", 54, 74, -6, 6),
+                Floor("floor03%pf", 53.5f, 74, -6, 6),
                 Box("pit%hu", {50, -9, -6}, {79, -8, 6}, kStone),
                 Box("crate01%br", {58, 0, -0.9f}, {59.8f, 2.2f, 0.9f}, kWood),
                 Box("crate02%br", {62, 0, -0.9f}, {63.8f, 2.2f, 0.9f}, kWood),
