@@ -87,9 +87,11 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     ASSERT_TRUE(Stomp("the mushroom", "enemy01%es"));
     ASSERT_EQ(nLives - 1, g_Inventory.nLives);
     // The second pit: a running jump again, as early.
-    ASSERT_TRUE(MoveTo("before the second pit", 68.0f, false, 600));
-    ASSERT_TRUE(RunJump("over the second pit", 72.6f, 30, 300));
-    EXPECT_GT(At().x, 76.0f);
+    ASSERT_TRUE(MoveTo("before the second pit", 66.0f, false, 600));
+    const int32_t nBeforePit = g_Inventory.nHealth;
+    ASSERT_TRUE(RunJump("over the second pit", 70.6f, 30, 300));
+    EXPECT_GT(At().x, 74.0f);
+    EXPECT_EQ(nBeforePit, g_Inventory.nHealth) << "the landing is clear of the thorns";
     ASSERT_EQ(nLives - 1, g_Inventory.nLives);
     // Over the thorns (a star above them): a jump from right beside the bush clears it.
     CEntity* pThorns = Named("thorn01%hu");

@@ -23,9 +23,9 @@ void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
 //   x  40        the first gate: a Cutscene flies over the way ahead and names each hazard; then a
 //                Checkpoint and a Door through a hedge (Up; lives lost later start again beyond it), the Mace
 //   x  52 .. 53.5 the first pit, 1.5 wide: a walking jump with Jump held clears it (a fall costs a life)
-//   x  54 .. 74  two crates to break with the Mace (each hides something), a Mushroom to stomp
-//   x  74 .. 76  the second pit, as wide, for a running jump
-//   x  76 .. 98  a low thorn bush (Hurt, a little health) to jump over; a second Guide, out of the seeds'
+//   x  54 .. 72  two crates to break with the Mace (each hides something), a Mushroom to stomp
+//   x  72 .. 74  the second pit, two wide, for a running jump; its landing stays clear of the thorns
+//   x  74 .. 98  a low thorn bush (Hurt, a little health) to jump over; a second Guide, out of the seeds'
 //                reach with the stone head in view, tells how to duck; the stone head spitting seeds at
 //                head height; a Turtle
 //   x  98 .. 122 a Mushroom and the exit gateway
@@ -64,7 +64,7 @@ LevelDef Gardens01() {
     };
     // The pits and the crates; the pits' bottom ends a fall into either.
     Add(&l, {
-                Floor("floor03%pf", 53.5f, 74, -6, 6),
+                Floor("floor03%pf", 53.5f, 72, -6, 6),
                 Box("pit%hu", {50, -9, -6}, {79, -8, 6}, kStone),
                 Box("crate01%br", {58, 0, -0.9f}, {59.8f, 2.2f, 0.9f}, kWood),
                 Box("crate02%br", {62, 0, -0.9f}, {63.8f, 2.2f, 0.9f}, kWood),
@@ -77,7 +77,7 @@ LevelDef Gardens01() {
     // right beside the bush clears it, and what looks cleared is cleared. The seeds fly from the head's face
     // at x = 90 to the left at head height and fall at x = 85.8, short of the Guide.
     Add(&l, {
-                Floor("floor04%pf", 76, 98, -6, 6),
+                Floor("floor04%pf", 74, 98, -6, 6),
                 Box("thorn01_bush", {79.0f, 0, -0.9f}, {80.0f, 0.5f, 0.9f}, kThorn),
                 Box("thorn01_spike1", {79.2f, 0.5f, -0.5f}, {79.3f, 0.7f, -0.4f}, kThorn),
                 Box("thorn01_spike2", {79.6f, 0.5f, 0.1f}, {79.7f, 0.75f, 0.2f}, kThorn),
