@@ -444,6 +444,18 @@ void RaiseChildSignal(void*) {
     raise(s_nChildSignal);
 }
 
+// In a forked child: the crash path made ready as the program makes it, then the signal raised under the
+// guard. Never comes back: the crash path ends the child (exit 3 or 4 tell the test that it did not).
+[[noreturn]] void CrashChildWith(int nSignal) {
+    s_nChildSignal = nSignal;
+    G_SetGlobalExceptionCode(0);
+    if (!G_PlatInstallCrashHandler(RunCrashPath)) _exit(3);
+    G_PrepareSignalCrashPath();
+    PLAT_EXCEPTION_RECORD_TYPE record = {};
+    G_PlatRunGuarded(RaiseChildSignal, nullptr, &record);
+    _exit(4);
+}
+
 }  // namespace
 
 class SignalCrashTest : public CrashTest {
@@ -482,14 +494,8 @@ TEST_P(SignalCrashPath, WritesDumpLogAndReportStartsTheDialogProgramAndEnds) {
     const std::string sLogText = LogText();
     pid_t pid = fork();
     if (pid == 0) {
-        s_nChildSignal = nSignal;
         g_bInitGeneral = true;
-        G_SetGlobalExceptionCode(0);
-        if (!G_PlatInstallCrashHandler(RunCrashPath)) _exit(3);
-        G_PrepareSignalCrashPath();
-        PLAT_EXCEPTION_RECORD_TYPE record = {};
-        G_PlatRunGuarded(RaiseChildSignal, nullptr, &record);
-        _exit(4);  // the crash path never comes back
+        CrashChildWith(nSignal);
     }
     int nStatus = 0;
     ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
@@ -908,13 +914,7 @@ TEST_F(SignalCrashTest, AFolderThatCannotTakeTheReportHandsItOverInMemory) {
                 for (const char* szName : {"dump.dmp", "console.log", SHELL_PENDING_REPORT})
                     std::filesystem::create_directories(sFolder + "/" + szName + "." + std::to_string(getpid()) + "-0.tmp");
             }
-            s_nChildSignal = SIGSEGV;
-            G_SetGlobalExceptionCode(0);
-            if (!G_PlatInstallCrashHandler(RunCrashPath)) _exit(3);
-            G_PrepareSignalCrashPath();
-            PLAT_EXCEPTION_RECORD_TYPE record = {};
-            G_PlatRunGuarded(RaiseChildSignal, nullptr, &record);
-            _exit(4);
+            CrashChildWith(SIGSEGV);
         }
         int nStatus = 0;
         ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
@@ -953,13 +953,7 @@ TEST_F(SignalCrashTest, TheSessionsSettingsAreSavedWithABound) {
             G_ResetUserSettings();
             g_fAudioMusicVolume = bLocked ? 0.5f : 0.25f;
             g_bInitGeneral = true;
-            s_nChildSignal = SIGSEGV;
-            G_SetGlobalExceptionCode(0);
-            if (!G_PlatInstallCrashHandler(RunCrashPath)) _exit(3);
-            G_PrepareSignalCrashPath();
-            PLAT_EXCEPTION_RECORD_TYPE record = {};
-            G_PlatRunGuarded(RaiseChildSignal, nullptr, &record);
-            _exit(4);
+            CrashChildWith(SIGSEGV);
         }
         int nStatus = 0;
         ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
