@@ -532,11 +532,12 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
             break;
         case PLAT_HOST_GTK_TOP:
             if (bSize) {
-                gtk_widget_set_size_request(h->pFixed, std::max(1, h->cw), std::max(1, h->ch));
-                if (h->pScroll)
+                if (h->pScroll) {
+                    gtk_widget_set_size_request(h->pFixed, std::max(1, h->cw), std::max(1, h->ch));
                     P_PlatFitView(h, true);
-                else
-                    gtk_window_resize(GTK_WINDOW(h->pGtkWindow), std::max(1, h->cw), std::max(1, h->ch));
+                } else {
+                    P_PlatResizeTop(h);
+                }
             }
             if (bMove) gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
             P_PlatMarkGeometry(h);
@@ -958,7 +959,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         }
         h->nHost = PLAT_HOST_GTK_TOP;
         h->pGtkWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        h->pFixed = gtk_fixed_new();
+        h->pFixed = P_PlatNewClientFixed();
         h->pWidget = h->pGtkWindow;
         gtk_container_add(GTK_CONTAINER(h->pGtkWindow), h->pFixed);
         gtk_widget_show(h->pFixed);
@@ -1706,21 +1707,28 @@ PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HW
         return nullptr;
     }
     P_PlatFitControls(h);
-    if (!h->bMemory && (pTemplate->x == CW_USEDEFAULT || pTemplate->y == CW_USEDEFAULT)) {
-        // Centred in the work area with the frame it will have, and never beyond its top-left corner, so
-        // that the title bar and the controls open on the screen.
+    const bool bDefaultPlace = !h->bMemory && (pTemplate->x == CW_USEDEFAULT || pTemplate->y == CW_USEDEFAULT);
+    // Centred in the work area with the frame it will have, and never beyond its top-left corner, so that
+    // the title bar and the controls open on the screen.
+    auto centre = [&] {
         const PLAT_RECT_TYPE wa = P_PlatWorkArea(h);
         int vw = 0, vh = 0;
         P_PlatViewSize(h, &vw, &vh);
-        const int nOuterW = vw + PLAT_ASSUMED_FRAME_X, nOuterH = vh + PLAT_ASSUMED_FRAME_Y;
+        const bool bFrameKnown = h->fl + h->fr + h->ft + h->fb > 0;
+        const int nOuterW = vw + (bFrameKnown ? h->fl + h->fr : PLAT_ASSUMED_FRAME_X);
+        const int nOuterH = vh + (bFrameKnown ? h->ft + h->fb : PLAT_ASSUMED_FRAME_Y);
         const int x = pTemplate->x == CW_USEDEFAULT ? std::max(wa.left, wa.left + (wa.right - wa.left - nOuterW) / 2) : h->x;
         const int y = pTemplate->y == CW_USEDEFAULT ? std::max(wa.top, wa.top + (wa.bottom - wa.top - nOuterH) / 2) : h->y;
         G_PlatSetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    };
+    if (bDefaultPlace) centre();
     h->pfnDlgProc = pfnProc;
     PLAT_HWND hFirst = h->aChildren.empty() ? nullptr : h->aChildren.front();
+    const int nPlacedX = h->x, nPlacedY = h->y, nPlacedW = h->cw, nPlacedH = h->ch;
     intptr_t nFocus = G_PlatSendMessage(h, WM_INITDIALOG, reinterpret_cast<PLAT_WPARAM>(hFirst), lParam);
     if (!P_PlatIsLive(h)) return nullptr;
+    // A dialog its initialisation sized anew (and did not move) is centred with the size it opens with.
+    if (bDefaultPlace && h->x == nPlacedX && h->y == nPlacedY && (h->cw != nPlacedW || h->ch != nPlacedH)) centre();
     P_AskColorsOfChildren(h);
     if (!P_PlatIsLive(h)) return nullptr;
     if (pTemplate->nStyle & WS_VISIBLE) {

@@ -147,6 +147,12 @@ PLAT_RECT_TYPE P_PlatWorkArea(PLAT_HWND h);
 // Fits a GTK top-level window's view to its client area (bResized: which has just changed) and the room
 // of its screen: a client area the screen cannot hold, frame included, is scrolled.
 void P_PlatFitView(PLAT_HWND h, bool bResized);
+// The container of a top-level window's controls: it asks for no more than the room its controls take
+// (a label's one-line text, wider than its box, would widen a window of fixed size beyond its client area).
+GtkWidget* P_PlatNewClientFixed();
+// Gives a GTK top-level window (not scrolled) the client size its record has. GTK keeps a window of fixed
+// size at no less than its default size, so that follows too.
+void P_PlatResizeTop(PLAT_HWND h);
 // Memory-host halves of the control messages (plat_window_memory.cpp); pHandled false: not a control message.
 PLAT_LRESULT P_PlatMemControlMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam,
                                      bool* pHandled);
