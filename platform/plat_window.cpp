@@ -108,6 +108,23 @@ void P_PlatRefreshFrame(PLAT_HWND h) {
     } else if (h->nHost == PLAT_HOST_GTK_TOP && h->pGtkWindow) {
         GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
         if (!pGdk || !gtk_widget_get_mapped(h->pGtkWindow)) return;
+        // The window manager names its frame's sides (left, right, top, bottom). The frame window's
+        // rectangle, the other way, is the server's now, while the window's own size GDK knows may be an
+        // older one during a resize: the difference would count a part of the resize as frame.
+        GdkAtom nType = GDK_NONE;
+        int nFormat = 0, nLength = 0;
+        guchar* pData = nullptr;
+        const bool bExtents = gdk_property_get(pGdk, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                                               gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &nType, &nFormat,
+                                               &nLength, &pData) &&
+                              pData && nFormat == 32 && nLength >= static_cast<int>(4 * sizeof(long));
+        if (bExtents) {
+            const long* pSides = reinterpret_cast<const long*>(pData);
+            h->fl = static_cast<int>(pSides[0]), h->fr = static_cast<int>(pSides[1]);
+            h->ft = static_cast<int>(pSides[2]), h->fb = static_cast<int>(pSides[3]);
+        }
+        g_free(pData);
+        if (bExtents) return;
         GdkRectangle frame;
         int ox = 0, oy = 0;
         gdk_window_get_frame_extents(pGdk, &frame);
@@ -278,6 +295,15 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
         vw = ev->width, vh = ev->height;
     }
     bool bSize = !h->pScroll && (ev->width != h->cw || ev->height != h->ch);
+    if (bSize && h->bSizeRequested && h->pGtkWindow && !gtk_window_get_resizable(GTK_WINDOW(h->pGtkWindow))) {
+        // Only the program sizes a window of fixed size: a size other than the one it asked for answers an
+        // older request (the window manager took it before it learnt the new size limits). Asked again, once.
+        h->bSizeRequested = false;
+        P_PlatResizeTop(h);
+        h->bSizeRequested = false;
+        P_PlatMarkGeometry(h);
+        bSize = false;
+    }
     bool bMove = x != h->x || y != h->y;
     if (!bSize && !bMove) return FALSE;
     if (!h->bUserSizing) {

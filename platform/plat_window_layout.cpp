@@ -107,6 +107,7 @@ void P_PlatResizeTop(PLAT_HWND h) {
     gtk_widget_set_size_request(h->pFixed, cw, ch);
     gtk_window_set_default_size(GTK_WINDOW(h->pGtkWindow), cw, ch);
     gtk_window_resize(GTK_WINDOW(h->pGtkWindow), cw, ch);
+    h->bSizeRequested = true;
 }
 
 void P_PlatDialogBaseUnits(int* pBaseX, int* pBaseY) {
