@@ -273,6 +273,22 @@ void P_OnActiveChanged(GObject* pObject, GParamSpec*, gpointer p) {
     if (PLAT_HWND h = P_Data(p)) P_PlatNativeActivate(h, gtk_window_is_active(GTK_WINDOW(pObject)));
 }
 
+// Only the program sizes a window of fixed size: a size on the server other than the one it asked for
+// answers an older request (the window manager took it before it learnt the new size limits, and may have
+// kept the old size on the screen by moving it), or the request was lost. Size and place are asked again,
+// a few times; true when asked.
+bool P_RepeatFixedSize(PLAT_HWND h) {
+    if (h->nSizeRepeats <= 0 || h->nHost != PLAT_HOST_GTK_TOP || h->pScroll || !h->pGtkWindow ||
+        gtk_window_get_resizable(GTK_WINDOW(h->pGtkWindow)))
+        return false;
+    const int nRepeats = h->nSizeRepeats - 1;
+    P_PlatResizeTop(h);
+    h->nSizeRepeats = nRepeats;
+    gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
+    P_PlatMarkGeometry(h);
+    return true;
+}
+
 gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
     PLAT_HWND h = P_Data(p);
     if (!h) return FALSE;
@@ -295,15 +311,7 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
         vw = ev->width, vh = ev->height;
     }
     bool bSize = !h->pScroll && (ev->width != h->cw || ev->height != h->ch);
-    if (bSize && h->bSizeRequested && h->pGtkWindow && !gtk_window_get_resizable(GTK_WINDOW(h->pGtkWindow))) {
-        // Only the program sizes a window of fixed size: a size other than the one it asked for answers an
-        // older request (the window manager took it before it learnt the new size limits). Asked again, once.
-        h->bSizeRequested = false;
-        P_PlatResizeTop(h);
-        h->bSizeRequested = false;
-        P_PlatMarkGeometry(h);
-        bSize = false;
-    }
+    if (bSize && P_RepeatFixedSize(h)) return FALSE;
     bool bMove = x != h->x || y != h->y;
     if (!bSize && !bMove) return FALSE;
     if (!h->bUserSizing) {
@@ -860,6 +868,14 @@ void P_PlatCheckSizeMoveEnd(uint64_t nNow) {
         if (!P_PlatIsLive(h)) continue;
         h->bUserSizing = false;
         G_PlatSendMessage(h, WM_EXITSIZEMOVE, 0, 0);
+    }
+    // A window of fixed size that the server still shows at another size once the answer's time is over.
+    for (PLAT_HWND h : s_aTopLevels) {
+        if (h->nSizeRepeats <= 0 || h->nHost != PLAT_HOST_GTK_TOP || !h->pGtkWindow ||
+            nNow < h->nGeomPendingUntil || !gtk_widget_get_mapped(h->pGtkWindow))
+            continue;
+        GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
+        if (pGdk && (gdk_window_get_width(pGdk) != h->cw || gdk_window_get_height(pGdk) != h->ch)) P_RepeatFixedSize(h);
     }
 }
 

@@ -69,7 +69,7 @@ struct PLAT_WINDOW {
     // A geometry change made by code whose echo from the window system is not a user action.
     bool bGeomPending = false;
     uint64_t nGeomPendingUntil = 0;
-    bool bSizeRequested = false;  // a GTK top-level window of fixed size was sized by code since its last repeat
+    int nSizeRepeats = 0;  // times a GTK top-level window of fixed size may still ask again for the size code gave it
     // User sizing in progress (WM_ENTERSIZEMOVE sent; WM_EXITSIZEMOVE follows when it settles).
     bool bUserSizing = false;
     uint64_t nUserSizingLast = 0;

@@ -102,12 +102,15 @@ GtkWidget* P_PlatNewClientFixed() {
     return GTK_WIDGET(g_object_new(s_nType, nullptr));
 }
 
+// Times a window of fixed size asks again for its size when the window manager answers with another.
+constexpr int kSizeRepeats = 3;
+
 void P_PlatResizeTop(PLAT_HWND h) {
     const int cw = std::max(1, h->cw), ch = std::max(1, h->ch);
     gtk_widget_set_size_request(h->pFixed, cw, ch);
     gtk_window_set_default_size(GTK_WINDOW(h->pGtkWindow), cw, ch);
     gtk_window_resize(GTK_WINDOW(h->pGtkWindow), cw, ch);
-    h->bSizeRequested = true;
+    h->nSizeRepeats = kSizeRepeats;
 }
 
 void P_PlatDialogBaseUnits(int* pBaseX, int* pBaseY) {
