@@ -5,6 +5,7 @@
 #include "platform/plat_window_impl.h"
 
 #include <SDL_syswm.h>
+#include <gdk/gdkx.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -111,6 +112,11 @@ void P_PlatRefreshFrame(PLAT_HWND h) {
         // The window manager names its frame's sides (left, right, top, bottom). The frame window's
         // rectangle, the other way, is the server's now, while the window's own size GDK knows may be an
         // older one during a resize: the difference would count a part of the resize as frame.
+        // The window may be gone from the server already (destroyed from outside): a failed reading is
+        // no error of the program.
+        GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
+        const bool bX11 = GDK_IS_X11_DISPLAY(pDisplay);
+        if (bX11) gdk_x11_display_error_trap_push(pDisplay);
         GdkAtom nType = GDK_NONE;
         int nFormat = 0, nLength = 0;
         guchar* pData = nullptr;
@@ -118,6 +124,7 @@ void P_PlatRefreshFrame(PLAT_HWND h) {
                                                gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &nType, &nFormat,
                                                &nLength, &pData) &&
                               pData && nFormat == 32 && nLength >= static_cast<int>(4 * sizeof(long));
+        if (bX11) gdk_x11_display_error_trap_pop_ignored(pDisplay);
         if (bExtents) {
             const long* pSides = reinterpret_cast<const long*>(pData);
             h->fl = static_cast<int>(pSides[0]), h->fr = static_cast<int>(pSides[1]);
