@@ -5,6 +5,7 @@
 #include "platform/plat_window_impl.h"
 
 #include <SDL_syswm.h>
+#include <gdk/gdkx.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -108,6 +109,29 @@ void P_PlatRefreshFrame(PLAT_HWND h) {
     } else if (h->nHost == PLAT_HOST_GTK_TOP && h->pGtkWindow) {
         GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
         if (!pGdk || !gtk_widget_get_mapped(h->pGtkWindow)) return;
+        // The window manager names its frame's sides (left, right, top, bottom). The frame window's
+        // rectangle, the other way, is the server's now, while the window's own size GDK knows may be an
+        // older one during a resize: the difference would count a part of the resize as frame.
+        // The window may be gone from the server already (destroyed from outside): a failed reading is
+        // no error of the program.
+        GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
+        const bool bX11 = GDK_IS_X11_DISPLAY(pDisplay);
+        if (bX11) gdk_x11_display_error_trap_push(pDisplay);
+        GdkAtom nType = GDK_NONE;
+        int nFormat = 0, nLength = 0;
+        guchar* pData = nullptr;
+        const bool bExtents = gdk_property_get(pGdk, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                                               gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &nType, &nFormat,
+                                               &nLength, &pData) &&
+                              pData && nFormat == 32 && nLength >= static_cast<int>(4 * sizeof(long));
+        if (bX11) gdk_x11_display_error_trap_pop_ignored(pDisplay);
+        if (bExtents) {
+            const long* pSides = reinterpret_cast<const long*>(pData);
+            h->fl = static_cast<int>(pSides[0]), h->fr = static_cast<int>(pSides[1]);
+            h->ft = static_cast<int>(pSides[2]), h->fb = static_cast<int>(pSides[3]);
+        }
+        g_free(pData);
+        if (bExtents) return;
         GdkRectangle frame;
         int ox = 0, oy = 0;
         gdk_window_get_frame_extents(pGdk, &frame);
@@ -256,6 +280,22 @@ void P_OnActiveChanged(GObject* pObject, GParamSpec*, gpointer p) {
     if (PLAT_HWND h = P_Data(p)) P_PlatNativeActivate(h, gtk_window_is_active(GTK_WINDOW(pObject)));
 }
 
+// Only the program sizes a window of fixed size: a size on the server other than the one it asked for
+// answers an older request (the window manager took it before it learnt the new size limits, and may have
+// kept the old size on the screen by moving it), or the request was lost. Size and place are asked again,
+// a few times; true when asked.
+bool P_RepeatFixedSize(PLAT_HWND h) {
+    if (h->nSizeRepeats <= 0 || h->nHost != PLAT_HOST_GTK_TOP || h->pScroll || !h->pGtkWindow ||
+        gtk_window_get_resizable(GTK_WINDOW(h->pGtkWindow)))
+        return false;
+    const int nRepeats = h->nSizeRepeats - 1;
+    P_PlatResizeTop(h);
+    h->nSizeRepeats = nRepeats;
+    gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
+    P_PlatMarkGeometry(h);
+    return true;
+}
+
 gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
     PLAT_HWND h = P_Data(p);
     if (!h) return FALSE;
@@ -278,6 +318,7 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
         vw = ev->width, vh = ev->height;
     }
     bool bSize = !h->pScroll && (ev->width != h->cw || ev->height != h->ch);
+    if (bSize && P_RepeatFixedSize(h)) return FALSE;
     bool bMove = x != h->x || y != h->y;
     if (!bSize && !bMove) return FALSE;
     if (!h->bUserSizing) {
@@ -532,11 +573,12 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
             break;
         case PLAT_HOST_GTK_TOP:
             if (bSize) {
-                gtk_widget_set_size_request(h->pFixed, std::max(1, h->cw), std::max(1, h->ch));
-                if (h->pScroll)
+                if (h->pScroll) {
+                    gtk_widget_set_size_request(h->pFixed, std::max(1, h->cw), std::max(1, h->ch));
                     P_PlatFitView(h, true);
-                else
-                    gtk_window_resize(GTK_WINDOW(h->pGtkWindow), std::max(1, h->cw), std::max(1, h->ch));
+                } else {
+                    P_PlatResizeTop(h);
+                }
             }
             if (bMove) gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
             P_PlatMarkGeometry(h);
@@ -835,6 +877,14 @@ void P_PlatCheckSizeMoveEnd(uint64_t nNow) {
         h->bUserSizing = false;
         G_PlatSendMessage(h, WM_EXITSIZEMOVE, 0, 0);
     }
+    // A window of fixed size that the server still shows at another size once the answer's time is over.
+    for (PLAT_HWND h : s_aTopLevels) {
+        if (h->nSizeRepeats <= 0 || h->nHost != PLAT_HOST_GTK_TOP || !h->pGtkWindow ||
+            nNow < h->nGeomPendingUntil || !gtk_widget_get_mapped(h->pGtkWindow))
+            continue;
+        GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
+        if (pGdk && (gdk_window_get_width(pGdk) != h->cw || gdk_window_get_height(pGdk) != h->ch)) P_RepeatFixedSize(h);
+    }
 }
 
 // ----- Classes and windows -----
@@ -959,7 +1009,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         }
         h->nHost = PLAT_HOST_GTK_TOP;
         h->pGtkWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        h->pFixed = gtk_fixed_new();
+        h->pFixed = P_PlatNewClientFixed();
         h->pWidget = h->pGtkWindow;
         gtk_container_add(GTK_CONTAINER(h->pGtkWindow), h->pFixed);
         gtk_widget_show(h->pFixed);
@@ -1707,21 +1757,28 @@ PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HW
         return nullptr;
     }
     P_PlatFitControls(h);
-    if (!h->bMemory && (pTemplate->x == CW_USEDEFAULT || pTemplate->y == CW_USEDEFAULT)) {
-        // Centred in the work area with the frame it will have, and never beyond its top-left corner, so
-        // that the title bar and the controls open on the screen.
+    const bool bDefaultPlace = !h->bMemory && (pTemplate->x == CW_USEDEFAULT || pTemplate->y == CW_USEDEFAULT);
+    // Centred in the work area with the frame it will have, and never beyond its top-left corner, so that
+    // the title bar and the controls open on the screen.
+    auto centre = [&] {
         const PLAT_RECT_TYPE wa = P_PlatWorkArea(h);
         int vw = 0, vh = 0;
         P_PlatViewSize(h, &vw, &vh);
-        const int nOuterW = vw + PLAT_ASSUMED_FRAME_X, nOuterH = vh + PLAT_ASSUMED_FRAME_Y;
+        const bool bFrameKnown = h->fl + h->fr + h->ft + h->fb > 0;
+        const int nOuterW = vw + (bFrameKnown ? h->fl + h->fr : PLAT_ASSUMED_FRAME_X);
+        const int nOuterH = vh + (bFrameKnown ? h->ft + h->fb : PLAT_ASSUMED_FRAME_Y);
         const int x = pTemplate->x == CW_USEDEFAULT ? std::max(wa.left, wa.left + (wa.right - wa.left - nOuterW) / 2) : h->x;
         const int y = pTemplate->y == CW_USEDEFAULT ? std::max(wa.top, wa.top + (wa.bottom - wa.top - nOuterH) / 2) : h->y;
         G_PlatSetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    };
+    if (bDefaultPlace) centre();
     h->pfnDlgProc = pfnProc;
     PLAT_HWND hFirst = h->aChildren.empty() ? nullptr : h->aChildren.front();
+    const int nPlacedX = h->x, nPlacedY = h->y, nPlacedW = h->cw, nPlacedH = h->ch;
     intptr_t nFocus = G_PlatSendMessage(h, WM_INITDIALOG, reinterpret_cast<PLAT_WPARAM>(hFirst), lParam);
     if (!P_PlatIsLive(h)) return nullptr;
+    // A dialog its initialisation sized anew (and did not move) is centred with the size it opens with.
+    if (bDefaultPlace && h->x == nPlacedX && h->y == nPlacedY && (h->cw != nPlacedW || h->ch != nPlacedH)) centre();
     P_AskColorsOfChildren(h);
     if (!P_PlatIsLive(h)) return nullptr;
     if (pTemplate->nStyle & WS_VISIBLE) {

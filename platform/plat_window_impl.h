@@ -69,6 +69,7 @@ struct PLAT_WINDOW {
     // A geometry change made by code whose echo from the window system is not a user action.
     bool bGeomPending = false;
     uint64_t nGeomPendingUntil = 0;
+    int nSizeRepeats = 0;  // times a GTK top-level window of fixed size may still ask again for the size code gave it
     // User sizing in progress (WM_ENTERSIZEMOVE sent; WM_EXITSIZEMOVE follows when it settles).
     bool bUserSizing = false;
     uint64_t nUserSizingLast = 0;
@@ -147,6 +148,12 @@ PLAT_RECT_TYPE P_PlatWorkArea(PLAT_HWND h);
 // Fits a GTK top-level window's view to its client area (bResized: which has just changed) and the room
 // of its screen: a client area the screen cannot hold, frame included, is scrolled.
 void P_PlatFitView(PLAT_HWND h, bool bResized);
+// The container of a top-level window's controls: it asks for no more than the room its controls take
+// (a label's one-line text, wider than its box, would widen a window of fixed size beyond its client area).
+GtkWidget* P_PlatNewClientFixed();
+// Gives a GTK top-level window (not scrolled) the client size its record has. GTK keeps a window of fixed
+// size at no less than its default size, so that follows too.
+void P_PlatResizeTop(PLAT_HWND h);
 // Memory-host halves of the control messages (plat_window_memory.cpp); pHandled false: not a control message.
 PLAT_LRESULT P_PlatMemControlMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam,
                                      bool* pHandled);

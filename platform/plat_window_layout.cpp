@@ -67,6 +67,52 @@ bool P_Overlap(const FIT_ITEM& a, const FIT_ITEM& b) {
 
 }  // namespace
 
+namespace {
+
+// GtkFixed's own size requests, which the client container narrows.
+void (*s_pfnFixedWidth)(GtkWidget*, gint*, gint*) = nullptr;
+void (*s_pfnFixedHeight)(GtkWidget*, gint*, gint*) = nullptr;
+
+void P_ClientFixedWidth(GtkWidget* pWidget, gint* pMinimum, gint* pNatural) {
+    s_pfnFixedWidth(pWidget, pMinimum, pNatural);
+    *pNatural = *pMinimum;
+}
+
+void P_ClientFixedHeight(GtkWidget* pWidget, gint* pMinimum, gint* pNatural) {
+    s_pfnFixedHeight(pWidget, pMinimum, pNatural);
+    *pNatural = *pMinimum;
+}
+
+void P_ClientFixedClassInit(gpointer pClass, gpointer) {
+    GtkWidgetClass* pWidgetClass = GTK_WIDGET_CLASS(pClass);
+    s_pfnFixedWidth = pWidgetClass->get_preferred_width;
+    s_pfnFixedHeight = pWidgetClass->get_preferred_height;
+    pWidgetClass->get_preferred_width = P_ClientFixedWidth;
+    pWidgetClass->get_preferred_height = P_ClientFixedHeight;
+}
+
+}  // namespace
+
+GtkWidget* P_PlatNewClientFixed() {
+    // A window of fixed size is as large as its content's natural size: here that is the room the controls
+    // take, not the length a label's text would have on one line.
+    static GType s_nType = g_type_register_static_simple(GTK_TYPE_FIXED, "PlatClientFixed", sizeof(GtkFixedClass),
+                                                         P_ClientFixedClassInit, sizeof(GtkFixed), nullptr,
+                                                         static_cast<GTypeFlags>(0));
+    return GTK_WIDGET(g_object_new(s_nType, nullptr));
+}
+
+// Times a window of fixed size asks again for its size when the window manager answers with another.
+constexpr int kSizeRepeats = 3;
+
+void P_PlatResizeTop(PLAT_HWND h) {
+    const int cw = std::max(1, h->cw), ch = std::max(1, h->ch);
+    gtk_widget_set_size_request(h->pFixed, cw, ch);
+    gtk_window_set_default_size(GTK_WINDOW(h->pGtkWindow), cw, ch);
+    gtk_window_resize(GTK_WINDOW(h->pGtkWindow), cw, ch);
+    h->nSizeRepeats = kSizeRepeats;
+}
+
 void P_PlatDialogBaseUnits(int* pBaseX, int* pBaseY) {
     static int s_nBaseX = 0, s_nBaseY = 0;
     if (s_nBaseX == 0 && P_PlatEnsureGtk()) {
@@ -245,7 +291,7 @@ void P_PlatFitView(PLAT_HWND h, bool bResized) {
     const int nRoomW = std::max(64, wa.right - wa.left - nFrameX), nRoomH = std::max(64, wa.bottom - wa.top - nFrameY);
     if (!h->pScroll && h->cw <= nRoomW && h->ch <= nRoomH) {
         if (!bResized) return;
-        gtk_window_resize(GTK_WINDOW(h->pGtkWindow), std::max(1, h->cw), std::max(1, h->ch));
+        P_PlatResizeTop(h);
         P_PlatMarkGeometry(h);
         return;
     }

@@ -1,5 +1,6 @@
 // The bug dialog: the last window of a crashed program. It shows the error and the report, takes the
 // user's comments and sends the report (G_SendBugReport) or drops it.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,11 +216,12 @@ void OnInit(PLAT_HWND hDlg, BUG_DIALOG_TYPE* pRecord) {
     G_PlatSetWindowText(G_PlatGetDlgItem(hDlg, IDC_BUG_ERROR), szError);
     G_PlatSetWindowText(G_PlatGetDlgItem(hDlg, IDC_BUG_REPORT), szReport);
     G_PlatMessageBeep();
-    G_PlatShowWindow(hDlg, SW_SHOW);
     const std::vector<uint8_t> aPicture = PicturePixels();
     G_PlatSetStaticImage(G_PlatGetDlgItem(hDlg, IDC_BUG_PICTURE), 48, 48, aPicture.data());
     G_PlatSendMessage(G_PlatGetDlgItem(hDlg, IDC_BUG_SHOW_REPORT), BM_SETCHECK, 0, 0);
+    // It opens collapsed: sized to the controls above the report, never first at the expanded size.
     G_ToggleBugReportView(hDlg, false);
+    G_PlatShowWindow(hDlg, SW_SHOW);
     // A stop request closes the dialog as its close box does. Whatever the program set up for its main
     // window is gone by now (a start-up step that failed before the window was made leaves no window to
     // name, and the request would be kept for it forever).
@@ -387,9 +389,12 @@ void G_ToggleBugReportView(PLAT_HWND hDlg, bool bShow) {
         G_PlatSetWindowPos(hControl, nullptr, rect.left, rect.top + nOffset, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
     PLAT_RECT_TYPE outer = {};
-    if (G_PlatGetWindowRect(hDlg, &outer))
-        G_PlatSetWindowPos(hDlg, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + nOffset,
-                           SWP_NOMOVE | SWP_NOZORDER);
+    if (!G_PlatGetWindowRect(hDlg, &outer)) return;
+    // The dialog keeps its top where it is, unless it would then run off the bottom of the screen.
+    const int nHeight = outer.bottom - outer.top + nOffset;
+    const int y = std::max(0, std::min(outer.top, G_PlatGetSystemMetrics(SM_CYSCREEN) - nHeight));
+    G_PlatSetWindowPos(hDlg, nullptr, outer.left, y, outer.right - outer.left, nHeight,
+                       (y == outer.top ? SWP_NOMOVE : 0) | SWP_NOZORDER);
 }
 
 void G_GetChildRect(PLAT_HWND hChild, PLAT_RECT_TYPE* pRect) {

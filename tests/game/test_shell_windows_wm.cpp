@@ -1,6 +1,6 @@
-// The main and console windows under a real window manager (openbox) on a 1024 x 768 screen of their own:
-// where the console is put. Each test runs this program again on a virtual display of its own with the
-// window manager on it.
+// The program's windows under a real window manager (openbox) on a 1024 x 768 screen of their own: where
+// the console is put, and the size the bug dialog really has. Each test runs this program again on a
+// virtual display of its own with the window manager on it.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/shell/shell_crash.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_windows.h"
@@ -188,26 +189,31 @@ std::string Text(const std::array<int, 4>& r) {
 
 // An 800 x 600 game on a 1024 x 768 screen leaves room for neither window beside the other: the game goes
 // to the top of the screen and the console below it, with a shorter output pane and its input line whole
-// on the screen: neither covers the other, the game's window lies wholly on the screen, frame included.
+// on the screen: neither covers the other, both lie wholly on the screen, frames included, and the console
+// window the X server has is as short as the platform made it (no empty strip running off the screen).
 TEST_F(WindowManagerChild, DISABLED_TheConsoleTakesTheStripBelowTheGame) {
     G_PlaceConsoleWindow();
-    std::array<int, 4> main = {}, console = {};
+    std::array<int, 4> main = {}, console = {}, consoleHere = {};
     PLAT_RECT_TYPE pane = {}, input = {};
     auto placed = [&] {
         main = OuterRect(m_pDisplay, SHELL_TITLE);
         console = OuterRect(m_pDisplay, "Console");
         G_PlatGetWindowRect(g_hConsoleOutput, &pane);
         G_PlatGetWindowRect(g_hConsoleInput, &input);
-        return main[1] == 0 && console[1] >= main[3] && input.bottom <= 768;
+        PLAT_RECT_TYPE window = {};
+        G_PlatGetWindowRect(g_hConsoleWnd, &window);
+        consoleHere = {window.left, window.top, window.right, window.bottom};
+        return main[1] == 0 && console[1] >= main[3] && input.bottom <= 768 && console == consoleHere;
     };
-    EXPECT_TRUE(PumpUntil(placed)) << "main " << Text(main) << ", console " << Text(console) << ", input line bottom "
-                                   << input.bottom;
+    EXPECT_TRUE(PumpUntil(placed)) << "main " << Text(main) << ", console " << Text(console) << " (the platform has "
+                                   << Text(consoleHere) << "), input line bottom " << input.bottom;
     EXPECT_FALSE(Overlap(main, console)) << "main " << Text(main) << ", console " << Text(console);
     EXPECT_GE(main[0], 0) << Text(main);
     EXPECT_LE(main[2], 1024) << Text(main);
     EXPECT_LE(main[3], 768) << Text(main);
     EXPECT_GE(console[0], 0) << Text(console);
     EXPECT_LE(console[2], 1024) << Text(console);
+    EXPECT_LE(console[3], 768) << Text(console);
     EXPECT_GE(pane.bottom - pane.top, 64);
     EXPECT_GE(pane.top, main[3]);
     EXPECT_EQ(input.bottom - input.top, 24);
@@ -217,4 +223,80 @@ TEST_F(WindowManagerChild, DISABLED_TheConsoleTakesTheStripBelowTheGame) {
 
 TEST(ShellWindowsUnderAWindowManager, TheConsoleTakesTheStripBelowTheGame) {
     EXPECT_EQ(RunUnderWindowManager("WindowManagerChild.DISABLED_TheConsoleTakesTheStripBelowTheGame"), 0);
+}
+
+namespace {
+
+// The bug dialog as the X server has it, in each view of the report: its frame, and the gap between the
+// frame's bottom and the buttons' (which the platform gives).
+struct BUG_VIEW_TYPE {
+    std::array<int, 4> server = {}, platform = {};
+    int nGap = 0;
+    bool bPlaced = false;
+};
+BUG_VIEW_TYPE s_aBugViews[3];  // collapsed as opened, expanded, collapsed again
+Display* s_pBugDisplay = nullptr;
+constexpr const char* kBugCaption = "Ostrovel - Somnara - Win32 Exception";
+constexpr int kBugShowReport = 1229, kBugSend = 1221, kBugCancel = 1222;
+
+void MeasureBugViews(PLAT_HWND hDlg) {
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            G_PlatSendMessage(G_PlatGetDlgItem(hDlg, kBugShowReport), BM_SETCHECK, i == 1 ? BST_CHECKED : 0, 0);
+            G_PlatSendMessage(hDlg, WM_COMMAND, kBugShowReport, 0);
+        }
+        BUG_VIEW_TYPE& view = s_aBugViews[i];
+        view.bPlaced = PumpUntil([&] {
+            PLAT_RECT_TYPE r = {};
+            G_PlatGetWindowRect(hDlg, &r);
+            view.platform = {r.left, r.top, r.right, r.bottom};
+            view.server = OuterRect(s_pBugDisplay, kBugCaption);
+            return view.server == view.platform;
+        });
+        PLAT_RECT_TYPE send = {};
+        G_PlatGetWindowRect(G_PlatGetDlgItem(hDlg, kBugSend), &send);
+        view.nGap = view.server[3] - send.bottom;
+    }
+    G_PlatSendMessage(hDlg, WM_COMMAND, kBugCancel, 0);
+}
+
+}  // namespace
+
+// The bug dialog opens with its report view collapsed: the window the X server has is the size the
+// platform gives it, ends as far below the buttons as in the expanded view (no empty half), lies wholly
+// on the screen and is centred on it. Expanded and collapsed again, the server's window follows.
+TEST(BugDialogUnderAWindowManagerChild, DISABLED_TheDialogIsAsSmallAsItsViewAndOnTheScreen) {
+    s_pBugDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(s_pBugDisplay, nullptr);
+    ASSERT_TRUE(HasWindowManager(s_pBugDisplay));
+    std::string sError = "Boom.", sVersion = "1.00";
+    std::vector<char> aReport(4096, '\0');
+    snprintf(aReport.data(), aReport.size(), "A report\r\nof a few lines.\r\n");
+    BUG_DIALOG_TYPE record = {aReport.data(), sError.c_str(), sVersion.c_str()};
+    G_SetBugDialogHook(MeasureBugViews);
+    EXPECT_EQ(G_ShowBugDialog(&record), 0);
+    G_SetBugDialogHook(nullptr);
+    XCloseDisplay(s_pBugDisplay);
+    for (int i = 0; i < 3; ++i) {
+        const BUG_VIEW_TYPE& view = s_aBugViews[i];
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(view.bPlaced) << "the server has " << Text(view.server) << ", the platform " << Text(view.platform);
+        EXPECT_GE(view.server[0], 0) << Text(view.server);
+        EXPECT_GE(view.server[1], 0) << Text(view.server);
+        EXPECT_LE(view.server[2], 1024) << Text(view.server);
+        EXPECT_LE(view.server[3], 768) << Text(view.server);
+        EXPECT_EQ(view.nGap, s_aBugViews[1].nGap) << "below the buttons";
+    }
+    auto height = [](const BUG_VIEW_TYPE& view) { return view.server[3] - view.server[1]; };
+    EXPECT_EQ(height(s_aBugViews[1]) - height(s_aBugViews[0]), g_nReportViewShift);
+    EXPECT_EQ(height(s_aBugViews[2]), height(s_aBugViews[0]));
+    // Centred: the frame the window manager draws is not known before the dialog is first shown, so the
+    // margins may differ by what the platform assumes of it.
+    const std::array<int, 4>& opened = s_aBugViews[0].server;
+    EXPECT_NEAR(opened[0], 1024 - opened[2], 16) << Text(opened);
+    EXPECT_NEAR(opened[1], 768 - opened[3], 48) << Text(opened);
+}
+
+TEST(ShellWindowsUnderAWindowManager, TheBugDialogIsAsSmallAsItsViewAndOnTheScreen) {
+    EXPECT_EQ(RunUnderWindowManager("BugDialogUnderAWindowManagerChild.DISABLED_TheDialogIsAsSmallAsItsViewAndOnTheScreen"), 0);
 }
