@@ -20,6 +20,7 @@
 #include "platform/plat_message.h"
 #include "tests/common/child_process.h"
 #include "tests/common/test_util.h"
+#include "tests/common/window_pump.h"
 #include "tests/game/game_fixture.h"
 
 // Xlib's names (None, Status, ...) after every other header.
@@ -133,19 +134,10 @@ int RunUnderWindowManager(const char* szChildTest) {
 // ----- In the child: the program's two windows -----
 
 // Handles window messages until the condition holds, for at most about ten seconds of real time (the
-// fixture steps the core clock, which window_pump.h's limit reads).
+// fixture steps the core clock, which PumpUntil's limit reads).
 template <class F>
 bool PumpUntil(F fDone) {
-    for (int i = 0; i < 2000 && !fDone(); ++i) {
-        PLAT_MSG_TYPE msg;
-        if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            G_PlatTranslateMessage(&msg);
-            G_PlatDispatchMessage(&msg);
-        } else {
-            G_PlatWaitMessage(5);
-        }
-    }
-    return fDone();
+    return vxtest::PumpUntilPasses(fDone, 2000);
 }
 
 class WindowManagerChild : public gametest::GameFixture {
