@@ -714,6 +714,7 @@ bool P_PlatEnsureSdlVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     s_bSdlVideo = true;
+    P_PlatInstallXErrorHandler();
     return true;
 }
 

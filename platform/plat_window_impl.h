@@ -159,7 +159,8 @@ PLAT_LRESULT P_PlatMemControlMessage(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM
                                      bool* pHandled);
 bool P_PlatEnsureSdlVideo();
 bool P_PlatEnsureGtk();
-// Answers X errors of windows destroyed from outside instead of ending the program (plat_x_errors.cpp).
+// Answers X errors of windows that are gone instead of ending the program; installed once, by the first
+// toolkit started (plat_x_errors.cpp).
 void P_PlatInstallXErrorHandler();
 bool P_PlatIsLive(PLAT_HWND hWnd);
 PLAT_HWND P_PlatFromSdlId(uint32_t nId);

@@ -1,10 +1,12 @@
-// X errors of windows the window system destroyed from outside.
+// X errors of windows that are gone.
 //
-// A window manager's force-close or xkill destroys a dialog's X window while GTK still holds it. Until the
-// destruction reaches us, requests already on their way (a position read, a property change) name a
-// window that no longer exists, and the server answers BadWindow or BadDrawable. GDK's own handler ends the
-// program on any such error outside an error trap, so those two are answered here: the request did
-// nothing, and the destruction itself follows as a normal close. Every other error goes on to GDK.
+// A window manager's force-close or xkill destroys a dialog's X window while GTK still holds it, and any
+// window named in an event (another client's, the window manager's) can be destroyed before a request about
+// it arrives. Until the destruction reaches us, such requests (a position or property read) name a window
+// that no longer exists, and the server answers BadWindow or BadDrawable. Xlib's and GDK's own handlers end
+// the program on any error outside an error trap, so those two are answered here: the request did nothing,
+// and a destroyed window of ours follows as a normal close. Every other error goes on to the handler that was
+// there before (GDK's, or Xlib's).
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -13,7 +15,7 @@
 
 namespace {
 
-XErrorHandler s_pfnGdkHandler = nullptr;
+XErrorHandler s_pfnPrevious = nullptr;
 bool s_bToldOnce = false;
 
 int OnXError(Display* pDisplay, XErrorEvent* pError) {
@@ -25,12 +27,16 @@ int OnXError(Display* pDisplay, XErrorEvent* pError) {
         }
         return 0;
     }
-    return s_pfnGdkHandler ? s_pfnGdkHandler(pDisplay, pError) : 0;
+    return s_pfnPrevious ? s_pfnPrevious(pDisplay, pError) : 0;
 }
 
 }  // namespace
 
 void P_PlatInstallXErrorHandler() {
-    XErrorHandler pfnPrevious = XSetErrorHandler(OnXError);
-    if (pfnPrevious != OnXError) s_pfnGdkHandler = pfnPrevious;
+    // Once: a toolkit started later puts its handler over ours and passes on what it does not trap, so
+    // installing ours again over it would make the two pass errors to each other for ever.
+    static bool s_bInstalled = false;
+    if (s_bInstalled) return;
+    s_bInstalled = true;
+    s_pfnPrevious = XSetErrorHandler(OnXError);
 }
