@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "core/vxc_timer.h"
+#include "game/enemies/enemy_records.h"
+#include "game/enemies/enemy_table.h"
 #include "game/entities/ent_base.h"
 #include "game/entities/ent_breakable.h"
 #include "game/entities/ent_checkpoint_door.h"
@@ -403,9 +405,19 @@ uint32_t TouchEnemy(const CONTACT_TYPE& t, bool* pDied) {
         if (t.bDeep) PutOnTop(t.pEntity);
         return CONTACT_SOLID;
     }
-    if (!bCanHurt || g_Character.nAction == CHARACTER_HURT) return CONTACT_PASS;
+    if (g_Character.nAction == CHARACTER_HURT) return CONTACT_PASS;
     const float* d = t.pDepths;
-    if (pEnemy->CanBeStomped() && d[DEPTH_TOP] <= kStompTopDepth && d[DEPTH_BOTTOM] == 0.0f && !t.bDeep) {
+    const bool bStomp =
+        pEnemy->CanBeStomped() && d[DEPTH_TOP] <= kStompTopDepth && d[DEPTH_BOTTOM] == 0.0f && !t.bDeep;
+    if (!bCanHurt) {
+        // A stomped enemy that lives on is hurt for a second and touching it does nothing. Landing on it
+        // again in that second bounces her off once more: falling through would leave her inside its body
+        // when it recovers, hurt there once a second while it stays out of sight around her.
+        const ENEMY_HEAD_TYPE* pHead = G_GetEnemyData(pEnemy);
+        if (bStomp && pHead && pHead->nHitPoints > 0) BounceJump(kStompJumpMax, 1, kStompRise);
+        return CONTACT_PASS;
+    }
+    if (bStomp) {
         BounceJump(kStompJumpMax, 1, kStompRise);
         if (pEnemy->OnHit(ENTITY_MSG_HIT, 1, nullptr) == 0) {
             g_LevelStats.nEnemiesDefeated += 1;

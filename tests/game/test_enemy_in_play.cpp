@@ -238,3 +238,26 @@ TEST_F(EnemyInPlay, AClosedChestHoldsTheCharacterAndAnOpenedOneLetsItThrough) {
 }
 
 }  // namespace
+
+// A Turtle lives through the first stomp and is hurt for a second. She comes down on its shell again within
+// that second: that lands her on top once more (not inside its body, to be hurt there once it recovers), and
+// the landing after it finishes the Turtle. She stands still all the while and loses nothing.
+TEST_F(EnemyInPlay, AStompedTurtleIsLandedOnUntilTheNextStompFinishesIt) {
+    CEntityEnemySpawn* pEnemy = Build(ENEMY_KIND_TURTLE, {"turtle_shell"}, "move_velocity\t0.0", 0.0f);
+    ASSERT_EQ(2, Head(pEnemy)->nMaxHitPoints);
+    Place(0.0f, pEnemy->GetCollisionMap()->GetBounds()->max.y + 0.05f);
+    G_SetCharacterAction(CHARACTER_FALL, 0.0f, 0.0f);
+    G_UpdateCharacterAnimation();
+
+    ASSERT_GT(TicksUntil(10, [&] { return Head(pEnemy)->nHitPoints == 1; }), 0);
+    float fLowest = 1e9f;
+    ASSERT_GT(TicksUntil(240, [&] {
+                  fLowest = std::min(fLowest, CharacterY());
+                  return g_LevelStats.nEnemiesDefeated > 0;
+              }),
+              0);
+    EXPECT_GT(fLowest, 1.5f) << "she fell into the hurt Turtle's body";
+    Tick(180);
+    EXPECT_EQ(1u, g_LevelStats.nEnemiesDefeated);
+    EXPECT_EQ(50, g_Inventory.nHealth);
+}

@@ -199,11 +199,14 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(ReadGuide("the guide's pages"));
     Where("after guide");
     Snap("after_guide");
+    // Stomping costs no health, also on the Turtle that lives through its first stomp.
+    const int32_t nHealthBeforeStomps = g_Inventory.nHealth;
     ASSERT_TRUE(StompDown("mushroom%es"));
     Where("mushroom");
     Snap("mushroom");
     ASSERT_TRUE(StompDown("turtle%es"));
     Where("turtle");
+    EXPECT_EQ(nHealthBeforeStomps, g_Inventory.nHealth) << m_Ledger.Text();
     ASSERT_TRUE(GoTo("star03", 26.8f, false));
     HoldFor({kVkRight, kVkJump}, 40);
     Where("star03");
