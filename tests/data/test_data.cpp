@@ -517,6 +517,48 @@ TEST(DataModels, TheMaceSwingReachesFromOverheadToTheGround) {
     }
 }
 
+// The Mace must strike the low ground enemies (the level puts the Snake and the Porcupine in her way for it):
+// each of them standing just in front of her, its body turned along the track as the walkers turn it, is
+// overlapped by the Mace's box in some frame of either swing. In the character's own frame she faces +z;
+// an enemy turned along the track lies with its length on z and its depth across x.
+TEST(DataModels, TheMaceSwingStrikesTheLowGroundEnemiesJustInFrontOfHer) {
+    LoadedModel m("profiles/character/character.v3d");
+    ASSERT_TRUE(m.Ok());
+    const int nMace = m.Model().FindObjectByName("mace");
+    const int nOrient = m.Model().FindObjectByName("orient_right");
+    ASSERT_GE(nMace, 0);
+    ASSERT_GE(nOrient, 0);
+    ASSERT_EQ(1, m.Model().ReplaceObjectKeys(nMace, nOrient, true, true, false));
+    constexpr float kHerFront = 0.35f;  // half the length of her body box along the track
+    for (const char* szStem : {"snake", "porcupine", "turtle", "mushroom"}) {
+        const auto it = std::find_if(EnemyModels().begin(), EnemyModels().end(),
+                                     [&](const EnemyModel& e) { return std::string(e.szStem) == szStem; });
+        ASSERT_NE(it, EnemyModels().end());
+        LoadedModel enemy(EnemyPaths(*it).front());
+        ASSERT_TRUE(enemy.Ok()) << szStem;
+        CAABB body(CVector3(1e37f, 1e37f, 1e37f), CVector3(-1e37f, -1e37f, -1e37f));
+        for (const std::string& sPart : it->aParts) {
+            const int n = enemy.Model().FindObjectByName(sPart.c_str());
+            if (n < 0) continue;
+            const CAABB part = enemy.Model().GetObjectAABB(n, 0);
+            body.min = CVector3(std::min(body.min.x, part.min.x), std::min(body.min.y, part.min.y), std::min(body.min.z, part.min.z));
+            body.max = CVector3(std::max(body.max.x, part.max.x), std::max(body.max.y, part.max.y), std::max(body.max.z, part.max.z));
+        }
+        for (const float fGap : {0.05f, 0.25f}) {
+            const float fNear = kHerFront + fGap, fFar = fNear + (body.max.z - body.min.z);
+            bool bStruck = false;
+            for (const auto& [nFirst, nLast] : {std::pair{301, 311}, std::pair{315, 325}})
+                for (int f = nFirst; f <= nLast; ++f) {
+                    const CAABB mace = m.Model().GetObjectAABB(nMace, f);
+                    bStruck = bStruck || (mace.min.z < fFar && mace.max.z > fNear && mace.min.y < body.max.y &&
+                                          mace.max.y > body.min.y && mace.min.x < body.max.x && mace.max.x > body.min.x);
+                }
+            EXPECT_TRUE(bStruck) << szStem << " " << fGap << " in front of her (body y " << body.min.y << ".."
+                                 << body.max.y << ", across " << body.min.x << ".." << body.max.x << ")";
+        }
+    }
+}
+
 TEST(DataModels, GuideAndMenuModels) {
     LoadedModel fairy("profiles/fairy/fairy.v3d");
     ASSERT_TRUE(fairy.Ok());

@@ -210,7 +210,8 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(GoTo("star03", 26.8f, false));
     HoldFor({kVkRight, kVkJump}, 40);
     Where("star03");
-    ASSERT_TRUE(JumpOver("snake%es"));
+    // The Mace strikes the Snake from where it stops to bite.
+    ASSERT_TRUE(MaceDown("snake%es", 1.3f));
     Where("snake");
     ASSERT_TRUE(JumpOver("porcupine%es"));
     Where("porcupine");

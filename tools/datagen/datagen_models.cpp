@@ -247,8 +247,7 @@ bool WriteCharacter(const Context& ctx) {
                                  Hold(K::RotX, -0.5f, kHurt), Pose(K::RotX, -1.0f, kDie), Hold(K::RotX, -0.6f, kRide),
                                  Hold(K::RotX, -0.4f, kDuck)};
         if (bRight) {
-            // The Mace swings from over the head down to the front, low enough to strike an enemy on the
-            // ground.
+            // The Mace swings from over the head down to the front.
             for (Range r : {kMaceStand, kMaceMove}) {
                 a.push_back(Pose(K::RotX, 2.4f, r));
                 a.push_back(Hold(K::RotX, -2.6f, r));
@@ -299,7 +298,9 @@ bool WriteCharacter(const Context& ctx) {
         P("wing_right", {B(0.05f, 0.95f, -0.24f, 0.95f, 1.55f, -0.22f)}, kWing, {0.05f, 1.3f, -0.23f},
           {Loop(K::RotY, -0.6f, kFly, 6), Loop(K::RotY, -0.15f, kStand, 3)}),
         // Weapons and the shield, held at the hands.
-        P("mace", {B(0.34f, 0.82f, -0.03f, 0.4f, 0.88f, 0.42f), C(0.37f, 0.85f, 0.5f, 0.09f, 0.09f, 0.09f, kPi / 4, kPi / 4)},
+        // The Mace hangs down and forward from the hand, its head in front of her middle: the end of a swing
+        // brings it down onto an enemy standing low on the ground just in front of her.
+        P("mace", {C(0.235f, 0.615f, 0.25f, 0.03f, 0.03f, 0.37f, -0.826f, 1.05f), C(0.1f, 0.38f, 0.5f, 0.09f, 0.09f, 0.09f, kPi / 4, kPi / 4)},
           kMetal, shoulderR, armR),
         P("handle", {B(0.34f, 0.82f, -0.03f, 0.4f, 0.88f, 0.22f)}, kWood, shoulderR, armR),
         P("spike", {C(0.37f, 0.85f, 0.5f, 0.07f, 0.07f, 0.07f, kPi / 4, kPi / 4)}, kMetal, shoulderR, armR),
