@@ -518,7 +518,7 @@ TEST(DataModels, TheMaceSwingReachesFromOverheadToTheGround) {
 }
 
 // The Mace must strike the low ground enemies (the level puts the Snake and the Porcupine in her way for it):
-// each of them standing just in front of her, its body turned along the track as the walkers turn it, is
+// each of them standing just in front of her or a little way off, its body turned along the track as the walkers turn it, is
 // overlapped by the Mace's box in some frame of either swing. In the character's own frame she faces +z;
 // an enemy turned along the track lies with its length on z and its depth across x.
 TEST(DataModels, TheMaceSwingStrikesTheLowGroundEnemiesJustInFrontOfHer) {
@@ -544,11 +544,11 @@ TEST(DataModels, TheMaceSwingStrikesTheLowGroundEnemiesJustInFrontOfHer) {
             body.min = CVector3(std::min(body.min.x, part.min.x), std::min(body.min.y, part.min.y), std::min(body.min.z, part.min.z));
             body.max = CVector3(std::max(body.max.x, part.max.x), std::max(body.max.y, part.max.y), std::max(body.max.z, part.max.z));
         }
-        for (const float fGap : {0.05f, 0.25f}) {
+        for (const float fGap : {0.05f, 0.45f}) {
             const float fNear = kHerFront + fGap, fFar = fNear + (body.max.z - body.min.z);
             bool bStruck = false;
             for (const auto& [nFirst, nLast] : {std::pair{301, 311}, std::pair{315, 325}})
-                for (int f = nFirst; f <= nLast; ++f) {
+                for (int f = nFirst; f < nLast; ++f) {  // the last frame ends the swing without striking
                     const CAABB mace = m.Model().GetObjectAABB(nMace, f);
                     bStruck = bStruck || (mace.min.z < fFar && mace.max.z > fNear && mace.min.y < body.max.y &&
                                           mace.max.y > body.min.y && mace.min.x < body.max.x && mace.max.x > body.min.x);

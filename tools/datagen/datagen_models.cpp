@@ -247,10 +247,11 @@ bool WriteCharacter(const Context& ctx) {
                                  Hold(K::RotX, -0.5f, kHurt), Pose(K::RotX, -1.0f, kDie), Hold(K::RotX, -0.6f, kRide),
                                  Hold(K::RotX, -0.4f, kDuck)};
         if (bRight) {
-            // The Mace swings from over the head down to the front.
+            // The Mace swings from over the head down to the front; the game strikes with every frame of a
+            // swing but its last, so the frames before it carry the head low in front of her.
             for (Range r : {kMaceStand, kMaceMove}) {
-                a.push_back(Pose(K::RotX, 2.4f, r));
-                a.push_back(Hold(K::RotX, -2.6f, r));
+                a.push_back(Pose(K::RotX, 2.9f, r));
+                a.push_back(Hold(K::RotX, -2.4f, r));
             }
             const float aAim[4] = {-1.57f, -2.3f, -3.0f, -0.8f};
             const Range aShot[4] = {kShotFwd, kShotDiagUp, kShotUp, kShotDiagDown};
@@ -300,7 +301,7 @@ bool WriteCharacter(const Context& ctx) {
         // Weapons and the shield, held at the hands.
         // The Mace hangs down and forward from the hand, its head in front of her middle: the end of a swing
         // brings it down onto an enemy standing low on the ground just in front of her.
-        P("mace", {C(0.235f, 0.615f, 0.25f, 0.03f, 0.03f, 0.37f, -0.826f, 1.05f), C(0.1f, 0.38f, 0.5f, 0.09f, 0.09f, 0.09f, kPi / 4, kPi / 4)},
+        P("mace", {C(0.235f, 0.615f, 0.35f, 0.03f, 0.03f, 0.4425f, -0.659f, 1.05f), C(0.1f, 0.38f, 0.7f, 0.09f, 0.09f, 0.09f, kPi / 4, kPi / 4)},
           kMetal, shoulderR, armR),
         P("handle", {B(0.34f, 0.82f, -0.03f, 0.4f, 0.88f, 0.22f)}, kWood, shoulderR, armR),
         P("spike", {C(0.37f, 0.85f, 0.5f, 0.07f, 0.07f, 0.07f, kPi / 4, kPi / 4)}, kMetal, shoulderR, armR),
