@@ -79,7 +79,6 @@ bool FocusWithin(Display* pDisplay, Window nWindow) {
 }
 
 // The window the window manager calls active.
-
 Window WmActiveWindow(Display* pDisplay) { return RootWindowProperty(pDisplay, "_NET_ACTIVE_WINDOW"); }
 
 // Waits for a condition of the server, without reading this program's own events; at most a minute.
