@@ -40,6 +40,9 @@ PLAT_HWND s_hCapture = nullptr;
 PLAT_HWND s_hActivateTarget = nullptr;
 uint64_t s_nActivatePendingUntil = 0;  // 0: starts when the window systems' events are next read
 bool s_bActivateArrived = false;
+// After the echoes of an activation made by code, until then (0: not), the active window follows the
+// window the window systems hold focused (P_FollowRealFocus).
+uint64_t s_nFollowFocusUntil = 0;
 int s_nCursorCount = 0;
 uint8_t s_aKeyDown[256] = {};
 PLAT_WINDOW s_Desktop;  // stands for the desktop window as a parent
@@ -815,24 +818,12 @@ int G_PlatTextFromUtf8(const char* szUtf8, char* szBuffer, int nSize) {
     return static_cast<int>(n);
 }
 
-void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
-    PLAT_HWND hTop = P_Top(hWnd);
-    if (!P_PlatIsLive(hTop)) return;
-    uint64_t nNow = P_PlatNow();
-    if (!P_PlatIsLive(s_hActivateTarget)) s_hActivateTarget = nullptr;  // destroyed before its echo came
-    if (s_hActivateTarget && (s_nActivatePendingUntil == 0 || nNow < s_nActivatePendingUntil)) {
-        // Echoes of an activation made by code: only the arrival at its target counts. The window
-        // systems report in two streams (SDL's and GTK's), so the other echoes read in the same pass
-        // as the arrival may come after it; they are echoes too (P_PlatActivationEchoes).
-        if (bActive && hTop == s_hActivateTarget) {
-            if (hTop->bMemory) s_hActivateTarget = nullptr;
-            else s_bActivateArrived = true;
-        }
-        return;
-    }
-    s_hActivateTarget = nullptr;
-    // A display window learns of the change through its queue, behind the input that came before it; a
-    // GTK window at once (its input does not wait in the queue).
+namespace {
+
+// The active window changes as the window systems reported it: WM_ACTIVATE to the window left and the
+// window reached. A display window learns of the change through its queue, behind the input that came
+// before it; a GTK window at once (its input does not wait in the queue).
+void P_ChangeActive(PLAT_HWND hTop, bool bActive) {
     auto tell = [](PLAT_HWND h, PLAT_WPARAM w, PLAT_HWND hOther) {
         if (!P_PlatIsLive(h)) return;
         if (h->nHost == PLAT_HOST_SDL) {
@@ -856,17 +847,83 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
     }
 }
 
-void P_PlatActivationEchoes(bool bBeforeReading, uint64_t nNow) {
-    if (!P_PlatIsLive(s_hActivateTarget)) {
-        s_hActivateTarget = nullptr;
-        s_bActivateArrived = false;
+// The echoes of an activation made by code were taken as echoes, but the focus may have moved on among
+// them (a user's click on another of the program's windows, a window manager that gave the focus back):
+// the active window becomes the one the window systems hold focused now, by the state they keep from
+// the events read. Only a window of this program that exactly one of them names counts: none named is
+// the focus elsewhere (another program) or not known yet, and two named is one of the two streams still
+// behind the other. True when the state is settled (nothing more to follow).
+bool P_FollowRealFocus() {
+    if (s_hActive && s_hActive->bMemory) return true;
+    PLAT_HWND hFocused = nullptr;
+    int nFocused = 0;
+    if (s_bSdlVideo && SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_Window* pWindow = SDL_GetKeyboardFocus()) {
+            PLAT_HWND h = P_PlatFromSdlId(SDL_GetWindowID(pWindow));
+            if (h && h->bVisible) {
+                hFocused = h;
+                ++nFocused;
+            }
+        }
+    }
+    if (s_bGtk) {
+        for (PLAT_HWND h : s_aTopLevels) {
+            if (h->nHost != PLAT_HOST_GTK_TOP || h->bMemory || !h->bVisible || !h->pGtkWindow) continue;
+            if (!gtk_window_is_active(GTK_WINDOW(h->pGtkWindow))) continue;
+            hFocused = h;
+            ++nFocused;
+        }
+    }
+    if (nFocused != 1) return false;
+    if (hFocused != s_hActive) P_ChangeActive(hFocused, true);
+    return true;
+}
+
+}  // namespace
+
+void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
+    PLAT_HWND hTop = P_Top(hWnd);
+    if (!P_PlatIsLive(hTop)) return;
+    uint64_t nNow = P_PlatNow();
+    if (!P_PlatIsLive(s_hActivateTarget)) s_hActivateTarget = nullptr;  // destroyed before its echo came
+    if (s_hActivateTarget && (s_nActivatePendingUntil == 0 || nNow < s_nActivatePendingUntil)) {
+        // Echoes of an activation made by code: only the arrival at its target counts. The window
+        // systems report in two streams (SDL's and GTK's), so the other echoes read in the same pass
+        // as the arrival may come after it; they are echoes too (P_PlatActivationEchoes), and the
+        // focus they may have moved is looked at once the pass is over.
+        if (bActive && hTop == s_hActivateTarget) {
+            if (hTop->bMemory) s_hActivateTarget = nullptr;
+            else s_bActivateArrived = true;
+        }
         return;
     }
-    if (bBeforeReading && s_nActivatePendingUntil == 0) s_nActivatePendingUntil = nNow + kEchoWindowMs;
-    if (!bBeforeReading && s_bActivateArrived) {
+    if (s_hActivateTarget) {
+        // The target never reported its focus in time: what was taken as echoes may have been real.
+        s_hActivateTarget = nullptr;
+        s_bActivateArrived = false;
+        s_nFollowFocusUntil = nNow + kEchoWindowMs;
+    }
+    P_ChangeActive(hTop, bActive);
+}
+
+void P_PlatActivationEchoes(bool bBeforeReading, uint64_t nNow) {
+    if (s_hActivateTarget && !P_PlatIsLive(s_hActivateTarget)) {
         s_hActivateTarget = nullptr;
         s_bActivateArrived = false;
     }
+    if (bBeforeReading) {
+        if (s_hActivateTarget && s_nActivatePendingUntil == 0) s_nActivatePendingUntil = nNow + kEchoWindowMs;
+        return;
+    }
+    // The echoes end with the pass that reached the target, or when their time is up; the events read
+    // meanwhile were not looked at, so the active window follows the real focus for a while.
+    if (s_hActivateTarget && (s_bActivateArrived || (s_nActivatePendingUntil != 0 && nNow >= s_nActivatePendingUntil))) {
+        const bool bMemory = s_hActivateTarget->bMemory;
+        s_hActivateTarget = nullptr;
+        s_bActivateArrived = false;
+        if (!bMemory) s_nFollowFocusUntil = nNow + kEchoWindowMs;
+    }
+    if (s_nFollowFocusUntil != 0 && (P_FollowRealFocus() || nNow >= s_nFollowFocusUntil)) s_nFollowFocusUntil = 0;
 }
 
 void P_PlatCheckSizeMoveEnd(uint64_t nNow) {
@@ -1433,6 +1490,7 @@ PLAT_HWND G_PlatSetActiveWindow(PLAT_HWND hWnd) {
     if (!P_PlatIsLive(hTop)) return hOld;
     s_hActivateTarget = hTop;
     s_bActivateArrived = false;
+    s_nFollowFocusUntil = 0;
     // The echoes come when the events are read, which may be long after this call (a start-up that
     // activates its windows and then loads for seconds): the window counts from that reading.
     s_nActivatePendingUntil = hTop->bMemory ? P_PlatNow() + kEchoWindowMs : 0;

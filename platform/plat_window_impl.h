@@ -168,7 +168,9 @@ void P_PlatHandleSdlEvent(const SDL_Event& e);
 void P_PlatCheckSizeMoveEnd(uint64_t nNow);
 void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive);
 // Around each reading of the window systems' events: before, the echo window of an activation made by
-// code starts; after, an activation whose target was reached in that reading ends.
+// code starts; after, an activation whose target was reached in that reading (or whose time is up) ends,
+// and for a while after that the active window follows the window the window systems hold focused, which
+// may have moved on among the events taken as echoes.
 void P_PlatActivationEchoes(bool bBeforeReading, uint64_t nNow);
 uint64_t P_PlatNow();
 int P_PlatSdlXFd();

@@ -1,0 +1,229 @@
+// Which window is active, under a real window manager (openbox) on a virtual display of its own: the focus
+// that moves on while the window systems still report an activation made by code. Each test runs this
+// program again on that display.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/plat_window.h"
+#include "tests/common/child_process.h"
+#include "tests/common/test_util.h"
+#include "tests/common/window_pump.h"
+
+// Xlib's names (None, Status, ...) after every other header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+// ----- The server as another program sees it -----
+
+// The window of that title (searched through the frames a window manager puts around windows); 0 when none.
+Window FindByTitle(Display* pDisplay, Window nFrom, const std::string& sTitle) {
+    char* szName = nullptr;
+    if (XFetchName(pDisplay, nFrom, &szName) && szName) {
+        const bool bSame = sTitle == szName;
+        XFree(szName);
+        if (bSame) return nFrom;
+    }
+    Window nRoot = 0, nParent = 0, *pChildren = nullptr;
+    unsigned int nCount = 0;
+    Window nFound = 0;
+    if (XQueryTree(pDisplay, nFrom, &nRoot, &nParent, &pChildren, &nCount)) {
+        for (unsigned int i = 0; i < nCount && !nFound; ++i) nFound = FindByTitle(pDisplay, pChildren[i], sTitle);
+        if (pChildren) XFree(pChildren);
+    }
+    return nFound;
+}
+
+// The window a root window property names; 0 when it names none.
+Window RootWindowProperty(Display* pDisplay, const char* szProperty) {
+    const Atom nProperty = XInternAtom(pDisplay, szProperty, True);
+    if (nProperty == None) return 0;
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    Window nWindow = 0;
+    if (XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), nProperty, 0, 1, False, XA_WINDOW, &nType, &nFormat,
+                           &nItems, &nAfter, &pData) == Success &&
+        pData && nItems == 1)
+        nWindow = *reinterpret_cast<Window*>(pData);
+    if (pData) XFree(pData);
+    return nWindow;
+}
+
+// Whether the keyboard focus on the server is in the window: on it, or on a window inside it (GTK gives
+// the focus to a window of its own inside its top-level window).
+bool FocusWithin(Display* pDisplay, Window nWindow) {
+    Window nFocus = 0;
+    int nRevert = 0;
+    XGetInputFocus(pDisplay, &nFocus, &nRevert);
+    while (nFocus && nFocus != PointerRoot && nFocus != nWindow) {
+        Window nRoot = 0, nParent = 0, *pChildren = nullptr;
+        unsigned int nCount = 0;
+        if (!XQueryTree(pDisplay, nFocus, &nRoot, &nParent, &pChildren, &nCount)) return false;
+        if (pChildren) XFree(pChildren);
+        nFocus = nParent == nRoot ? 0 : nParent;
+    }
+    return nWindow && nFocus == nWindow;
+}
+
+// The window the window manager calls active.
+Window WmActiveWindow(Display* pDisplay) { return RootWindowProperty(pDisplay, "_NET_ACTIVE_WINDOW"); }
+
+// Waits for a condition of the server, without reading this program's own events; at most a minute.
+template <class F>
+bool WaitOnServer(F fDone) {
+    for (int i = 0; i < 1200; ++i) {
+        if (fDone()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return fDone();
+}
+
+// Runs one disabled child test of this program on a 1024 x 768 display of its own with openbox on it;
+// the child's exit code, or -1 when the display or the window manager did not start.
+int RunUnderWindowManager(const char* szChildTest) {
+    vxtest::VirtualDisplay display("1024x768x24");
+    if (display.Name().empty()) return -1;
+    vxtest::ChildEnvironment env({"DISPLAY="}, {"DISPLAY=" + display.Name()});
+    std::vector<std::string> aWm = {"openbox"};
+    std::vector<char*> aWmArgs = {aWm[0].data(), nullptr};
+    pid_t nWm = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool bSpawned = posix_spawnp(&nWm, "openbox", &actions, nullptr, aWmArgs.data(), env.Get()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!bSpawned) return -1;
+    // The window manager is there once it announces itself on the root window.
+    bool bReady = false;
+    if (Display* pDisplay = XOpenDisplay(display.Name().c_str())) {
+        bReady = WaitOnServer([&] { return RootWindowProperty(pDisplay, "_NET_SUPPORTING_WM_CHECK") != 0; });
+        XCloseDisplay(pDisplay);
+    }
+    int nResult = -1;
+    char szSelf[4096] = {};
+    if (bReady && readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) > 0) {
+        std::string aArgs[3] = {szSelf, std::string("--gtest_filter=") + szChildTest, "--gtest_also_run_disabled_tests"};
+        char* aArgv[4] = {aArgs[0].data(), aArgs[1].data(), aArgs[2].data(), nullptr};
+        pid_t nChild = 0;
+        int nStatus = 0;
+        if (posix_spawn(&nChild, szSelf, nullptr, nullptr, aArgv, env.Get()) == 0 && waitpid(nChild, &nStatus, 0) == nChild &&
+            WIFEXITED(nStatus))
+            nResult = WEXITSTATUS(nStatus);
+    }
+    kill(nWm, SIGTERM);
+    waitpid(nWm, nullptr, 0);
+    return nResult;
+}
+
+// ----- In the child: a display window and a GTK window -----
+
+struct ACTIVATION {
+    PLAT_HWND hWnd;
+    uint32_t nState;
+};
+std::vector<ACTIVATION> g_aActivations;
+
+PLAT_LRESULT LoggingProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if (n == WM_ACTIVATE) g_aActivations.push_back({h, static_cast<uint32_t>(PLAT_LOWORD(w))});
+    return G_PlatDefWindowProc(h, n, w, l);
+}
+
+constexpr const char* kGtkClass = "ActivationGtkWnd";
+constexpr const char* kDisplayClass = "ActivationDisplayWnd";
+constexpr uint64_t kPumpMs = 60000;
+
+class ActivationUnderWmChild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pDisplay = XOpenDisplay(nullptr);
+        ASSERT_NE(m_pDisplay, nullptr);
+        PLAT_WNDCLASS_TYPE gtk = {0, LoggingProc, kGtkClass, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+        PLAT_WNDCLASS_TYPE display = {0, LoggingProc, kDisplayClass, PLAT_WINDOW_KIND_DISPLAY, PLAT_NO_COLOR};
+        ASSERT_NE(G_PlatRegisterClass(&gtk), 0);
+        ASSERT_NE(G_PlatRegisterClass(&display), 0);
+        const uint32_t nStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        m_hDisplay = G_PlatCreateWindow(0, kDisplayClass, "Display", nStyle, 20, 20, 400, 300, nullptr, 0, nullptr);
+        m_hGtk = G_PlatCreateWindow(0, kGtkClass, "Panel", nStyle, 500, 400, 300, 200, nullptr, 0, nullptr);
+        ASSERT_TRUE(m_hDisplay && m_hGtk);
+        // Both are on the screen, framed by the window manager.
+        ASSERT_TRUE(vxtest::PumpUntil(
+            [&] {
+                m_nDisplayX = FindByTitle(m_pDisplay, DefaultRootWindow(m_pDisplay), "Display");
+                m_nGtkX = FindByTitle(m_pDisplay, DefaultRootWindow(m_pDisplay), "Panel");
+                return Viewable(m_nDisplayX) && Viewable(m_nGtkX);
+            },
+            kPumpMs));
+    }
+    void TearDown() override {
+        if (m_hGtk) G_PlatDestroyWindow(m_hGtk);
+        if (m_hDisplay) G_PlatDestroyWindow(m_hDisplay);
+        G_PlatUnregisterClass(kGtkClass);
+        G_PlatUnregisterClass(kDisplayClass);
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+    }
+    bool Viewable(Window nWindow) {
+        XWindowAttributes a;
+        return nWindow && XGetWindowAttributes(m_pDisplay, nWindow, &a) && a.map_state == IsViewable;
+    }
+    // The server, the window manager and the platform all have the window active.
+    bool ActiveEverywhere(PLAT_HWND h, Window nWindow) {
+        return FocusWithin(m_pDisplay, nWindow) && WmActiveWindow(m_pDisplay) == nWindow && G_PlatGetActiveWindow() == h;
+    }
+    bool Got(PLAT_HWND h, uint32_t nState) {
+        for (const ACTIVATION& a : g_aActivations)
+            if (a.hWnd == h && (a.nState == WA_INACTIVE) == (nState == WA_INACTIVE)) return true;
+        return false;
+    }
+    Display* m_pDisplay = nullptr;
+    PLAT_HWND m_hDisplay = nullptr;
+    PLAT_HWND m_hGtk = nullptr;
+    Window m_nDisplayX = 0;
+    Window m_nGtkX = 0;
+};
+
+}  // namespace
+
+// The program activates its display window and the user gives the focus to its GTK window at once (a
+// click on the console just after a command brought the game to the front): the window systems report
+// the display window's activation and the focus leaving it again in the same reading. The platform ends
+// with the window that has the focus active, and the display window is told it is not.
+TEST_F(ActivationUnderWmChild, DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed) {
+    G_PlatSetActiveWindow(m_hGtk);
+    ASSERT_TRUE(vxtest::PumpUntil([&] { return ActiveEverywhere(m_hGtk, m_nGtkX); }, kPumpMs))
+        << "the GTK window never became active to start with";
+    // The display window's activation by code reaches the server and the window manager before this
+    // program reads any event of it; then another program gives the focus to the GTK window.
+    G_PlatSetActiveWindow(m_hDisplay);
+    ASSERT_EQ(G_PlatGetActiveWindow(), m_hDisplay);
+    ASSERT_TRUE(WaitOnServer([&] { return FocusWithin(m_pDisplay, m_nDisplayX) && WmActiveWindow(m_pDisplay) == m_nDisplayX; }))
+        << "the display window's activation never reached the server";
+    g_aActivations.clear();
+    XSetInputFocus(m_pDisplay, m_nGtkX, RevertToParent, CurrentTime);
+    XSync(m_pDisplay, False);
+    ASSERT_TRUE(WaitOnServer([&] { return FocusWithin(m_pDisplay, m_nGtkX); }));
+    EXPECT_TRUE(vxtest::PumpUntil([&] { return G_PlatGetActiveWindow() == m_hGtk && Got(m_hDisplay, WA_INACTIVE); }, kPumpMs))
+        << "the platform has " << (G_PlatGetActiveWindow() == m_hDisplay ? "the display window"
+                                   : G_PlatGetActiveWindow() == m_hGtk   ? "the GTK window"
+                                                                         : "no window")
+        << " active";
+    EXPECT_TRUE(Got(m_hGtk, WA_ACTIVE));
+    EXPECT_TRUE(FocusWithin(m_pDisplay, m_nGtkX)) << "the focus moved on meanwhile";
+}
+
+TEST(ActivationUnderWm, TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed) {
+    EXPECT_EQ(RunUnderWindowManager("ActivationUnderWmChild.DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed"), 0);
+}
