@@ -259,6 +259,8 @@ TEST(CFileTest, CloseAllClosesOnlyCFileStreams) {
 
 // CloseChecked tells whether everything written reached the file, whether a write already fell short or
 // only the last buffered bytes failed at the close (a full disk: a file-size limit, or /dev/full).
+namespace {
+
 struct CloseCheckRow {
     const char* szCase;
     const char* szPath;            // a name in the test's folder, or an absolute device path
@@ -271,7 +273,11 @@ struct CloseCheckRow {
     long long nOnDisk;             // bytes in the file afterwards; -1 not checked
 };
 
+void PrintTo(const CloseCheckRow& row, std::ostream* pOut) { *pOut << row.szCase; }
+
 class CloseCheckTest : public ::testing::TestWithParam<CloseCheckRow> {};
+
+}  // namespace
 
 TEST_P(CloseCheckTest, ReportsWhatReachedTheFile) {
     const CloseCheckRow& row = GetParam();
