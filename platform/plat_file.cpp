@@ -477,6 +477,7 @@ FILE* G_PlatOpenFile(const char* szPath, const char* szMode) {
 
 int G_PlatSyncStream(FILE* pStream) {
     if (!pStream) return EBADF;
+    errno = 0;
     if (fflush(pStream) != 0) return errno ? errno : EIO;
     const int nFd = fileno(pStream);
     if (nFd < 0) return EBADF;
