@@ -1,5 +1,6 @@
 #include "core/vxc_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -108,6 +109,7 @@ void CFile::M_TakeFrom(CFile& other) {
     M_bOpen = other.M_bOpen;
     M_bBlocksMatch = other.M_bBlocksMatch;
     M_bText = other.M_bText;
+    M_nWriteError = other.M_nWriteError;
     other.M_pStream = nullptr;
     other.M_szName = nullptr;
     other.M_szPrevName = nullptr;
@@ -135,8 +137,13 @@ void CFile::M_Unregister() {
 }
 
 // Closes the stream; the name becomes the previous name. The caller has taken the object off the list.
-void CFile::M_CloseStream() {
-    if (M_pStream) fclose(M_pStream);
+// 0, or the errno of a close that failed (its last buffered bytes could not be written).
+int CFile::M_CloseStream() {
+    int nErr = 0;
+    if (M_pStream) {
+        errno = 0;
+        if (fclose(M_pStream) != 0) nErr = errno ? errno : EIO;
+    }
     M_pStream = nullptr;
     if (M_szName) {
         P_FreeText(M_szPrevName);
@@ -144,6 +151,7 @@ void CFile::M_CloseStream() {
         M_szName = nullptr;
     }
     M_bOpen = false;
+    return nErr;
 }
 
 bool CFile::Open(const char* szName, const char* szMode) {
@@ -161,6 +169,7 @@ bool CFile::Open(const char* szName, const char* szMode) {
     M_szName = szCopy;
     strcpy(M_szMode, szMode);
     M_bText = strchr(szMode, 'b') == nullptr;
+    M_nWriteError = 0;
     M_bOpen = true;
     M_Register();
     return true;
@@ -176,6 +185,26 @@ void CFile::Close() {
     if (!M_bOpen) return;
     M_Unregister();
     M_CloseStream();
+}
+
+bool CFile::CloseChecked() {
+    if (!M_bOpen) {
+        errno = EBADF;
+        return false;
+    }
+    int nErr = M_nWriteError;
+    if (!nErr && ferror(M_pStream)) nErr = EIO;
+    // Only a stream that may have written has anything to push to the disk.
+    const bool bWrites = M_szMode[0] != 'r' || strchr(M_szMode, '+') != nullptr;
+    if (bWrites) {
+        const int nSyncErr = G_PlatSyncStream(M_pStream);
+        if (!nErr) nErr = nSyncErr;
+    }
+    M_Unregister();
+    const int nCloseErr = M_CloseStream();
+    if (!nErr) nErr = nCloseErr;
+    if (nErr) errno = nErr;
+    return nErr == 0;
 }
 
 bool CFile::IsEOF() const { return !M_bOpen || feof(M_pStream) != 0; }
@@ -262,10 +291,13 @@ uint64_t CFile::Write(const void* pBuffer, uint64_t nSize, uint64_t nCount) {
     if (nSize == 0 || nCount == 0) return 0;
     if (!M_bOpen || !pBuffer || nCount > UINT64_MAX / nSize) {
         M_bBlocksMatch = false;
+        if (M_bOpen && !M_nWriteError) M_nWriteError = EINVAL;  // those bytes are missing from the file too
         return 0;
     }
+    errno = 0;
     uint64_t nWritten = fwrite(pBuffer, static_cast<size_t>(nSize), static_cast<size_t>(nCount), M_pStream);
     M_bBlocksMatch = nWritten == nCount;
+    if (!M_bBlocksMatch && !M_nWriteError) M_nWriteError = errno ? errno : EIO;
     return nWritten;
 }
 

@@ -77,8 +77,15 @@ public:
     bool Open(const char* szName, const char* szMode);
     // True at once when open; otherwise opens the file closed last with a new mode.
     bool Reopen(const char* szMode);
-    // Closes the stream; the name becomes the one Reopen uses.
+    // Closes the stream; the name becomes the one Reopen uses. Says nothing of bytes still buffered that
+    // could not be written: a save closes with CloseChecked.
     void Close();
+    // Closes as Close does and tells whether everything written since Open reached the file: every Write
+    // was whole, the stream's buffer was flushed, the file's data was synced to the disk (files open for
+    // writing) and the stream closed cleanly. On false errno holds the first failure's reason (ENOSPC or
+    // EFBIG for a full disk, EIO, EBADF when the file was not open). A save that renames a temporary file
+    // over the real one renames only on true.
+    bool CloseChecked();
 
     bool IsOpen() const { return M_bOpen; }
     bool DidBlocksMatch() const { return M_bBlocksMatch; }
@@ -111,7 +118,7 @@ private:
     friend struct P_CFileList;
 
     void M_TakeFrom(CFile& other);
-    void M_CloseStream();
+    int M_CloseStream();
     int M_GetChar();
     void M_Register();
     void M_Unregister();
@@ -123,6 +130,7 @@ private:
     bool M_bOpen = false;
     bool M_bBlocksMatch = false;
     bool M_bText = false;
+    int M_nWriteError = 0;  // errno of the first Write that fell short since Open; 0 when none did
     CFile* M_pPrevOpen = nullptr;  // list of open files, for G_CloseAllCFiles
     CFile* M_pNextOpen = nullptr;
 };

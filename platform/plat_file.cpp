@@ -475,6 +475,20 @@ FILE* G_PlatOpenFile(const char* szPath, const char* szMode) {
     return pFile;
 }
 
+int G_PlatSyncStream(FILE* pStream) {
+    if (!pStream) return EBADF;
+    errno = 0;
+    if (fflush(pStream) != 0) return errno ? errno : EIO;
+    const int nFd = fileno(pStream);
+    if (nFd < 0) return EBADF;
+    while (fsync(nFd) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EINVAL || errno == EROFS) return 0;  // a device or pipe: nothing to sync
+        return errno;
+    }
+    return 0;
+}
+
 bool G_PlatMatchFilePattern(const char* szName, const char* szPattern) {
     if (!szName || !szPattern) return false;
     return P_Matcher(szName, szPattern).Match();

@@ -15,7 +15,7 @@
 //     CFile file;
 //     bool bOK = file.Open(sTemp.c_str(), "w+b");
 //     ... write, checking DidBlocksMatch() ...
-//     file.Close();
+//     bOK = file.CloseChecked() && bOK;                    // the last buffered bytes may fail here
 //     if (bOK) nResult = G_PlatReplaceFile(sTemp.c_str(), szPath);   // flushes, renames, 1 on success
 //     else G_PlatDiscardFile(sTemp.c_str());
 //
@@ -45,6 +45,10 @@ VXC_API std::string G_PlatResolvePath(const char* szPath);
 // opened (null, errno EISDIR). Paths holding a character Windows forbids in names (* ? " < > | or a
 // control character) are not opened (null, errno EINVAL). For readers that use standard streams.
 VXC_API FILE* G_PlatOpenFile(const char* szPath, const char* szMode);
+// Pushes a stream's buffered bytes to its file and the file's data to the disk (fflush, then fsync); 0, or
+// the errno of the first step that failed (ENOSPC, EFBIG, EIO ...). A stream on a device or pipe that
+// cannot be synced counts as synced once flushed.
+VXC_API int G_PlatSyncStream(FILE* pStream);
 
 // True when the name matches the pattern with the Windows look-up rules: case-insensitive; '*' any run
 // of characters; '?' one character, or none before a dot or the end; "*.*" every name; "*." names

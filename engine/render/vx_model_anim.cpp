@@ -396,9 +396,9 @@ int G_GenerateHeightmapFromObject(const char* szFileName, uint16_t nWidth, uint1
     if (!file.Open(szFileName, "w+b")) {
         nResult = VXC_RESULT_SAVE_FAILED;
     } else {
-        if (file.Write(pHeights, 1, nCells) != nCells)
-            nResult = VXC_RESULT_SAVE_FAILED;
-        file.Close();
+        if (file.Write(pHeights, 1, nCells) != nCells) nResult = VXC_RESULT_SAVE_FAILED;
+        // The last buffered bytes reach the disk at the close, where a full disk may refuse them.
+        if (!file.CloseChecked()) nResult = VXC_RESULT_SAVE_FAILED;
     }
     P_ModelFree(pHeights);
     P_ModelFree(pPoints);

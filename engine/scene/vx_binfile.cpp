@@ -1,5 +1,6 @@
 #include "engine/scene/vx_binfile.h"
 
+#include <cerrno>
 #include <string>
 
 #include "core/vxc_memory.h"
@@ -130,15 +131,12 @@ int CBinWriter::Commit(const char* szFileName, int nCreateFailure) const {
         Put(borrowed.pBytes, borrowed.nBytes);
     }
     Put(m_aBytes.data() + nDone, m_aBytes.size() - nDone);
-    file.Close();
-    // Closing flushes the stream's buffer; a flush that fell short shows in the size on disk.
-    FILE_INFO_TYPE info;
-    bool bExists = false;
-    if (bComplete && (G_QueryFile(sTemp.c_str(), &bExists, &info) != VXC_RESULT_OK || !bExists ||
-                      info.nSize != m_aBytes.size() + m_nBorrowedBytes))
-        bComplete = false;
+    // The last buffered bytes go to the disk at the close: a full disk may refuse only those.
+    bComplete = file.CloseChecked() && bComplete;
     if (!bComplete) {
+        const int nErr = errno;  // the reason stays for the caller
         G_PlatDiscardFile(sTemp.c_str());
+        errno = nErr;
         return VXC_RESULT_BAD_DATA;
     }
     return G_PlatReplaceFile(sTemp.c_str(), szFileName) == VXC_RESULT_OK ? VXC_RESULT_OK : nCreateFailure;

@@ -74,7 +74,7 @@ public:
 
     // Writes the bytes to a temporary file beside the path and puts it in place of the old file, which
     // stays whole on any failure: 1; nCreateFailure when the file cannot be created or put in place;
-    // 25 when a write falls short.
+    // 25 when a write falls short, also the last one at the close (errno then says why).
     int Commit(const char* szFileName, int nCreateFailure) const;
 
 private:

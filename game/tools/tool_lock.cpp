@@ -39,11 +39,15 @@ bool G_LockMap() {
     if (!g_bMapLoaded) return false;
     const std::string sPath = LockPath(g_szMapTitle);
     if (sPath.empty()) return false;
+    const bool bWasLocked = G_QueryFile(sPath.c_str(), nullptr, nullptr) == VXC_RESULT_OK;
     CFile file;
     if (!file.Open(sPath.c_str(), "w+t")) return false;
     const int32_t nLength = static_cast<int32_t>(strlen(kLockText));
-    const bool bWritten = file.WriteString(kLockText, nLength) == static_cast<uint64_t>(nLength);
-    file.Close();
+    bool bWritten = file.WriteString(kLockText, nLength) == static_cast<uint64_t>(nLength);
+    // The text reaches the disk at the close; a new lock that could not be written whole is taken away
+    // again, so a failed lock leaves an unlocked map unlocked (a lock that was there stays).
+    bWritten = file.CloseChecked() && bWritten;
+    if (!bWritten && !bWasLocked) G_DeleteFile(sPath.c_str());
     return bWritten;
 }
 

@@ -9,7 +9,8 @@
 // file.
 bool G_IsMapLocked(const char* szTitle);
 // Writes the lock file of the current map (an existing one is rewritten): true when written; false when
-// no map is loaded or the file cannot be opened or written.
+// no map is loaded or the file cannot be opened or written (its text, also the last bytes at the close; a
+// lock file made by this call is then removed again).
 bool G_LockMap();
 // Deletes the lock file of the current map: true when deleted; false when no map is loaded or the
 // delete fails (also when the map is not locked).

@@ -1,6 +1,7 @@
 // VMP map data: reader, writer, release, merge and the sector look-up of a placement.
 #include "game/world/world_vmp.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -480,10 +481,13 @@ int G_SaveVMP(const char* szPath, const VMP_FILE_TYPE* pData) {
     CFile file;
     if (!file.Open(sTemp.c_str(), "w+b")) return 23;
     CVmpWriter writer(file);
-    const bool bWritten = WriteBody(writer, *pData);
-    file.Close();
+    bool bWritten = WriteBody(writer, *pData);
+    // The last buffered bytes go to the disk at the close: a full disk may refuse only those.
+    bWritten = file.CloseChecked() && bWritten;
     if (!bWritten) {
+        const int nErr = errno;  // the reason stays for the caller
         G_PlatDiscardFile(sTemp.c_str());
+        errno = nErr;
         return 25;
     }
     return G_PlatReplaceFile(sTemp.c_str(), szPath) == 1 ? 1 : 23;

@@ -106,7 +106,8 @@ int G_LoadVMP(const char* szPath, VMP_FILE_TYPE* pData);
 // Writes the record to a temporary file in the same folder and renames it over szPath once all of it was
 // written; a failed save leaves the old file untouched. Counts whose arrays are missing are written as 0.
 // 1; 3 null argument or a count that does not fit the file (negative, or a name longer than 255); 23
-// cannot create; 25 write failed.
+// cannot create; 25 write failed, also when the last bytes cannot be written at the close (errno then says
+// why).
 int G_SaveVMP(const char* szPath, const VMP_FILE_TYPE* pData);
 
 // Releases every array of the record and zeroes it; null does nothing.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,23 @@ VirtualDisplay::~VirtualDisplay() {
     if (!m_nPid) return;
     kill(m_nPid, SIGTERM);
     waitpid(m_nPid, nullptr, 0);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long nBytes) {
+    m_pfnOldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_nOldSoft = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(nBytes);  // the soft limit only, so it can be raised again
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit(RLIMIT_FSIZE) failed");
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    struct rlimit limit = {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(m_nOldSoft);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, m_pfnOldHandler);
 }
 
 }  // namespace vxtest

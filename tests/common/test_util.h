@@ -41,6 +41,21 @@ private:
     bool m_bHadOld;
 };
 
+// A full disk for this process while the object lives: no regular file can grow past nBytes (a write that
+// would gives EFBIG, SIGXFSZ is ignored), so a save whose last buffered bytes cross the limit fails at its
+// close. Restores the old limit and signal action on destruction.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long nBytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_nOldSoft = 0;
+    void (*m_pfnOldHandler)(int) = nullptr;
+};
+
 // An X server of its own (Xvfb, without a window manager) for a test that must not touch the shared
 // display or be touched by the programs on it; stopped on destruction. The name is empty when the server
 // did not start.

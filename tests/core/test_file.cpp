@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -253,3 +256,76 @@ TEST(CFileTest, CloseAllClosesOnlyCFileStreams) {
     EXPECT_EQ(G_CloseAllCFiles(), 1);
     EXPECT_EQ(G_CloseAllCFiles(), 0);
 }
+
+// CloseChecked tells whether everything written reached the file, whether a write already fell short or
+// only the last buffered bytes failed at the close (a full disk: a file-size limit, or /dev/full).
+namespace {
+
+struct CloseCheckRow {
+    const char* szCase;
+    const char* szPath;            // a name in the test's folder, or an absolute device path
+    const char* szMode;
+    unsigned long long nLimit;     // file-size limit while writing and closing; 0 for none
+    size_t nBytes;                 // written in one Write
+    bool bWriteWhole;              // what Write reported
+    bool bClosed;                  // what CloseChecked reported
+    int nErr;                      // errno after a false CloseChecked
+    long long nOnDisk;             // bytes in the file afterwards; -1 not checked
+};
+
+void PrintTo(const CloseCheckRow& row, std::ostream* pOut) { *pOut << row.szCase; }
+
+class CloseCheckTest : public ::testing::TestWithParam<CloseCheckRow> {};
+
+}  // namespace
+
+TEST_P(CloseCheckTest, ReportsWhatReachedTheFile) {
+    const CloseCheckRow& row = GetParam();
+    TempDir dir;
+    const std::string sPosix = row.szPath[0] == '/' ? row.szPath : dir.File(row.szPath);
+    ASSERT_TRUE(WriteFileBytes(dir.File("old.bin"), "old"));
+    CFile file;
+    ASSERT_TRUE(file.Open(WinPath(sPosix).c_str(), row.szMode));
+    const std::string sBytes(row.nBytes, 'x');
+    bool bClosed = false;
+    int nErr = 0;
+    {
+        std::unique_ptr<vxtest::FileSizeLimit> pLimit;
+        if (row.nLimit) pLimit = std::make_unique<vxtest::FileSizeLimit>(row.nLimit);
+        if (row.nBytes) {
+            EXPECT_EQ(file.Write(sBytes.data(), 1, sBytes.size()) == sBytes.size(), row.bWriteWhole);
+            EXPECT_EQ(file.DidBlocksMatch(), row.bWriteWhole);
+        }
+        errno = 0;
+        bClosed = file.CloseChecked();
+        nErr = errno;
+    }
+    EXPECT_EQ(bClosed, row.bClosed);
+    if (!row.bClosed) {
+        EXPECT_EQ(nErr, row.nErr) << strerror(nErr);
+    }
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.GetFile(), nullptr);
+    if (row.nOnDisk >= 0) {
+        EXPECT_EQ(static_cast<long long>(ReadFileBytes(sPosix).size()), row.nOnDisk);
+    }
+    // Closed either way: a second check has nothing open.
+    errno = 0;
+    EXPECT_FALSE(file.CloseChecked());
+    EXPECT_EQ(errno, EBADF);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CloseCheckTest,
+    ::testing::Values(
+        CloseCheckRow{"room", "new.bin", "wb", 0, 3000, true, true, 0, 3000},
+        CloseCheckRow{"text_mode", "new.txt", "w+t", 0, 10, true, true, 0, 10},
+        CloseCheckRow{"nothing_written", "new.bin", "wb", 0, 0, true, true, 0, 0},
+        CloseCheckRow{"read_only", "old.bin", "rb", 0, 0, true, true, 0, 3},
+        // Everything fits the stream's buffer, so Write says whole; the disk refuses the last bytes at the close.
+        CloseCheckRow{"last_bytes_at_close", "new.bin", "wb", 1000, 1500, true, false, EFBIG, 1000},
+        CloseCheckRow{"last_bytes_at_close_appending", "old.bin", "ab", 1000, 1500, true, false, EFBIG, 1000},
+        // More than a buffer: Write already falls short, and the close still says so.
+        CloseCheckRow{"short_write", "new.bin", "wb", 1000, 1 << 16, false, false, EFBIG, 1000},
+        CloseCheckRow{"device_full", "/dev/full", "wb", 0, 10, true, false, ENOSPC, -1}),
+    [](const ::testing::TestParamInfo<CloseCheckRow>& info) { return std::string(info.param.szCase); });

@@ -438,6 +438,11 @@ TEST(ModelHeightmap, SamplesTheNearestVertexHeight) {
     EXPECT_EQ(G_GenerateHeightmapFromObject(sPath.c_str(), 2, 2, &model, 3), VXC_RESULT_BAD_PARAMS);
     EXPECT_EQ(G_GenerateHeightmapFromObject(dir.File("no/such/dir.raw").c_str(), 2, 2, &model, 0),
               VXC_RESULT_SAVE_FAILED);
+    // A full disk that refuses only the last byte, when the file is closed, is a failed save too.
+    {
+        vxtest::FileSizeLimit limit(5);
+        EXPECT_EQ(G_GenerateHeightmapFromObject(sPath.c_str(), 3, 2, &model, 0), VXC_RESULT_SAVE_FAILED);
+    }
 
     // A map of more cells than an int holds (46341 x 46341) is sized in 64 bits: a memory manager that
     // cannot supply the block refuses it, and nothing is written.

@@ -3,11 +3,18 @@
 // command; unusable titles are refused with the missing-folder line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/scene/vx_v3d.h"
+#include "engine/scene/vx_vlf.h"
+#include "engine/scene/vx_vxm.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_world.h"
 #include "game/shell/shell_commands.h"
@@ -15,6 +22,7 @@
 #include "game/tools/tool_editors.h"
 #include "game/tools/tool_map_editor.h"
 #include "game/world/world_map.h"
+#include "game/world/world_vmp.h"
 #include "tests/common/test_util.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/map_writer.h"
@@ -365,6 +373,117 @@ TEST_F(MapCommands, AFailedSaveNamesTheFileAndTheReason) {
         fs::remove_all(Folder("t"));
         fs::remove_all(Folder("t.away"));
     }
+}
+
+// A save onto a full disk whose last bytes are refused when the file is closed (no file may grow past one
+// byte below the new file's size, so everything but the final flush fits) fails with its usual line or
+// result, keeps every old file byte for byte and leaves no temporary file.
+TEST_F(MapCommands, ASaveWhoseLastBytesDoNotFitKeepsTheOldFiles) {
+    maptest::WriteMap(Folder("t"), "t", false);
+    ASSERT_EQ(Run(MapEdit, "t").find("MapEdit"), std::string::npos);
+    ASSERT_EQ(Run(MapSave, nullptr), "MapSave: The current map has been saved.\r\n");
+    // The console is saved into the map's folder, so that one folder holds every file of the table.
+    std::string sBaseDir = WinFolder("t");
+    char* pszOldBaseDir = g_pszBaseDir;
+    g_pszBaseDir = sBaseDir.data();
+    // The result of a writer, with the reason it left in errno.
+    auto result = [](int nResult) {
+        const int nErr = errno;
+        return "result " + std::to_string(nResult) + " (" + std::strerror(nErr) + ")";
+    };
+    auto source = [&](const char* szExt) { return File("t", szExt); };
+    auto copy = [&](const char* szExt) { return Folder("t") + "/copy" + szExt; };
+    struct Row {
+        const char* szCase;
+        std::vector<std::string> aFiles;  // what the save writes, in its order
+        std::function<std::string()> save;
+        std::string sReport;  // "%s" stands for the file that did not fit, in the system's form
+    };
+    const Row aRows[] = {
+        {"vmp", {copy(".vmp")},
+         [&] {
+             VMP_FILE_TYPE data = {};
+             EXPECT_EQ(G_LoadVMP(source(".vmp").c_str(), &data), 1);
+             errno = 0;
+             const std::string s = result(G_SaveVMP(copy(".vmp").c_str(), &data));
+             G_FreeVMP(&data);
+             return s;
+         },
+         "result 25 (File too large)"},
+        {"v3d", {copy(".v3d")},
+         [&] {
+             VX_V3D_SCENE_TYPE scene = {};
+             EXPECT_EQ(G_V3DLoadScene(source(".v3d").c_str(), &scene), 1);
+             errno = 0;
+             const std::string s = result(G_V3DSaveScene(copy(".v3d").c_str(), &scene));
+             G_V3DFreeScene(&scene);
+             return s;
+         },
+         "result 25 (File too large)"},
+        {"vxm", {copy(".vxm")},
+         [&] {
+             VX_VXM_FILE_TYPE record = {};
+             EXPECT_EQ(G_LoadVXM(source(".vxm").c_str(), &record), 1);
+             errno = 0;
+             const std::string s = result(G_SaveVXM(copy(".vxm").c_str(), &record));
+             G_FreeVXM(&record);
+             return s;
+         },
+         "result 25 (File too large)"},
+        {"vlf", {copy(".vlf")},
+         [&] {
+             VX_VLF_FILE_TYPE record = {};
+             EXPECT_EQ(G_LoadVLF(source(".vlf").c_str(), &record), 1);
+             errno = 0;
+             const std::string s = result(G_SaveVLF(copy(".vlf").c_str(), &record));
+             G_FreeVLF(&record, true);
+             return s;
+         },
+         "result 25 (File too large)"},
+        {"consave", {Folder("t") + "/console.log"},
+         [&] {
+             ClearLog();
+             const std::string sText = "a line of the console\r\n";
+             g_pConsole->GetLog()->Print(sText.c_str(), false);
+             ConSave("console.log");
+             return LogText().substr(sText.size());
+         },
+         "ConSave: Cannot save the console as \"%s\" (File too large).\r\n"},
+        // Last: it writes over the files the rows above read.
+        {"mapsave", {source(".vmp"), source(".vxm"), source(".vlf")},
+         [&] { return Run(MapSave, nullptr); },
+         "MapSave: An error occured while trying to save the current map.\r\n"
+         "MapSave: Cannot write \"%s\" (File too large); the map files were kept.\r\n"},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szCase);
+        // A save with room gives each file its size; the old files then get other bytes of that size.
+        row.save();
+        std::vector<std::string> aOld;
+        size_t nLargest = 0;
+        for (size_t i = 0; i < row.aFiles.size(); ++i) {
+            const size_t nSize = vxtest::ReadFileBytes(row.aFiles[i]).size();
+            ASSERT_GT(nSize, 1u) << row.aFiles[i];
+            if (nSize > vxtest::ReadFileBytes(row.aFiles[nLargest]).size()) nLargest = i;
+            aOld.push_back(std::string(nSize, static_cast<char>('a' + i)));
+        }
+        const size_t nLimit = aOld[nLargest].size() - 1;
+        for (size_t i = 0; i < row.aFiles.size(); ++i) ASSERT_TRUE(vxtest::WriteFileBytes(row.aFiles[i], aOld[i]));
+        std::string sReport;
+        {
+            vxtest::FileSizeLimit limit(nLimit);
+            sReport = row.save();
+        }
+        const std::string sFailed = G_PlatFromPosixPath(row.aFiles[nLargest].c_str());
+        std::string sWanted = row.sReport;
+        if (const size_t nAt = sWanted.find("%s"); nAt != std::string::npos) sWanted.replace(nAt, 2, sFailed);
+        EXPECT_EQ(sReport, sWanted);
+        for (size_t i = 0; i < row.aFiles.size(); ++i)
+            EXPECT_TRUE(vxtest::ReadFileBytes(row.aFiles[i]) == aOld[i]) << row.aFiles[i] << " was changed";
+        for (const auto& entry : fs::directory_iterator(Folder("t")))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+    g_pszBaseDir = pszOldBaseDir;
 }
 
 struct ResetRow {

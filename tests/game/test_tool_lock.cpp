@@ -96,6 +96,25 @@ TEST_F(MapLock, ALockFileThatCannotBeCreatedFails) {
     EXPECT_FALSE(G_IsMapLocked("gamma"));
 }
 
+// A disk too full for the whole text, which is written when the file is closed: the lock fails and takes
+// its file away again, so the map is not left locked by a failed lock; a lock that was there stays.
+TEST_F(MapLock, ALockWhoseTextDoesNotFitIsTakenAwayAgain) {
+    SetMap(true, "alpha");
+    {
+        vxtest::FileSizeLimit limit(strlen(kLockText) - 1);
+        EXPECT_FALSE(G_LockMap());
+    }
+    EXPECT_FALSE(Exists(LockFile("alpha")));
+    EXPECT_FALSE(G_IsMapLocked("alpha"));
+
+    ASSERT_TRUE(vxtest::WriteFileBytes(LockFile("alpha"), "locked by hand"));
+    {
+        vxtest::FileSizeLimit limit(strlen(kLockText) - 1);
+        EXPECT_FALSE(G_LockMap());
+    }
+    EXPECT_TRUE(G_IsMapLocked("alpha"));
+}
+
 class MapLockTitles : public MapLock, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MapLockTitles, ATitleThatIsNotAPlainNameTouchesNoFile) {
