@@ -1,6 +1,6 @@
 // The program's windows under a real window manager (openbox) on a 1024 x 768 screen of their own: where
-// the console is put, and the size the bug dialog really has. Each test runs this program again on a
-// virtual display of its own with the window manager on it.
+// the console is put, the size the bug dialog really has, what its frame offers and what its error box
+// shows. Each test runs this program again on a virtual display of its own with the window manager on it.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>

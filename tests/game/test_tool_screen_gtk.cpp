@@ -3,8 +3,8 @@
 // close box but no minimise or maximise box; Escape closes it as Cancel does; opened again, it comes
 // back where its frame was; and when another program destroys its window (as `xdotool windowclose` or a
 // window manager's force-close does), the editor ends as after a close and the editors and the map
-// commands go on. What the window manager made of each window is read from the X
-// server by a connection of the test's own.
+// commands go on. What the window manager made of each window is read from the X server by a connection
+// of the test's own.
 //
 // Each case runs in a run of this program of its own (the cases of EditorScreenChild, disabled in a normal
 // run) on an X server of its own with openbox; a toolkit warning or critical in its error output (a call
