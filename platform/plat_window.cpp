@@ -217,6 +217,11 @@ void P_ApplyCss(PLAT_HWND h) {
         h->pCss = gtk_css_provider_new();
         gtk_style_context_add_provider(gtk_widget_get_style_context(pStyled), GTK_STYLE_PROVIDER(h->pCss),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        // A sunken static is a frame around its label: its background fills the whole box, as the
+        // system's brush does, not only the lines of its text.
+        if (h->nControl == PLAT_CONTROL_STATIC && h->pWidget && h->pWidget != pStyled && GTK_IS_FRAME(h->pWidget))
+            gtk_style_context_add_provider(gtk_widget_get_style_context(h->pWidget), GTK_STYLE_PROVIDER(h->pCss),
+                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
     gtk_css_provider_load_from_data(h->pCss, sCss.c_str(), -1, nullptr);
 }
@@ -593,6 +598,33 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
     }
 }
 
+// What the window manager's frame offers a top-level window, as its style says: a window without the
+// minimise or maximise box (a dialog of fixed size, for one) offers neither, one without a system menu
+// no close box. Told through the Motif hints, which the window's native window must exist to carry.
+void P_ApplyFrameFunctions(PLAT_HWND h) {
+    GdkWindow* pGdk = h->pGtkWindow ? gtk_widget_get_window(h->pGtkWindow) : nullptr;
+    if (!pGdk) return;
+    int nFunctions = GDK_FUNC_MOVE;
+    if (h->nStyle & WS_THICKFRAME) nFunctions |= GDK_FUNC_RESIZE;
+    if (h->nStyle & WS_MINIMIZEBOX) nFunctions |= GDK_FUNC_MINIMIZE;
+    if (h->nStyle & WS_MAXIMIZEBOX) nFunctions |= GDK_FUNC_MAXIMIZE;
+    if (h->nStyle & WS_SYSMENU) nFunctions |= GDK_FUNC_CLOSE;
+    gdk_window_set_functions(pGdk, static_cast<GdkWMFunction>(nFunctions));
+    if (!gtk_window_get_decorated(GTK_WINDOW(h->pGtkWindow))) return;  // GTK keeps it without decorations
+    int nDecorations = GDK_DECOR_BORDER;
+    if ((h->nStyle & WS_CAPTION) == WS_CAPTION) nDecorations |= GDK_DECOR_TITLE;
+    if (h->nStyle & WS_SYSMENU) nDecorations |= GDK_DECOR_MENU;
+    if (h->nStyle & WS_THICKFRAME) nDecorations |= GDK_DECOR_RESIZEH;
+    if (h->nStyle & WS_MINIMIZEBOX) nDecorations |= GDK_DECOR_MINIMIZE;
+    if (h->nStyle & WS_MAXIMIZEBOX) nDecorations |= GDK_DECOR_MAXIMIZE;
+    gdk_window_set_decorations(pGdk, static_cast<GdkWMDecoration>(nDecorations));
+}
+
+void P_OnRealizeTop(GtkWidget*, gpointer p) {
+    PLAT_HWND h = static_cast<PLAT_HWND>(p);
+    if (P_PlatIsLive(h)) P_ApplyFrameFunctions(h);
+}
+
 void P_ApplyStyle(PLAT_HWND h) {
     bool bCaption = (h->nStyle & WS_CAPTION) == WS_CAPTION;
     bool bFrame = bCaption || (h->nStyle & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
@@ -604,6 +636,7 @@ void P_ApplyStyle(PLAT_HWND h) {
         gtk_window_set_decorated(GTK_WINDOW(h->pGtkWindow), bFrame);
         gtk_window_set_resizable(GTK_WINDOW(h->pGtkWindow), (h->nStyle & WS_THICKFRAME) != 0);
         gtk_window_set_keep_above(GTK_WINDOW(h->pGtkWindow), (h->nExStyle & WS_EX_TOPMOST) != 0);
+        P_ApplyFrameFunctions(h);
     } else if (h->pWidget) {
         gtk_widget_set_sensitive(h->pWidget, !(h->nStyle & WS_DISABLED));
     }
@@ -1087,6 +1120,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         g_signal_connect(h->pGtkWindow, "notify::is-active", G_CALLBACK(P_OnActiveChanged), h);
         g_signal_connect(h->pGtkWindow, "configure-event", G_CALLBACK(P_OnConfigure), h);
         g_signal_connect(h->pGtkWindow, "window-state-event", G_CALLBACK(P_OnWindowState), h);
+        g_signal_connect_after(h->pGtkWindow, "realize", G_CALLBACK(P_OnRealizeTop), h);
         g_signal_connect_after(h->pGtkWindow, "key-press-event", G_CALLBACK(P_OnKey), h);
         g_signal_connect_after(h->pGtkWindow, "key-release-event", G_CALLBACK(P_OnKey), h);
         g_signal_connect(h->pGtkWindow, "motion-notify-event", G_CALLBACK(P_OnMotion), h);

@@ -650,6 +650,14 @@ GtkWidget* P_PlatMakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText)
         case PLAT_CONTROL_COMBO: {
             bool bEntry = (nStyle & 3) == CBS_DROPDOWN;
             h->pInner = bEntry ? gtk_combo_box_text_new_with_entry() : gtk_combo_box_text_new();
+            if (!bEntry) {
+                // A drop-down list is as wide as it was made, whatever the length of its entries: a long
+                // one is cut short with an ellipsis, and does not widen the list over its neighbours.
+                GList* pCells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(h->pInner));
+                for (GList* c = pCells; c; c = c->next)
+                    if (GTK_IS_CELL_RENDERER_TEXT(c->data)) g_object_set(c->data, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+                g_list_free(pCells);
+            }
             g_signal_connect(h->pInner, "changed", G_CALLBACK(P_OnComboChanged), h);
             return h->pInner;
         }

@@ -224,6 +224,13 @@ void P_FitChildren(PLAT_HWND hParent, int nWidth, int nHeight, int* pNeedWidth, 
         if (x == c->x && y == c->y && cw == c->cw && ch == c->ch) continue;
         c->x = x, c->y = y, c->cw = cw, c->ch = ch;
         gtk_fixed_move(GTK_FIXED(hParent->pFixed), c->pWidget, x, y);
+        if (GTK_IS_SEPARATOR(c->pWidget)) {
+            // An etched line is drawn at the top (the left) of its box, as thick as it is, however far
+            // the rows beside it moved its box's edges apart.
+            const bool bHorizontal = gtk_orientable_get_orientation(GTK_ORIENTABLE(c->pWidget)) == GTK_ORIENTATION_HORIZONTAL;
+            gtk_widget_set_size_request(c->pWidget, bHorizontal ? std::max(1, cw) : -1, bHorizontal ? -1 : std::max(1, ch));
+            continue;
+        }
         gtk_widget_set_size_request(c->pWidget, std::max(1, cw), c->nControl == PLAT_CONTROL_COMBO ? -1 : std::max(1, ch));
         if (c->nControl == PLAT_CONTROL_STATIC && c->pFixed && c->pInner && GTK_IS_LABEL(c->pInner))
             gtk_widget_set_size_request(c->pInner, std::max(1, cw - 4), -1);

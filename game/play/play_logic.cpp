@@ -163,6 +163,7 @@ int G_LogicProcessGame(bool* pQuit) {
             g_MenuEscLatch = true;
         } else if (g_MenuEscLatch) {
             g_MenuEscLatch = false;
+            G_TakeMenuPointer();
             RunCommand("showgui", nullptr);
         }
         // Only Esc is watched here: the queue is emptied, or once full it would drop Esc too.
@@ -209,6 +210,8 @@ bool G_ProcessEscRequest() {
         return true;
     }
     g_EscRequest = false;
+    // The moves made while Esc was held went with the cleared events: the menus open where the pointer is.
+    G_TakeMenuPointer();
     RunCommand("showgui", nullptr);
     return true;
 }

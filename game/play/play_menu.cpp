@@ -356,6 +356,13 @@ void G_ResetMenuState() {
     P_ResetMenuDrawing();
 }
 
+void G_TakeMenuPointer() {
+    if (!g_pInput) return;
+    const POINT_TYPE pos = g_pInput->GetMousePos();
+    s_Menu.nPointerX = pos.x;
+    s_Menu.nPointerY = pos.y;
+}
+
 // ----- Main page -----
 
 void G_HoverMainPage(float x, float y) {

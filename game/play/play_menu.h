@@ -82,6 +82,10 @@ void G_EnterMainMenu();
 // Puts every menu state (fades, hover flags, page records, pointer, start map, background scroll) back to
 // the program's start; the page and mode bytes are not touched.
 void G_ResetMenuState();
+// The menu's pointer becomes the input's pointer, which every posted move sets, also one that a frame
+// dropped with the rest of the queue (Esc held in the game clears the events of each frame). The game
+// calls it when Esc opens the menus.
+void G_TakeMenuPointer();
 
 // Page handlers: pointer position in display pixels; nButton 0 left, 2 right.
 void G_HoverMainPage(float x, float y);

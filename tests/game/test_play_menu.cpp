@@ -269,6 +269,39 @@ TEST_F(MenuLogicTest, EscHeldWithAGameFreezesTheMenuUntilReleasedThenShowsTheGam
     EXPECT_EQ(Commands().size(), 1u);
 }
 
+// Esc held in the game clears the input events of every frame, pointer moves among them; the menus its
+// release opens still know where the pointer went meanwhile: the button under it lights up, and a click
+// there with no further move presses that button.
+TEST_F(MenuLogicTest, TheMenusEscOpensFromTheGameKnowWhereThePointerWentWhileEscWasHeld) {
+    static const CFUNC_TYPE kShowGui = {menutest::SpyShowGui, "showgui", 0, nullptr, ""};
+    ASSERT_EQ(g_pFuncManager->RegisterFunc(&kShowGui), 1);
+    SetMapLoaded(true);
+    Move(kPlayX, kPlayY);
+    Frame();  // the menus last saw the pointer on Play
+    g_ProgramMode = PROGRAM_MODE_GAME;
+    g_GameState = GAME_STATE_PLAYING;
+    Key(kEscape, true);
+    G_WatchEscRequest();
+    EXPECT_TRUE(G_ProcessEscRequest());
+    Move(kQuitX, kQuitY);  // while Esc is still down
+    EXPECT_TRUE(G_ProcessEscRequest());
+    EXPECT_EQ(g_pInput->GetEventsCount(), 0);  // the world stands still: the move went with the queue
+    Key(kEscape, false);
+    EXPECT_TRUE(G_ProcessEscRequest());
+    ASSERT_EQ(Commands(), std::vector<std::string>{"showgui"});
+
+    Frame();
+    bool bPlay = true, bQuit = false;
+    G_GetMainPageHover(&bPlay, nullptr, &bQuit, nullptr);
+    EXPECT_FALSE(bPlay);
+    EXPECT_TRUE(bQuit);
+    Post(WM_LBUTTONDOWN, 0, Point(kQuitX, kQuitY));
+    Post(WM_LBUTTONUP, 0, Point(kQuitX, kQuitY));
+    Frame();
+    Settle();
+    EXPECT_EQ(static_cast<int>(g_GameState), static_cast<int>(MENU_PAGE_CREDITS));
+}
+
 TEST_F(MenuLogicTest, EscWithoutAGameDoesNothingExceptOnTheCreditsWhereItQuits) {
     Key(kEscape, true);
     Frame();

@@ -39,6 +39,11 @@ inline void SpyShowGame(const char*) {
     Commands().push_back("showgame");
     g_ProgramMode = PROGRAM_MODE_GAME;
 }
+inline void SpyShowGui(const char*) {
+    Commands().push_back("showgui");
+    g_ProgramMode = PROGRAM_MODE_FRONTEND;
+    g_GameState = MENU_PAGE_MAIN;
+}
 inline void SpyKill(const char*) { Commands().push_back("kill"); }
 inline void SpyVidReset(const char*) { Commands().push_back("vidreset"); }
 inline void SpyMapPlay(const char* sz) {

@@ -1,12 +1,13 @@
 // The program's windows under a real window manager (openbox) on a 1024 x 768 screen of their own: where
-// the console is put, and the size the bug dialog really has. Each test runs this program again on a
-// virtual display of its own with the window manager on it.
+// the console is put, the size the bug dialog really has, what its frame offers and what its error box
+// shows. Each test runs this program again on a virtual display of its own with the window manager on it.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -22,6 +23,7 @@
 #include "tests/common/test_util.h"
 #include "tests/common/window_pump.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/test_tool_screen_x11.h"
 
 // Xlib's names (None, Status, ...) after every other header.
 #include <X11/Xatom.h>
@@ -291,4 +293,97 @@ TEST(BugDialogUnderAWindowManagerChild, DISABLED_TheDialogIsAsSmallAsItsViewAndO
 
 TEST(ShellWindowsUnderAWindowManager, TheBugDialogIsAsSmallAsItsViewAndOnTheScreen) {
     EXPECT_EQ(RunUnderWindowManager("BugDialogUnderAWindowManagerChild.DISABLED_TheDialogIsAsSmallAsItsViewAndOnTheScreen"), 0);
+}
+
+namespace {
+
+// The bug dialog's frame and error box as the X server shows them under the window manager.
+struct BUG_FRAME_TYPE {
+    bool bHints = false;
+    long nFunctions = 0, nDecorations = 0;
+    std::vector<std::string> aActions;
+    std::vector<std::string> aLight;  // points of the error box that do not show its dark background
+    bool bPainted = false;
+};
+BUG_FRAME_TYPE s_BugFrame;
+constexpr int kBugError = 1218;
+
+bool IsDarkBlue(uint32_t n) {
+    const uint32_t r = n >> 16, g = (n >> 8) & 0xFF, b = n & 0xFF;
+    return r < 24 && g < 24 && b >= 40 && b <= 96;
+}
+
+void LookAtBugFrame(PLAT_HWND hDlg) {
+    vxtest::XServer x;
+    PLAT_RECT_TYPE box = {};
+    // Inside the sunken edge: the top-left corner, behind the text, which the text's own background
+    // paints; then the other corners and the middle of the lowest line, below the one line of text.
+    std::vector<std::array<int, 2>> aPoints;
+    auto dark = [&](const std::array<int, 2>& p, std::string* pWhy) {
+        uint32_t nColor = 0;
+        if (!x.Pixel(kBugCaption, p[0], p[1], &nColor)) return false;
+        if (IsDarkBlue(nColor)) return true;
+        char sz[64];
+        snprintf(sz, sizeof(sz), "(%d, %d) is #%06x", p[0], p[1], nColor);
+        if (pWhy) *pWhy = sz;
+        return false;
+    };
+    s_BugFrame.bPainted = PumpUntil([&] {
+        if (!x.IsOpen() || !G_PlatGetControlAllocation(G_PlatGetDlgItem(hDlg, kBugError), &box)) return false;
+        const int l = box.left + 4, r = box.right - 5, t = box.top + 4, b = box.bottom - 5;
+        aPoints = {{l, t}, {r, t}, {l, b}, {r, b}, {(l + r) / 2, b}};
+        return dark(aPoints[0], nullptr);
+    });
+    vxtest::PumpUntil([] { return false; }, 200);  // a last paint
+    for (size_t i = 1; i < aPoints.size(); ++i) {
+        std::string sWhy;
+        if (!dark(aPoints[i], &sWhy)) s_BugFrame.aLight.push_back(sWhy.empty() ? "a point off the window" : sWhy);
+    }
+    s_BugFrame.bHints = x.FrameHints(kBugCaption, &s_BugFrame.nFunctions, &s_BugFrame.nDecorations);
+    s_BugFrame.aActions = x.AllowedActions(kBugCaption);
+    G_PlatSendMessage(hDlg, WM_COMMAND, kBugCancel, 0);
+}
+
+bool Has(const std::vector<std::string>& a, const std::string& s) { return std::find(a.begin(), a.end(), s) != a.end(); }
+
+}  // namespace
+
+// The bug dialog is of fixed size: its frame offers moving and closing but neither minimising nor
+// maximising (what the window asks of the window manager, and what openbox then offers), and its error
+// box shows the dark background over its whole area, also below a one-line error.
+TEST(BugDialogUnderAWindowManagerChild, DISABLED_TheFrameOffersOnlyCloseAndTheErrorBoxIsDarkThroughout) {
+    std::string sError = "Boom.", sVersion = "1.00";
+    std::vector<char> aReport(4096, '\0');
+    snprintf(aReport.data(), aReport.size(), "A report\r\nof a few lines.\r\n");
+    BUG_DIALOG_TYPE record = {aReport.data(), sError.c_str(), sVersion.c_str()};
+    G_SetBugDialogHook(LookAtBugFrame);
+    EXPECT_EQ(G_ShowBugDialog(&record), 0);
+    G_SetBugDialogHook(nullptr);
+
+    EXPECT_TRUE(s_BugFrame.bPainted) << "the error box was never painted";
+    std::string sLight;
+    for (const std::string& s : s_BugFrame.aLight) sLight += s + "; ";
+    EXPECT_EQ(sLight, "") << "points of the error box without its background";
+
+    ASSERT_TRUE(s_BugFrame.bHints) << "the dialog tells the window manager nothing of its frame";
+    EXPECT_EQ(s_BugFrame.nFunctions & (vxtest::MWM_FUNC_ALL | vxtest::MWM_FUNC_MINIMIZE | vxtest::MWM_FUNC_MAXIMIZE |
+                                       vxtest::MWM_FUNC_RESIZE),
+              0)
+        << std::hex << s_BugFrame.nFunctions;
+    EXPECT_EQ(s_BugFrame.nFunctions & (vxtest::MWM_FUNC_MOVE | vxtest::MWM_FUNC_CLOSE),
+              vxtest::MWM_FUNC_MOVE | vxtest::MWM_FUNC_CLOSE)
+        << std::hex << s_BugFrame.nFunctions;
+    EXPECT_EQ(s_BugFrame.nDecorations & (vxtest::MWM_DECOR_ALL | vxtest::MWM_DECOR_MINIMIZE | vxtest::MWM_DECOR_MAXIMIZE), 0)
+        << std::hex << s_BugFrame.nDecorations;
+    EXPECT_NE(s_BugFrame.nDecorations & vxtest::MWM_DECOR_TITLE, 0) << std::hex << s_BugFrame.nDecorations;
+    EXPECT_TRUE(Has(s_BugFrame.aActions, "_NET_WM_ACTION_CLOSE"));
+    EXPECT_FALSE(Has(s_BugFrame.aActions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(Has(s_BugFrame.aActions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_FALSE(Has(s_BugFrame.aActions, "_NET_WM_ACTION_RESIZE"));
+}
+
+TEST(ShellWindowsUnderAWindowManager, TheBugDialogsFrameOffersOnlyCloseAndItsErrorBoxIsDarkThroughout) {
+    EXPECT_EQ(RunUnderWindowManager(
+                  "BugDialogUnderAWindowManagerChild.DISABLED_TheFrameOffersOnlyCloseAndTheErrorBoxIsDarkThroughout"),
+              0);
 }

@@ -149,11 +149,24 @@ TEST_F(EditorLayout, AtmosphereEditor) {
     Check(g_AtmosphereEditor.hWnd, "atmosphere");
 }
 
+// Every object of the map on one material: its entry in the material list is as long as an entry gets,
+// and the list stays as wide as it was made.
 TEST_F(EditorLayout, MaterialEditor) {
+    m_pMap->Destroy();
+    tooltest::MAP_SPEC layout;
+    layout.nSectors = 1;
+    layout.objects = tooltest::EveryTypeObjects();
+    layout.bEveryEntity = true;
+    layout.materials = {modeltest::MaterialSpec()};
+    layout.objectMaterials.assign(layout.objects.size(), 0);
+    BuildMap(layout);
     ASSERT_EQ(1, G_CreateMaterialEditor(G_PlatGetDesktopWindow(), Instance()));
     ASSERT_EQ(1, G_RefreshMaterialEditor());
     G_SelectEditorMaterial(0, false);
     ASSERT_EQ(1, G_ShowMaterialEditor());
+    char szEntry[256] = {};
+    G_PlatSendMessage(g_MaterialEditor.hMaterialList, CB_GETLBTEXT, 0, reinterpret_cast<PLAT_LPARAM>(szEntry));
+    ASSERT_GT(std::string(szEntry).size(), 120u) << szEntry;
     Check(g_MaterialEditor.hWnd, "material");
 }
 

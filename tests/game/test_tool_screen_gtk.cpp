@@ -1,9 +1,10 @@
 // The four editors on a 1024 x 768 screen under a window manager (openbox), as a developer meets them with
-// the console commands: each opens wholly on the screen, title bar included; Escape closes it as Cancel
-// does; opened again, it comes back where its frame was; and when another program destroys its window
-// (as `xdotool windowclose` or a window manager's force-close does), the editor ends as after a close and
-// the editors and the map commands go on. What the window manager made of each window is read from the X
-// server by a connection of the test's own.
+// the console commands: each opens wholly on the screen, title bar included, and asks its frame for a
+// close box but no minimise or maximise box; Escape closes it as Cancel does; opened again, it comes
+// back where its frame was; and when another program destroys its window (as `xdotool windowclose` or a
+// window manager's force-close does), the editor ends as after a close and the editors and the map
+// commands go on. What the window manager made of each window is read from the X server by a connection
+// of the test's own.
 //
 // Each case runs in a run of this program of its own (the cases of EditorScreenChild, disabled in a normal
 // run) on an X server of its own with openbox; a toolkit warning or critical in its error output (a call
@@ -112,6 +113,14 @@ TEST_F(EditorScreenChild, DISABLED_OpenWhollyOnTheScreenCloseByEscapeAndComeBack
         const vxtest::FRAME f = Open(row);
         EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= kScreenWidth && f.y + f.h <= kScreenHeight)
             << row.szTitle << " is " << vxtest::FrameText(f) << " on a " << kScreenWidth << " x " << kScreenHeight << " screen";
+        // A dialog without minimise and maximise boxes asks its frame for neither; it can be moved and closed.
+        long nFunctions = 0, nDecorations = 0;
+        ASSERT_TRUE(m_X.FrameHints(row.szTitle, &nFunctions, &nDecorations)) << "no frame hints";
+        EXPECT_EQ(nFunctions & (vxtest::MWM_FUNC_ALL | vxtest::MWM_FUNC_MINIMIZE | vxtest::MWM_FUNC_MAXIMIZE), 0) << nFunctions;
+        EXPECT_EQ(nFunctions & (vxtest::MWM_FUNC_MOVE | vxtest::MWM_FUNC_CLOSE), vxtest::MWM_FUNC_MOVE | vxtest::MWM_FUNC_CLOSE)
+            << nFunctions;
+        EXPECT_EQ(nDecorations & (vxtest::MWM_DECOR_ALL | vxtest::MWM_DECOR_MINIMIZE | vxtest::MWM_DECOR_MAXIMIZE), 0)
+            << nDecorations;
 
         // Escape in an edit closes it as Cancel does; opened again it is where it was.
         PLAT_HWND hEdit = G_PlatGetDlgItem(*row.phWnd, row.nEdit);

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace vxtest {
 
@@ -78,6 +79,65 @@ bool XServer::CloseWindow(const std::string& sTitle) {
     e.xclient.data.l[1] = 2;  // a pager or a tool, not the application
     XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(pDisplay, False);
+    return true;
+}
+
+bool XServer::FrameHints(const std::string& sTitle, long* pFunctions, long* pDecorations) {
+    Display* pDisplay = D(m_pDisplay);
+    const Window client = Find(DefaultRootWindow(pDisplay), sTitle);
+    const Atom hints = XInternAtom(pDisplay, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    bool bFound = client && XGetWindowProperty(pDisplay, client, hints, 0, 5, False, AnyPropertyType, &type, &nFormat,
+                                               &nItems, &nAfter, &pData) == Success &&
+                  pData && nFormat == 32 && nItems >= 3;
+    if (bFound) {
+        // flags, functions, decorations, input mode, status; the flags tell which of them are set.
+        const long* pValues = reinterpret_cast<const long*>(pData);
+        *pFunctions = (pValues[0] & 1) ? pValues[1] : MWM_FUNC_ALL;
+        *pDecorations = (pValues[0] & 2) ? pValues[2] : MWM_DECOR_ALL;
+        bFound = (pValues[0] & 3) != 0;
+    }
+    if (pData) XFree(pData);
+    return bFound;
+}
+
+std::vector<std::string> XServer::AllowedActions(const std::string& sTitle) {
+    std::vector<std::string> aNames;
+    Display* pDisplay = D(m_pDisplay);
+    const Window client = Find(DefaultRootWindow(pDisplay), sTitle);
+    const Atom actions = XInternAtom(pDisplay, "_NET_WM_ALLOWED_ACTIONS", False);
+    Atom type = 0;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    if (client && XGetWindowProperty(pDisplay, client, actions, 0, 64, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter,
+                                     &pData) == Success &&
+        pData && nFormat == 32) {
+        for (unsigned long i = 0; i < nItems; ++i) {
+            char* szName = XGetAtomName(pDisplay, reinterpret_cast<const Atom*>(pData)[i]);
+            if (!szName) continue;
+            aNames.push_back(szName);
+            XFree(szName);
+        }
+    }
+    if (pData) XFree(pData);
+    return aNames;
+}
+
+bool XServer::Pixel(const std::string& sTitle, int x, int y, uint32_t* pColor) {
+    Display* pDisplay = D(m_pDisplay);
+    const Window client = Find(DefaultRootWindow(pDisplay), sTitle);
+    XWindowAttributes a = {};
+    if (!client || !XGetWindowAttributes(pDisplay, client, &a) || a.map_state != IsViewable || x < 0 || y < 0 ||
+        x >= a.width || y >= a.height)
+        return false;
+    XImage* pImage = XGetImage(pDisplay, client, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!pImage) return false;
+    *pColor = static_cast<uint32_t>(XGetPixel(pImage, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(pImage);
     return true;
 }
 
