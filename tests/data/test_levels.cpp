@@ -560,8 +560,9 @@ TEST(DemoLevelEntities, Gardens02HasEveryTypeWithBlocksItsReadersTake) {
 
 // gardens_02's two shelves are reached only by the move each is for: the bounce pad's launch or the Boots'
 // second jump reaches the top, while the highest plain jump from any ground within a running jump's length
-// of a shelf neither lifts the feet to its top nor the head to its underside (a body that touches a
-// Platform anywhere may be put on its top).
+// of a shelf does not lift the feet to its top. A solid shelf keeps its underside above that jump's head
+// too (a body that touches a Platform anywhere may be put on its top); the Boots' shelf is solid from
+// above only, so that a Boots jump from anywhere beneath it rises through it and lands.
 TEST(DemoLevelEntities, Gardens02ShelvesAreOutOfAPlainJumpsReach) {
     constexpr float kRunningJumpRise = 3.25f;  // the highest rise of a jump without help
     constexpr float kBootsRise = 2.5f + 5.0f;  // a jump, then the Boots' jump as it falls
@@ -577,11 +578,15 @@ TEST(DemoLevelEntities, Gardens02ShelvesAreOutOfAPlainJumpsReach) {
     std::memcpy(&fPeak, &nPeak, sizeof(fPeak));
     struct Shelf {
         const char* szName;
-        float fReach;  // from the ground the move starts on
+        float fReach;   // from the ground the move starts on
+        bool bTopOnly;  // solid from above only
     };
-    for (const Shelf& shelf : {Shelf{"ledge01%pf", pPad->box.max.y + fPeak}, Shelf{"ledge02%pf", kBootsRise}}) {
+    for (const Shelf& shelf : {Shelf{"ledge01%pf", pPad->box.max.y + fPeak, false}, Shelf{"ledge02%pf", kBootsRise, true}}) {
         const VMP_ENTITY_TYPE* pShelf = m.Entity(shelf.szName);
         ASSERT_NE(pShelf, nullptr) << shelf.szName;
+        constexpr int kTopOnlyByte = 16;  // after the three frame numbers and four switches
+        const bool bTopOnly = pShelf->nParamSize == PLATFORM_PARAMS_SIZE && pShelf->pParams[kTopOnlyByte] != 0;
+        EXPECT_EQ(shelf.bTopOnly, bTopOnly) << shelf.szName;
         const CAABB& s = pShelf->box;
         // The highest ground lower than the shelf and within a jump's length of it.
         float fGround = -1e9f;
@@ -592,7 +597,9 @@ TEST(DemoLevelEntities, Gardens02ShelvesAreOutOfAPlainJumpsReach) {
                     fGround = std::max(fGround, p->box.max.y);
         ASSERT_GT(fGround, -1e9f) << shelf.szName;
         EXPECT_GT(s.max.y - fGround, kRunningJumpRise) << shelf.szName << ": its top within a plain jump";
-        EXPECT_GT(s.min.y - fGround, kRunningJumpRise + kHeadHeight) << shelf.szName << ": its underside within a plain jump";
+        if (!bTopOnly) {
+            EXPECT_GT(s.min.y - fGround, kRunningJumpRise + kHeadHeight) << shelf.szName << ": its underside within a plain jump";
+        }
         EXPECT_LE(s.max.y, shelf.fReach) << shelf.szName << ": out of its own move's reach";
     }
 }

@@ -179,8 +179,9 @@ LevelDef Gardens02() {
                 Star("star10%gv", 148, 7.5f),
             });
     // Down in the hollow (y = 0): the maneater, the chest with a golden star, a star; then the shelf only
-    // the Boots jump reaches (a slab as the first one, its underside out of a running jump's reach, over the
-    // pit), with the Wings and the checkpoint before the pit.
+    // the Boots jump reaches, over the pit, with the Wings and the checkpoint before the pit. The shelf is
+    // solid from above only: a Boots jump started anywhere below it rises through it and lands on its top,
+    // which lies above the feet of the highest running jump.
     Add(&l, {
                 Floor("floor_hollow%pf", 150.5f, 178, -6, 6),
                 Box("planter%pf", {156.6f, -1, -0.7f}, {157.4f, 0.6f, 0.7f}, kWood),
@@ -188,13 +189,13 @@ LevelDef Gardens02() {
                 Box("pedestal%pf", {164.4f, -1, -0.7f}, {165.6f, 1.2f, 0.7f}, kStone),
                 Enemy("chest%es", 3, 165, 1.15f, 0, {0, kItemGoldenStar}),
                 Star("star11%gv", 170, 0),
-                Box("ledge02%pf", {176, 5.5f, -4}, {200, 6.5f, 4}, kStone),
-                Box("ledge02_pillar1", {177, -12, -4}, {178.2f, 5.5f, -3}, kStone),
-                Box("ledge02_pillar2", {198, -12, -4}, {199.2f, 5.5f, -3}, kStone),
-                Give("wings01%gv", 181, 6.5f, kItemWings),
-                At("check02%ch", 186, 6.5f, 0, 0.5f, 2.0f),
-                Star("star12%gv", 193, 6.5f),
-                Star("star20%gv", 197, 6.5f),
+                Box("ledge02%pf", {176, 4.5f, -4}, {200, 5.5f, 4}, kStone),
+                Box("ledge02_pillar1", {177, -12, -4}, {178.2f, 4.5f, -3}, kStone),
+                Box("ledge02_pillar2", {198, -12, -4}, {199.2f, 4.5f, -3}, kStone),
+                Give("wings01%gv", 181, 5.5f, kItemWings),
+                At("check02%ch", 186, 5.5f, 0, 0.5f, 2.0f),
+                Star("star12%gv", 193, 5.5f),
+                Star("star20%gv", 197, 5.5f),
             });
     // The pit (x 178 to 232, under the second shelf and on), crossed only by flying: a bumble bee and a
     // flying eye on the way, two stars in the air, and a fall that costs a life.
@@ -258,6 +259,7 @@ LevelDef Gardens02() {
                                       {{20, "The gate needs a key.\n(A, F or D: go on)"},
                                        {80, "Beyond it, hit the switch\nwith the Mace: it wakes\nthe lift.\n(A, F or D: go on)"}});
         if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("bridge_out");
+        if (o.sName == "ledge02%pf") o.aParams = PlatformBlock(0, 0, 0, 0, 0, 0, 0, 1, 0);
         if (o.sName == "bridge01%pf") {
             // Slides out over the gap once the trigger starts it, and stays.
             o.aParams = PlatformBlock(0, 100, 0, 0, 0, 0, 0, 1, 0);
