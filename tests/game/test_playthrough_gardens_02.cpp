@@ -306,6 +306,11 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     EXPECT_GT(Y(), 5.4f) << "the Boots jump lands on the second shelf";
     Where("boots ledge");
     Snap("boots_ledge");
+    // The hedge's Door (Up) moves the place a lost life starts again to beyond the hedge.
+    ASSERT_TRUE(GoTo("to the hedge", 182.9f, false, 0.05f));
+    ASSERT_TRUE(HoldUntil("through the hedge's door", {kVkUp}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 300));
+    ASSERT_TRUE(UntilPlaying("the door's fade"));
+    EXPECT_NEAR(185.3f, X(), 0.5f) << "the Door puts her beyond the hedge";
     ASSERT_TRUE(GoTo("pit edge", 199.0f));
     Press(kVkFly);
     ASSERT_TRUE(Until("flying", [] { return Action() == CHARACTER_FLY; }, 30));

@@ -179,7 +179,8 @@ LevelDef Gardens02() {
                 Star("star10%gv", 148, 7.5f),
             });
     // Down in the hollow (y = 0): the maneater, the chest with a golden star, a star; then the shelf only
-    // the Boots jump reaches, over the pit, with the Wings and the checkpoint before the pit. The shelf is
+    // the Boots jump reaches, over the pit, with the Wings and the checkpoint (a Door through a hedge) before the
+    // pit. The shelf is
     // solid from above only: a Boots jump started anywhere below it rises through it and lands on its top,
     // which lies above the feet of the highest running jump.
     Add(&l, {
@@ -193,6 +194,13 @@ LevelDef Gardens02() {
                 Box("ledge02_pillar1", {177, -12, -4}, {178.2f, 4.5f, -3}, kStone),
                 Box("ledge02_pillar2", {198, -12, -4}, {199.2f, 4.5f, -3}, kStone),
                 Give("wings01%gv", 181, 5.5f, kItemWings),
+                // A Door in a hedge across the shelf, as in the first garden: going in with Up puts her at the
+                // Spawn Point beyond it, where a life lost over the pit starts again (not back at the way out
+                // of the cellar). The Spawn Point comes before the Door, which finds its target among those
+                // placed before it.
+                At("check2%ps", 185.3f, 5.5f, 0, 0.5f, 1.0f),
+                Box("check02%dr", {182.4f, 5.5f, -1.6f}, {183.4f, 8.5f, 0.4f}, kWood),
+                Box("gatehedge02%pf", {183.5f, 5.5f, -4}, {184.1f, 11.5f, 4}, kStone),
                 At("check02%ch", 186, 5.5f, 0, 0.5f, 2.0f),
                 Star("star12%gv", 193, 5.5f),
                 Star("star20%gv", 197, 5.5f),
@@ -260,6 +268,10 @@ LevelDef Gardens02() {
                                        {80, "Beyond it, hit the switch\nwith the Mace: it wakes\nthe lift.\n(A, F or D: go on)"}});
         if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("bridge_out");
         if (o.sName == "ledge02%pf") o.aParams = PlatformBlock(0, 0, 0, 0, 0, 0, 0, 1, 0);
+        if (o.sName == "check02%dr") {
+            o.aParams = DoorBlock(0, 0, 0, 1, 20, 0, 0, "check2%ps");
+            o.aKeys = {{0, {0, 0, 0}}, {20, {0, 2.8f, 0}}};
+        }
         if (o.sName == "bridge01%pf") {
             // Slides out over the gap once the trigger starts it, and stays.
             o.aParams = PlatformBlock(0, 100, 0, 0, 0, 0, 0, 1, 0);
