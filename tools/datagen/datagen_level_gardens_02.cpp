@@ -142,7 +142,8 @@ LevelDef Gardens02() {
                 At("cellar%ps", 2, 0, 50, 0.5f, 1.0f),
                 Enemy("hand%es", 10, 12, 0, 50),
                 Star("star06%gv", 17, 0, 50),
-                Box("ladder01%cb", {22.6f, 0, 49.3f}, {24, 10, 50.7f}, kWood),
+                // The ladder stands just behind her path, so that she stays in sight while she climbs it.
+                Box("ladder01%cb", {22.6f, 0, 49.3f}, {24, 10, 49.85f}, kWood),
                 Box("cellarstep1%pf", {24, -1, 44}, {48.5f, 8, 56}, kStone),
                 Enemy("vineclimber%es", 8, 32, 9.8f, 50, {},
                       "level\t\t\t1\r\nmove_top_max\t\t0.3\r\nmove_bottom_max\t\t0.3\r\nmove_velocity\t\t0.01\r\n"
