@@ -494,17 +494,27 @@ TEST(DataModels, CharacterHasItsPartsTagsAndFrames) {
     EXPECT_TRUE(hasKeyIn(1000, 1000));
 }
 
+namespace {
+
+// The Mace's object in the character model, moved by the right arm's orientation tag as the game moves it;
+// -1 when either is missing.
+int MaceOnTheArm(LoadedModel* pModel) {
+    const int nMace = pModel->Model().FindObjectByName("mace");
+    const int nOrient = pModel->Model().FindObjectByName("orient_right");
+    if (nMace < 0 || nOrient < 0 || pModel->Model().ReplaceObjectKeys(nMace, nOrient, true, true, false) != 1) return -1;
+    return nMace;
+}
+
+}  // namespace
+
 // The game moves the Mace with the right arm's orientation tag; over a swing its box must come down low
 // enough to strike an enemy standing on the ground (the lowest kinds are about a unit high) and still reach
 // a crate's height.
 TEST(DataModels, TheMaceSwingReachesFromOverheadToTheGround) {
     LoadedModel m("profiles/character/character.v3d");
     ASSERT_TRUE(m.Ok());
-    const int nMace = m.Model().FindObjectByName("mace");
-    const int nOrient = m.Model().FindObjectByName("orient_right");
+    const int nMace = MaceOnTheArm(&m);
     ASSERT_GE(nMace, 0);
-    ASSERT_GE(nOrient, 0);
-    ASSERT_EQ(1, m.Model().ReplaceObjectKeys(nMace, nOrient, true, true, false));
     for (const auto& [nFirst, nLast] : {std::pair{301, 311}, std::pair{315, 325}}) {
         float fLowest = 1e9f, fHighest = -1e9f;
         for (int f = nFirst; f <= nLast; ++f) {
@@ -524,11 +534,8 @@ TEST(DataModels, TheMaceSwingReachesFromOverheadToTheGround) {
 TEST(DataModels, TheMaceSwingStrikesTheLowGroundEnemiesJustInFrontOfHer) {
     LoadedModel m("profiles/character/character.v3d");
     ASSERT_TRUE(m.Ok());
-    const int nMace = m.Model().FindObjectByName("mace");
-    const int nOrient = m.Model().FindObjectByName("orient_right");
+    const int nMace = MaceOnTheArm(&m);
     ASSERT_GE(nMace, 0);
-    ASSERT_GE(nOrient, 0);
-    ASSERT_EQ(1, m.Model().ReplaceObjectKeys(nMace, nOrient, true, true, false));
     constexpr float kHerFront = 0.35f;  // half the length of her body box along the track
     for (const char* szStem : {"snake", "porcupine", "turtle", "mushroom"}) {
         const auto it = std::find_if(EnemyModels().begin(), EnemyModels().end(),

@@ -21,6 +21,7 @@
 #include "platform/plat_message.h"
 #include "tests/common/child_process.h"
 #include "tests/common/test_util.h"
+#include "tests/common/window_manager.h"
 #include "tests/common/window_pump.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/test_tool_screen_x11.h"
@@ -35,29 +36,11 @@ namespace {
 
 // ----- The server as another program sees it -----
 
-// The window of that title (searched through the frames a window manager puts around windows); 0 when none.
-Window FindByTitle(Display* pDisplay, Window nFrom, const std::string& sTitle) {
-    char* szName = nullptr;
-    if (XFetchName(pDisplay, nFrom, &szName) && szName) {
-        const bool bSame = sTitle == szName;
-        XFree(szName);
-        if (bSame) return nFrom;
-    }
-    Window nRoot = 0, nParent = 0, *pChildren = nullptr;
-    unsigned int nCount = 0;
-    Window nFound = 0;
-    if (XQueryTree(pDisplay, nFrom, &nRoot, &nParent, &pChildren, &nCount)) {
-        for (unsigned int i = 0; i < nCount && !nFound; ++i) nFound = FindByTitle(pDisplay, pChildren[i], sTitle);
-        if (pChildren) XFree(pChildren);
-    }
-    return nFound;
-}
-
 // The outer rectangle on the screen (left, top, right, bottom) of a window with the frame its window
 // manager drew around it; zeros when there is no window of that title.
 std::array<int, 4> OuterRect(Display* pDisplay, const std::string& sTitle) {
     XSync(pDisplay, False);
-    const Window nWindow = FindByTitle(pDisplay, DefaultRootWindow(pDisplay), sTitle);
+    const Window nWindow = vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), sTitle);
     XWindowAttributes a;
     if (!nWindow || !XGetWindowAttributes(pDisplay, nWindow, &a)) return {0, 0, 0, 0};
     int x = 0, y = 0;
@@ -78,61 +61,6 @@ std::array<int, 4> OuterRect(Display* pDisplay, const std::string& sTitle) {
             y + a.height + static_cast<int>(aFrame[3])};
 }
 
-bool HasWindowManager(Display* pDisplay) {
-    const Atom nCheck = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", True);
-    if (nCheck == None) return false;
-    Atom nType = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    const bool bFound = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), nCheck, 0, 1, False, XA_WINDOW,
-                                           &nType, &nFormat, &nItems, &nAfter, &pData) == Success &&
-                        nItems > 0;
-    if (pData) XFree(pData);
-    return bFound;
-}
-
-// Runs one disabled child test of this program on a 1024 x 768 display of its own with openbox on it;
-// the child's exit code, or -1 when the display or the window manager did not start.
-int RunUnderWindowManager(const char* szChildTest) {
-    vxtest::VirtualDisplay display("1024x768x24");
-    if (display.Name().empty()) return -1;
-    vxtest::ChildEnvironment env({"DISPLAY="}, {"DISPLAY=" + display.Name()});
-    std::vector<std::string> aWm = {"openbox"};
-    std::vector<char*> aWmArgs = {aWm[0].data(), nullptr};
-    pid_t nWm = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const bool bSpawned = posix_spawnp(&nWm, "openbox", &actions, nullptr, aWmArgs.data(), env.Get()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!bSpawned) return -1;
-    // The window manager is there once it announces itself on the root window.
-    bool bReady = false;
-    if (Display* pDisplay = XOpenDisplay(display.Name().c_str())) {
-        for (int i = 0; i < 600 && !bReady; ++i) {
-            bReady = HasWindowManager(pDisplay);
-            if (!bReady) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        XCloseDisplay(pDisplay);
-    }
-    int nResult = -1;
-    char szSelf[4096] = {};
-    if (bReady && readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) > 0) {
-        std::string aArgs[3] = {szSelf, std::string("--gtest_filter=") + szChildTest, "--gtest_also_run_disabled_tests"};
-        char* aArgv[4] = {aArgs[0].data(), aArgs[1].data(), aArgs[2].data(), nullptr};
-        pid_t nChild = 0;
-        int nStatus = 0;
-        if (posix_spawn(&nChild, szSelf, nullptr, nullptr, aArgv, env.Get()) == 0 && waitpid(nChild, &nStatus, 0) == nChild &&
-            WIFEXITED(nStatus))
-            nResult = WEXITSTATUS(nStatus);
-    }
-    kill(nWm, SIGTERM);
-    waitpid(nWm, nullptr, 0);
-    return nResult;
-}
-
 // ----- In the child: the program's two windows -----
 
 // Handles window messages until the condition holds, for at most about ten seconds of real time (the
@@ -148,7 +76,7 @@ protected:
         GameFixture::SetUp();
         m_pDisplay = XOpenDisplay(nullptr);
         ASSERT_NE(m_pDisplay, nullptr);
-        ASSERT_TRUE(HasWindowManager(m_pDisplay));
+        ASSERT_TRUE(vxtest::HasWindowManager(m_pDisplay));
         ASSERT_TRUE(G_InitWindowClass(&g_WndClass, this));
         ASSERT_TRUE(G_CreateUIResources());
         ASSERT_NE(G_CreateConsoleWindow(), nullptr);
@@ -216,7 +144,7 @@ TEST_F(WindowManagerChild, DISABLED_TheConsoleTakesTheStripBelowTheGame) {
 }
 
 TEST(ShellWindowsUnderAWindowManager, TheConsoleTakesTheStripBelowTheGame) {
-    EXPECT_EQ(RunUnderWindowManager("WindowManagerChild.DISABLED_TheConsoleTakesTheStripBelowTheGame"), 0);
+    EXPECT_EQ(vxtest::RunUnderWindowManager("WindowManagerChild.DISABLED_TheConsoleTakesTheStripBelowTheGame"), 0);
 }
 
 namespace {
@@ -262,7 +190,7 @@ void MeasureBugViews(PLAT_HWND hDlg) {
 TEST(BugDialogUnderAWindowManagerChild, DISABLED_TheDialogIsAsSmallAsItsViewAndOnTheScreen) {
     s_pBugDisplay = XOpenDisplay(nullptr);
     ASSERT_NE(s_pBugDisplay, nullptr);
-    ASSERT_TRUE(HasWindowManager(s_pBugDisplay));
+    ASSERT_TRUE(vxtest::HasWindowManager(s_pBugDisplay));
     std::string sError = "Boom.", sVersion = "1.00";
     std::vector<char> aReport(4096, '\0');
     snprintf(aReport.data(), aReport.size(), "A report\r\nof a few lines.\r\n");
@@ -292,7 +220,7 @@ TEST(BugDialogUnderAWindowManagerChild, DISABLED_TheDialogIsAsSmallAsItsViewAndO
 }
 
 TEST(ShellWindowsUnderAWindowManager, TheBugDialogIsAsSmallAsItsViewAndOnTheScreen) {
-    EXPECT_EQ(RunUnderWindowManager("BugDialogUnderAWindowManagerChild.DISABLED_TheDialogIsAsSmallAsItsViewAndOnTheScreen"), 0);
+    EXPECT_EQ(vxtest::RunUnderWindowManager("BugDialogUnderAWindowManagerChild.DISABLED_TheDialogIsAsSmallAsItsViewAndOnTheScreen"), 0);
 }
 
 namespace {
@@ -383,7 +311,7 @@ TEST(BugDialogUnderAWindowManagerChild, DISABLED_TheFrameOffersOnlyCloseAndTheEr
 }
 
 TEST(ShellWindowsUnderAWindowManager, TheBugDialogsFrameOffersOnlyCloseAndItsErrorBoxIsDarkThroughout) {
-    EXPECT_EQ(RunUnderWindowManager(
+    EXPECT_EQ(vxtest::RunUnderWindowManager(
                   "BugDialogUnderAWindowManagerChild.DISABLED_TheFrameOffersOnlyCloseAndTheErrorBoxIsDarkThroughout"),
               0);
 }

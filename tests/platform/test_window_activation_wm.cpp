@@ -17,6 +17,7 @@
 #include "platform/plat_window.h"
 #include "tests/common/child_process.h"
 #include "tests/common/test_util.h"
+#include "tests/common/window_manager.h"
 #include "tests/common/window_pump.h"
 
 // Xlib's names (None, Status, ...) after every other header.
@@ -26,24 +27,6 @@
 namespace {
 
 // ----- The server as another program sees it -----
-
-// The window of that title (searched through the frames a window manager puts around windows); 0 when none.
-Window FindByTitle(Display* pDisplay, Window nFrom, const std::string& sTitle) {
-    char* szName = nullptr;
-    if (XFetchName(pDisplay, nFrom, &szName) && szName) {
-        const bool bSame = sTitle == szName;
-        XFree(szName);
-        if (bSame) return nFrom;
-    }
-    Window nRoot = 0, nParent = 0, *pChildren = nullptr;
-    unsigned int nCount = 0;
-    Window nFound = 0;
-    if (XQueryTree(pDisplay, nFrom, &nRoot, &nParent, &pChildren, &nCount)) {
-        for (unsigned int i = 0; i < nCount && !nFound; ++i) nFound = FindByTitle(pDisplay, pChildren[i], sTitle);
-        if (pChildren) XFree(pChildren);
-    }
-    return nFound;
-}
 
 // The window a root window property names; 0 when it names none.
 Window RootWindowProperty(Display* pDisplay, const char* szProperty) {
@@ -91,44 +74,6 @@ bool WaitOnServer(F fDone) {
     return fDone();
 }
 
-// Runs one disabled child test of this program on a 1024 x 768 display of its own with openbox on it;
-// the child's exit code, or -1 when the display or the window manager did not start.
-int RunUnderWindowManager(const char* szChildTest) {
-    vxtest::VirtualDisplay display("1024x768x24");
-    if (display.Name().empty()) return -1;
-    vxtest::ChildEnvironment env({"DISPLAY="}, {"DISPLAY=" + display.Name()});
-    std::vector<std::string> aWm = {"openbox"};
-    std::vector<char*> aWmArgs = {aWm[0].data(), nullptr};
-    pid_t nWm = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const bool bSpawned = posix_spawnp(&nWm, "openbox", &actions, nullptr, aWmArgs.data(), env.Get()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!bSpawned) return -1;
-    // The window manager is there once it announces itself on the root window.
-    bool bReady = false;
-    if (Display* pDisplay = XOpenDisplay(display.Name().c_str())) {
-        bReady = WaitOnServer([&] { return RootWindowProperty(pDisplay, "_NET_SUPPORTING_WM_CHECK") != 0; });
-        XCloseDisplay(pDisplay);
-    }
-    int nResult = -1;
-    char szSelf[4096] = {};
-    if (bReady && readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) > 0) {
-        std::string aArgs[3] = {szSelf, std::string("--gtest_filter=") + szChildTest, "--gtest_also_run_disabled_tests"};
-        char* aArgv[4] = {aArgs[0].data(), aArgs[1].data(), aArgs[2].data(), nullptr};
-        pid_t nChild = 0;
-        int nStatus = 0;
-        if (posix_spawn(&nChild, szSelf, nullptr, nullptr, aArgv, env.Get()) == 0 && waitpid(nChild, &nStatus, 0) == nChild &&
-            WIFEXITED(nStatus))
-            nResult = WEXITSTATUS(nStatus);
-    }
-    kill(nWm, SIGTERM);
-    waitpid(nWm, nullptr, 0);
-    return nResult;
-}
-
 // ----- In the child: a display window and a GTK window -----
 
 struct ACTIVATION {
@@ -162,8 +107,8 @@ protected:
         // Both are on the screen, framed by the window manager.
         ASSERT_TRUE(vxtest::PumpUntil(
             [&] {
-                m_nDisplayX = FindByTitle(m_pDisplay, DefaultRootWindow(m_pDisplay), "Display");
-                m_nGtkX = FindByTitle(m_pDisplay, DefaultRootWindow(m_pDisplay), "Panel");
+                m_nDisplayX = vxtest::FindWindowByTitle(m_pDisplay, DefaultRootWindow(m_pDisplay), "Display");
+                m_nGtkX = vxtest::FindWindowByTitle(m_pDisplay, DefaultRootWindow(m_pDisplay), "Panel");
                 return Viewable(m_nDisplayX) && Viewable(m_nGtkX);
             },
             kPumpMs));
@@ -225,5 +170,5 @@ TEST_F(ActivationUnderWmChild, DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActiv
 }
 
 TEST(ActivationUnderWm, TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed) {
-    EXPECT_EQ(RunUnderWindowManager("ActivationUnderWmChild.DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed"), 0);
+    EXPECT_EQ(vxtest::RunUnderWindowManager("ActivationUnderWmChild.DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed"), 0);
 }

@@ -1,0 +1,97 @@
+#include "tests/common/window_manager.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "tests/common/child_process.h"
+#include "tests/common/test_util.h"
+
+// Xlib's names (None, Status, ...) after every other header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace vxtest {
+
+bool HasWindowManager(void* pConnection) {
+    Display* pDisplay = static_cast<Display*>(pConnection);
+    if (!pDisplay) return false;
+    // A window manager announces itself with a window named on the root window.
+    const Atom nCheck = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", True);
+    if (nCheck == None) return false;
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    const bool bFound = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), nCheck, 0, 1, False, XA_WINDOW,
+                                           &nType, &nFormat, &nItems, &nAfter, &pData) == Success &&
+                        nItems > 0;
+    if (pData) XFree(pData);
+    return bFound;
+}
+
+int RunUnderWindowManager(const char* szChildTest) {
+    VirtualDisplay display("1024x768x24");
+    if (display.Name().empty()) return -1;
+    ChildEnvironment env({"DISPLAY="}, {"DISPLAY=" + display.Name()});
+    std::vector<std::string> aWm = {"openbox"};
+    std::vector<char*> aWmArgs = {aWm[0].data(), nullptr};
+    pid_t nWm = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool bSpawned = posix_spawnp(&nWm, "openbox", &actions, nullptr, aWmArgs.data(), env.Get()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!bSpawned) return -1;
+    // The window manager is there once it announces itself (at most a minute).
+    bool bReady = false;
+    if (Display* pDisplay = XOpenDisplay(display.Name().c_str())) {
+        for (int i = 0; i < 1200 && !bReady; ++i) {
+            bReady = HasWindowManager(pDisplay);
+            if (!bReady) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        XCloseDisplay(pDisplay);
+    }
+    int nResult = -1;
+    char szSelf[4096] = {};
+    if (bReady && readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) > 0) {
+        std::string aArgs[3] = {szSelf, std::string("--gtest_filter=") + szChildTest, "--gtest_also_run_disabled_tests"};
+        char* aArgv[4] = {aArgs[0].data(), aArgs[1].data(), aArgs[2].data(), nullptr};
+        pid_t nChild = 0;
+        int nStatus = 0;
+        if (posix_spawn(&nChild, szSelf, nullptr, nullptr, aArgv, env.Get()) == 0 && waitpid(nChild, &nStatus, 0) == nChild &&
+            WIFEXITED(nStatus))
+            nResult = WEXITSTATUS(nStatus);
+    }
+    kill(nWm, SIGTERM);
+    waitpid(nWm, nullptr, 0);
+    return nResult;
+}
+
+unsigned long FindWindowByTitle(void* pConnection, unsigned long nFrom, const std::string& sTitle) {
+    Display* pDisplay = static_cast<Display*>(pConnection);
+    if (!pDisplay) return 0;
+    char* szName = nullptr;
+    if (XFetchName(pDisplay, nFrom, &szName) && szName) {
+        const bool bSame = sTitle == szName;
+        XFree(szName);
+        if (bSame) return nFrom;
+    }
+    Window nRoot = 0, nParent = 0, *pChildren = nullptr;
+    unsigned int nCount = 0;
+    Window nFound = 0;
+    if (XQueryTree(pDisplay, nFrom, &nRoot, &nParent, &pChildren, &nCount)) {
+        for (unsigned int i = 0; i < nCount && !nFound; ++i) nFound = FindWindowByTitle(pDisplay, pChildren[i], sTitle);
+        if (pChildren) XFree(pChildren);
+    }
+    return nFound;
+}
+
+}  // namespace vxtest

@@ -1,0 +1,21 @@
+// Tests that look at the program's windows under a real window manager: each runs a disabled child test of
+// its own program on a 1024 x 768 display of its own with openbox on it, and finds top-level windows as
+// another program does, through the frames the window manager puts around them.
+#ifndef WINDOW_MANAGER_H
+#define WINDOW_MANAGER_H
+
+#include <string>
+
+namespace vxtest {
+
+// Runs one disabled child test of this program (its full name) under openbox on a display of its own; the
+// child's exit code, or -1 when the display or the window manager did not start.
+int RunUnderWindowManager(const char* szChildTest);
+// True when a window manager has announced itself on the display. pDisplay is the connection's Display*.
+bool HasWindowManager(void* pDisplay);
+// The window of that title at or below nFrom; 0 when none. pDisplay is the connection's Display*.
+unsigned long FindWindowByTitle(void* pDisplay, unsigned long nFrom, const std::string& sTitle);
+
+}  // namespace vxtest
+
+#endif
