@@ -15,6 +15,7 @@
 #include "game/tools/tool_dialog.h"
 #include "game/tools/tool_editors.h"
 #include "game/tools/tool_entity_editor.h"
+#include "tests/common/window_pump.h"
 #include "tool_fixture.h"
 
 namespace tooltest {
@@ -110,6 +111,25 @@ protected:
     }
 
     ENTITY_SERVICES_TYPE m_SavedServices = {};
+};
+
+// The same with the editors in real GTK windows (not the memory host's): the shell's state is kept and put
+// back, and the windows are gone, with their last events handled, before the next test.
+class EntityEditorOnGtkTest : public EntityEditorTest {
+protected:
+    void SetUp() override {
+        G_PlatSetMemoryHost(false);
+        EntityEditorTest::SetUp();
+        G_PlatSetMemoryHost(false);
+        m_Saved.Save(Instance(), true);
+    }
+    void TearDown() override {
+        G_DestroyEditors();
+        vxtest::PumpUntil([] { return false; }, 50);
+        m_Saved.Restore();
+        EntityEditorTest::TearDown();
+    }
+    SHELL_STATE_TYPE m_Saved;
 };
 
 }  // namespace tooltest

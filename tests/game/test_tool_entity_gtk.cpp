@@ -15,22 +15,7 @@ namespace {
 
 constexpr uint32_t kScanEnter = 0x1C;
 
-class EntityEditorOnGtk : public tooltest::EntityEditorTest {
-protected:
-    void SetUp() override {
-        G_PlatSetMemoryHost(false);
-        EntityEditorTest::SetUp();
-        G_PlatSetMemoryHost(false);
-        m_Saved.Save(Instance(), true);
-    }
-    void TearDown() override {
-        G_DestroyEditors();
-        vxtest::PumpUntil([] { return false; }, 50);
-        m_Saved.Restore();
-        EntityEditorTest::TearDown();
-    }
-    tooltest::SHELL_STATE_TYPE m_Saved;
-};
+using EntityEditorOnGtk = tooltest::EntityEditorOnGtkTest;
 
 TEST_F(EntityEditorOnGtk, CutsceneMessagesByARealEnterKey) {
     EntityEdit(nullptr);

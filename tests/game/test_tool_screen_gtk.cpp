@@ -62,20 +62,11 @@ const EDITOR_ROW kEditors[] = {
 
 // ----- The cases, run by the parent in a run of their own -----
 
-class EditorScreenChild : public tooltest::EntityEditorTest {
+class EditorScreenChild : public tooltest::EntityEditorOnGtkTest {
 protected:
     void SetUp() override {
-        G_PlatSetMemoryHost(false);
-        EntityEditorTest::SetUp();
-        G_PlatSetMemoryHost(false);
-        m_Saved.Save(Instance(), true);
+        EntityEditorOnGtkTest::SetUp();
         ASSERT_TRUE(m_X.IsOpen());
-    }
-    void TearDown() override {
-        G_DestroyEditors();
-        vxtest::PumpUntil([] { return false; }, 50);
-        m_Saved.Restore();
-        EntityEditorTest::TearDown();
     }
 
     // Runs the editor's command and waits until the window manager shows its frame where the platform
@@ -104,7 +95,6 @@ protected:
     }
 
     vxtest::XServer m_X;
-    tooltest::SHELL_STATE_TYPE m_Saved;
 };
 
 TEST_F(EditorScreenChild, DISABLED_OpenWhollyOnTheScreenCloseByEscapeAndComeBackToTheirPlace) {
