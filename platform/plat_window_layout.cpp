@@ -102,8 +102,10 @@ GtkWidget* P_PlatNewClientFixed() {
     return GTK_WIDGET(g_object_new(s_nType, nullptr));
 }
 
-// Times a window of fixed size asks again for its size when the window manager answers with another.
-constexpr int kSizeRepeats = 3;
+// Times a window of fixed size asks again for its size when the window manager answers with another. A busy
+// window manager may answer several times with the old size (the move, the frame's decorations) before it
+// takes the new one: three were seen to run out under a full test run, leaving the console taller than asked.
+constexpr int kSizeRepeats = 10;
 
 void P_PlatResizeTop(PLAT_HWND h) {
     const int cw = std::max(1, h->cw), ch = std::max(1, h->ch);
