@@ -760,7 +760,9 @@ void G_PlatFindClose(FILE_SEARCH_TYPE* pSearch) { delete pSearch; }
 std::string G_PlatTempFileName(const char* szPath) { return P_TempName(szPath ? szPath : ""); }
 
 void G_PlatDiscardFile(const char* szTempPath) {
+    const int nErr = errno;  // the reason the save was abandoned stays for its caller
     if (szTempPath && *szTempPath) unlink(G_PlatResolvePath(szTempPath).c_str());
+    errno = nErr;
 }
 
 int G_PlatReplaceFile(const char* szTempPath, const char* szPath) {

@@ -81,7 +81,8 @@ VXC_API std::string G_PlatTempFileName(const char* szPath);
 // over szPath; 1 on success. On failure the temporary file is removed, the old file stays, and the result
 // is 6 (access denied), 14 (folder missing) or 24 (save failed).
 VXC_API int G_PlatReplaceFile(const char* szTempPath, const char* szPath);
-// Removes a temporary file of an abandoned save; missing files are fine.
+// Removes a temporary file of an abandoned save; missing files are fine. errno is left as it was, so that the
+// caller can still report why the save failed.
 VXC_API void G_PlatDiscardFile(const char* szTempPath);
 // Writes the bytes to a temporary file and replaces szPath with it; the results of G_PlatReplaceFile.
 VXC_API int G_PlatWriteFileAtomic(const char* szPath, const void* pData, size_t nSize);

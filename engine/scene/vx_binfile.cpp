@@ -1,6 +1,5 @@
 #include "engine/scene/vx_binfile.h"
 
-#include <cerrno>
 #include <string>
 
 #include "core/vxc_memory.h"
@@ -134,9 +133,7 @@ int CBinWriter::Commit(const char* szFileName, int nCreateFailure) const {
     // The last buffered bytes go to the disk at the close: a full disk may refuse only those.
     bComplete = file.CloseChecked() && bComplete;
     if (!bComplete) {
-        const int nErr = errno;  // the reason stays for the caller
         G_PlatDiscardFile(sTemp.c_str());
-        errno = nErr;
         return VXC_RESULT_BAD_DATA;
     }
     return G_PlatReplaceFile(sTemp.c_str(), szFileName) == VXC_RESULT_OK ? VXC_RESULT_OK : nCreateFailure;

@@ -1,7 +1,6 @@
 // VMP map data: reader, writer, release, merge and the sector look-up of a placement.
 #include "game/world/world_vmp.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -485,9 +484,7 @@ int G_SaveVMP(const char* szPath, const VMP_FILE_TYPE* pData) {
     // The last buffered bytes go to the disk at the close: a full disk may refuse only those.
     bWritten = file.CloseChecked() && bWritten;
     if (!bWritten) {
-        const int nErr = errno;  // the reason stays for the caller
         G_PlatDiscardFile(sTemp.c_str());
-        errno = nErr;
         return 25;
     }
     return G_PlatReplaceFile(sTemp.c_str(), szPath) == 1 ? 1 : 23;
