@@ -124,7 +124,9 @@ TEST_F(BreakableTest, ThreeHitsBlinkTwiceThenDestroyWithDustAndOneBind) {
 }
 
 TEST_F(BreakableTest, TheBlinkDrawsWithTheDarkOptionsAndTheChunksAtTheHit) {
-    CEntityBreakable* pCrate = BuildOne(BreakableBlock(4, 3, 1, 3));
+    // Chunks live 50-200 ms at random; with 40 of them one is still flying 60 ms after the hit (4 all died
+    // that early about once in a hundred runs).
+    CEntityBreakable* pCrate = BuildOne(BreakableBlock(40, 3, 1, 3));
     Hit(pCrate, 1, CVector3(1, 0, 0));
     Advance(60);
     pCrate->Update();
