@@ -262,7 +262,7 @@ LevelDef Gardens02() {
                                    "Swing the Mace with A,\njump with F, run with D,\nand Up at a door goes in.\n"
                                    "(A: next page)|"
                                    "With the Boots, let go of\nF and press it again as\nyou fall: a second jump.\n(A: next page)|"
-                                   "With the Wings, G takes\nyou flying and lands you\nagain.\n(A: off you go)");
+                                   "With the Wings, G takes\nyou flying. A blow drops\nyou: press G again.\n(A: off you go)");
         if (o.sName == "scene01%cs")
             o.aParams = CutsceneBlock(0, 100, "cam01",
                                       {{20, "The gate needs a key.\n(A, F or D: go on)"},
