@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/vxc_cfunc.h"
+#include "core/vxc_random.h"
 #include "engine/input/vx_input.h"
 #include "engine/render/vx_draw_recorder.h"
 #include "engine/render/vx_renderer.h"
@@ -491,6 +492,7 @@ private:
 
 class Playthrough : public gametest::GameHarness {
 protected:
+    static inline CRandom s_DropRandom;
     // The other default keys a first-time player has (members, so that a test's own names of them do not
     // clash).
     static constexpr int kVkLeft = 37;
@@ -502,12 +504,21 @@ protected:
 
     void SetUp() override {
         GameHarness::SetUp();
+        // The game draws an enemy's drop from the calendar clock; here the draws repeat from run to run, so a
+        // potion or a life picked up on the way never differs between two runs of the route.
+        s_DropRandom.SetRandomSeed(20261215);
+        G_SetEnemyDropDraw([] { return s_DropRandom.Random(ENEMY_DROP_DRAW_MAX); });
         g_nVideoWidth = kWidth;
         g_nVideoHeight = kHeight;
         BeforePresent = [this] { CaptureIfAsked(); };
         G_ResetUserData();  // the default key bindings, as a first run has them
         ASSERT_EQ(1, StartLogic()) << LogText();
         ClearLog();
+    }
+
+    void TearDown() override {
+        G_SetEnemyDropDraw(nullptr);
+        GameHarness::TearDown();
     }
 
     // One turn of the main loop, then the ledger looks at it.
