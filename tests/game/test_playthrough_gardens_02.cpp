@@ -7,6 +7,7 @@
 // shows every entity type seen doing what it exists for and every enemy kind seen moving or attacking. A
 // second test shows the cellar dark without the Lantern.
 #include <cmath>
+#include <functional>
 
 #include "game/entities/ent_breakable.h"
 #include "game/entities/ent_checkpoint_door.h"
@@ -66,9 +67,17 @@ protected:
     // enemy (its body at the height of the swing) and waits for it within fReach; a hurt knocks the
     // character out of the air, so it flies again at once.
     bool MaceDown(const char* szEnemy, float fReach = 0.8f, bool bFlying = false, int nLimit = 3000) {
+        return MaceUntil(szEnemy, [szEnemy] { return Dead(szEnemy); }, fReach, bFlying, nLimit);
+    }
+    // One blow of the Mace that the enemy feels: its hit points go down.
+    bool MaceOnce(const char* szEnemy, float fReach) {
+        const int32_t nFull = Head(szEnemy)->nHitPoints;
+        return MaceUntil(szEnemy, [szEnemy, nFull] { return Head(szEnemy)->nHitPoints < nFull; }, fReach, false, 3000);
+    }
+    bool MaceUntil(const char* szEnemy, const std::function<bool()>& done, float fReach, bool bFlying, int nLimit) {
         bool bDone = false;
         for (int i = 0; i < nLimit && !bDone; ++i) {
-            bDone = Dead(szEnemy);
+            bDone = done();
             if (!bDone && bFlying && Action() == CHARACTER_FALL) {
                 Keys({});
                 Press(kVkFly);
@@ -326,6 +335,8 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(Until("landed", [] { return Grounded(); }, 300));
     Where("far side");
     Snap("far_side");
+    // The Lionhead's head is its body: the Mace reaches it, then she jumps over it.
+    ASSERT_TRUE(MaceOnce("lionhead%es", 1.0f));
     ASSERT_TRUE(JumpOver("lionhead%es"));
     Where("lionhead");
     ASSERT_TRUE(JumpOver("swampmonster%es"));

@@ -516,14 +516,16 @@ std::vector<PartDef> JokerParts() {
               0, {0, 0, 0}, up)};
 }
 
+// The head is the Lionhead's body, and the game keeps the body's box unturned while it turns the drawn
+// model along the track: so the head sits at the origin, across the path, and the rest trails behind it.
 std::vector<PartDef> LionParts() {
     const Range walk{0, 160};
-    return {P("head", {B(-0.28f, 0.7f, 0.45f, 0.28f, 1.15f, 0.85f)}, 1, {0, 0.8f, 0.45f}, {Swing(K::RotX, -0.3f, {70, 90})}),
-            P("mane", {B(-0.42f, 0.6f, 0.35f, 0.42f, 1.25f, 0.5f)}, 2, {0, 0, 0}, {Loop(K::MoveY, 0.03f, walk, 4)}),
-            P("body", {B(-0.3f, 0.4f, -0.6f, 0.3f, 0.85f, 0.4f)}, 0, {0, 0, 0}, {Loop(K::MoveY, 0.03f, walk, 4)}),
-            P("leg_left", {B(-0.28f, 0.0f, -0.1f, -0.12f, 0.45f, 0.1f)}, 0, {-0.2f, 0.45f, 0}, {Loop(K::RotX, 0.4f, walk, 4)}),
-            P("leg_right", {B(0.12f, 0.0f, -0.1f, 0.28f, 0.45f, 0.1f)}, 0, {0.2f, 0.45f, 0}, {Loop(K::RotX, -0.4f, walk, 4)}),
-            P("tail", {B(-0.04f, 0.7f, -0.95f, 0.04f, 0.78f, -0.6f)}, 2, {0, 0.75f, -0.6f}, {Loop(K::RotY, 0.4f, walk, 4)})};
+    return {P("head", {B(-0.28f, 0.7f, -0.2f, 0.28f, 1.15f, 0.2f)}, 1, {0, 0.8f, -0.2f}, {Swing(K::RotX, -0.3f, {70, 90})}),
+            P("mane", {B(-0.42f, 0.6f, -0.3f, 0.42f, 1.25f, -0.15f)}, 2, {0, 0, 0}, {Loop(K::MoveY, 0.03f, walk, 4)}),
+            P("body", {B(-0.3f, 0.4f, -1.25f, 0.3f, 0.85f, -0.25f)}, 0, {0, 0, 0}, {Loop(K::MoveY, 0.03f, walk, 4)}),
+            P("leg_left", {B(-0.28f, 0.0f, -0.75f, -0.12f, 0.45f, -0.55f)}, 0, {-0.2f, 0.45f, -0.65f}, {Loop(K::RotX, 0.4f, walk, 4)}),
+            P("leg_right", {B(0.12f, 0.0f, -0.75f, 0.28f, 0.45f, -0.55f)}, 0, {0.2f, 0.45f, -0.65f}, {Loop(K::RotX, -0.4f, walk, 4)}),
+            P("tail", {B(-0.04f, 0.7f, -1.6f, 0.04f, 0.78f, -1.25f)}, 2, {0, 0.75f, -1.25f}, {Loop(K::RotY, 0.4f, walk, 4)})};
 }
 
 const EnemyDef s_aEnemies[] = {
