@@ -566,13 +566,15 @@ TEST(DataModels, TheMaceSwingStrikesTheLowGroundEnemiesJustInFrontOfHer) {
     }
 }
 
-// The two shooting kinds keep their body box unturned: the game takes the box of the body part at frame 0 and
-// moves it by that part's matrix at the current frame, while the drawn model is turned along the track. So
-// the body must lie across the path (z = 0, where she walks) and within her height in every frame, or she
-// can neither strike nor touch it.
-TEST(DataModels, TheShootersBodiesLieAcrossThePathInEveryFrame) {
+// The flyers, the Vine Climber and the two shooting kinds keep their body box unturned: the game takes the
+// box of the body parts at frame 0 and moves it by the first part's matrix at the current frame, while the
+// drawn model is turned along the track. So the body must lie across the path (z = 0, where she walks) in
+// every frame, and the ground shooters' within her height, or she can neither strike nor touch them.
+TEST(DataModels, TheUnturnedBodiesLieAcrossThePathInEveryFrame) {
     constexpr float kHerHeight = 1.6f;
-    for (const char* szStem : {"lion", "swampmonster"}) {
+    const std::pair<const char*, bool> kinds[] = {
+        {"flying_eye", false}, {"bumblebee", false}, {"vineclimber", false}, {"lion", true}, {"swampmonster", true}};
+    for (const auto& [szStem, bOnTheGround] : kinds) {
         const auto it = std::find_if(EnemyModels().begin(), EnemyModels().end(),
                                      [&](const EnemyModel& e) { return std::string(e.szStem) == szStem; });
         ASSERT_NE(it, EnemyModels().end());
@@ -581,13 +583,19 @@ TEST(DataModels, TheShootersBodiesLieAcrossThePathInEveryFrame) {
             ASSERT_TRUE(enemy.Ok()) << sPath;
             const int nBody = enemy.Model().FindObjectByName(it->aParts.front().c_str());
             ASSERT_GE(nBody, 0) << sPath;
-            const CAABB atRest = enemy.Model().GetObjectAABB(nBody, 0);
+            CAABB atRest(CVector3(1e37f, 1e37f, 1e37f), CVector3(-1e37f, -1e37f, -1e37f));
+            for (const std::string& sPart : it->aParts) {
+                const int n = enemy.Model().FindObjectByName(sPart.c_str());
+                if (n >= 0) atRest.AddBox(enemy.Model().GetObjectAABB(n, 0));
+            }
             for (int f = 0; f <= it->nHighestFrame; ++f) {
                 const CMatrix* pPart = enemy.Model().GetObjectMatrix(nBody, f);
                 ASSERT_NE(pPart, nullptr);
                 CAABB body = atRest;
                 body.Transform(*pPart);
-                ASSERT_TRUE(body.min.z < 0.0f && body.max.z > 0.0f && body.min.y < kHerHeight && body.max.y > 0.2f)
+                const bool bAcross = body.min.z < 0.0f && body.max.z > 0.0f;
+                const bool bReached = !bOnTheGround || (body.min.y < kHerHeight && body.max.y > 0.2f);
+                ASSERT_TRUE(bAcross && bReached)
                     << sPath << " frame " << f << ": body x " << body.min.x << ".." << body.max.x << ", y "
                     << body.min.y << ".." << body.max.y << ", z " << body.min.z << ".." << body.max.z;
             }
