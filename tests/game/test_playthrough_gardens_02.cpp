@@ -337,6 +337,7 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     Snap("far_side");
     // The Lionhead's head is its body: the Mace reaches it, then she jumps over it.
     ASSERT_TRUE(MaceOnce("lionhead%es", 1.0f));
+    Snap("lionhead");
     ASSERT_TRUE(JumpOver("lionhead%es"));
     Where("lionhead");
     ASSERT_TRUE(JumpOver("swampmonster%es"));
