@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/play/play_character.h"
 #include "game/play/play_items.h"
 #include "game/play/play_touch.h"
 #include "tests/game/enemy_fixture.h"
@@ -86,6 +87,7 @@ TEST_F(EnemyShooter, TheShotHurtsTheCharacterThroughItsTouchPointUntilItsReach) 
     const CVector3 at = Touch()->vPosition;
     const CAABB box(CVector3(at.x - 0.5f, at.y - 0.5f, at.z - 0.5f), CVector3(at.x + 0.5f, at.y + 0.5f, at.z + 0.5f));
     G_InitInventory(&g_Inventory);
+    G_ResetCharacter();  // no hurt window left over from an earlier test
     const int nBefore = g_Inventory.nHealth;
     G_ProcessTouchPointsInBox(box);
     EXPECT_EQ(nBefore - 4, g_Inventory.nHealth);
