@@ -284,8 +284,11 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(StompDown("corpse%es"));
     Where("corpse");
     // Down in the hollow, a plain jump back at the shelf from under its end does not reach it.
-    ASSERT_TRUE(GoTo("off the shelf", 154.0f, false, 0.05f));
-    ASSERT_TRUE(Until("down in the hollow", [] { return Grounded() && Y() < 0.1f; }, 300));
+    // Walking off the shelf's end, she lands on the hollow's ground short of the Maneater's planter.
+    const int32_t nBeforeTheDrop = g_Inventory.nHealth;
+    ASSERT_TRUE(HoldUntil("down in the hollow", {kVkRight}, [] { return Grounded() && Y() < 4.0f; }, 1500));
+    EXPECT_LT(Y(), 0.1f) << "on the ground, not on the planter";
+    EXPECT_EQ(nBeforeTheDrop, g_Inventory.nHealth);
     ASSERT_TRUE(GoTo("under the shelf's end", 153.6f, false, 0.05f));
     EXPECT_LT(PlainJumpRise("a plain jump at the shelf", {kVkLeft}), 3.0f);
     EXPECT_LT(Y(), 0.1f) << "back on the hollow's ground";

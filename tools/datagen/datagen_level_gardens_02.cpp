@@ -186,8 +186,10 @@ LevelDef Gardens02() {
     // which lies above the feet of the highest running jump.
     Add(&l, {
                 Floor("floor_hollow%pf", 150.5f, 178, -6, 6),
-                Box("planter%pf", {156.6f, -1, -0.7f}, {157.4f, 0.6f, 0.7f}, kWood),
-                Enemy("maneater%es", 0, 157, 0.55f, 0),
+                // Walking or running off the shelf lands her about 157: the plant stands a little beyond, so
+                // she meets it face on rather than landing on it.
+                Box("planter%pf", {159.6f, -1, -0.7f}, {160.4f, 0.6f, 0.7f}, kWood),
+                Enemy("maneater%es", 0, 160, 0.55f, 0),
                 Box("pedestal%pf", {164.4f, -1, -0.7f}, {165.6f, 1.2f, 0.7f}, kStone),
                 Enemy("chest%es", 3, 165, 1.15f, 0, {0, kItemGoldenStar}),
                 Star("star11%gv", 170, 0),
