@@ -253,9 +253,9 @@ LevelDef Gardens02() {
             o.aKeys = {{0, {0, 0, 0}}, {1, {0, -0.5f, 0}}};
         }
         if (o.sName == "lift01%pf") {
-            // Once started, it waits for a rider, rises 7 in 140 turns, holds a second at the top and
-            // comes back down to wait again.
-            o.aParams = PlatformBlock(0, 140, 60, 0, 1, 1, 0, 1, 0);
+            // Once started, it waits for a rider, rises 7 in 140 turns, holds three seconds at the top (a
+            // second was too short for a first-time rider to step off) and comes back down to wait again.
+            o.aParams = PlatformBlock(0, 140, 180, 0, 1, 1, 0, 1, 0);
             o.aKeys = Ramp(140, {0, 7.0f, 0});
         }
         if (o.sName == "guide01%gd")
