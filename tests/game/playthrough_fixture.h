@@ -98,6 +98,7 @@ public:
     // to move or to attack (a blow that took the enemy's own damage, or its shot flying near the
     // character), or for the Chest to open: kindsMet; those killed.
     std::set<int> kindsNear, kindsMet, kindsKilled;
+    std::set<int> kindsTouchedHer;  // kinds whose body's blow (its touch damage) took the health
     std::map<int, int> pickups;  // item id -> Gives taken
     int nKills = 0;              // rises of the level's "enemies defeated"
     int nLivesLost = 0;
@@ -178,8 +179,9 @@ public:
                 if (bNear) kindsNear.insert(nKind);
                 // A blow of its body (it could hurt as the turn began or ended: a Knight back from a hurt,
                 // a Joker popping up) or of its shot.
-                const bool bBlow = ((was.bAlive || e.bAlive) && (was.bTouched || e.bTouched) && took(e.nDamage)) ||
-                                   ((was.bHits || e.bHits) && took(e.nShotDamage));
+                const bool bBodyBlow = (was.bAlive || e.bAlive) && (was.bTouched || e.bTouched) && took(e.nDamage);
+                const bool bBlow = bBodyBlow || ((was.bHits || e.bHits) && took(e.nShotDamage));
+                if (bBodyBlow) kindsTouchedHer.insert(nKind);
                 const bool bMoved = was.bAlive && e.bAlive && (Distance(was.vPlace, e.vPlace) > kMoved || Distance(was.vCentre, e.vCentre) > kMoved);
                 const bool bShooting = e.bShot && was.bShot && Distance(was.vShot, e.vShot) > kMoved && Distance(e.vShot, vAt) <= kEnemyNear;
                 if (bBlow) {
