@@ -504,14 +504,30 @@ void DeathScreenStep() {
     ClearEvents();
 }
 
+// Keys still down when the guide's first page became readable (a player walks into the guide holding a
+// direction): letting go of one of them answers nothing, or the first page would go by unread. A key leaves
+// the set when it is released, so its next press and release turn the page.
+std::bitset<256> s_KeysHeldIntoTalk;
+
+bool IsTalkRelease(const VX_INPUT_EVENT_TYPE& event) {
+    if (event.nType == VX_INPUT_EVENT_KEYUP && event.nCode >= 0 && event.nCode < 256 && s_KeysHeldIntoTalk[event.nCode]) {
+        s_KeysHeldIntoTalk[event.nCode] = false;
+        return false;
+    }
+    return IsRelease(event);
+}
+
 void GuideTalkStep() {
+    if ((g_GuideTalk.nPhase == GUIDE_TALK_FADE_IN || g_GuideTalk.nPhase == GUIDE_TALK_HOLD) && g_pInput) {
+        for (int nKey = 0; nKey < 256; ++nKey) s_KeysHeldIntoTalk[nKey] = g_pInput->GetKeyboardState(nKey);
+    }
     if (g_GuideTalk.nPhase == GUIDE_TALK_READING && g_GuideTalk.nPage != -1) {
         G_PollInputActions();
         bool bRelease = false;
         if (g_pInput) {
-            for (int i = 0; i < g_pInput->GetEventsCount() && !bRelease; ++i) {
+            for (int i = 0; i < g_pInput->GetEventsCount(); ++i) {
                 const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-                bRelease = pEvent && IsRelease(*pEvent);
+                if (pEvent && IsTalkRelease(*pEvent)) bRelease = true;
             }
         }
         if (bRelease) {

@@ -429,6 +429,27 @@ TEST_F(CharacterControl, AGuideTalkPagesOnAnyRelease) {
     g_GuideTalk = GUIDE_TALK_TYPE();
 }
 
+// She walks into the guide holding Right and lets go only after the first page came up: that release is no
+// answer (the page would go by unread), a new tap of the same key is.
+TEST_F(CharacterControl, AKeyHeldIntoAGuideTalkTurnsNoPageWhenLetGo) {
+    g_GameState = GAME_STATE_GUIDE_TALK;
+    g_GuideTalk = GUIDE_TALK_TYPE();
+    g_GuideTalk.nPhase = GUIDE_TALK_HOLD;
+    const int nRight = KeyOf(INPUT_ACTION_RIGHT);
+    KeyDown(nRight);
+    Tick();
+    g_GuideTalk.nPhase = GUIDE_TALK_READING;
+    Tick(3);
+    KeyUp(nRight);
+    Tick();
+    EXPECT_EQ(0, g_GuideTalk.nPage);
+    Press(nRight);
+    Tick();
+    EXPECT_EQ(-1, g_GuideTalk.nPage);  // past the last page (no guide: no pages)
+    g_GuideTalk = GUIDE_TALK_TYPE();
+    g_GameState = GAME_STATE_PLAYING;
+}
+
 // A quick tap: the key goes down and up again between two control ticks, so it is no longer down when the
 // tick reads the keys. Each state that reads presses must still see it.
 struct Tap {
