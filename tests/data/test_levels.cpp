@@ -604,6 +604,43 @@ TEST(DemoLevelEntities, Gardens02ShelvesAreOutOfAPlainJumpsReach) {
     }
 }
 
+// The value of a key in an enemy's parameter text ("key<tabs>value" lines), or the fallback.
+float ParamOf(const std::string& sText, const std::string& sKey, float fFallback) {
+    std::istringstream lines(sText);
+    for (std::string sLine; std::getline(lines, sLine);) {
+        std::istringstream words(sLine);
+        std::string sName;
+        float fValue = 0.0f;
+        if (words >> sName >> fValue && sName == sKey) return fValue;
+    }
+    return fFallback;
+}
+
+// gardens_02's Lionhead bobs up and down by its amplitude around its height: its head (its body for blows
+// and touches) must stay above the ground at the bottom of the bob, where it would hurt her feet out of the
+// Mace's reach, and come low enough at the top for the Mace's overhead stroke (which reaches above 1.8).
+TEST(DemoLevelEntities, Gardens02LionheadsHeadStaysWithinTheMacesReachThroughItsBob) {
+    constexpr float kMaceTop = 1.8f;
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    const VMP_ENTITY_TYPE* p = m.Entity("lionhead%es");
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(p->nParamSize, 28);
+    const std::string sText = TextAt(*p, 28);
+    const float fOffset = ParamOf(sText, "y_offset", 0.0f), fBob = ParamOf(sText, "y_highlow_val", 1.0f);
+    VX_V3D_SCENE_TYPE lion{};
+    ASSERT_EQ(1, G_V3DLoadScene(Sys(BinFolder() + "/profiles/lion/lion1.v3d").c_str(), &lion));
+    const int nName = P_V3DFindString(&lion, "head");
+    const VX_V3D_OBJECT_TYPE* pHead = nullptr;
+    for (int i = 0; i < lion.nObjectCount; ++i)
+        if (lion.pObjects[i].nName == nName) pHead = &lion.pObjects[i];
+    ASSERT_NE(pHead, nullptr);
+    const VX_V3D_MESH11& head = lion.pMeshes[pHead->nMesh];
+    EXPECT_GE(fOffset + head.vMin.y - fBob, 0.0f) << "the head sinks into the ground (head " << head.vMin.y << ".." << head.vMax.y << ")";
+    EXPECT_LT(fOffset + head.vMin.y + fBob, kMaceTop) << "the head rises out of the Mace's reach";
+    G_V3DFreeScene(&lion);
+}
+
 // gardens_02's material and atmosphere files load through the engine's readers: floors receive shadows,
 // the other boxes cast them, one material scrolls its texture; fog is on.
 TEST(DemoLevelEntities, Gardens02MaterialsAndAtmosphereLoad) {

@@ -221,7 +221,12 @@ LevelDef Gardens02() {
     // shooter dripping on the path, a crate in the way, the last star and the exit arch.
     Add(&l, {
                 Block("farside%pf", 232, 262, 6.5f),
-                Enemy("lionhead%es", 15, 245, 6.5f, 0),
+                // Half a unit up and bobbing half a unit: its head never sinks into the ground, where it
+                // would hurt her feet below the Mace's reach.
+                Enemy("lionhead%es", 15, 245, 6.5f, 0, {},
+                      "level\t\t\t1\r\ny_offset\t\t0.5\r\n move_left_max\t\t3.0\r\nmove_right_max\t\t3.0\r\n"
+                      "move_velocity\t\t0.02\r\nmove_forward\t\ttrue\r\nmove_wrap\t\tfalse\r\ny_highlow_frames\t\t30\r\n"
+                      "y_highlow_val\t\t0.5\r\ny_highlow_val_inc\t\t0.01\r\nshoot_distance\t\t8.0"),
                 Star("star15%gv", 254, 6.5f),
                 Floor("floor_lastfield%pf", 262, 320, -6, 6),
                 Enemy("swampmonster%es", 12, 270, 0, 0),
