@@ -510,7 +510,8 @@ void DeathScreenStep() {
 std::bitset<256> s_KeysHeldIntoTalk;
 
 bool IsTalkRelease(const VX_INPUT_EVENT_TYPE& event) {
-    if (event.nType == VX_INPUT_EVENT_KEYUP && event.nCode >= 0 && event.nCode < 256 && s_KeysHeldIntoTalk[event.nCode]) {
+    const bool bKnownKey = event.nCode >= 0 && event.nCode < 256;
+    if (event.nType == VX_INPUT_EVENT_KEYUP && bKnownKey && s_KeysHeldIntoTalk[event.nCode]) {
         s_KeysHeldIntoTalk[event.nCode] = false;
         return false;
     }

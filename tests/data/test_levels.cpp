@@ -636,7 +636,8 @@ TEST(DemoLevelEntities, Gardens02LionheadsHeadStaysWithinTheMacesReachThroughIts
         if (lion.pObjects[i].nName == nName) pHead = &lion.pObjects[i];
     ASSERT_NE(pHead, nullptr);
     const VX_V3D_MESH11& head = lion.pMeshes[pHead->nMesh];
-    EXPECT_GE(fOffset + head.vMin.y - fBob, 0.0f) << "the head sinks into the ground (head " << head.vMin.y << ".." << head.vMax.y << ")";
+    EXPECT_GE(fOffset + head.vMin.y - fBob, 0.0f)
+        << "the head sinks into the ground (head " << head.vMin.y << ".." << head.vMax.y << ")";
     EXPECT_LT(fOffset + head.vMin.y + fBob, kMaceTop) << "the head rises out of the Mace's reach";
     G_V3DFreeScene(&lion);
 }

@@ -341,7 +341,8 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     // The Lionhead's head is its body: walked into, it hurts her; the Mace reaches it; then she jumps over it.
     ASSERT_TRUE(HoldUntil("the Lionhead's touch", {kVkRight}, [this] {
         return m_Ledger.kindsTouchedHer.count(ENEMY_KIND_LIONHEAD) || X() > EnemyX("lionhead%es") + 1.0f; }, 1500));
-    ASSERT_TRUE(m_Ledger.kindsTouchedHer.count(ENEMY_KIND_LIONHEAD)) << "she walked through the Lionhead\n" << m_Ledger.Text();
+    ASSERT_TRUE(m_Ledger.kindsTouchedHer.count(ENEMY_KIND_LIONHEAD))
+        << "she walked through the Lionhead\n" << m_Ledger.Text();
     ASSERT_TRUE(MaceOnce("lionhead%es", 1.0f));
     Snap("lionhead");
     ASSERT_TRUE(JumpOver("lionhead%es"));
