@@ -64,7 +64,9 @@ std::vector<LevelObject> ExitArch(float x, const std::string& sMap) {
         Box("arch_post2", {x + 1.4f, 0, -3.0f}, {x + 2.2f, 4.2f, -1.8f}, kStone),
         Box("arch_top", {x - 2.6f, 4.2f, -3.2f}, {x + 2.6f, 5.0f, -1.6f}, kStone),
         Box("arch_opening", {x - 1.4f, 0, -3.0f}, {x + 1.4f, 4.2f, -2.8f}, kWood),
-        Box("exit%pe", {x - 0.4f, 0, -1.6f}, {x + 0.4f, 3.2f, 1.6f}, kMarker),
+        // The exit spans the opening: the arch stands behind the path, so in perspective she looks inside
+        // it from the opening's near post on.
+        Box("exit%pe", {x - 1.2f, 0, -1.6f}, {x + 1.2f, 3.2f, 1.6f}, kMarker),
     };
     a.back().aParams = ExitBlock(sMap);
     return a;
