@@ -19,22 +19,26 @@
 
 namespace vxtest {
 
-bool HasWindowManager(void* pConnection) {
+unsigned long RootWindowProperty(void* pConnection, const char* szProperty) {
     Display* pDisplay = static_cast<Display*>(pConnection);
-    if (!pDisplay) return false;
-    // A window manager announces itself with a window named on the root window.
-    const Atom nCheck = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", True);
-    if (nCheck == None) return false;
+    if (!pDisplay) return 0;
+    const Atom nProperty = XInternAtom(pDisplay, szProperty, True);
+    if (nProperty == None) return 0;
     Atom nType = None;
     int nFormat = 0;
     unsigned long nItems = 0, nAfter = 0;
     unsigned char* pData = nullptr;
-    const bool bFound = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), nCheck, 0, 1, False, XA_WINDOW,
-                                           &nType, &nFormat, &nItems, &nAfter, &pData) == Success &&
-                        nItems > 0;
+    Window nWindow = 0;
+    if (XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), nProperty, 0, 1, False, XA_WINDOW, &nType, &nFormat,
+                           &nItems, &nAfter, &pData) == Success &&
+        pData && nItems == 1)
+        nWindow = *reinterpret_cast<Window*>(pData);
     if (pData) XFree(pData);
-    return bFound;
+    return nWindow;
 }
+
+// A window manager announces itself with a window named on the root window.
+bool HasWindowManager(void* pDisplay) { return RootWindowProperty(pDisplay, "_NET_SUPPORTING_WM_CHECK") != 0; }
 
 int RunUnderWindowManager(const char* szChildTest) {
     VirtualDisplay display("1024x768x24");
@@ -75,12 +79,12 @@ int RunUnderWindowManager(const char* szChildTest) {
     return nResult;
 }
 
-unsigned long FindWindowByTitle(void* pConnection, unsigned long nFrom, const std::string& sTitle) {
+unsigned long FindWindowByTitle(void* pConnection, unsigned long nFrom, const std::string& sTitle, bool bPrefix) {
     Display* pDisplay = static_cast<Display*>(pConnection);
     if (!pDisplay) return 0;
     char* szName = nullptr;
     if (XFetchName(pDisplay, nFrom, &szName) && szName) {
-        const bool bSame = sTitle == szName;
+        const bool bSame = bPrefix ? std::string(szName).rfind(sTitle, 0) == 0 : sTitle == szName;
         XFree(szName);
         if (bSame) return nFrom;
     }
@@ -88,7 +92,7 @@ unsigned long FindWindowByTitle(void* pConnection, unsigned long nFrom, const st
     unsigned int nCount = 0;
     Window nFound = 0;
     if (XQueryTree(pDisplay, nFrom, &nRoot, &nParent, &pChildren, &nCount)) {
-        for (unsigned int i = 0; i < nCount && !nFound; ++i) nFound = FindWindowByTitle(pDisplay, pChildren[i], sTitle);
+        for (unsigned int i = 0; i < nCount && !nFound; ++i) nFound = FindWindowByTitle(pDisplay, pChildren[i], sTitle, bPrefix);
         if (pChildren) XFree(pChildren);
     }
     return nFound;

@@ -11,10 +11,14 @@ namespace vxtest {
 // Runs one disabled child test of this program (its full name) under openbox on a display of its own; the
 // child's exit code, or -1 when the display or the window manager did not start.
 int RunUnderWindowManager(const char* szChildTest);
-// True when a window manager has announced itself on the display. pDisplay is the connection's Display*.
+// pDisplay is the connection's Display* in each of these.
+// The window a property of the root window names ("_NET_ACTIVE_WINDOW", ...); 0 when it names none.
+unsigned long RootWindowProperty(void* pDisplay, const char* szProperty);
+// True when a window manager has announced itself on the display.
 bool HasWindowManager(void* pDisplay);
-// The window of that title at or below nFrom; 0 when none. pDisplay is the connection's Display*.
-unsigned long FindWindowByTitle(void* pDisplay, unsigned long nFrom, const std::string& sTitle);
+// The window of that title at or below nFrom (with bPrefix, the first whose title starts with it); 0 when
+// none.
+unsigned long FindWindowByTitle(void* pDisplay, unsigned long nFrom, const std::string& sTitle, bool bPrefix = false);
 
 }  // namespace vxtest
 

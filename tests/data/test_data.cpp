@@ -505,6 +505,23 @@ int MaceOnTheArm(LoadedModel* pModel) {
     return nMace;
 }
 
+// The enemy model of that stem in the table.
+const EnemyModel* EnemyModelOf(const char* szStem) {
+    const auto it = std::find_if(EnemyModels().begin(), EnemyModels().end(),
+                                 [&](const EnemyModel& e) { return std::string(e.szStem) == szStem; });
+    return it == EnemyModels().end() ? nullptr : &*it;
+}
+
+// The box around the kind's body parts at frame 0, as the game takes it for the enemy's body.
+CAABB BodyAtRest(LoadedModel* pEnemy, const EnemyModel& kind) {
+    CAABB body(CVector3(1e37f, 1e37f, 1e37f), CVector3(-1e37f, -1e37f, -1e37f));
+    for (const std::string& sPart : kind.aParts) {
+        const int n = pEnemy->Model().FindObjectByName(sPart.c_str());
+        if (n >= 0) body.AddBox(pEnemy->Model().GetObjectAABB(n, 0));
+    }
+    return body;
+}
+
 }  // namespace
 
 // The game moves the Mace with the right arm's orientation tag; over a swing its box must come down low
@@ -538,19 +555,11 @@ TEST(DataModels, TheMaceSwingStrikesTheLowGroundEnemiesJustInFrontOfHer) {
     ASSERT_GE(nMace, 0);
     constexpr float kHerFront = 0.35f;  // half the length of her body box along the track
     for (const char* szStem : {"snake", "porcupine", "turtle", "mushroom"}) {
-        const auto it = std::find_if(EnemyModels().begin(), EnemyModels().end(),
-                                     [&](const EnemyModel& e) { return std::string(e.szStem) == szStem; });
-        ASSERT_NE(it, EnemyModels().end());
-        LoadedModel enemy(EnemyPaths(*it).front());
+        const EnemyModel* pKind = EnemyModelOf(szStem);
+        ASSERT_NE(pKind, nullptr) << szStem;
+        LoadedModel enemy(EnemyPaths(*pKind).front());
         ASSERT_TRUE(enemy.Ok()) << szStem;
-        CAABB body(CVector3(1e37f, 1e37f, 1e37f), CVector3(-1e37f, -1e37f, -1e37f));
-        for (const std::string& sPart : it->aParts) {
-            const int n = enemy.Model().FindObjectByName(sPart.c_str());
-            if (n < 0) continue;
-            const CAABB part = enemy.Model().GetObjectAABB(n, 0);
-            body.min = CVector3(std::min(body.min.x, part.min.x), std::min(body.min.y, part.min.y), std::min(body.min.z, part.min.z));
-            body.max = CVector3(std::max(body.max.x, part.max.x), std::max(body.max.y, part.max.y), std::max(body.max.z, part.max.z));
-        }
+        const CAABB body = BodyAtRest(&enemy, *pKind);
         for (const float fGap : {0.05f, 0.45f}) {
             const float fNear = kHerFront + fGap, fFar = fNear + (body.max.z - body.min.z);
             bool bStruck = false;
@@ -575,20 +584,15 @@ TEST(DataModels, TheUnturnedBodiesLieAcrossThePathInEveryFrame) {
     const std::pair<const char*, bool> kinds[] = {
         {"flying_eye", false}, {"bumblebee", false}, {"vineclimber", false}, {"lion", true}, {"swampmonster", true}};
     for (const auto& [szStem, bOnTheGround] : kinds) {
-        const auto it = std::find_if(EnemyModels().begin(), EnemyModels().end(),
-                                     [&](const EnemyModel& e) { return std::string(e.szStem) == szStem; });
-        ASSERT_NE(it, EnemyModels().end());
-        for (const std::string& sPath : EnemyPaths(*it)) {
+        const EnemyModel* pKind = EnemyModelOf(szStem);
+        ASSERT_NE(pKind, nullptr) << szStem;
+        for (const std::string& sPath : EnemyPaths(*pKind)) {
             LoadedModel enemy(sPath);
             ASSERT_TRUE(enemy.Ok()) << sPath;
-            const int nBody = enemy.Model().FindObjectByName(it->aParts.front().c_str());
+            const int nBody = enemy.Model().FindObjectByName(pKind->aParts.front().c_str());
             ASSERT_GE(nBody, 0) << sPath;
-            CAABB atRest(CVector3(1e37f, 1e37f, 1e37f), CVector3(-1e37f, -1e37f, -1e37f));
-            for (const std::string& sPart : it->aParts) {
-                const int n = enemy.Model().FindObjectByName(sPart.c_str());
-                if (n >= 0) atRest.AddBox(enemy.Model().GetObjectAABB(n, 0));
-            }
-            for (int f = 0; f <= it->nHighestFrame; ++f) {
+            const CAABB atRest = BodyAtRest(&enemy, *pKind);
+            for (int f = 0; f <= pKind->nHighestFrame; ++f) {
                 const CMatrix* pPart = enemy.Model().GetObjectMatrix(nBody, f);
                 ASSERT_NE(pPart, nullptr);
                 CAABB body = atRest;

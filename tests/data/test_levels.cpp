@@ -20,6 +20,7 @@
 #include "engine/scene/vx_v3d.h"
 #include "engine/scene/vx_vlf.h"
 #include "engine/scene/vx_vxm.h"
+#include "game/enemies/enemy_params.h"
 #include "game/tools/tool_builder.h"
 #include "game/entities/ent_checkpoint_door.h"
 #include "game/entities/ent_platform.h"
@@ -604,18 +605,6 @@ TEST(DemoLevelEntities, Gardens02ShelvesAreOutOfAPlainJumpsReach) {
     }
 }
 
-// The value of a key in an enemy's parameter text ("key<tabs>value" lines), or the fallback.
-float ParamOf(const std::string& sText, const std::string& sKey, float fFallback) {
-    std::istringstream lines(sText);
-    for (std::string sLine; std::getline(lines, sLine);) {
-        std::istringstream words(sLine);
-        std::string sName;
-        float fValue = 0.0f;
-        if (words >> sName >> fValue && sName == sKey) return fValue;
-    }
-    return fFallback;
-}
-
 // gardens_02's Lionhead bobs up and down by its amplitude around its height: its head (its body for blows
 // and touches) must stay above the ground at the bottom of the bob, where it would hurt her feet out of the
 // Mace's reach, and come low enough at the top for the Mace's overhead stroke (which reaches above 1.8).
@@ -626,8 +615,10 @@ TEST(DemoLevelEntities, Gardens02LionheadsHeadStaysWithinTheMacesReachThroughIts
     const VMP_ENTITY_TYPE* p = m.Entity("lionhead%es");
     ASSERT_NE(p, nullptr);
     ASSERT_GE(p->nParamSize, 28);
-    const std::string sText = TextAt(*p, 28);
-    const float fOffset = ParamOf(sText, "y_offset", 0.0f), fBob = ParamOf(sText, "y_highlow_val", 1.0f);
+    // Read as the Lionhead's reader reads them.
+    CEnemyParamText text;
+    ASSERT_EQ(1, text.Parse(TextAt(*p, 28).c_str()));
+    const float fOffset = text.Float("y_offset", 0.0f, 0.0f), fBob = text.Float("y_highlow_val", 0.0f, 1.0f);
     VX_V3D_SCENE_TYPE lion{};
     ASSERT_EQ(1, G_V3DLoadScene(Sys(BinFolder() + "/profiles/lion/lion1.v3d").c_str(), &lion));
     const int nName = P_V3DFindString(&lion, "head");

@@ -386,13 +386,21 @@ TEST_F(MapCommands, ASaveWhoseLastBytesDoNotFitKeepsTheOldFiles) {
     std::string sBaseDir = WinFolder("t");
     char* pszOldBaseDir = g_pszBaseDir;
     g_pszBaseDir = sBaseDir.data();
-    // The result of a writer, with the reason it left in errno.
-    auto result = [](int nResult) {
-        const int nErr = errno;
-        return "result " + std::to_string(nResult) + " (" + std::strerror(nErr) + ")";
-    };
     auto source = [&](const char* szExt) { return File("t", szExt); };
     auto copy = [&](const char* szExt) { return Folder("t") + "/copy" + szExt; };
+    // A writer run on what its reader read from the map's file, saving a copy: its result and the reason it
+    // left in errno.
+    auto resave = [&](const char* szExt, auto zeroed, auto load, auto save, auto release) {
+        return [=] {
+            auto record = zeroed;
+            EXPECT_EQ(load(source(szExt).c_str(), &record), 1);
+            errno = 0;
+            const int nResult = save(copy(szExt).c_str(), &record);
+            const int nErr = errno;
+            release(&record);
+            return "result " + std::to_string(nResult) + " (" + std::strerror(nErr) + ")";
+        };
+    };
     struct Row {
         const char* szCase;
         std::vector<std::string> aFiles;  // what the save writes, in its order
@@ -400,45 +408,14 @@ TEST_F(MapCommands, ASaveWhoseLastBytesDoNotFitKeepsTheOldFiles) {
         std::string sReport;  // "%s" stands for the file that did not fit, in the system's form
     };
     const Row aRows[] = {
-        {"vmp", {copy(".vmp")},
-         [&] {
-             VMP_FILE_TYPE data = {};
-             EXPECT_EQ(G_LoadVMP(source(".vmp").c_str(), &data), 1);
-             errno = 0;
-             const std::string s = result(G_SaveVMP(copy(".vmp").c_str(), &data));
-             G_FreeVMP(&data);
-             return s;
-         },
+        {"vmp", {copy(".vmp")}, resave(".vmp", VMP_FILE_TYPE{}, G_LoadVMP, G_SaveVMP, G_FreeVMP),
          "result 25 (File too large)"},
-        {"v3d", {copy(".v3d")},
-         [&] {
-             VX_V3D_SCENE_TYPE scene = {};
-             EXPECT_EQ(G_V3DLoadScene(source(".v3d").c_str(), &scene), 1);
-             errno = 0;
-             const std::string s = result(G_V3DSaveScene(copy(".v3d").c_str(), &scene));
-             G_V3DFreeScene(&scene);
-             return s;
-         },
+        {"v3d", {copy(".v3d")}, resave(".v3d", VX_V3D_SCENE_TYPE{}, G_V3DLoadScene, G_V3DSaveScene, G_V3DFreeScene),
          "result 25 (File too large)"},
-        {"vxm", {copy(".vxm")},
-         [&] {
-             VX_VXM_FILE_TYPE record = {};
-             EXPECT_EQ(G_LoadVXM(source(".vxm").c_str(), &record), 1);
-             errno = 0;
-             const std::string s = result(G_SaveVXM(copy(".vxm").c_str(), &record));
-             G_FreeVXM(&record);
-             return s;
-         },
+        {"vxm", {copy(".vxm")}, resave(".vxm", VX_VXM_FILE_TYPE{}, G_LoadVXM, G_SaveVXM, G_FreeVXM),
          "result 25 (File too large)"},
         {"vlf", {copy(".vlf")},
-         [&] {
-             VX_VLF_FILE_TYPE record = {};
-             EXPECT_EQ(G_LoadVLF(source(".vlf").c_str(), &record), 1);
-             errno = 0;
-             const std::string s = result(G_SaveVLF(copy(".vlf").c_str(), &record));
-             G_FreeVLF(&record, true);
-             return s;
-         },
+         resave(".vlf", VX_VLF_FILE_TYPE{}, G_LoadVLF, G_SaveVLF, [](VX_VLF_FILE_TYPE* p) { G_FreeVLF(p, true); }),
          "result 25 (File too large)"},
         {"consave", {Folder("t") + "/console.log"},
          [&] {

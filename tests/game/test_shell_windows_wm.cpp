@@ -157,6 +157,18 @@ struct BUG_VIEW_TYPE {
     bool bPlaced = false;
 };
 BUG_VIEW_TYPE s_aBugViews[3];  // collapsed as opened, expanded, collapsed again
+
+// Shows the bug dialog on a short report, with the hook looking at it (the hook ends it with Cancel).
+void ShowBugDialogWith(BUG_DIALOG_HOOK pfnHook) {
+    std::string sError = "Boom.", sVersion = "1.00";
+    std::vector<char> aReport(4096, '\0');
+    snprintf(aReport.data(), aReport.size(), "A report\r\nof a few lines.\r\n");
+    BUG_DIALOG_TYPE record = {aReport.data(), sError.c_str(), sVersion.c_str()};
+    G_SetBugDialogHook(pfnHook);
+    EXPECT_EQ(G_ShowBugDialog(&record), 0);
+    G_SetBugDialogHook(nullptr);
+}
+
 Display* s_pBugDisplay = nullptr;
 constexpr const char* kBugCaption = "Ostrovel - Somnara - Win32 Exception";
 constexpr int kBugShowReport = 1229, kBugSend = 1221, kBugCancel = 1222;
@@ -191,13 +203,7 @@ TEST(BugDialogUnderAWindowManagerChild, DISABLED_TheDialogIsAsSmallAsItsViewAndO
     s_pBugDisplay = XOpenDisplay(nullptr);
     ASSERT_NE(s_pBugDisplay, nullptr);
     ASSERT_TRUE(vxtest::HasWindowManager(s_pBugDisplay));
-    std::string sError = "Boom.", sVersion = "1.00";
-    std::vector<char> aReport(4096, '\0');
-    snprintf(aReport.data(), aReport.size(), "A report\r\nof a few lines.\r\n");
-    BUG_DIALOG_TYPE record = {aReport.data(), sError.c_str(), sVersion.c_str()};
-    G_SetBugDialogHook(MeasureBugViews);
-    EXPECT_EQ(G_ShowBugDialog(&record), 0);
-    G_SetBugDialogHook(nullptr);
+    ShowBugDialogWith(MeasureBugViews);
     XCloseDisplay(s_pBugDisplay);
     for (int i = 0; i < 3; ++i) {
         const BUG_VIEW_TYPE& view = s_aBugViews[i];
@@ -280,13 +286,7 @@ bool Has(const std::vector<std::string>& a, const std::string& s) { return std::
 // maximising (what the window asks of the window manager, and what openbox then offers), and its error
 // box shows the dark background over its whole area, also below a one-line error.
 TEST(BugDialogUnderAWindowManagerChild, DISABLED_TheFrameOffersOnlyCloseAndTheErrorBoxIsDarkThroughout) {
-    std::string sError = "Boom.", sVersion = "1.00";
-    std::vector<char> aReport(4096, '\0');
-    snprintf(aReport.data(), aReport.size(), "A report\r\nof a few lines.\r\n");
-    BUG_DIALOG_TYPE record = {aReport.data(), sError.c_str(), sVersion.c_str()};
-    G_SetBugDialogHook(LookAtBugFrame);
-    EXPECT_EQ(G_ShowBugDialog(&record), 0);
-    G_SetBugDialogHook(nullptr);
+    ShowBugDialogWith(LookAtBugFrame);
 
     EXPECT_TRUE(s_BugFrame.bPainted) << "the error box was never painted";
     std::string sLight;

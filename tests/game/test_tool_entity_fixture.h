@@ -15,7 +15,6 @@
 #include "game/tools/tool_dialog.h"
 #include "game/tools/tool_editors.h"
 #include "game/tools/tool_entity_editor.h"
-#include "tests/common/window_pump.h"
 #include "tool_fixture.h"
 
 namespace tooltest {
@@ -124,8 +123,7 @@ protected:
         m_Saved.Save(Instance(), true);
     }
     void TearDown() override {
-        G_DestroyEditors();
-        vxtest::PumpUntil([] { return false; }, 50);
+        CloseGtkEditors();
         m_Saved.Restore();
         EntityEditorTest::TearDown();
     }

@@ -23,8 +23,7 @@ protected:
         BuildMap(layout);
     }
     void TearDown() override {
-        G_DestroyEditors();
-        vxtest::PumpUntil([] { return false; }, 50);
+        tooltest::CloseGtkEditors();
         ToolFixture::TearDown();
     }
     // A press and release of the left button in the middle of a control.

@@ -83,8 +83,7 @@ protected:
         G_PlatSetMemoryHost(false);
     }
     void TearDown() override {
-        G_DestroyEditors();
-        vxtest::PumpUntil([] { return false; }, 50);
+        tooltest::CloseGtkEditors();
         EntityEditorTest::TearDown();
     }
 

@@ -26,8 +26,7 @@ protected:
         m_Saved.Save(Instance(), true);
     }
     void TearDown() override {
-        G_DestroyEditors();
-        vxtest::PumpUntil([] { return false; }, 50);
+        tooltest::CloseGtkEditors();
         m_Saved.Restore();
         ToolFixture::TearDown();
     }

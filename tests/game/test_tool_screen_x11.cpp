@@ -1,5 +1,7 @@
 #include "test_tool_screen_x11.h"
 
+#include "tests/common/window_manager.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -7,7 +9,25 @@
 namespace vxtest {
 
 namespace {
+
 Display* D(void* p) { return static_cast<Display*>(p); }
+
+// The 32-bit items (as Xlib hands them over: longs) of a window's property of that type; none when the window
+// has no such property.
+std::vector<long> Property(Display* pDisplay, Window nWindow, const char* szProperty, Atom nType, long nMaxItems) {
+    std::vector<long> aItems;
+    Atom nActual = 0;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    if (nWindow && XGetWindowProperty(pDisplay, nWindow, XInternAtom(pDisplay, szProperty, False), 0, nMaxItems, False,
+                                      nType, &nActual, &nFormat, &nItems, &nAfter, &pData) == Success &&
+        pData && nFormat == 32)
+        aItems.assign(reinterpret_cast<const long*>(pData), reinterpret_cast<const long*>(pData) + nItems);
+    if (pData) XFree(pData);
+    return aItems;
+}
+
 }  // namespace
 
 std::string FrameText(const FRAME& f) {
@@ -21,19 +41,7 @@ XServer::~XServer() {
     if (m_pDisplay) XCloseDisplay(D(m_pDisplay));
 }
 
-bool XServer::HasWindowManager() {
-    Display* pDisplay = D(m_pDisplay);
-    const Atom check = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    const bool bFound = XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), check, 0, 1, False, XA_WINDOW, &type,
-                                           &nFormat, &nItems, &nAfter, &pData) == Success &&
-                        nItems == 1;
-    if (pData) XFree(pData);
-    return bFound;
-}
+bool XServer::HasWindowManager() { return vxtest::HasWindowManager(m_pDisplay); }
 
 FRAME XServer::Frame(const std::string& sTitle) {
     FRAME f;
@@ -84,46 +92,24 @@ bool XServer::CloseWindow(const std::string& sTitle) {
 
 bool XServer::FrameHints(const std::string& sTitle, long* pFunctions, long* pDecorations) {
     Display* pDisplay = D(m_pDisplay);
-    const Window client = Find(DefaultRootWindow(pDisplay), sTitle);
-    const Atom hints = XInternAtom(pDisplay, "_MOTIF_WM_HINTS", False);
-    Atom type = 0;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    bool bFound = client && XGetWindowProperty(pDisplay, client, hints, 0, 5, False, AnyPropertyType, &type, &nFormat,
-                                               &nItems, &nAfter, &pData) == Success &&
-                  pData && nFormat == 32 && nItems >= 3;
-    if (bFound) {
-        // flags, functions, decorations, input mode, status; the flags tell which of them are set.
-        const long* pValues = reinterpret_cast<const long*>(pData);
-        *pFunctions = (pValues[0] & 1) ? pValues[1] : MWM_FUNC_ALL;
-        *pDecorations = (pValues[0] & 2) ? pValues[2] : MWM_DECOR_ALL;
-        bFound = (pValues[0] & 3) != 0;
-    }
-    if (pData) XFree(pData);
-    return bFound;
+    const std::vector<long> aHints =
+        Property(pDisplay, Find(DefaultRootWindow(pDisplay), sTitle), "_MOTIF_WM_HINTS", AnyPropertyType, 5);
+    if (aHints.size() < 3) return false;
+    // flags, functions, decorations, input mode, status; the flags tell which of them are set.
+    *pFunctions = (aHints[0] & 1) ? aHints[1] : MWM_FUNC_ALL;
+    *pDecorations = (aHints[0] & 2) ? aHints[2] : MWM_DECOR_ALL;
+    return (aHints[0] & 3) != 0;
 }
 
 std::vector<std::string> XServer::AllowedActions(const std::string& sTitle) {
     std::vector<std::string> aNames;
     Display* pDisplay = D(m_pDisplay);
-    const Window client = Find(DefaultRootWindow(pDisplay), sTitle);
-    const Atom actions = XInternAtom(pDisplay, "_NET_WM_ALLOWED_ACTIONS", False);
-    Atom type = 0;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    if (client && XGetWindowProperty(pDisplay, client, actions, 0, 64, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter,
-                                     &pData) == Success &&
-        pData && nFormat == 32) {
-        for (unsigned long i = 0; i < nItems; ++i) {
-            char* szName = XGetAtomName(pDisplay, reinterpret_cast<const Atom*>(pData)[i]);
-            if (!szName) continue;
-            aNames.push_back(szName);
-            XFree(szName);
-        }
+    for (long nAtom : Property(pDisplay, Find(DefaultRootWindow(pDisplay), sTitle), "_NET_WM_ALLOWED_ACTIONS", XA_ATOM, 64)) {
+        char* szName = XGetAtomName(pDisplay, static_cast<Atom>(nAtom));
+        if (!szName) continue;
+        aNames.push_back(szName);
+        XFree(szName);
     }
-    if (pData) XFree(pData);
     return aNames;
 }
 
@@ -142,21 +128,7 @@ bool XServer::Pixel(const std::string& sTitle, int x, int y, uint32_t* pColor) {
 }
 
 unsigned long XServer::Find(unsigned long nWindow, const std::string& sTitle) {
-    Display* pDisplay = D(m_pDisplay);
-    char* szName = nullptr;
-    if (XFetchName(pDisplay, nWindow, &szName) && szName) {
-        const bool bSame = std::string(szName).rfind(sTitle, 0) == 0;
-        XFree(szName);
-        if (bSame) return nWindow;
-    }
-    Window root = 0, parent = 0;
-    Window* pChildren = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(pDisplay, nWindow, &root, &parent, &pChildren, &n)) return 0;
-    unsigned long nFound = 0;
-    for (unsigned int i = 0; i < n && !nFound; ++i) nFound = Find(pChildren[i], sTitle);
-    if (pChildren) XFree(pChildren);
-    return nFound;
+    return FindWindowByTitle(m_pDisplay, nWindow, sTitle, true);
 }
 
 }  // namespace vxtest

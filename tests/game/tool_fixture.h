@@ -19,6 +19,7 @@
 #include "game/shell/shell_data.h"
 #include "game/shell/shell_startup.h"
 #include "game/shell/shell_windows.h"
+#include "game/tools/tool_editors.h"
 #include "game/entities/ent_set.h"
 #include "game/shell/shell_settings.h"
 #include "game/world/world_map.h"
@@ -26,6 +27,7 @@
 #include "platform/plat_file.h"
 #include "platform/plat_window.h"
 #include "tests/common/test_util.h"
+#include "tests/common/window_pump.h"
 #include "tests/engine/test_model_scene.h"
 #include "world_fixture.h"
 
@@ -244,6 +246,13 @@ protected:
     char m_szOldTitle[MAP_TITLE_SIZE] = {};
     int m_nInstance = 0;
 };
+
+// Ends the editors of a test in real GTK windows: their windows are gone, and their last events handled,
+// before the next test.
+inline void CloseGtkEditors() {
+    G_DestroyEditors();
+    vxtest::PumpUntil([] { return false; }, 50);
+}
 
 // The shell state the editor commands read (program mode, game data and edit flags, main window and
 // instance): Save keeps it and points the commands at the desktop window and the given instance, with

@@ -3,47 +3,21 @@
 // program again on that display.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/plat_window.h"
-#include "tests/common/child_process.h"
-#include "tests/common/test_util.h"
 #include "tests/common/window_manager.h"
 #include "tests/common/window_pump.h"
 
 // Xlib's names (None, Status, ...) after every other header.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
 
 // ----- The server as another program sees it -----
-
-// The window a root window property names; 0 when it names none.
-Window RootWindowProperty(Display* pDisplay, const char* szProperty) {
-    const Atom nProperty = XInternAtom(pDisplay, szProperty, True);
-    if (nProperty == None) return 0;
-    Atom nType = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    Window nWindow = 0;
-    if (XGetWindowProperty(pDisplay, DefaultRootWindow(pDisplay), nProperty, 0, 1, False, XA_WINDOW, &nType, &nFormat,
-                           &nItems, &nAfter, &pData) == Success &&
-        pData && nItems == 1)
-        nWindow = *reinterpret_cast<Window*>(pData);
-    if (pData) XFree(pData);
-    return nWindow;
-}
 
 // Whether the keyboard focus on the server is in the window: on it, or on a window inside it (GTK gives
 // the focus to a window of its own inside its top-level window).
@@ -62,7 +36,7 @@ bool FocusWithin(Display* pDisplay, Window nWindow) {
 }
 
 // The window the window manager calls active.
-Window WmActiveWindow(Display* pDisplay) { return RootWindowProperty(pDisplay, "_NET_ACTIVE_WINDOW"); }
+Window WmActiveWindow(Display* pDisplay) { return vxtest::RootWindowProperty(pDisplay, "_NET_ACTIVE_WINDOW"); }
 
 // Waits for a condition of the server, without reading this program's own events; at most a minute.
 template <class F>
