@@ -112,6 +112,24 @@ void ClearEvents() {
     if (g_pInput) g_pInput->ClearEvents();
 }
 
+// The keys already down when a page came up that answers a key (a player runs into the exit, or walks
+// into a guide, holding a direction): what they do while still held answers nothing. A key leaves the set
+// when it is released, so its next press counts.
+struct KEYS_HELD_INTO_TYPE {
+    std::bitset<256> held;
+
+    void Note() {
+        for (int nKey = 0; nKey < 256; ++nKey) held[nKey] = g_pInput->GetKeyboardState(nKey);
+    }
+    // True for a key event of a key in the set (its release lets the key go from the set).
+    bool Holds(const VX_INPUT_EVENT_TYPE& event) {
+        const bool bKey = event.nType == VX_INPUT_EVENT_KEYDOWN || event.nType == VX_INPUT_EVENT_KEYUP;
+        if (!bKey || event.nCode < 0 || event.nCode >= 256 || !held[event.nCode]) return false;
+        if (event.nType == VX_INPUT_EVENT_KEYUP) held[event.nCode] = false;
+        return true;
+    }
+};
+
 // Releases queued while the control reads no events but the character will care about them later (a
 // transition before its late fade-in, a cutscene): Jump let go during a Teleport's fade must still arm the
 // next jump. They are kept here, one per key, button or joypad code, so that the input queue itself can be
@@ -504,31 +522,20 @@ void DeathScreenStep() {
     ClearEvents();
 }
 
-// Keys still down when the guide's first page became readable (a player walks into the guide holding a
-// direction): letting go of one of them answers nothing, or the first page would go by unread. A key leaves
-// the set when it is released, so its next press and release turn the page.
-std::bitset<256> s_KeysHeldIntoTalk;
-
-bool IsTalkRelease(const VX_INPUT_EVENT_TYPE& event) {
-    const bool bKnownKey = event.nCode >= 0 && event.nCode < 256;
-    if (event.nType == VX_INPUT_EVENT_KEYUP && bKnownKey && s_KeysHeldIntoTalk[event.nCode]) {
-        s_KeysHeldIntoTalk[event.nCode] = false;
-        return false;
-    }
-    return IsRelease(event);
-}
+// Keys still down when the guide's first page became readable: letting go of one of them turns no page,
+// or the first page would go by unread.
+KEYS_HELD_INTO_TYPE s_KeysHeldIntoTalk;
 
 void GuideTalkStep() {
-    if ((g_GuideTalk.nPhase == GUIDE_TALK_FADE_IN || g_GuideTalk.nPhase == GUIDE_TALK_HOLD) && g_pInput) {
-        for (int nKey = 0; nKey < 256; ++nKey) s_KeysHeldIntoTalk[nKey] = g_pInput->GetKeyboardState(nKey);
-    }
+    if ((g_GuideTalk.nPhase == GUIDE_TALK_FADE_IN || g_GuideTalk.nPhase == GUIDE_TALK_HOLD) && g_pInput)
+        s_KeysHeldIntoTalk.Note();
     if (g_GuideTalk.nPhase == GUIDE_TALK_READING && g_GuideTalk.nPage != -1) {
         G_PollInputActions();
         bool bRelease = false;
         if (g_pInput) {
             for (int i = 0; i < g_pInput->GetEventsCount(); ++i) {
                 const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-                if (pEvent && IsTalkRelease(*pEvent)) bRelease = true;
+                if (pEvent && !s_KeysHeldIntoTalk.Holds(*pEvent) && IsRelease(*pEvent)) bRelease = true;
             }
         }
         if (bRelease) {
@@ -542,27 +549,19 @@ void GuideTalkStep() {
     ClearEvents();
 }
 
-// Keys already down when the summary came up (a player runs into the exit holding a direction): their
-// auto-repeated presses are no answer to "any key". A key leaves the set when it is released, so a new
-// press after the summary is shown counts. The set belongs to one level completion (its time).
-std::bitset<256> s_KeysHeldIntoSummary;
+// Keys already down when the summary came up: their auto-repeated presses are no answer to "any key". The
+// set belongs to one level completion (its time).
+KEYS_HELD_INTO_TYPE s_KeysHeldIntoSummary;
 uint64_t s_nKeysHeldFor = 0;
 
 void NoteKeysHeldIntoSummary() {
     s_nKeysHeldFor = g_LevelStats.nCompleteTime;
-    for (int nKey = 0; nKey < 256; ++nKey) s_KeysHeldIntoSummary[nKey] = g_pInput->GetKeyboardState(nKey);
+    s_KeysHeldIntoSummary.Note();
 }
 
 // A press that answers the summary: a mouse button or joypad press, or a key down of a key that was up.
 bool IsSummaryPress(const VX_INPUT_EVENT_TYPE& event) {
-    const bool bKey = event.nType == VX_INPUT_EVENT_KEYDOWN || event.nType == VX_INPUT_EVENT_KEYUP;
-    const bool bKnownKey = bKey && event.nCode >= 0 && event.nCode < 256;
-    if (event.nType == VX_INPUT_EVENT_KEYUP) {
-        if (bKnownKey) s_KeysHeldIntoSummary[event.nCode] = false;
-        return false;
-    }
-    if (event.nType == VX_INPUT_EVENT_KEYDOWN && bKnownKey && s_KeysHeldIntoSummary[event.nCode]) return false;
-    return IsPress(event);
+    return !s_KeysHeldIntoSummary.Holds(event) && IsPress(event);
 }
 
 void LevelCompleteStep() {
