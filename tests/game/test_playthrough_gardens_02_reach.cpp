@@ -1,0 +1,140 @@
+// gardens_02 where what she can reach must be what the player sees: the cellar's Door and ladder, which
+// only Up alone takes her through or onto, and the Mace against the kinds that came close to her in play.
+// Each case puts her on the route's track just before the place (the real start-up, map and input; only
+// the walk there is left out) and plays it with the default keys.
+#include <cmath>
+
+#include "game/enemies/enemy_records.h"
+#include "tests/game/playthrough_fixture.h"
+
+namespace {
+
+using namespace playtest;
+
+class Gardens02Reach : public Playthrough {
+protected:
+    void SetUp() override {
+        Playthrough::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", "gardens_02"));
+        ASSERT_TRUE(Until("gardens_02", [this] { return InPlayOn("gardens_02"); }, 600));
+    }
+
+    static float X() { return At().x; }
+
+    // Stands her at (x, y, z) on the track of the sector there, facing right, with full health.
+    void PutAt(float x, float y, float z) {
+        const CVector3 v(x, y, z);
+        const int32_t nSector = g_pGameMap->FindSector(v);
+        TRACK_POSITION_TYPE* pPos = G_GetCharacterMovement();
+        TRACK_POSITION_TYPE placed = *pPos;
+        ASSERT_EQ(1, g_pGameMap->PlaceOnTrack(v, 3.0f, &placed, nSector));
+        placed.current.vPosition.y = y;
+        placed.ahead.vPosition.y = y;
+        *pPos = placed;
+        g_Character.nSector = nSector;
+        g_Character.bFacingRight = true;
+        G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+        G_SetCharacterAnimation(CHAR_ANIM_STAND);
+        g_Inventory.nHealth = g_Inventory.nMaxHealth;
+        Turns(3);
+    }
+
+    // Walks with the key held until x is passed; false when she stands still for 10 turns on the way.
+    bool WalkPast(float x, int nVk) {
+        int nStill = 0;
+        for (int i = 0; i < 800 && nStill < 10; ++i) {
+            if (nVk == kVkRight ? X() > x : X() < x) break;
+            const float fBefore = X();
+            KeyDown(nVk);
+            Step();
+            nStill = X() == fBefore ? nStill + 1 : 0;
+        }
+        KeyUp(nVk);
+        Step();
+        return nVk == kVkRight ? X() > x : X() < x;
+    }
+};
+
+// Walking at the Door she passes its slab from either side without a stop (the Door is no wall), and Up alone
+// takes her in from where she stands over its slab, coming from either side. At the ladder she walks up to the
+// step behind it, standing at the pole, and Up alone there starts the climb.
+TEST_F(Gardens02Reach, AtTheCellarDoorAndLadderUpWorksWhereSheStands) {
+    const CAABB door = *Named("door01%dr")->GetCollisionMap()->GetBounds();
+    struct DoorCase {
+        const char* szFrom;
+        float xStart;
+        int nVk;
+    };
+    for (const DoorCase& c : {DoorCase{"left", door.min.x - 2.0f, kVkRight}, DoorCase{"right", door.max.x + 2.0f, kVkLeft}}) {
+        SCOPED_TRACE(c.szFrom);
+        PutAt(c.xStart, door.min.y, 0.0f);
+        const bool bRight = c.nVk == kVkRight;
+        EXPECT_TRUE(WalkPast(bRight ? door.max.x + 0.5f : door.min.x - 0.5f, c.nVk)) << "stopped at x " << X();
+        // Back to the near side, then in until she stands over the slab's near edge.
+        PutAt(c.xStart, door.min.y, 0.0f);
+        ASSERT_TRUE(WalkPast(bRight ? door.min.x : door.max.x, c.nVk)) << "stopped at x " << X();
+        ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 60))
+            << "Up at x " << X();
+        ASSERT_TRUE(UntilPlaying("the door's fade"));
+        EXPECT_EQ(0, g_Character.nSector) << "in the cellar";
+    }
+
+    const CAABB ladder = *Named("ladder01%cb")->GetCollisionMap()->GetBounds();
+    const CAABB step = *Named("cellarstep1%pf")->GetCollisionMap()->GetBounds();
+    PutAt(ladder.min.x - 2.0f, ladder.min.y, 50.0f);
+    WalkPast(step.min.x, kVkRight);
+    const CAABB& body = G_GetCharacterBounds()->worldBox;
+    EXPECT_NEAR(step.min.x, body.max.x, 0.15f) << "her front stops at the step, not before the ladder";
+    EXPECT_GT(X(), ladder.min.x) << "she stands at the pole";
+    ASSERT_TRUE(HoldUntil("climb", {kVkUp}, [] { return g_Character.nAction == CHARACTER_CLIMB; }, 60));
+}
+
+// The Mace reaches each kind that walks, climbs or flies at her from at least as far as its touch reaches her:
+// standing (or flying level with it) and facing it, she strikes it at every distance from which it could hurt
+// her, so neither one that closes in nor one that overlaps her can drain her health out of the Mace's reach.
+// The kind is held still for the measure; she is kept unhurt so that every distance is a swing.
+TEST_F(Gardens02Reach, TheMaceReachesTheKindsAtLeastAsFarAsTheirTouch) {
+    struct KindCase {
+        const char* szEnemy;
+        float y, z;  // where she stands (or flies) in front of it
+        bool bFly;
+    };
+    auto* pEye = static_cast<FLYER_DATA_TYPE*>(G_GetEnemyData(static_cast<CEntityEnemySpawn*>(Named("flyingeye%es"))));
+    ASSERT_NE(nullptr, pEye);
+    pEye->patrol.fVelocity = 0.0f;
+    pEye->bArc = 0;
+    static_cast<WALKER_DATA_TYPE*>(G_GetEnemyData(static_cast<CEntityEnemySpawn*>(Named("mushroom%es"))))->patrol.fVelocity = 0.0f;
+    static_cast<VINE_CLIMBER_DATA_TYPE*>(G_GetEnemyData(static_cast<CEntityEnemySpawn*>(Named("vineclimber%es"))))->fVelocity = 0.0f;
+    const KindCase kinds[] = {{"mushroom%es", 0.0f, 0.0f, false},
+                              {"vineclimber%es", 8.0f, 50.0f, false},
+                              {"flyingeye%es", 6.15f, 0.0f, true}};
+    for (const KindCase& k : kinds) {
+        SCOPED_TRACE(k.szEnemy);
+        auto* pEnemy = static_cast<CEntityEnemySpawn*>(Named(k.szEnemy));
+        ENEMY_HEAD_TYPE* pHead = G_GetEnemyData(pEnemy);
+        ASSERT_NE(nullptr, pHead);
+        float fTouch = -1.0f, fStrike = -1.0f;  // the farthest distances, centre to centre, of each
+        for (float d = 0.0f; d <= 2.5f; d += 0.1f) {
+            pHead->nHitPoints = 1000;
+            pEnemy->SetState(0);
+            const float x = CentreOf(pEnemy).x;
+            PutAt(x - d, k.y, k.z);
+            if (k.bFly) {
+                G_GiveItem(&g_Inventory, ITEM_WINGS);
+                G_SetCharacterAction(CHARACTER_FLY, 0.0f, 0.0f);
+                G_SetCharacterAnimation(CHAR_ANIM_FLY);
+            }
+            g_Character.nInvulnerableEnd = G_TimerGetMilliseconds() + 60000;
+            Turns(2);
+            CAABB overlap;
+            if (pEnemy->GetCollisionMap()->CollideAABB(G_GetCharacterBounds()->worldBox, &overlap, nullptr)) fTouch = d;
+            ASSERT_TRUE(Attack("a swing"));
+            if (pHead->nHitPoints < 1000) fStrike = d;
+        }
+        EXPECT_GE(fStrike, fTouch) << "touch reaches " << fTouch << ", the Mace " << fStrike;
+        EXPECT_GT(fStrike, 0.5f);
+    }
+}
+
+}  // namespace
