@@ -21,6 +21,10 @@ protected:
     }
 
     static float X() { return At().x; }
+    static ENEMY_HEAD_TYPE* EnemyData(const char* szName) {
+        CEntity* p = Named(szName);
+        return p ? G_GetEnemyData(static_cast<CEntityEnemySpawn*>(p)) : nullptr;
+    }
 
     // Stands her at (x, y, z) on the track of the sector there, facing right, with full health.
     void PutAt(float x, float y, float z) {
@@ -66,7 +70,8 @@ TEST_F(Gardens02Reach, AtTheCellarDoorAndLadderUpWorksWhereSheStands) {
         float xStart;
         int nVk;
     };
-    for (const DoorCase& c : {DoorCase{"left", door.min.x - 2.0f, kVkRight}, DoorCase{"right", door.max.x + 2.0f, kVkLeft}}) {
+    const DoorCase sides[] = {{"left", door.min.x - 2.0f, kVkRight}, {"right", door.max.x + 2.0f, kVkLeft}};
+    for (const DoorCase& c : sides) {
         SCOPED_TRACE(c.szFrom);
         PutAt(c.xStart, door.min.y, 0.0f);
         const bool bRight = c.nVk == kVkRight;
@@ -100,19 +105,21 @@ TEST_F(Gardens02Reach, TheMaceReachesTheKindsAtLeastAsFarAsTheirTouch) {
         float y, z;  // where she stands (or flies) in front of it
         bool bFly;
     };
-    auto* pEye = static_cast<FLYER_DATA_TYPE*>(G_GetEnemyData(static_cast<CEntityEnemySpawn*>(Named("flyingeye%es"))));
-    ASSERT_NE(nullptr, pEye);
+    auto* pEye = static_cast<FLYER_DATA_TYPE*>(EnemyData("flyingeye%es"));
+    auto* pMushroom = static_cast<WALKER_DATA_TYPE*>(EnemyData("mushroom%es"));
+    auto* pClimber = static_cast<VINE_CLIMBER_DATA_TYPE*>(EnemyData("vineclimber%es"));
+    ASSERT_TRUE(pEye && pMushroom && pClimber);
     pEye->patrol.fVelocity = 0.0f;
     pEye->bArc = 0;
-    static_cast<WALKER_DATA_TYPE*>(G_GetEnemyData(static_cast<CEntityEnemySpawn*>(Named("mushroom%es"))))->patrol.fVelocity = 0.0f;
-    static_cast<VINE_CLIMBER_DATA_TYPE*>(G_GetEnemyData(static_cast<CEntityEnemySpawn*>(Named("vineclimber%es"))))->fVelocity = 0.0f;
+    pMushroom->patrol.fVelocity = 0.0f;
+    pClimber->fVelocity = 0.0f;
     const KindCase kinds[] = {{"mushroom%es", 0.0f, 0.0f, false},
                               {"vineclimber%es", 8.0f, 50.0f, false},
                               {"flyingeye%es", 6.15f, 0.0f, true}};
     for (const KindCase& k : kinds) {
         SCOPED_TRACE(k.szEnemy);
         auto* pEnemy = static_cast<CEntityEnemySpawn*>(Named(k.szEnemy));
-        ENEMY_HEAD_TYPE* pHead = G_GetEnemyData(pEnemy);
+        ENEMY_HEAD_TYPE* pHead = EnemyData(k.szEnemy);
         ASSERT_NE(nullptr, pHead);
         float fTouch = -1.0f, fStrike = -1.0f;  // the farthest distances, centre to centre, of each
         for (float d = 0.0f; d <= 2.5f; d += 0.1f) {
