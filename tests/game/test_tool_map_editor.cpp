@@ -385,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "AtmosphereEdit: You cannot edit the atmosphere unless the game map is being processed.\r\n"},
         StateRow{3, 0, 1, "MapPropEdit: You cannot edit the map properties when there is no game map or game data loaded.\r\n",
                  "AtmosphereEdit: You cannot edit the atmosphere when there is no game map or game data loaded.\r\n"},
-        StateRow{3, 1, 0, "MapPropEdit: You must be in edit mode to edit the map properties. (mapedit)",
-                 "AtmosphereEdit: You must be in edit mode to edit the atmosphere. (mapedit)"},
+        StateRow{3, 1, 0, "MapPropEdit: You must be in edit mode to edit the map properties. (mapedit)\r\n",
+                 "AtmosphereEdit: You must be in edit mode to edit the atmosphere. (mapedit)\r\n"},
         StateRow{3, 1, 1, "", ""}));
 
 TEST_F(EditorCommands, AnOpenEditorIsKeptAndRefreshedForAnotherMap) {

@@ -659,7 +659,7 @@ protected:
 
 TEST_F(MaterialCommand, OpensOnMaterialZeroAndKeepsTheRecordsOfTheSameMap) {
     g_bEditMode = 0;
-    EXPECT_EQ(Run(), "MtlEdit: You must be in edit mode to edit the materials. (mapedit)");
+    EXPECT_EQ(Run(), "MtlEdit: You must be in edit mode to edit the materials. (mapedit)\r\n");
     g_bEditMode = 1;
     EXPECT_EQ(Run(), "");
     ASSERT_NE(g_MaterialEditor.hWnd, nullptr);
