@@ -407,11 +407,15 @@ int G_StoreAtmosphereLight(int32_t n) {
         RefuseField("Light Type");
         return 0;
     }
+    const bool bWasDirectional = r.bDirectional != 0;
     r.bDirectional = nType != 0 ? 1 : 0;
     if (!ReadField(IDC_ATMO_INTENSITY, "Light Intensity", &r.fIntensity)) return 0;
     if (r.bDirectional) {
-        r.fSpotSize = 45.0f;
-        r.fSpotExponent = 1.0f;
+        // The spot fields are off for a directional light: one that stays directional keeps its values.
+        if (!bWasDirectional) {
+            r.fSpotSize = 45.0f;
+            r.fSpotExponent = 1.0f;
+        }
     } else {
         if (!ReadField(IDC_ATMO_SPOT_SIZE, "Spot Size", &r.fSpotSize)) return 0;
         if (!ReadField(IDC_ATMO_SPOT_EXPONENT, "Spot Exponent", &r.fSpotExponent)) return 0;
@@ -492,8 +496,11 @@ void G_FillAtmosphereFogFields() {
     G_SetDlgItemFloat(E().hWnd, IDC_ATMO_FOG_END, E().fFogEnd);
     G_ComboSelect(Item(IDC_ATMO_FOG_FORMULA), E().bSquared ? 1 : 0);
     SetTrackPos(IDC_ATMO_FOG_DENSITY, E().bDensityFog ? static_cast<int>(E().fFogDensity * 40000.0f) : 0);
-    if (CGameMap* pMap = EditedMap())
+    E().nFogDensityPos = E().bDensityFog ? TrackPos(IDC_ATMO_FOG_DENSITY) : -1;
+    if (CGameMap* pMap = EditedMap()) {
         SetTrackPos(IDC_ATMO_SHADOW_DENSITY, static_cast<int>(pMap->GetShadowSettings()->fDensity * 10000.0f));
+        E().nShadowDensityPos = TrackPos(IDC_ATMO_SHADOW_DENSITY);
+    }
 }
 
 int G_StoreAtmosphereFog() {
@@ -506,27 +513,37 @@ int G_StoreAtmosphereFog() {
             RefuseField("Fog Type");
             return 0;
         }
+        // Each kind of fog has fields of its own; the other kind's values, which its fields cannot show,
+        // are set only when the kind changes, and stay as they were while it does not.
+        const bool bWasDensityFog = E().bDensityFog != 0;
         E().bDensityFog = nType != 0 ? 1 : 0;
         if (E().bDensityFog) {
-            E().fFogStart = 1.0f;
-            E().fFogEnd = 1000.0f;
             const int nFormula = G_ComboSelection(Item(IDC_ATMO_FOG_FORMULA));
             if (nFormula < 0) {
                 RefuseField("Fog Formula");
                 return 0;
             }
+            if (!bWasDensityFog) {
+                E().fFogStart = 1.0f;
+                E().fFogEnd = 1000.0f;
+            }
             E().bSquared = nFormula != 0 ? 1 : 0;
             const int nPos = TrackPos(IDC_ATMO_FOG_DENSITY);
-            E().fFogDensity = nPos < kTrackMax ? static_cast<float>(nPos * 0.000025) : 1.0f;
+            if (!bWasDensityFog || nPos != E().nFogDensityPos)
+                E().fFogDensity = nPos < kTrackMax ? static_cast<float>(nPos * 0.000025) : 1.0f;
+            E().nFogDensityPos = nPos;
         } else {
             if (!ReadField(IDC_ATMO_FOG_START, "Fog Start", &E().fFogStart)) return 0;
             if (!ReadField(IDC_ATMO_FOG_END, "Fog End", &E().fFogEnd)) return 0;
             E().bSquared = 0;
-            E().fFogDensity = 1.0f;
+            if (bWasDensityFog) E().fFogDensity = 1.0f;
+            E().nFogDensityPos = -1;
         }
     }
     const int nShadow = TrackPos(IDC_ATMO_SHADOW_DENSITY);
-    pMap->GetShadowSettings()->fDensity = nShadow < kTrackMax ? static_cast<float>(nShadow * 0.0001) : 1.0f;
+    if (nShadow != E().nShadowDensityPos)
+        pMap->GetShadowSettings()->fDensity = nShadow < kTrackMax ? static_cast<float>(nShadow * 0.0001) : 1.0f;
+    E().nShadowDensityPos = nShadow;
     return 1;
 }
 
@@ -650,6 +667,8 @@ intptr_t G_AtmosphereEditorProc(PLAT_HWND hDlg, uint32_t nMessage, PLAT_WPARAM w
             G_PlatSendMessage(Item(IDC_ATMO_SHADOW_DENSITY), TBM_SETRANGE, 1, PLAT_MAKELONG(0, kTrackMax));
             const float fShadow = g_bMapLoaded && g_pGameMap ? g_pGameMap->GetShadowSettings()->fDensity : MAP_DEFAULT_SHADOW_DENSITY;
             SetTrackPos(IDC_ATMO_SHADOW_DENSITY, static_cast<int>(fShadow * 10000.0f));
+            E().nFogDensityPos = -1;
+            E().nShadowDensityPos = TrackPos(IDC_ATMO_SHADOW_DENSITY);
             ShowShadowMode(0);
             return 1;
         }
