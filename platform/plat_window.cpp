@@ -543,6 +543,18 @@ void P_ConnectWidgetEvents(PLAT_HWND h) {
     }
 }
 
+// Tab walks a window's controls in the order they were made, as on Windows, where the tables that make
+// dialogs list their fields in reading order, group by group; GTK's own order goes by position, row by row
+// across the whole window, so in a dialog of columns it jumped from one column into the next. Set anew
+// whenever a control comes in (a control that left drops out of the chain by itself).
+void P_FocusInCreationOrder(GtkWidget* pFixed) {
+    GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pFixed));
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_container_set_focus_chain(GTK_CONTAINER(pFixed), pChildren);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_list_free(pChildren);
+}
+
 void P_DisconnectAll(PLAT_HWND h) {
     GtkWidget* aWidgets[] = {h->pGtkWindow, h->pWidget, h->pInner};
     for (GtkWidget* w : aWidgets)
@@ -1069,6 +1081,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         if (h->pInner && h->pInner != h->pWidget) gtk_widget_show(h->pInner);
         g_object_set_data(G_OBJECT(h->pWidget), "plat-window", h);
         P_ConnectWidgetEvents(h);
+        P_FocusInCreationOrder(hParent->pFixed);
         hParent->aChildren.push_back(h);
     } else if (pClass->cls.nKind == PLAT_WINDOW_KIND_DISPLAY) {
         if (!P_PlatEnsureSdlVideo()) {

@@ -197,8 +197,10 @@ void DrawControlsContent(const CONTENT_TYPE& c, CText* pText, float fOpacity) {
         if (nNames >= sizeof(szNames)) nNames = sizeof(szNames) - 1;
         if (nLabels >= sizeof(szLabels)) nLabels = sizeof(szLabels) - 1;
     }
+    // The names start 8 pixels in: the longest ("Camera Zoom Out", 110 pixels) then ends a clear gap
+    // before the key column at 128.
     P_SetTextStyle(pText, SmallStyle(kLabelShadow, fOpacity));
-    ContentText(pText, c, 16, 24, szNames);
+    ContentText(pText, c, 8, 24, szNames);
     P_SetTextStyle(pText, SmallStyle(kOptionShadow, fOpacity));
     ContentText(pText, c, 128, 24, szLabels);
     G_DrawCheckBox(c.L + 224, c.T + 6, 30, 24, pPage->bJoypad != 0, fOpacity);

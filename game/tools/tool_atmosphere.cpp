@@ -59,7 +59,7 @@ const EDITOR_CONTROL_TYPE kControls[] = {
     {PLAT_CLASS_STATIC, "", IDC_ATMO_DEFAULT_LIGHT, kSwatch, 230, 16, 54, 12},
     {PLAT_CLASS_STATIC, "Background:", kLabel, SS_LEFT, 159, 31, 64, 8},
     {PLAT_CLASS_STATIC, "", IDC_ATMO_BACKGROUND, kSwatch, 230, 29, 54, 12},
-    {PLAT_CLASS_BUTTON, "Fog", IDC_ATMO_FOG_GROUP, BS_GROUPBOX, 152, 50, 139, 114},
+    {PLAT_CLASS_BUTTON, "Fog", IDC_ATMO_FOG_GROUP, BS_GROUPBOX, 152, 50, 139, 120},
     {PLAT_CLASS_BUTTON, "Enable Fog", IDC_ATMO_FOG_ON, BS_AUTOCHECKBOX | WS_TABSTOP, 159, 60, 80, 10},
     {PLAT_CLASS_STATIC, "Type:", kLabel, SS_LEFT, 159, 74, 40, 8},
     {PLAT_CLASS_COMBOBOX, "", IDC_ATMO_FOG_TYPE, kDrop, 200, 72, 84, 12},
@@ -68,25 +68,26 @@ const EDITOR_CONTROL_TYPE kControls[] = {
     {PLAT_CLASS_STATIC, "Distance Based", kLabel, SS_LEFT, 159, 100, 120, 8},
     {PLAT_CLASS_STATIC, "Start Distance:", kLabel, SS_LEFT, 166, 111, 60, 8},
     {PLAT_CLASS_EDIT, "", IDC_ATMO_FOG_START, kEdit, 230, 109, 54, 11},
-    {PLAT_CLASS_STATIC, "End Distance:", kLabel, SS_LEFT, 166, 124, 60, 8},
-    {PLAT_CLASS_EDIT, "", IDC_ATMO_FOG_END, kEdit, 230, 122, 54, 11},
-    {PLAT_CLASS_STATIC, "Density Based", kLabel, SS_LEFT, 159, 137, 60, 8},
-    {PLAT_CLASS_STATIC, "Formula:", kLabel, SS_LEFT, 220, 137, 30, 8},
-    {PLAT_CLASS_COMBOBOX, "", IDC_ATMO_FOG_FORMULA, kDrop, 250, 135, 34, 12},
-    {PLAT_CLASS_TRACKBAR, "", IDC_ATMO_FOG_DENSITY, TBS_HORZ | WS_TABSTOP, 159, 149, 125, 11},
-    {PLAT_CLASS_BUTTON, "Shadow Control", IDC_ATMO_SHADOW_GROUP, BS_GROUPBOX, 7, 168, 284, 76},
-    {PLAT_CLASS_STATIC, "Object/Entity:", kLabel, SS_LEFT, 14, 180, 52, 8},
-    {PLAT_CLASS_COMBOBOX, "", IDC_ATMO_SHADOW_LIST, kDrop, 66, 178, 110, 12},
-    {PLAT_CLASS_BUTTON, "No Shadow Control", IDC_ATMO_SHADOW_NONE, BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP, 190, 178, 96, 10},
-    {PLAT_CLASS_BUTTON, "Casts Shadow Only", IDC_ATMO_SHADOW_CASTS, BS_RADIOBUTTON, 190, 190, 96, 10},
-    {PLAT_CLASS_BUTTON, "Receives Shadow Only", IDC_ATMO_SHADOW_RECEIVES, BS_RADIOBUTTON, 190, 202, 96, 10},
-    {PLAT_CLASS_STATIC, "Density:", kLabel, SS_LEFT, 14, 196, 30, 8},
-    {PLAT_CLASS_TRACKBAR, "", IDC_ATMO_SHADOW_DENSITY, TBS_HORZ | WS_TABSTOP | WS_GROUP, 44, 194, 132, 12},
-    {PLAT_CLASS_STATIC, "Move Shadow:", kLabel, SS_LEFT, 14, 216, 50, 8},
-    {PLAT_CLASS_EDIT, "", IDC_ATMO_MOVE_X, kEdit, 66, 214, 36, 12},
-    {PLAT_CLASS_EDIT, "", IDC_ATMO_MOVE_Y, kEdit, 106, 214, 36, 12},
-    {PLAT_CLASS_EDIT, "", IDC_ATMO_MOVE_Z, kEdit, 146, 214, 36, 12},
-    {PLAT_CLASS_BUTTON, "Align to Origin", IDC_ATMO_ALIGN, BS_PUSHBUTTON | WS_TABSTOP, 190, 213, 70, 14},
+    {PLAT_CLASS_STATIC, "End Distance:", kLabel, SS_LEFT, 166, 123, 60, 8},
+    {PLAT_CLASS_EDIT, "", IDC_ATMO_FOG_END, kEdit, 230, 121, 54, 11},
+    // The formula list has a row of its own, as wide as the distance edits: "EXP1" and "EXP2" show whole.
+    {PLAT_CLASS_STATIC, "Density Based", kLabel, SS_LEFT, 159, 135, 120, 8},
+    {PLAT_CLASS_STATIC, "Formula:", kLabel, SS_LEFT, 166, 147, 60, 8},
+    {PLAT_CLASS_COMBOBOX, "", IDC_ATMO_FOG_FORMULA, kDrop, 230, 145, 54, 12},
+    {PLAT_CLASS_TRACKBAR, "", IDC_ATMO_FOG_DENSITY, TBS_HORZ | WS_TABSTOP, 159, 158, 125, 11},
+    {PLAT_CLASS_BUTTON, "Shadow Control", IDC_ATMO_SHADOW_GROUP, BS_GROUPBOX, 7, 173, 284, 72},
+    {PLAT_CLASS_STATIC, "Object/Entity:", kLabel, SS_LEFT, 14, 184, 52, 8},
+    {PLAT_CLASS_COMBOBOX, "", IDC_ATMO_SHADOW_LIST, kDrop, 66, 182, 110, 12},
+    {PLAT_CLASS_BUTTON, "No Shadow Control", IDC_ATMO_SHADOW_NONE, BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP, 190, 182, 96, 10},
+    {PLAT_CLASS_BUTTON, "Casts Shadow Only", IDC_ATMO_SHADOW_CASTS, BS_RADIOBUTTON, 190, 194, 96, 10},
+    {PLAT_CLASS_BUTTON, "Receives Shadow Only", IDC_ATMO_SHADOW_RECEIVES, BS_RADIOBUTTON, 190, 206, 96, 10},
+    {PLAT_CLASS_STATIC, "Density:", kLabel, SS_LEFT, 14, 200, 30, 8},
+    {PLAT_CLASS_TRACKBAR, "", IDC_ATMO_SHADOW_DENSITY, TBS_HORZ | WS_TABSTOP | WS_GROUP, 44, 198, 132, 12},
+    {PLAT_CLASS_STATIC, "Move Shadow:", kLabel, SS_LEFT, 14, 220, 50, 8},
+    {PLAT_CLASS_EDIT, "", IDC_ATMO_MOVE_X, kEdit, 66, 218, 36, 12},
+    {PLAT_CLASS_EDIT, "", IDC_ATMO_MOVE_Y, kEdit, 106, 218, 36, 12},
+    {PLAT_CLASS_EDIT, "", IDC_ATMO_MOVE_Z, kEdit, 146, 218, 36, 12},
+    {PLAT_CLASS_BUTTON, "Align to Origin", IDC_ATMO_ALIGN, BS_PUSHBUTTON | WS_TABSTOP, 190, 217, 70, 14},
     {PLAT_CLASS_BUTTON, "&Apply", IDC_ATMO_APPLY, BS_PUSHBUTTON | WS_TABSTOP, 130, 249, 50, 14},
     {PLAT_CLASS_BUTTON, "&OK", IDC_ATMO_OK, BS_PUSHBUTTON | WS_TABSTOP, 185, 249, 50, 14},
     {PLAT_CLASS_BUTTON, "&Cancel", IDC_ATMO_CANCEL, BS_PUSHBUTTON | WS_TABSTOP, 240, 249, 50, 14},
@@ -407,11 +408,15 @@ int G_StoreAtmosphereLight(int32_t n) {
         RefuseField("Light Type");
         return 0;
     }
+    const bool bWasDirectional = r.bDirectional != 0;
     r.bDirectional = nType != 0 ? 1 : 0;
     if (!ReadField(IDC_ATMO_INTENSITY, "Light Intensity", &r.fIntensity)) return 0;
     if (r.bDirectional) {
-        r.fSpotSize = 45.0f;
-        r.fSpotExponent = 1.0f;
+        // The spot fields are off for a directional light: one that stays directional keeps its values.
+        if (!bWasDirectional) {
+            r.fSpotSize = 45.0f;
+            r.fSpotExponent = 1.0f;
+        }
     } else {
         if (!ReadField(IDC_ATMO_SPOT_SIZE, "Spot Size", &r.fSpotSize)) return 0;
         if (!ReadField(IDC_ATMO_SPOT_EXPONENT, "Spot Exponent", &r.fSpotExponent)) return 0;
@@ -492,8 +497,11 @@ void G_FillAtmosphereFogFields() {
     G_SetDlgItemFloat(E().hWnd, IDC_ATMO_FOG_END, E().fFogEnd);
     G_ComboSelect(Item(IDC_ATMO_FOG_FORMULA), E().bSquared ? 1 : 0);
     SetTrackPos(IDC_ATMO_FOG_DENSITY, E().bDensityFog ? static_cast<int>(E().fFogDensity * 40000.0f) : 0);
-    if (CGameMap* pMap = EditedMap())
+    E().nFogDensityPos = E().bDensityFog ? TrackPos(IDC_ATMO_FOG_DENSITY) : -1;
+    if (CGameMap* pMap = EditedMap()) {
         SetTrackPos(IDC_ATMO_SHADOW_DENSITY, static_cast<int>(pMap->GetShadowSettings()->fDensity * 10000.0f));
+        E().nShadowDensityPos = TrackPos(IDC_ATMO_SHADOW_DENSITY);
+    }
 }
 
 int G_StoreAtmosphereFog() {
@@ -506,27 +514,37 @@ int G_StoreAtmosphereFog() {
             RefuseField("Fog Type");
             return 0;
         }
+        // Each kind of fog has fields of its own; the other kind's values, which its fields cannot show,
+        // are set only when the kind changes, and stay as they were while it does not.
+        const bool bWasDensityFog = E().bDensityFog != 0;
         E().bDensityFog = nType != 0 ? 1 : 0;
         if (E().bDensityFog) {
-            E().fFogStart = 1.0f;
-            E().fFogEnd = 1000.0f;
             const int nFormula = G_ComboSelection(Item(IDC_ATMO_FOG_FORMULA));
             if (nFormula < 0) {
                 RefuseField("Fog Formula");
                 return 0;
             }
+            if (!bWasDensityFog) {
+                E().fFogStart = 1.0f;
+                E().fFogEnd = 1000.0f;
+            }
             E().bSquared = nFormula != 0 ? 1 : 0;
             const int nPos = TrackPos(IDC_ATMO_FOG_DENSITY);
-            E().fFogDensity = nPos < kTrackMax ? static_cast<float>(nPos * 0.000025) : 1.0f;
+            if (!bWasDensityFog || nPos != E().nFogDensityPos)
+                E().fFogDensity = nPos < kTrackMax ? static_cast<float>(nPos * 0.000025) : 1.0f;
+            E().nFogDensityPos = nPos;
         } else {
             if (!ReadField(IDC_ATMO_FOG_START, "Fog Start", &E().fFogStart)) return 0;
             if (!ReadField(IDC_ATMO_FOG_END, "Fog End", &E().fFogEnd)) return 0;
             E().bSquared = 0;
-            E().fFogDensity = 1.0f;
+            if (bWasDensityFog) E().fFogDensity = 1.0f;
+            E().nFogDensityPos = -1;
         }
     }
     const int nShadow = TrackPos(IDC_ATMO_SHADOW_DENSITY);
-    pMap->GetShadowSettings()->fDensity = nShadow < kTrackMax ? static_cast<float>(nShadow * 0.0001) : 1.0f;
+    if (nShadow != E().nShadowDensityPos)
+        pMap->GetShadowSettings()->fDensity = nShadow < kTrackMax ? static_cast<float>(nShadow * 0.0001) : 1.0f;
+    E().nShadowDensityPos = nShadow;
     return 1;
 }
 
@@ -650,6 +668,8 @@ intptr_t G_AtmosphereEditorProc(PLAT_HWND hDlg, uint32_t nMessage, PLAT_WPARAM w
             G_PlatSendMessage(Item(IDC_ATMO_SHADOW_DENSITY), TBM_SETRANGE, 1, PLAT_MAKELONG(0, kTrackMax));
             const float fShadow = g_bMapLoaded && g_pGameMap ? g_pGameMap->GetShadowSettings()->fDensity : MAP_DEFAULT_SHADOW_DENSITY;
             SetTrackPos(IDC_ATMO_SHADOW_DENSITY, static_cast<int>(fShadow * 10000.0f));
+            E().nFogDensityPos = -1;
+            E().nShadowDensityPos = TrackPos(IDC_ATMO_SHADOW_DENSITY);
             ShowShadowMode(0);
             return 1;
         }

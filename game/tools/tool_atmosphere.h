@@ -104,6 +104,11 @@ struct ATMOSPHERE_EDITOR_TYPE {
     int32_t nCurrentLight;
     int32_t nShadowSelection;  // list index, -1 when the list is empty
     int32_t nShadowObject;     // model object index of that item, -1 when none
+    // The track bar positions last shown or stored for the fog density and the shadow density (-1: none).
+    // A position still there at the next store keeps the value it stands for, which the track bar's
+    // steps could not give back.
+    int32_t nFogDensityPos;
+    int32_t nShadowDensityPos;
 };
 
 extern ATMOSPHERE_EDITOR_TYPE g_AtmosphereEditor;

@@ -1,6 +1,7 @@
 // The editor toolkit: dialogs from tables, field reading and showing, message boxes.
 #include "game/tools/tool_dialog.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,33 @@
 namespace {
 
 constexpr int kReadFloatChars = 63;
+constexpr int kFloatTextSize = kReadFloatChars + 1;
+
+// Fixed-point text of a finite float into sz (kFloatTextSize): the shortest that reads back as the float
+// when nPrecision < 0, else that many decimals; trailing zeros dropped with one decimal kept. False when
+// it does not fit.
+bool P_FixedText(float f, int nPrecision, char* sz) {
+    char* const pEnd = sz + kFloatTextSize - 3;  // room for ".0" and the terminator
+    const std::to_chars_result r = nPrecision < 0 ? std::to_chars(sz, pEnd, f, std::chars_format::fixed)
+                                                  : std::to_chars(sz, pEnd, f, std::chars_format::fixed, nPrecision);
+    if (r.ec != std::errc()) return false;
+    char* p = r.ptr;
+    *p = '\0';
+    char* pPoint = std::strchr(sz, '.');
+    if (!pPoint) {
+        *p++ = '.';
+        *p++ = '0';
+        *p = '\0';
+        return true;
+    }
+    while (p > pPoint + 2 && p[-1] == '0') *--p = '\0';
+    return true;
+}
+
+bool P_ReadsBackAs(const char* sz, float f) {
+    float fRead = 0.0f;
+    return G_StrValueType(sz) == 1 && G_StrToFloat(sz, &fRead) == 1 && std::memcmp(&fRead, &f, sizeof(f)) == 0;
+}
 
 PLAT_RECT_TYPE P_ToPixels(int x, int y, int cx, int cy) {
     PLAT_RECT_TYPE r = {x, y, x + cx, y + cy};
@@ -49,9 +77,23 @@ bool G_ReadEditFloat(PLAT_HWND hEdit, float* pValue) {
     return true;
 }
 
+bool G_EditorFloatText(float fValue, char* szBuffer, int nSize) {
+    if (!szBuffer || nSize < kFloatTextSize) {
+        if (szBuffer && nSize > 0) szBuffer[0] = '\0';
+        return false;
+    }
+    if (!std::isfinite(fValue)) return G_FloatToStr(&fValue, szBuffer, nSize, 3) == 1;
+    // The shortest text reads back through the core's own reader (a double narrowed to a float); should
+    // that ever round differently, more decimals are taken until it does not.
+    if (P_FixedText(fValue, -1, szBuffer) && P_ReadsBackAs(szBuffer, fValue)) return true;
+    for (int nPrecision = 1; nPrecision < kReadFloatChars; ++nPrecision)
+        if (P_FixedText(fValue, nPrecision, szBuffer) && P_ReadsBackAs(szBuffer, fValue)) return true;
+    return G_FloatToStr(&fValue, szBuffer, nSize, 3) == 1;
+}
+
 void G_SetWindowFloat(PLAT_HWND hWnd, float fValue) {
-    char sz[64] = {};
-    G_FloatToStr(&fValue, sz, sizeof(sz), 3);
+    char sz[kFloatTextSize] = {};
+    G_EditorFloatText(fValue, sz, sizeof(sz));
     G_PlatSetWindowText(hWnd, sz);
 }
 

@@ -33,7 +33,12 @@ PLAT_HWND G_CreateEditorDialog(const char* szTitle, int cx, int cy, const EDITOR
 // untouched, for a null argument or any other text (so "1" is refused and "1.0" accepted).
 bool G_ReadEditFloat(PLAT_HWND hEdit, float* pValue);
 
-// Writes a float with 3 decimals into a window's text.
+// The text an editor field shows for a float: the shortest decimal text with one point that reads back
+// (G_ReadEditFloat) as the very same float ("0.22", "1.0", "-12.5", "0.0001"), so that a field shown and
+// applied unchanged changes nothing; not-a-number and the infinities as the core library writes them. The
+// buffer takes at least 64 characters; false (and an empty text) for a null or smaller buffer.
+bool G_EditorFloatText(float fValue, char* szBuffer, int nSize);
+// Writes a float into a window's text as G_EditorFloatText gives it.
 void G_SetWindowFloat(PLAT_HWND hWnd, float fValue);
 void G_SetDlgItemFloat(PLAT_HWND hDlg, int nId, float fValue);
 // Text of a dialog control (cut to the buffer); the length.

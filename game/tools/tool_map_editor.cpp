@@ -193,8 +193,7 @@ void G_ShowMapPropertySector() {
     G_StrCopy(s.szMusic, szMusic, VMP_NAME_SIZE - 1);
     G_SetDlgItemText(E().hWnd, IDC_MAPPROP_SECTOR_MUSIC, szMusic);
     char sz[64] = {};
-    float f = s.fGravity;
-    if (G_FloatToStr(&f, sz, sizeof(sz), 3) == 1) {
+    if (G_EditorFloatText(s.fGravity, sz, sizeof(sz))) {
         G_SetDlgItemText(E().hWnd, IDC_MAPPROP_GRAVITY, sz);
         char szRange[64];
         G_StrFormat("(%f-%f)", -1, szRange, sizeof(szRange), nullptr, -kGravityLimit, kGravityLimit);

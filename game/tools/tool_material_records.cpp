@@ -141,7 +141,7 @@ bool SetText(int nId, const char* szText) {
 
 bool SetFloat(int nId, float f) {
     char sz[64] = {};
-    return G_FloatToStr(&f, sz, sizeof(sz), 3) == 1 && SetText(nId, sz);
+    return G_EditorFloatText(f, sz, sizeof(sz)) && SetText(nId, sz);
 }
 
 bool SetCheck(int nId, bool bChecked) {

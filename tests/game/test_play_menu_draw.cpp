@@ -2,6 +2,7 @@
 // the play menu's buttons, the password caption and digits, the options pages' content and captions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/render/vx_renderer.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_menu.h"
+#include "game/shell/shell_dirs.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
 #include "game/world/world_map.h"
@@ -167,6 +169,46 @@ TEST_F(MenuDrawTest, TheVideoPageNamesTheModeAndTheAudioPageWithoutDevicesOnlyIt
     EXPECT_EQ(aTexts[0].sText.find("http"), std::string::npos);
     EXPECT_EQ(aTexts[0].r.textStyle.shadowColor.r, 1.0f);
     EXPECT_TRUE(Quads("controls.tga").empty());
+}
+
+// Splits a text drawn as one block into its lines.
+std::vector<std::string> Lines(const std::string& sText) {
+    std::vector<std::string> a;
+    size_t nFrom = 0;
+    for (size_t n = sText.find('\n'); n != std::string::npos; nFrom = n + 1, n = sText.find('\n', nFrom))
+        a.push_back(sText.substr(nFrom, n - nFrom));
+    if (nFrom < sText.size()) a.push_back(sText.substr(nFrom));
+    return a;
+}
+
+// Measured with the page's own font, every action name of the controls page, its shadow included, ends at
+// least a space's width left of its key (the longest, "Camera Zoom Out", ran into its "W").
+TEST_F(MenuDrawTest, TheControlsPageKeepsEachActionNameASpaceLeftOfItsKey) {
+    std::vector<INPUT_BINDING> aSaved(g_aKeyBindings, g_aKeyBindings + SHELL_BINDING_COUNT);
+    G_InitInputActions();
+    std::copy(g_aDefaultKeyBindings, g_aDefaultKeyBindings + SHELL_BINDING_COUNT, g_aKeyBindings);
+    G_SetupControlsPage();
+    DrawPage(MENU_PAGE_CONTROLS);
+    std::copy(aSaved.begin(), aSaved.end(), g_aKeyBindings);
+    const std::vector<DRAWN_TYPE> aTexts = Texts();
+    size_t nNames = aTexts.size();
+    for (size_t i = 0; i < aTexts.size(); ++i)
+        if (aTexts[i].sText.find("Camera Zoom Out\n") != std::string::npos) nNames = i;
+    ASSERT_LT(nNames + 1, aTexts.size()) << "the names and then the keys";
+    const DRAWN_TYPE& names = aTexts[nNames];
+    const DRAWN_TYPE& keys = aTexts[nNames + 1];
+    ASSERT_EQ(names.r.pText, g_pTextSmall);
+    const float fSpace = g_pTextSmall->MeasureTextLine(" ");
+    ASSERT_GT(fSpace, 0.0f);
+    const std::vector<std::string> aNames = Lines(names.sText), aKeys = Lines(keys.sText);
+    ASSERT_EQ(aNames.size(), 13u);
+    ASSERT_EQ(aKeys.size(), aNames.size());
+    EXPECT_EQ(aKeys[11], "W");
+    const float fShadow = names.r.textStyle.bShadow ? std::max(0.0f, names.r.textStyle.shadowOffset.x) : 0.0f;
+    for (size_t i = 0; i < aNames.size(); ++i) {
+        const float fEnd = names.r.position.x + g_pTextSmall->MeasureTextLine(aNames[i].c_str()) + fShadow;
+        EXPECT_GE(keys.r.position.x - fEnd, fSpace) << aNames[i] << " runs into " << aKeys[i];
+    }
 }
 
 // The pending desired frames show as a number beside their slider: 75 is not the slider's 60.

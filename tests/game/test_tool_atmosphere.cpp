@@ -2,6 +2,7 @@
 // the checks with their exact texts, Apply, OK and Cancel, and what reaches the atmosphere file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,107 @@ TEST_P(FogDensity, TrackBarGivesTheDensity) {
 INSTANTIATE_TEST_SUITE_P(Rows, FogDensity,
                          ::testing::Values(DensityRow{0, 0.0f}, DensityRow{4000, 0.1f}, DensityRow{9999, 0.249975f},
                                            DensityRow{10000, 1.0f}));
+
+// A float the atmosphere editor shows (in a field or a track bar) and writes back on Apply, with a value
+// the field's old 3 decimals or the track bar's steps do not hold. Light 1 is positional, light 0 directional.
+struct KeptAtmosphereRow {
+    const char* szName;
+    int nLight;       // the light shown while applying
+    uint32_t nFogMode;  // the map's fog mode; the fog is on
+    void (*pfnSet)(CGameMap*, float);
+    float (*pfnGet)(CGameMap*);
+    float fValue;
+};
+
+class AtmosphereKeptFloat : public AtmosphereEditor, public ::testing::WithParamInterface<KeptAtmosphereRow> {
+protected:
+    // What "atmosphereedit" does on the dialog it already has for this map, then the row's light.
+    void ShowAgain() {
+        ASSERT_EQ(1, G_SelectAtmosphereLight(0, 0));
+        ASSERT_EQ(1, G_FillAtmosphereColors());
+        ASSERT_EQ(1, G_FillAtmosphereFog());
+        ASSERT_EQ(1, G_ShowAtmosphereEditor());
+        if (GetParam().nLight != 0) {
+            ASSERT_TRUE(G_PlatUserPick(Item(IDC_ATMO_LIGHT), GetParam().nLight));
+        }
+    }
+};
+
+// Apply, the editor shown again and Apply once more, touching nothing: the value is the very same float.
+TEST_P(AtmosphereKeptFloat, ApplyWithoutAChangeKeepsTheFloat) {
+    const KeptAtmosphereRow& row = GetParam();
+    m_pMap->SetFogEnabled(1);
+    m_pMap->GetFog()->nMode = row.nFogMode;
+    m_pMap->GetLight(1)->SetAttenuation(true, 1.0f, 0.5f, 0.25f);
+    row.pfnSet(m_pMap.get(), row.fValue);
+    Open();
+    if (row.nLight != 0) {
+        ASSERT_TRUE(G_PlatUserPick(Item(IDC_ATMO_LIGHT), row.nLight));
+    }
+    Click(IDC_ATMO_APPLY);
+    ShowAgain();
+    Click(IDC_ATMO_APPLY);
+    EXPECT_TRUE(TakeMessages().empty());
+    const float fNow = row.pfnGet(m_pMap.get());
+    EXPECT_EQ(std::memcmp(&fNow, &row.fValue, sizeof(float)), 0) << fNow << " for " << row.fValue;
+}
+
+CLight* Light(CGameMap* p, int n) { return p->GetLight(n); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AtmosphereKeptFloat,
+    ::testing::Values(
+        KeptAtmosphereRow{"intensity", 0, 0x2601, [](CGameMap* p, float f) { Light(p, 0)->SetIntensity(f); },
+                          [](CGameMap* p) { return Light(p, 0)->GetIntensity(); }, 0.7f},
+        KeptAtmosphereRow{"spot_size", 1, 0x2601, [](CGameMap* p, float f) { Light(p, 1)->SetSpotParams(f, 2.0f); },
+                          [](CGameMap* p) { return Light(p, 1)->GetCutoff(); }, 22.22f},
+        KeptAtmosphereRow{"spot_softness", 1, 0x2601, [](CGameMap* p, float f) { Light(p, 1)->SetSpotParams(30.0f, f); },
+                          [](CGameMap* p) { return Light(p, 1)->GetExponent(); }, 0.29f},
+        KeptAtmosphereRow{"attenuation", 1, 0x2601,
+                          [](CGameMap* p, float f) { Light(p, 1)->SetAttenuation(true, 1.0f, f, 0.25f); },
+                          [](CGameMap* p) { return Light(p, 1)->GetLinearFactor(); }, 0.01f},
+        // A directional light's spot fields are off: its values stay as they are.
+        KeptAtmosphereRow{"directional_spot_size", 0, 0x2601, [](CGameMap* p, float f) { Light(p, 0)->SetSpotParams(f, 0.0f); },
+                          [](CGameMap* p) { return Light(p, 0)->GetCutoff(); }, 180.0f},
+        KeptAtmosphereRow{"directional_spot_softness", 0, 0x2601,
+                          [](CGameMap* p, float f) { Light(p, 0)->SetSpotParams(180.0f, f); },
+                          [](CGameMap* p) { return Light(p, 0)->GetExponent(); }, 0.0f},
+        KeptAtmosphereRow{"fog_start", 0, 0x2601, [](CGameMap* p, float f) { p->GetFog()->fStart = f; },
+                          [](CGameMap* p) { return p->GetFog()->fStart; }, 12.34567f},
+        KeptAtmosphereRow{"fog_end", 0, 0x2601, [](CGameMap* p, float f) { p->GetFog()->fEnd = f; },
+                          [](CGameMap* p) { return p->GetFog()->fEnd; }, 77.7f},
+        // Each kind of fog keeps the values of the other kind's fields, which it does not show.
+        KeptAtmosphereRow{"distance_fog_density", 0, 0x2601, [](CGameMap* p, float f) { p->GetFog()->fDensity = f; },
+                          [](CGameMap* p) { return p->GetFog()->fDensity; }, 0.01f},
+        KeptAtmosphereRow{"density_fog_start", 0, 0x800, [](CGameMap* p, float f) { p->GetFog()->fStart = f; },
+                          [](CGameMap* p) { return p->GetFog()->fStart; }, 5.0f},
+        KeptAtmosphereRow{"density_fog_density", 0, 0x801, [](CGameMap* p, float f) { p->GetFog()->fDensity = f; },
+                          [](CGameMap* p) { return p->GetFog()->fDensity; }, 0.01234567f},
+        KeptAtmosphereRow{"shadow_density", 0, 0x2601, [](CGameMap* p, float f) { p->GetShadowSettings()->fDensity = f; },
+                          [](CGameMap* p) { return p->GetShadowSettings()->fDensity; }, 0.77777f},
+        KeptAtmosphereRow{"move_shadow", 0, 0x2601,
+                          [](CGameMap* p, float f) { p->GetModel()->SetObjectShadowAdjustment(0, CVector3(f, -f, 0.0f)); },
+                          [](CGameMap* p) { return p->GetModel()->GetObjectShadowAdjustment(0)->x; }, -0.22f}),
+    [](const ::testing::TestParamInfo<KeptAtmosphereRow>& info) { return std::string(info.param.szName); });
+
+// Only the fog colour is changed: the distance fog's density and the directional light's spot values,
+// which no field shows, come back as they were (they became 1.0 and 45/1).
+TEST_F(AtmosphereEditor, AFogColourChangeLeavesTheValuesNobodyTouched) {
+    m_pMap->SetFogEnabled(1);
+    m_pMap->GetFog()->fDensity = 0.01f;
+    m_pMap->GetLight(0)->SetSpotParams(180.0f, 0.0f);
+    Open();
+    Answer(1, "", 0x00FF00);
+    Click(IDC_ATMO_FOG_COLOR);
+    Click(IDC_ATMO_APPLY);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_FLOAT_EQ(m_pMap->GetFog()->color.g, 1.0f);
+    EXPECT_EQ(m_pMap->GetFog()->nMode, 0x2601u);
+    EXPECT_EQ(m_pMap->GetFog()->fDensity, 0.01f);
+    EXPECT_EQ(m_pMap->GetLight(0)->GetType(), 0);
+    EXPECT_EQ(m_pMap->GetLight(0)->GetCutoff(), 180.0f);
+    EXPECT_EQ(m_pMap->GetLight(0)->GetExponent(), 0.0f);
+}
 
 TEST_F(AtmosphereEditor, SwitchingWithABadFieldKeepsTheLightShown) {
     Open();

@@ -285,7 +285,7 @@ TEST_F(EntityEditorTest, TheCommandOpensTheEditor) {
     g_bGameDataLoaded = 1;
     g_bEditMode = 0;
     EntityEdit(nullptr);
-    EXPECT_NE(m_Shell.LogText().find("EntityEdit: You must be in edit mode to edit the entities. (mapedit)"),
+    EXPECT_NE(m_Shell.LogText().find("EntityEdit: You must be in edit mode to edit the entities. (mapedit)\r\n"),
               std::string::npos);
     g_bEditMode = 1;
     EntityEdit(nullptr);

@@ -26,6 +26,7 @@
 #include "game/play/play_touch.h"
 #include "game/shell/shell_data.h"
 #include "game/shell/shell_settings.h"
+#include "game/tools/tool_entity_editor_panel.h"
 #include "tests/game/enemy_fixture.h"
 #include "game/world/world_vmp.h"
 #include "test_tool_entity_fixture.h"
@@ -536,6 +537,57 @@ TEST_F(EntityPanel, LockedAreaAndTypesWithoutParameters) {
 
 // How many controls each type's panel holds (types 1 to 20).
 constexpr size_t kPanelSizes[] = {13, 0, 2, 0, 4, 10, 2, 7, 13, 4, 13, 9, 13, 11, 10, 2, 2, 11, 0, 5};
+
+// An entity type whose panel shows floats: the list entry its sub-type list takes (-1: left alone) and the
+// other fields its Apply needs.
+struct KeptPanelRow {
+    int nType;
+    int nSubType;
+    std::vector<std::pair<size_t, std::string>> fields;
+};
+
+class PanelKeptFloats : public EntityPanel, public ::testing::WithParamInterface<KeptPanelRow> {
+protected:
+    std::vector<uint8_t> SavedParams() {
+        ENTITY_PARAMS_TYPE* pParams = nullptr;
+        uint16_t nSize = 0;
+        EXPECT_EQ(Shown()->SaveParams(&pParams, &nSize), VXC_RESULT_OK);
+        std::vector<uint8_t> a(pParams, pParams + nSize);
+        if (pParams) G_GetMemoryManager()->Free(pParams);
+        return a;
+    }
+};
+
+// Every decimal field of the panel is given 0.29 (0.289999992 as a float) and applied; the panel shown
+// again from the entity and applied once more, touching nothing, leaves the parameter block as it was
+// (each field read back 0.289).
+TEST_P(PanelKeptFloats, ApplyWithoutAChangeKeepsTheFloats) {
+    const KeptPanelRow& row = GetParam();
+    Select(row.nType);
+    if (row.nSubType >= 0) G_ComboSelect(Item(IDC_ENTEDIT_SUBTYPE), row.nSubType);
+    for (const auto& f : row.fields) PanelType(f.first, f.second);
+    int nDecimals = 0;
+    for (PLAT_HWND h : PanelControls()) {
+        if (G_PanelValueType(Text(h)) != 1 || !G_PlatIsWindowEnabled(h)) continue;
+        ASSERT_TRUE(G_PlatUserType(h, "0.29"));
+        ++nDecimals;
+    }
+    ASSERT_GT(nDecimals, 0);
+    ASSERT_TRUE(ApplyAnswering(1, 0).empty());
+    const std::vector<uint8_t> aApplied = SavedParams();
+    Select(ENTITY_TYPE_LOCKED_AREA);
+    Select(row.nType);
+    EXPECT_TRUE(ApplyAnswering(1, 0).empty());
+    EXPECT_EQ(SavedParams(), aApplied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntityPanel, PanelKeptFloats,
+    ::testing::Values(KeptPanelRow{ENTITY_TYPE_HURT, -1, {}}, KeptPanelRow{ENTITY_TYPE_FLOAT, -1, {{3, "30"}}},
+                      KeptPanelRow{ENTITY_TYPE_BOUNCE, -1, {}}, KeptPanelRow{ENTITY_TYPE_BREAKABLE, -1, {{1, "20"}}},
+                      KeptPanelRow{ENTITY_TYPE_PARTICLE_EMITTER, 0, {{1, "50"}}},
+                      KeptPanelRow{ENTITY_TYPE_SHOOTER, -1, {{1, "4"}, {7, "9"}}},
+                      KeptPanelRow{ENTITY_TYPE_ENEMY_SPAWN, 1, {{5, "1500"}}}));
 
 TEST_F(EntityPanel, EveryPanelRemovesExactlyWhatItMade) {
     for (int nType = 1; nType <= 20; ++nType) {

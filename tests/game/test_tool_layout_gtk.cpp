@@ -1,11 +1,14 @@
 // The four editor dialogs as GTK lays them out under the virtual display, at the default theme and font:
 // where the window system put each shown control, read back, overlaps no other control (a group box or a
 // panel only holds controls wholly inside it) and lies inside its dialog. Each dialog leaves a picture of
-// itself in the build folder ("dialog_<name>.png"), the entity editor one per entity type.
+// itself in the build folder ("dialog_<name>.png"), the entity editor one per entity type. Drop-down lists
+// of fixed entries show them whole, and Tab walks a dialog's fields in the order of its table.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/entities/ent_set.h"
@@ -67,6 +70,79 @@ bool Overlap(const PLAT_RECT_TYPE& a, const PLAT_RECT_TYPE& b) {
 std::string RectText(const PLAT_RECT_TYPE& r) {
     return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
            std::to_string(r.bottom) + ")";
+}
+
+// The GTK widget the platform made for a control: the one it tagged with the control's handle.
+GtkWidget* FindTagged(GtkWidget* pWidget, PLAT_HWND h) {
+    if (g_object_get_data(G_OBJECT(pWidget), "plat-window") == h) return pWidget;
+    GtkWidget* pFound = nullptr;
+    if (GTK_IS_CONTAINER(pWidget)) {
+        GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pWidget));
+        for (GList* p = pChildren; p && !pFound; p = p->next) pFound = FindTagged(GTK_WIDGET(p->data), h);
+        g_list_free(pChildren);
+    }
+    return pFound;
+}
+
+GtkWidget* ControlWidget(PLAT_HWND h) {
+    GtkWidget* pFound = nullptr;
+    GList* pWindows = gtk_window_list_toplevels();
+    for (GList* p = pWindows; p && !pFound; p = p->next) pFound = FindTagged(GTK_WIDGET(p->data), h);
+    g_list_free(pWindows);
+    return pFound;
+}
+
+GtkComboBox* FindCombo(GtkWidget* pWidget) {
+    if (GTK_IS_COMBO_BOX(pWidget)) return GTK_COMBO_BOX(pWidget);
+    GtkComboBox* pFound = nullptr;
+    if (GTK_IS_CONTAINER(pWidget)) {
+        GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pWidget));
+        for (GList* p = pChildren; p && !pFound; p = p->next) pFound = FindCombo(GTK_WIDGET(p->data));
+        g_list_free(pChildren);
+    }
+    return pFound;
+}
+
+// The width GTK asks for a drop-down list whose entries are all shown whole (none cut short).
+int UncutWidth(GtkComboBox* pCombo) {
+    GList* pCells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(pCombo));
+    std::vector<std::pair<GtkCellRenderer*, int>> aKept;
+    for (GList* c = pCells; c; c = c->next) {
+        if (!GTK_IS_CELL_RENDERER_TEXT(c->data)) continue;
+        int nMode = 0;
+        g_object_get(c->data, "ellipsize", &nMode, nullptr);
+        aKept.emplace_back(GTK_CELL_RENDERER(c->data), nMode);
+        g_object_set(c->data, "ellipsize", PANGO_ELLIPSIZE_NONE, nullptr);
+    }
+    g_list_free(pCells);
+    int nMinimum = 0, nNatural = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(pCombo), &nMinimum, &nNatural);
+    for (const auto& k : aKept) g_object_set(k.first, "ellipsize", k.second, nullptr);
+    return nNatural;
+}
+
+// Tab pressed in a top-level window, delivered as the window system delivers a key.
+void PressTab(GtkWidget* pTop) {
+    GdkWindow* pGdk = gtk_widget_get_window(pTop);
+    ASSERT_NE(pGdk, nullptr);
+    GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
+    GdkKeymapKey* pKeys = nullptr;
+    gint nKeys = 0;
+    ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(pDisplay), GDK_KEY_Tab, &pKeys, &nKeys));
+    const guint16 nCode = static_cast<guint16>(pKeys[0].keycode);
+    g_free(pKeys);
+    for (GdkEventType nType : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* ev = gdk_event_new(nType);
+        ev->key.window = GDK_WINDOW(g_object_ref(pGdk));
+        ev->key.send_event = TRUE;
+        ev->key.time = GDK_CURRENT_TIME;
+        ev->key.keyval = GDK_KEY_Tab;
+        ev->key.hardware_keycode = nCode;
+        ev->key.string = g_strdup("");
+        gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(pDisplay)));
+        gtk_main_do_event(ev);
+        gdk_event_free(ev);
+    }
 }
 
 std::string BuildFolder() {
@@ -167,6 +243,57 @@ TEST_F(EditorLayout, MaterialEditor) {
     G_PlatSendMessage(g_MaterialEditor.hMaterialList, CB_GETLBTEXT, 0, reinterpret_cast<PLAT_LPARAM>(szEntry));
     ASSERT_GT(std::string(szEntry).size(), 120u) << szEntry;
     Check(g_MaterialEditor.hWnd, "material");
+}
+
+// Drop-down lists of fixed entries are wide enough to show each of them whole (the formula list showed
+// "E..." for "EXP1" and "EXP2").
+TEST_F(EditorLayout, AtmosphereListsOfFixedEntriesShowThemWhole) {
+    ASSERT_EQ(1, G_CreateAtmosphereEditor(G_PlatGetDesktopWindow(), Instance()));
+    ASSERT_EQ(1, G_RefreshAtmosphereEditor());
+    ASSERT_EQ(1, G_ShowAtmosphereEditor());
+    Check(g_AtmosphereEditor.hWnd, "atmosphere_lists");
+    for (int nId : {IDC_ATMO_LIGHT_TYPE, IDC_ATMO_FOG_TYPE, IDC_ATMO_FOG_FORMULA}) {
+        SCOPED_TRACE(nId);
+        GtkWidget* pWidget = ControlWidget(G_PlatGetDlgItem(g_AtmosphereEditor.hWnd, nId));
+        ASSERT_NE(pWidget, nullptr);
+        GtkComboBox* pCombo = FindCombo(pWidget);
+        ASSERT_NE(pCombo, nullptr);
+        GtkAllocation a = {};
+        gtk_widget_get_allocation(GTK_WIDGET(pCombo), &a);
+        EXPECT_GE(a.width, UncutWidth(pCombo));
+    }
+}
+
+// With both texture maps on, Tab walks the material editor's general fields in their order: Softness,
+// then Opacity (it went on to the maps' Blur and Rotation fields of the same height first), then Opacity
+// Fade.
+TEST_F(EditorLayout, TabInTheMaterialEditorGoesDownItsFields) {
+    ASSERT_EQ(1, G_CreateMaterialEditor(G_PlatGetDesktopWindow(), Instance()));
+    ASSERT_EQ(1, G_RefreshMaterialEditor());
+    G_SelectEditorMaterial(0, false);
+    ASSERT_EQ(1, G_ShowMaterialEditor());
+    for (int nId : {IDC_MTL_MAP1_ENABLE, IDC_MTL_MAP2_ENABLE})
+        ASSERT_TRUE(G_PlatUserCheck(G_PlatGetDlgItem(g_MaterialEditor.hWnd, nId), true));
+    Check(g_MaterialEditor.hWnd, "material_tab");
+    GtkWidget* pSoftness = ControlWidget(G_PlatGetDlgItem(g_MaterialEditor.hWnd, IDC_MTL_SOFTNESS));
+    ASSERT_NE(pSoftness, nullptr);
+    GtkWidget* pTop = gtk_widget_get_toplevel(pSoftness);
+    ASSERT_TRUE(GTK_IS_WINDOW(pTop));
+    G_PlatSetFocus(G_PlatGetDlgItem(g_MaterialEditor.hWnd, IDC_MTL_SOFTNESS));
+    auto focused = [pTop]() -> PLAT_HWND {
+        GtkWidget* pFocus = gtk_window_get_focus(GTK_WINDOW(pTop));
+        for (int nId : {IDC_MTL_SOFTNESS, IDC_MTL_OPACITY, IDC_MTL_FADE}) {
+            PLAT_HWND h = G_PlatGetDlgItem(g_MaterialEditor.hWnd, nId);
+            GtkWidget* pWidget = ControlWidget(h);
+            if (pFocus && pWidget && (pFocus == pWidget || gtk_widget_is_ancestor(pFocus, pWidget))) return h;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(vxtest::PumpUntil([&] { return focused() == G_PlatGetDlgItem(g_MaterialEditor.hWnd, IDC_MTL_SOFTNESS); }, 20000));
+    for (int nId : {IDC_MTL_OPACITY, IDC_MTL_FADE}) {
+        PressTab(pTop);  // handled at once
+        EXPECT_EQ(focused(), G_PlatGetDlgItem(g_MaterialEditor.hWnd, nId)) << nId;
+    }
 }
 
 TEST_F(EditorLayout, EntityEditorWithThePanelOfEachType) {

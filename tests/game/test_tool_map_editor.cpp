@@ -2,6 +2,7 @@
 // sector list that snaps back, Apply into the map and onto disk, and the handling all editors share.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,32 @@ INSTANTIATE_TEST_SUITE_P(Rows, GravityField,
                          ::testing::Values(GravityRow{"0.3", 0.3f, nullptr}, GravityRow{"-0.3", -0.3f, nullptr},
                                            GravityRow{"0.31", 0.15f, kRangeText}, GravityRow{"-0.31", 0.15f, kRangeText},
                                            GravityRow{"abc", 0.15f, kFormatText}, GravityRow{"1", 0.15f, kFormatText}));
+
+class GravityKept : public MapPropEditor, public ::testing::WithParamInterface<float> {};
+
+// Apply, OK, the editor opened again and Apply once more, touching nothing: the gravity is the very same
+// float in every sector shown (0.22 came back 0.218 after two rounds).
+TEST_P(GravityKept, ApplyWithoutAChangeKeepsTheGravity) {
+    const float fGravity = GetParam();
+    VMP_PROPERTIES_TYPE* p = m_pMap->GetProperties();
+    p->aSectors[0].fGravity = fGravity;
+    p->aSectors[2].fGravity = -fGravity;
+    Open();
+    ASSERT_TRUE(G_PlatUserPick(Item(IDC_MAPPROP_SECTOR), 2));
+    ASSERT_TRUE(G_PlatUserPick(Item(IDC_MAPPROP_SECTOR), 0));
+    Click(IDC_MAPPROP_APPLY);
+    Click(IDC_MAPPROP_OK);
+    ASSERT_EQ(1, G_ShowMapPropertyEditor());
+    Click(IDC_MAPPROP_APPLY);
+    EXPECT_TRUE(TakeMessages().empty());
+    for (int nSector : {0, 2}) {
+        const float fWant = nSector == 0 ? fGravity : -fGravity;
+        const float fNow = p->aSectors[nSector].fGravity;
+        EXPECT_EQ(std::memcmp(&fNow, &fWant, sizeof(float)), 0) << nSector << ": " << fNow << " for " << fWant;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, GravityKept, ::testing::Values(0.22f, 0.29f, 0.01f, 0.3f, 0.1234567f));
 
 TEST_F(MapPropEditor, RefusedSectorSnapsTheListBack) {
     Open();
@@ -385,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "AtmosphereEdit: You cannot edit the atmosphere unless the game map is being processed.\r\n"},
         StateRow{3, 0, 1, "MapPropEdit: You cannot edit the map properties when there is no game map or game data loaded.\r\n",
                  "AtmosphereEdit: You cannot edit the atmosphere when there is no game map or game data loaded.\r\n"},
-        StateRow{3, 1, 0, "MapPropEdit: You must be in edit mode to edit the map properties. (mapedit)",
-                 "AtmosphereEdit: You must be in edit mode to edit the atmosphere. (mapedit)"},
+        StateRow{3, 1, 0, "MapPropEdit: You must be in edit mode to edit the map properties. (mapedit)\r\n",
+                 "AtmosphereEdit: You must be in edit mode to edit the atmosphere. (mapedit)\r\n"},
         StateRow{3, 1, 1, "", ""}));
 
 TEST_F(EditorCommands, AnOpenEditorIsKeptAndRefreshedForAnotherMap) {

@@ -552,6 +552,43 @@ INSTANTIATE_TEST_SUITE_P(Rows, MaterialMotion,
                                            MotionRow{{true, false, true}, {1, 0, 0}, 1 | 4 | 16 | 64 | 128},
                                            MotionRow{{false, false, false}, {0, 0, 0}, 2 | 16 | 128}));
 
+// A float of a material that the editor shows in a field, with a value that 3 decimals do not hold.
+struct KeptFloatRow {
+    const char* szName;
+    float* (*pfnField)(VX_MATERIAL_TYPE*);
+    float fValue;
+};
+
+class MaterialKeptFloat : public MaterialEditor, public ::testing::WithParamInterface<KeptFloatRow> {};
+
+// Apply, then the editor shown again from the model and Apply once more, with no field touched: the value
+// is the very same float (Opacity 0.7 came back 0.699, and lost a thousandth more on every round).
+TEST_P(MaterialKeptFloat, ApplyWithoutAChangeKeepsTheFloat) {
+    const KeptFloatRow& row = GetParam();
+    *row.pfnField(Material(1)) = row.fValue;
+    OpenOn(1);
+    Click(IDC_MTL_APPLY);
+    ASSERT_EQ(1, G_RefreshMaterialEditor());
+    ASSERT_EQ(1, G_SelectEditorMaterial(1, false));
+    Click(IDC_MTL_APPLY);
+    EXPECT_TRUE(TakeMessages().empty());
+    const float fNow = *row.pfnField(Material(1));
+    EXPECT_EQ(std::memcmp(&fNow, &row.fValue, sizeof(float)), 0) << fNow << " for " << row.fValue;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MaterialKeptFloat,
+    ::testing::Values(
+        KeptFloatRow{"opacity", [](VX_MATERIAL_TYPE* p) { return &p->fOpacity; }, 0.7f},
+        KeptFloatRow{"softness", [](VX_MATERIAL_TYPE* p) { return &p->lightMaterial.fShininess; }, 12.34567f},
+        KeptFloatRow{"fade_increment", [](VX_MATERIAL_TYPE* p) { return &p->fFadeStep; }, 0.01f},
+        KeptFloatRow{"terrain_offset", [](VX_MATERIAL_TYPE* p) { return &p->fTerrainOffset; }, -1.3f},
+        KeptFloatRow{"map_blur", [](VX_MATERIAL_TYPE* p) { return &p->layer0.fBlur; }, -0.22f},
+        KeptFloatRow{"map_scale", [](VX_MATERIAL_TYPE* p) { return &p->layer0.fScaleV; }, 1.3f},
+        KeptFloatRow{"translation_increment", [](VX_MATERIAL_TYPE* p) { return &p->motion0.fOffsetStepU; }, 0.29f},
+        KeptFloatRow{"rotation_maximum", [](VX_MATERIAL_TYPE* p) { return &p->motion0.fRotationMax; }, 359.9f}),
+    [](const ::testing::TestParamInfo<KeptFloatRow>& info) { return std::string(info.param.szName); });
+
 TEST_F(MaterialEditor, ApplyKeepsTheOtherMaterialFlagsAndWritesTheFadeBits) {
     Material(1)->nFlags = 0x1 | 0x400 | 0x10000;
     OpenOn(1);
@@ -659,7 +696,7 @@ protected:
 
 TEST_F(MaterialCommand, OpensOnMaterialZeroAndKeepsTheRecordsOfTheSameMap) {
     g_bEditMode = 0;
-    EXPECT_EQ(Run(), "MtlEdit: You must be in edit mode to edit the materials. (mapedit)");
+    EXPECT_EQ(Run(), "MtlEdit: You must be in edit mode to edit the materials. (mapedit)\r\n");
     g_bEditMode = 1;
     EXPECT_EQ(Run(), "");
     ASSERT_NE(g_MaterialEditor.hWnd, nullptr);
