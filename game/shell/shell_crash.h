@@ -123,10 +123,12 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers);
 // The program that path starts (Windows-form or POSIX path); null: this program's own file. For tests.
 void G_SetBugReportProgram(const char* szPath);
 // The bug-report mode: shows the bug dialog for the report file (its error text taken from the report),
-// which sends it as after any crash. A file that is not a report of this program is refused on standard
-// error and left alone. Only the crash path's own report (SHELL_PENDING_REPORT in the per-user folder) is
-// removed afterwards, and only when the dialog was shown and did not end after a failed Send; any other
-// report is kept. Without a display the error goes to standard error. Always 0.
+// which sends it as after any crash. Anything but a regular file (a pipe, a device, a folder) and a file
+// that is not a report of this program are refused on standard error, without waiting, and left alone.
+// When the file is the crash path's own report (SHELL_PENDING_REPORT in the per-user folder), by that name
+// or through a link, that name alone is removed afterwards, and only when the dialog was shown and did not
+// end after a failed Send; the name given and any other report are kept. Without a display the error goes
+// to standard error. Always 0.
 int G_RunBugReport(const char* szReportPath);
 
 #endif

@@ -7,12 +7,14 @@ extern "C" {
 #include <b64/cencode.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
 
@@ -218,15 +220,40 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
 
 namespace {
 
-// True when the path names the crash path's own report in the per-user folder (the same file, however
-// the path is written).
-bool IsPendingReport(const std::string& sPath) {
+// The crash path's own report in the per-user folder (POSIX path); empty when the folder is unknown.
+std::string PendingReportPath() {
     char szData[1024] = {};
-    if (G_GetAppDataDir(szData, sizeof(szData)) != VXC_RESULT_OK) return false;
-    const std::string sPending =
-        G_PlatToPosixPath((std::string(szData) + "\\Tessivar\\somnara_demo\\" + SHELL_PENDING_REPORT).c_str());
-    std::error_code error;
-    return std::filesystem::equivalent(sPath, sPending, error) && !error;
+    if (G_GetAppDataDir(szData, sizeof(szData)) != VXC_RESULT_OK) return "";
+    return G_PlatToPosixPath((std::string(szData) + "\\Tessivar\\somnara_demo\\" + SHELL_PENDING_REPORT).c_str());
+}
+
+// Reads a report file of at most nMax bytes into the buffer, without waiting on anything: only a regular
+// file is read (a memory file handed over is one; a pipe or a device would block or never end). The count
+// read, -1 when it cannot be opened or read, -2 when it is no regular file. *pFile gets the file's identity.
+long ReadReportFile(const std::string& sPath, char* pOut, size_t nMax, struct stat* pFile) {
+    const int nFd = open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (nFd < 0) return -1;
+    if (fstat(nFd, pFile) != 0) {
+        close(nFd);
+        return -1;
+    }
+    if (!S_ISREG(pFile->st_mode)) {
+        close(nFd);
+        return -2;
+    }
+    size_t nDone = 0;
+    while (nDone < nMax) {
+        const ssize_t n = read(nFd, pOut + nDone, nMax - nDone);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(nFd);
+            return -1;
+        }
+        if (n == 0) break;
+        nDone += static_cast<size_t>(n);
+    }
+    close(nFd);
+    return static_cast<long>(nDone);
 }
 
 }  // namespace
@@ -236,19 +263,23 @@ int G_RunBugReport(const char* szReportPath) {
     const bool bCore = !G_VXCIsInit() && G_VXCInit(&init);  // shut down again only when started here
     const std::string sPath = szReportPath ? G_PlatToPosixPath(szReportPath) : "";
     char* szReport = new (std::nothrow) char[SHELL_REPORT_SIZE];
-    CFile file;
-    if (!szReport || sPath.empty() || !file.Open(szReportPath, "rb")) {
-        fprintf(stderr, "Cannot read the bug report \"%s\".\n", sPath.c_str());
+    struct stat file = {};
+    const long nRead = szReport && !sPath.empty()
+                           ? ReadReportFile(G_PlatResolvePath(szReportPath), szReport, SHELL_REPORT_SIZE - 1, &file)
+                           : -1;
+    if (nRead < 0) {
+        if (nRead == -2)
+            fprintf(stderr, "\"%s\" is not a regular file: nothing is shown and it is left as it is.\n", sPath.c_str());
+        else
+            fprintf(stderr, "Cannot read the bug report \"%s\".\n", sPath.c_str());
         delete[] szReport;
         if (bCore) G_VXCShutdown();
         return 0;
     }
-    const uint64_t nRead = file.Read(szReport, 1, SHELL_REPORT_SIZE - 1);
-    file.Close();
     szReport[nRead] = '\0';
     // Only a report of this program is shown (and could be sent): anything else is refused and kept.
     const std::string sHead = std::string(SHELL_CRASH_VERSION) + "\r\n\r\nError: ";
-    if (nRead < sHead.size() || memcmp(szReport, sHead.c_str(), sHead.size()) != 0) {
+    if (static_cast<size_t>(nRead) < sHead.size() || memcmp(szReport, sHead.c_str(), sHead.size()) != 0) {
         fprintf(stderr, "\"%s\" is not a bug report of this program: nothing is shown and the file is left as it is.\n",
                 sPath.c_str());
         delete[] szReport;
@@ -263,8 +294,13 @@ int G_RunBugReport(const char* szReportPath) {
     const bool bShown = G_ShowBugDialog(&record) >= 0;
     if (!bShown) fprintf(stderr, "%s\n", sError.c_str());
     // The crash path's report has served once the person answered the dialog; a report that could not be
-    // sent stays for another try.
-    if (bShown && !G_BugDialogSendFailed() && IsPendingReport(sPath)) unlink(sPath.c_str());
+    // sent stays for another try. Only the per-user folder's own name goes: a report shown through a link
+    // (or by another name of the same file) loses that name alone, never the name it was given by.
+    const std::string sPending = PendingReportPath();
+    struct stat pending = {};
+    if (bShown && !G_BugDialogSendFailed() && !sPending.empty() && lstat(sPending.c_str(), &pending) == 0 &&
+        S_ISREG(pending.st_mode) && pending.st_dev == file.st_dev && pending.st_ino == file.st_ino)
+        unlink(sPending.c_str());
     delete[] szReport;
     if (bCore) G_VXCShutdown();
     return 0;

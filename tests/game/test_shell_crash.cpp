@@ -7,6 +7,7 @@ extern "C" {
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -976,4 +977,91 @@ TEST_F(SignalCrashTest, TheSessionsSettingsAreSavedWithABound) {
             EXPECT_EQ(sSaid, "");
         }
     }
+}
+
+// The bug-report mode given a link to the crash path's report removes the report's own name in the
+// per-user folder, never the link the person gave, nor the file a hard link keeps.
+TEST_F(CrashTest, TheBugReportModeThroughALinkKeepsTheGivenName) {
+    std::filesystem::create_directories(UserFolder());
+    char aReport[4096];
+    const std::string sReport(aReport, G_ComposeBugReport(aReport, sizeof(aReport), "Stored error.", "log\r\n", nullptr));
+    const std::string sPending = UserFolder() + "/" + SHELL_PENDING_REPORT;
+    const std::string sLink = m_Dir.File("my link");
+    struct Row {
+        const char* szName;
+        std::function<void()> fnLink;
+        bool bLinkReadable;  // the given name still reads as the report afterwards
+    };
+    const Row aRows[] = {
+        {"a symbolic link", [&] { std::filesystem::create_symlink(sPending, sLink); }, false},
+        {"a hard link", [&] { std::filesystem::create_hard_link(sPending, sLink); }, true},
+    };
+    G_SetBugDialogHook(PressButton);
+    s_nHookButton = 1222;
+    s_sHookComments.clear();
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        std::filesystem::remove(sLink);
+        ASSERT_TRUE(vxtest::WriteFileBytes(sPending, sReport));
+        row.fnLink();
+        s_sHookError.clear();
+        EXPECT_EQ(G_RunBugReport(sLink.c_str()), 0);
+        EXPECT_EQ(s_sHookError, "Stored error.");
+        EXPECT_FALSE(std::filesystem::exists(sPending));
+        EXPECT_TRUE(std::filesystem::is_symlink(sLink) || std::filesystem::exists(sLink));
+        if (row.bLinkReadable) {
+            EXPECT_EQ(vxtest::ReadFileBytes(sLink), sReport);
+        }
+    }
+    G_SetBugDialogHook(nullptr);
+}
+
+// The bug-report mode reads only a regular file: a pipe, a device or a folder is refused at once, without
+// waiting for a writer or showing anything; a memory file handed over is read as any report.
+TEST_F(CrashTest, TheBugReportModeRefusesWhatIsNoRegularFileWithoutWaiting) {
+    const std::string sFifo = m_Dir.File("fifo");
+    ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(m_Dir.File("folder"));
+    for (const std::string& sPath : {sFifo, std::string("/dev/zero"), m_Dir.File("folder")}) {
+        SCOPED_TRACE(sPath);
+        const std::string sErr = m_Dir.File("stderr.txt");
+        // In a child, so that a mode that waits can be ended; nothing may be shown there.
+        pid_t pid = fork();
+        if (pid == 0) {
+            const int nFd = open(sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(nFd, 2);
+            G_SetBugDialogHook([](PLAT_HWND) { _exit(7); });
+            G_RunBugReport(sPath.c_str());
+            _exit(0);
+        }
+        int nStatus = 0;
+        pid_t nDone = 0;
+        for (int i = 0; i < 600 && (nDone = waitpid(pid, &nStatus, WNOHANG)) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (nDone == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &nStatus, 0);
+            ADD_FAILURE() << "the bug-report mode waited";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(nStatus));
+        EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+        const std::string sSaid = vxtest::ReadFileBytes(sErr);
+        EXPECT_NE(sSaid.find("\"" + sPath + "\" is not a regular file"), std::string::npos) << sSaid;
+    }
+    EXPECT_TRUE(std::filesystem::exists(sFifo));
+
+    char aReport[4096];
+    const size_t nReport = G_ComposeBugReport(aReport, sizeof(aReport), "Stored error.", "log\r\n", nullptr);
+    const int nMemory = memfd_create("report", 0);
+    ASSERT_GE(nMemory, 0);
+    ASSERT_EQ(write(nMemory, aReport, nReport), static_cast<ssize_t>(nReport));
+    G_SetBugDialogHook(PressButton);
+    s_nHookButton = 1222;
+    s_sHookComments.clear();
+    s_sHookError.clear();
+    EXPECT_EQ(G_RunBugReport(("/dev/fd/" + std::to_string(nMemory)).c_str()), 0);
+    G_SetBugDialogHook(nullptr);
+    close(nMemory);
+    EXPECT_EQ(s_sHookError, "Stored error.");
 }
