@@ -47,6 +47,7 @@ const char* const kHandedReport = "/dev/fd/3";
 struct CRASH_PATHS_TYPE {
     char szFolders[kPathSize];  // the per-user folder's path
     char szDump[kPathSize];
+    char szOldDump[kPathSize];  // where a dump of an earlier crash goes when this crash's cannot be written
     char szConsoleLog[kPathSize];
     char szReport[kPathSize];
     char szProgram[kPathSize];
@@ -167,6 +168,7 @@ void G_PrepareSignalCrashPath() {
     const std::string sFolder = G_PlatToPosixPath((std::string(szData) + "\\Tessivar\\somnara_demo").c_str());
     CRASH_PATHS_TYPE& p = s_Paths;
     if (!CopyPath(p.szFolders, sFolder) || !CopyPath(p.szDump, sFolder + "/dump.dmp") ||
+        !CopyPath(p.szOldDump, sFolder + "/" + SHELL_OLD_DUMP) ||
         !CopyPath(p.szConsoleLog, sFolder + "/console.log") || !CopyPath(p.szReport, sFolder + "/" + SHELL_PENDING_REPORT) ||
         !CopyPath(p.szProgram, G_PlatToPosixPath(s_sProgramOverride.empty() ? szModule : s_sProgramOverride.c_str())))
         return;
@@ -181,6 +183,10 @@ void G_PrepareSignalCrashPath() {
     p.aHandedArgs[2] = p.szHanded;
     p.aHandedArgs[3] = nullptr;
     if (s_nMemoryReport < 0) s_nMemoryReport = G_PlatCrashMakeMemoryFile("somnara bug report");
+    // What a crash path (or a save) that was killed half-way left behind: temporary files of processes that
+    // are gone.
+    for (const char* szFile : {p.szDump, p.szConsoleLog, p.szReport}) G_PlatRemoveStaleTempFiles(szFile);
+    G_PlatRemoveStaleTempFiles((sFolder + "/bug.log").c_str());
     s_bPrepared.store(true);
 }
 
@@ -188,8 +194,19 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
     if (!s_bPrepared.load()) return PLAT_EXCEPTION_CONTINUE_SEARCH;
     const CRASH_PATHS_TYPE& p = s_Paths;
     const bool bFolder = MakeFolders(p.szFolders);
-    // A dump that could not be written (a full disk) leaves the previous one, which is no dump of this crash.
     const bool bDump = bFolder && G_PlatWriteMiniDump(pPointers, p.szDump, kDumpWaitMs) == 1;
+    if (!bFolder) {
+        G_PlatCrashSay("The data folder \"");
+        G_PlatCrashSay(p.szFolders);
+        G_PlatCrashSay("\" cannot be made: this crash has no dump.\n");
+    } else if (!bDump) {
+        // A dump that could not be written (a full disk) leaves the previous one, which is no dump of this
+        // crash: it goes aside, so that "dump.dmp" never belongs to an earlier crash than the report.
+        G_PlatCrashSay("Cannot write the crash dump \"");
+        G_PlatCrashSay(p.szDump);
+        G_PlatCrashSay("\": the report goes without one.\n");
+        rename(p.szDump, p.szOldDump);
+    }
     const char* szLog = LogText();
     // The log as the shut-down would have saved it.
     if (bFolder && g_bInitGeneral && szLog) G_PlatCrashSaveFile(p.szConsoleLog, szLog, strlen(szLog));

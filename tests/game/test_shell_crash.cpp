@@ -883,8 +883,8 @@ std::string s_sChildStderr;  // where the crashing child's standard error goes
 }  // namespace
 
 // A per-user folder that cannot take the report (missing, or full) still brings the dialog: the report goes
-// to the started program in memory. A dump that cannot be written keeps the previous one and is not
-// attached to this crash's report.
+// to the started program in memory. A dump that cannot be written is not attached to this crash's report,
+// the previous one goes aside (so "dump.dmp" is never older than the report), and standard error says so.
 TEST_F(SignalCrashTest, AFolderThatCannotTakeTheReportHandsItOverInMemory) {
     struct Row {
         const char* szName;
@@ -908,8 +908,11 @@ TEST_F(SignalCrashTest, AFolderThatCannotTakeTheReportHandsItOverInMemory) {
                                                                   "line before the crash\r\n", nullptr));
         const bool bFile = row.bFolderIsAFile;
         const std::string sFolder = UserFolder();
+        s_sChildStderr = m_Dir.File("stderr.txt");
         pid_t pid = fork();
         if (pid == 0) {
+            const int nFd = open(s_sChildStderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(nFd, 2);
             if (!bFile) {
                 // Every new file of the folder fails as on a full disk: its temporary names are taken.
                 for (const char* szName : {"dump.dmp", "console.log", SHELL_PENDING_REPORT})
@@ -923,9 +926,14 @@ TEST_F(SignalCrashTest, AFolderThatCannotTakeTheReportHandsItOverInMemory) {
         EXPECT_EQ(WEXITSTATUS(nStatus), 0);
         EXPECT_EQ(WaitForFile(m_Dir.File("bin/args")), std::string(SHELL_BUG_REPORT_SWITCH) + "\n/dev/fd/3\n");
         EXPECT_EQ(vxtest::ReadFileBytes(m_Dir.File("bin/report")), sExpected);
+        const std::string sSaid = vxtest::ReadFileBytes(s_sChildStderr);
         if (!bFile) {
-            EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/dump.dmp"), "previous dump");
+            EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/dump.dmp"));
+            EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/" + SHELL_OLD_DUMP), "previous dump");
             EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/" + SHELL_PENDING_REPORT));
+            EXPECT_NE(sSaid.find("Cannot write the crash dump \"" + UserFolder() + "/dump.dmp\""), std::string::npos) << sSaid;
+        } else {
+            EXPECT_NE(sSaid.find("The data folder \"" + UserFolder() + "\" cannot be made"), std::string::npos) << sSaid;
         }
     }
 }
@@ -977,6 +985,75 @@ TEST_F(SignalCrashTest, TheSessionsSettingsAreSavedWithABound) {
             EXPECT_EQ(sSaid, "");
         }
     }
+}
+
+// The dump step of exceptions and fatal start-up steps: a dump that cannot be written (or a data folder
+// that cannot be made) is said on standard error, the report goes without a dump, and a dump of an earlier
+// crash is set aside, never attached as this one's.
+TEST_F(CrashTest, AFailedDumpIsSaidAndNoEarlierDumpIsAttached) {
+    struct Row {
+        const char* szName;
+        bool bFolderIsAFile;  // else the dump's temporary name is taken, as on a full disk
+        std::string sSaid;
+    };
+    const Row aRows[] = {
+        {"the dump cannot be written", false, "Cannot write the crash dump \"" + UserFolder() + "/dump.dmp\""},
+        {"the data folder cannot be made", true, "The program's data folder cannot be made"},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        std::filesystem::remove_all(m_Dir.File("data"));
+        if (row.bFolderIsAFile) {
+            ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("data"), "a file"));
+        } else {
+            PlantDump(100);
+            std::filesystem::create_directories(UserFolder() + "/dump.dmp." + std::to_string(getpid()) + "-0.tmp");
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(G_WriteCrashDump(nullptr), 1);
+        const std::string sSaid = testing::internal::GetCapturedStderr();
+        EXPECT_NE(sSaid.find(row.sSaid), std::string::npos) << sSaid;
+        const std::string sReport = BuildReport("Boom.");
+        EXPECT_NE(sReport.find("#### DUMP ####\r\n\r\n[No dump attached]\r\n\r\n"), std::string::npos);
+        if (!row.bFolderIsAFile) {
+            EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/dump.dmp"));
+            EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/" + SHELL_OLD_DUMP), m_sDump);
+        }
+    }
+    // The next crash whose dump is written attaches it again.
+    std::filesystem::remove_all(m_Dir.File("data"));
+    EXPECT_EQ(G_WriteCrashDump(nullptr), 1);
+    EXPECT_EQ(BuildReport("Boom.").find("[No dump attached]"), std::string::npos);
+}
+
+// Temporary files that killed crash paths and saves left in the per-user folder go at the next start, once
+// their process is gone; those of running processes and every other file stay.
+TEST_F(SignalCrashTest, TheNextStartRemovesTemporaryFilesOfDeadProcesses) {
+    pid_t nDead = fork();
+    if (nDead == 0) _exit(0);
+    ASSERT_EQ(waitpid(nDead, nullptr, 0), nDead);
+    const std::string sDead = std::to_string(nDead);
+    const std::string sLive = std::to_string(getpid());
+    std::filesystem::create_directories(UserFolder());
+    struct Row {
+        std::string sName;
+        bool bGone;
+    };
+    const Row aRows[] = {
+        {"dump.dmp." + sDead + "-0.tmp", true},
+        {"bug.log.pending." + sDead + "-0.tmp", true},
+        {"console.log." + sDead + "-0.tmp", true},
+        {"bug.log." + sDead + "-0.tmp", true},
+        {"dump.dmp." + sLive + "-0.tmp", false},
+        {"console.log." + sLive + "-0.tmp", false},
+        {"dump.dmp", false},
+        {"bug.log.pending", false},
+        {std::string(SHELL_OLD_DUMP), false},
+        {"notes." + sDead + "-0.tmp", false},
+    };
+    for (const Row& row : aRows) ASSERT_TRUE(vxtest::WriteFileBytes(UserFolder() + "/" + row.sName, "x"));
+    G_PrepareSignalCrashPath();
+    for (const Row& row : aRows) EXPECT_EQ(std::filesystem::exists(UserFolder() + "/" + row.sName), !row.bGone) << row.sName;
 }
 
 // The bug-report mode given a link to the crash path's report removes the report's own name in the
