@@ -1008,6 +1008,13 @@ uint32_t G_PlatRegEndBatch(HKEY hRoot) {
     return access.EndBatch();
 }
 
+bool G_PlatRegInBatch(HKEY hRoot) {
+    ROOT_STATE_TYPE* pRoot = RootOf(hRoot);
+    if (!pRoot) return false;
+    std::lock_guard<std::mutex> lock(pRoot->mutex);
+    return pRoot->nBatchDepth > 0;
+}
+
 void G_PlatRegSetNoticeCallback(PLAT_REG_NOTICE_FUNC pCallback) { g_pNoticeCallback.store(pCallback); }
 
 std::string G_PlatRegWhyNotWritable(HKEY hRoot) {

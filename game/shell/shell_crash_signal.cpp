@@ -22,6 +22,7 @@ extern "C" {
 #include "core/vxc_file.h"
 #include "core/vxc_init.h"
 #include "core/vxc_log.h"
+#include "core/vxc_registry.h"
 #include "core/vxc_string.h"
 #include "game/shell/shell_crash.h"
 #include "game/shell/shell_log.h"
@@ -29,6 +30,7 @@ extern "C" {
 #include "game/shell/shell_startup.h"
 #include "platform/plat_crash.h"
 #include "platform/plat_file.h"
+#include "platform/plat_registry.h"
 
 namespace {
 
@@ -125,12 +127,26 @@ const char* DumpBase64() {
 
 // The copy of the faulted process that saves the settings: nothing of it reaches the faulted process, and
 // its end (however it ends) changes nothing there. The store is written whole through a rename, so a copy
-// that is killed leaves the previous file.
+// that is killed leaves the previous file. It ends with 1 when the settings were not saved.
 void SaveSettingsInCopy(void*) {
-    // Its log lines must not reach the console window (the window system's connection is the faulted
-    // process's).
-    if (g_pConsole && g_pConsole->GetLog()) g_pConsole->GetLog()->SetCallback(nullptr);
+    // The console stays out of it: its lines would reach no one (the log file is the faulted process's, its
+    // window is on the faulted process's connection), and a damaged console would fault the copy. The
+    // store's notices (a save that fails) go to standard error instead.
+    g_pConsole = nullptr;
+    G_RegSetNoticeLog(nullptr);
+    // The fault hit inside a run of changes (the shut-down's own save): a save now would only join that run,
+    // which nothing ends, and save nothing.
+    if (G_PlatRegInBatch(HKEY_LOCAL_MACHINE)) G_PlatCrashEnd(1);
     G_PlatCrashEnd(G_SaveSettingsAtShutdown() == VXC_RESULT_OK ? 0 : 1);
+}
+
+// The session's settings, as every ending saves them, by a copy of this process with a bound.
+void SaveSettingsBounded() {
+    const int nSaved = G_PlatCrashRunBounded(SaveSettingsInCopy, nullptr, kSettingsWaitMs);
+    if (nSaved == PLAT_CRASH_RUN_TIMEOUT)
+        G_PlatCrashSay("The settings of this session could not be saved in time; the previous ones are kept.\n");
+    else if (nSaved != PLAT_CRASH_RUN_DONE)
+        G_PlatCrashSay("The settings of this session could not be saved; the previous ones are kept.\n");
 }
 
 }  // namespace
@@ -207,6 +223,8 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
         G_PlatCrashSay("\": the report goes without one.\n");
         rename(p.szDump, p.szOldDump);
     }
+    // Saved before the dialog comes, as the shut-down would have saved them.
+    if (g_bInitGeneral) SaveSettingsBounded();
     const char* szLog = LogText();
     // The log as the shut-down would have saved it.
     if (bFolder && g_bInitGeneral && szLog) G_PlatCrashSaveFile(p.szConsoleLog, szLog, strlen(szLog));
@@ -223,14 +241,6 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
         // No dialog can come: the error goes where the person who started the program can see it.
         G_PlatCrashSay(szError);
         G_PlatCrashSay("\n");
-    }
-    // The session's settings, as every ending saves them, by a copy of this process with a bound.
-    if (g_bInitGeneral) {
-        const int nSaved = G_PlatCrashRunBounded(SaveSettingsInCopy, nullptr, kSettingsWaitMs);
-        if (nSaved == PLAT_CRASH_RUN_TIMEOUT)
-            G_PlatCrashSay("The settings of this session could not be saved in time; the previous ones are kept.\n");
-        else if (nSaved != PLAT_CRASH_RUN_DONE)
-            G_PlatCrashSay("The settings of this session could not be saved; the previous ones are kept.\n");
     }
     G_PlatCrashEnd(0);
 }

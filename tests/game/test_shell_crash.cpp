@@ -426,13 +426,14 @@ TEST_F(CrashSendTest, SendWritesTheCommentsCancelAndCloseWriteNothing) {
 
 namespace {
 
-// What the fake program beside the stand-in program path records: its arguments, one a line, and a copy of
-// the report file it was given (taken before it could go).
+// What the fake program beside the stand-in program path records: its arguments, one a line, a copy of
+// the report file it was given (taken before it could go) and a copy of the settings store as it found it.
 const char* const kFakeProgram =
     "#!/bin/sh\n"
     "d=$(dirname \"$0\")\n"
     "cp \"$2\" \"$d/report.tmp\" 2>/dev/null\n"
     "printf '%s\\n' \"$@\" > \"$d/args.tmp\"\n"
+    "cp \"$XDG_CONFIG_HOME/vxc10/HKEY_LOCAL_MACHINE.reg\" \"$d/store\" 2>/dev/null\n"
     "mv \"$d/report.tmp\" \"$d/report\" 2>/dev/null\n"
     "mv \"$d/args.tmp\" \"$d/args\"\n";
 
@@ -985,6 +986,69 @@ TEST_F(SignalCrashTest, TheSessionsSettingsAreSavedWithABound) {
             EXPECT_EQ(sSaid, "");
         }
     }
+}
+
+// The settings copy after a fault ends with the failure whenever it saved nothing (the fault hit inside the
+// shut-down's own save, whose run of changes it finds open), so standard error says the settings are lost;
+// it never touches the console, which may be what the fault damaged. The settings are saved before the
+// dialog's program starts: the store it finds is the saved one.
+TEST_F(SignalCrashTest, TheSettingsCopySaysWhenItSavedNothingAndComesBeforeTheDialog) {
+    const std::string sStore = m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg";
+    // A page that cannot be read, standing for a console the fault damaged.
+    const size_t nPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* pUnreadable = mmap(nullptr, nPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pUnreadable, MAP_FAILED);
+    struct Row {
+        const char* szName;
+        std::function<void()> fnBefore;  // in the child, just before the fault
+        bool bSaved;
+    };
+    const Row aRows[] = {
+        {"a whole console", [] {}, true},
+        {"a damaged console", [&] { g_pConsole = static_cast<CConsole*>(pUnreadable); }, true},
+        {"inside the shut-down's save", [] { G_RegBeginBatch(HKEY_LOCAL_MACHINE); }, false},
+    };
+    float fVolume = 0.125f;
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        fVolume += 0.125f;
+        std::filesystem::remove(m_Dir.File("bin/args"));
+        std::filesystem::remove(m_Dir.File("bin/store"));
+        const std::string sBefore = vxtest::ReadFileBytes(sStore);
+        const std::string sErr = m_Dir.File("stderr.txt");
+        pid_t pid = fork();
+        if (pid == 0) {
+            const int nFd = open(sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(nFd, 2);
+            if (G_RegisterVariables() != 1) _exit(5);
+            G_ResetUserSettings();
+            g_fAudioMusicVolume = fVolume;
+            g_bInitGeneral = true;
+            row.fnBefore();
+            CrashChildWith(SIGSEGV);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        ASSERT_TRUE(WIFEXITED(nStatus));
+        EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+        ASSERT_FALSE(WaitForFile(m_Dir.File("bin/args")).empty());
+        const std::string sSaid = vxtest::ReadFileBytes(sErr);
+        float fRead = -1.0f;
+        uint32_t nType = 0, nSize = sizeof(fRead);
+        G_RegReadVal(HKEY_LOCAL_MACHINE, SHELL_USER_KEY, "audio_musicvolume", &nType, &fRead, &nSize);
+        if (row.bSaved) {
+            EXPECT_EQ(fRead, fVolume);
+            EXPECT_EQ(sSaid, "");
+            EXPECT_EQ(vxtest::ReadFileBytes(m_Dir.File("bin/store")), vxtest::ReadFileBytes(sStore));
+        } else {
+            EXPECT_NE(fRead, fVolume);
+            EXPECT_EQ(vxtest::ReadFileBytes(sStore), sBefore);
+            EXPECT_NE(sSaid.find("The settings of this session could not be saved; the previous ones are kept."),
+                      std::string::npos)
+                << sSaid;
+        }
+    }
+    munmap(pUnreadable, nPage);
 }
 
 // The dump step of exceptions and fatal start-up steps: a dump that cannot be written (or a data folder
