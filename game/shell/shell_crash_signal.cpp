@@ -321,8 +321,8 @@ int G_RunBugReport(const char* szReportPath) {
     const bool bShown = G_ShowBugDialog(&record) >= 0;
     if (!bShown) fprintf(stderr, "%s\n", sError.c_str());
     // The crash path's report has served once the person answered the dialog; a report that could not be
-    // sent stays for another try. Only the per-user folder's own name goes: a report shown through a link
-    // (or by another name of the same file) loses that name alone, never the name it was given by.
+    // sent stays for another try. When the file shown is that report, given by its name, through a link or
+    // by another name of the same file, only its name in the per-user folder goes, never the name given.
     const std::string sPending = PendingReportPath();
     struct stat pending = {};
     if (bShown && !G_BugDialogSendFailed() && !sPending.empty() && lstat(sPending.c_str(), &pending) == 0 &&
