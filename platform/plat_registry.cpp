@@ -1,5 +1,6 @@
 #include "platform/plat_registry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -222,6 +223,12 @@ public:
     bool Parse(KEY_TYPE* pRoot) {
         std::string sLine;
         if (!NextLine(&sLine)) return Fail("the file is empty");
+        // The store ends every line, the last one too: a last line without its end is what is left of a
+        // file cut short (inside a value, it would read as a shorter value).
+        if (m_sText.back() != '\n') {
+            m_nLine = static_cast<int>(std::count(m_sText.begin(), m_sText.end(), '\n')) + 1;
+            return Fail("the last line has no line end: the file was cut short");
+        }
         if (sLine.compare(0, 3, "\xEF\xBB\xBF") == 0) sLine.erase(0, 3);
         if (Trim(sLine) != STORE_HEADER) return Fail("the first line is not \"" + std::string(STORE_HEADER) + "\"");
         KEY_TYPE* pKey = nullptr;
@@ -999,6 +1006,13 @@ uint32_t G_PlatRegEndBatch(HKEY hRoot) {
     if (!pRoot) return PLAT_REG_BAD_HANDLE;
     CStoreAccess access(pRoot);
     return access.EndBatch();
+}
+
+bool G_PlatRegInBatch(HKEY hRoot) {
+    ROOT_STATE_TYPE* pRoot = RootOf(hRoot);
+    if (!pRoot) return false;
+    std::lock_guard<std::mutex> lock(pRoot->mutex);
+    return pRoot->nBatchDepth > 0;
 }
 
 void G_PlatRegSetNoticeCallback(PLAT_REG_NOTICE_FUNC pCallback) { g_pNoticeCallback.store(pCallback); }

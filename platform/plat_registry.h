@@ -101,6 +101,8 @@ VXC_API uint32_t G_PlatRegSetValue(HKEY hRoot, const char* szPath, const char* s
 // not kept). Keep a run short: every other process waits for its end.
 VXC_API uint32_t G_PlatRegBeginBatch(HKEY hRoot);
 VXC_API uint32_t G_PlatRegEndBatch(HKEY hRoot);
+// True while a run of changes of this process is open on the root (its changes are not saved yet).
+VXC_API bool G_PlatRegInBatch(HKEY hRoot);
 
 // Receives the store's notices (a damaged file set aside, a file that could not be saved). Without a
 // callback the notices go to the standard error stream. Pass null to go back to that.

@@ -154,6 +154,51 @@ int COggVorbisStream::M_OVStreamCallback(unsigned char nCommand, char* pBuffer, 
     }
 }
 
+namespace {
+
+// An Ogg page: "OggS", version 0, flags (4: the stream's last page), 20 more bytes of header (the
+// checksum at 22), the segment count and the segment sizes, then the body.
+constexpr size_t kOggHeader = 27;
+
+// The page checksum: CRC-32 with the polynomial 0x04C11DB7, most significant bit first, starting from 0,
+// over the whole page with its checksum field taken as zero.
+uint32_t OggPageChecksum(const unsigned char* p, size_t nSize) {
+    uint32_t nCrc = 0;
+    for (size_t i = 0; i < nSize; ++i) {
+        const uint32_t nByte = i >= 22 && i < 26 ? 0 : p[i];
+        nCrc ^= nByte << 24;
+        for (int nBit = 0; nBit < 8; ++nBit) {
+            nCrc = (nCrc & 0x80000000u) != 0 ? (nCrc << 1) ^ 0x04C11DB7u : nCrc << 1;
+        }
+    }
+    return nCrc;
+}
+
+// The size of the whole page that starts at nAt in the bytes; 0 when none does (no page header there, the
+// page runs past the bytes, or its checksum does not match).
+size_t OggPageSize(const std::string& sBytes, size_t nAt) {
+    if (nAt + kOggHeader > sBytes.size() || sBytes.compare(nAt, 4, "OggS") != 0 || sBytes[nAt + 4] != 0) {
+        return 0;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(sBytes.data()) + nAt;
+    const size_t nSegments = p[26];
+    size_t nPage = kOggHeader + nSegments;
+    if (nAt + nPage > sBytes.size()) {
+        return 0;
+    }
+    for (size_t i = 0; i < nSegments; ++i) {
+        nPage += p[kOggHeader + i];
+    }
+    if (nAt + nPage > sBytes.size()) {
+        return 0;
+    }
+    const uint32_t nStored = static_cast<uint32_t>(p[22]) | (static_cast<uint32_t>(p[23]) << 8) |
+                             (static_cast<uint32_t>(p[24]) << 16) | (static_cast<uint32_t>(p[25]) << 24);
+    return OggPageChecksum(p, nPage) == nStored ? nPage : 0;
+}
+
+}  // namespace
+
 int G_OggCheckFile(const char* szFileName) {
     if (szFileName == nullptr) {
         return VX_OGG_FILE_UNREADABLE;
@@ -162,10 +207,7 @@ int G_OggCheckFile(const char* szFileName) {
     if (pFile == nullptr) {
         return VX_OGG_FILE_UNREADABLE;
     }
-    // An Ogg page: "OggS", version 0, flags (4: the stream's last page), 20 more bytes of header, the
-    // segment count and the segment sizes, then the body.
-    constexpr long kHeader = 27;
-    constexpr long kTail = 65536 + kHeader + 255;  // longer than the longest page
+    constexpr long kTail = 65536 + static_cast<long>(kOggHeader) + 255;  // longer than the longest page
     constexpr unsigned char kEndOfStream = 4;
     int nState = VX_OGG_FILE_UNREADABLE;
     std::string sTail;
@@ -189,19 +231,20 @@ int G_OggCheckFile(const char* szFileName) {
         } else if (std::memcmp(aHead, "OggS", 4) != 0) {
             nState = VX_OGG_FILE_NOT_OGG;
         } else {
-            // The last page that starts in the tail: whole, ending the file, and marked as the end.
+            // The last whole page that starts in the tail must end the file and be marked as the end. A page
+            // counts only when its checksum matches: "OggS" may as well stand inside a page's data.
             nState = VX_OGG_FILE_CUT;
-            const size_t nLast = sTail.rfind("OggS");
-            if (nLast != std::string::npos && nLast + kHeader <= sTail.size() && sTail[nLast + 4] == 0) {
-                const auto* p = reinterpret_cast<const unsigned char*>(sTail.data()) + nLast;
-                const size_t nSegments = p[26];
-                size_t nPage = static_cast<size_t>(kHeader) + nSegments;
-                if (nLast + nPage <= sTail.size()) {
-                    for (size_t i = 0; i < nSegments; ++i) nPage += p[kHeader + i];
-                    if (nLast + nPage == sTail.size() && (p[5] & kEndOfStream) != 0) {
-                        nState = VX_OGG_FILE_WHOLE;
-                    }
+            size_t nLast = sTail.size();
+            while (nLast > 0 && (nLast = sTail.rfind("OggS", nLast - 1)) != std::string::npos) {
+                const size_t nPage = OggPageSize(sTail, nLast);
+                if (nPage == 0) {
+                    continue;
                 }
+                const auto* p = reinterpret_cast<const unsigned char*>(sTail.data()) + nLast;
+                if (nLast + nPage == sTail.size() && (p[5] & kEndOfStream) != 0) {
+                    nState = VX_OGG_FILE_WHOLE;
+                }
+                break;
             }
         }
     }

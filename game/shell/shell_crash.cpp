@@ -32,6 +32,8 @@ namespace {
 const char* const kAppFolder = "Tessivar";
 const char* const kAppSubFolder = "somnara_demo";
 const char* const kDumpFile = "dump.dmp";
+// The last dump step failed: the report built next goes without a dump.
+bool s_bDumpFailed = false;
 const char* const kBugLog = "bug.log";
 const char* const kSubmitter = "crash_post";
 constexpr int kReadBlock = 1024;
@@ -70,8 +72,22 @@ std::string G_GetBugReportUrl() {
 std::string G_GetWebsiteUrl() { return ReadSetting("website_url", std::string("https://") + SHELL_WEB_HOST + "/"); }
 
 int G_WriteCrashDump(EXCEPTION_POINTERS_TYPE* pPointers) {
+    s_bDumpFailed = true;
     const std::string sFolder = UserFolder(true);
-    if (!sFolder.empty()) G_CreateDump(pPointers, (sFolder + "\\" + kDumpFile).c_str());
+    if (sFolder.empty()) {
+        fprintf(stderr, "The program's data folder cannot be made: this crash has no dump.\n");
+        return 1;
+    }
+    const std::string sDump = sFolder + "\\" + kDumpFile;
+    if (G_CreateDump(pPointers, sDump.c_str()) == 1) {
+        s_bDumpFailed = false;
+        return 1;
+    }
+    // A dump that could not be written (a full disk) leaves the previous one, which is no dump of this
+    // crash: it goes aside, so that "dump.dmp" never belongs to an earlier crash than the report.
+    const std::string sShown = G_PlatToPosixPath(sDump.c_str());
+    fprintf(stderr, "Cannot write the crash dump \"%s\": the report goes without one.\n", sShown.c_str());
+    rename(sShown.c_str(), G_PlatToPosixPath((sFolder + "\\" + SHELL_OLD_DUMP).c_str()).c_str());
     return 1;
 }
 
@@ -140,7 +156,9 @@ char* G_BuildBugReport(const char* szError) {
     char* szReport = new (std::nothrow) char[SHELL_REPORT_SIZE];
     if (!szReport) return nullptr;
     const char* szLog = g_pConsole && g_pConsole->GetLog() ? g_pConsole->GetLog()->GetTextCStr() : nullptr;
-    char* szDump = G_ReadDumpAsBase64();
+    // The failure of the dump step is this report's: the next crash starts afresh.
+    char* szDump = s_bDumpFailed ? nullptr : G_ReadDumpAsBase64();
+    s_bDumpFailed = false;
     G_ComposeBugReport(szReport, SHELL_REPORT_SIZE, szError, szLog, szDump);
     G_FreeBugText(szDump);
     return szReport;

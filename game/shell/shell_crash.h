@@ -32,6 +32,8 @@ constexpr const char* SHELL_CRASH_UNCAUGHT = "An uncaught Win32 exception has oc
 constexpr const char* SHELL_BUG_REPORT_SWITCH = "-bugreport";
 // The report a crashed run leaves for the bug dialog, in the per-user folder.
 constexpr const char* SHELL_PENDING_REPORT = "bug.log.pending";
+// Where the dump of an earlier crash goes, in the per-user folder, when a crash's own dump cannot be written.
+constexpr const char* SHELL_OLD_DUMP = "dump.dmp.old";
 
 // What the bug dialog shows; the report is writable (the comments go into it). Not owned.
 struct BUG_DIALOG_TYPE {
@@ -43,9 +45,12 @@ struct BUG_DIALOG_TYPE {
 extern BUG_DIALOG_TYPE* g_pBugDialogRecord;
 
 // The exception filter's dump step: writes "dump.dmp" (pointers may be null: the calling thread as it
-// stands). No dump when the folder cannot be found or made. Always 1 (run the handler).
+// stands). No dump when the folder cannot be found or made; when the dump cannot be written, a "dump.dmp"
+// of an earlier crash is renamed SHELL_OLD_DUMP. Either failure is said on standard error, and the next
+// report goes without a dump. Always 1 (run the handler).
 int G_WriteCrashDump(EXCEPTION_POINTERS_TYPE* pPointers);
-// A new report buffer with the whole report for the error text (null: empty), or null without memory.
+// A new report buffer with the whole report for the error text (null: empty), or null without memory. The
+// dump is attached unless the G_WriteCrashDump before it failed.
 char* G_BuildBugReport(const char* szError);
 // Writes the report's parts into the buffer of nSize bytes (cut to fit): the version, the error (null:
 // empty), the log (null or empty: "[No log attached]"), the comments' marker and the dump's base64 text
@@ -109,24 +114,30 @@ void G_SetBugDialogHook(BUG_DIALOG_HOOK pfnHook);
 size_t G_SnapshotConsoleLog(const CConsole* pConsole, char* szOut, size_t nSize);
 
 // Makes, while the program is whole, what that path needs: the per-user folder's paths, the program to
-// start and the buffers. Called at start-up (again whenever the folders or the program path change).
+// start and the buffers. Called at start-up (again whenever the folders or the program path change); it
+// also removes the temporary files that crash paths and saves of "dump.dmp", "console.log", "bug.log" and
+// SHELL_PENDING_REPORT left when they were killed (those of processes that no longer run).
 void G_PrepareSignalCrashPath();
-// The crash path of a fatal signal, on the thread it hit: the dump (through a temporary file, so a full
-// disk keeps the previous one; a dump that could not be written is not attached); "console.log" when the
-// general start-up step is done; the report (as G_BuildBugReport builds it) saved as SHELL_PENDING_REPORT;
-// the program started with SHELL_BUG_REPORT_SWITCH and the report's path. When the per-user folder cannot
-// take the report it goes to a memory file handed to the program as descriptor 3 ("/dev/fd/3"). When no
-// program can be started the error goes to standard error. After the general step the settings are saved
-// by a copy of the process that is given 2 s (see G_PlatCrashRunBounded); then the process ends with code
-// 0. Nothing is shut down. Returns (PLAT_EXCEPTION_CONTINUE_SEARCH) only when nothing was prepared.
+// The crash path of a fatal signal, on the thread it hit: the dump (through a temporary file; a dump that
+// could not be written is not attached, and a previous one is renamed SHELL_OLD_DUMP; standard error says
+// so, and says when the per-user folder cannot be made); after the general start-up step the settings,
+// saved by a copy of the process that is given 2 s (see G_PlatCrashRunBounded; standard error says when
+// they were not saved), and "console.log"; the report (as G_BuildBugReport builds it) saved as
+// SHELL_PENDING_REPORT; the program started with SHELL_BUG_REPORT_SWITCH and the report's path. When the
+// per-user folder cannot take the report it goes to a memory file handed to the program as descriptor 3
+// ("/dev/fd/3"). When no program can be started the error goes to standard error. Then the process ends
+// with code 0. Nothing is shut down. Returns (PLAT_EXCEPTION_CONTINUE_SEARCH) only when nothing was
+// prepared.
 int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers);
 // The program that path starts (Windows-form or POSIX path); null: this program's own file. For tests.
 void G_SetBugReportProgram(const char* szPath);
 // The bug-report mode: shows the bug dialog for the report file (its error text taken from the report),
-// which sends it as after any crash. A file that is not a report of this program is refused on standard
-// error and left alone. Only the crash path's own report (SHELL_PENDING_REPORT in the per-user folder) is
-// removed afterwards, and only when the dialog was shown and did not end after a failed Send; any other
-// report is kept. Without a display the error goes to standard error. Always 0.
+// which sends it as after any crash. Anything but a regular file (a pipe, a device, a folder) and a file
+// that is not a report of this program are refused on standard error, without waiting, and left alone.
+// When the file is the crash path's own report (SHELL_PENDING_REPORT in the per-user folder), by that name
+// or through a link, that name alone is removed afterwards, and only when the dialog was shown and did not
+// end after a failed Send; the name given and any other report are kept. Without a display the error goes
+// to standard error. Always 0.
 int G_RunBugReport(const char* szReportPath);
 
 #endif

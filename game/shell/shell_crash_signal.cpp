@@ -7,12 +7,14 @@ extern "C" {
 #include <b64/cencode.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
 
@@ -20,6 +22,7 @@ extern "C" {
 #include "core/vxc_file.h"
 #include "core/vxc_init.h"
 #include "core/vxc_log.h"
+#include "core/vxc_registry.h"
 #include "core/vxc_string.h"
 #include "game/shell/shell_crash.h"
 #include "game/shell/shell_log.h"
@@ -27,6 +30,7 @@ extern "C" {
 #include "game/shell/shell_startup.h"
 #include "platform/plat_crash.h"
 #include "platform/plat_file.h"
+#include "platform/plat_registry.h"
 
 namespace {
 
@@ -45,6 +49,7 @@ const char* const kHandedReport = "/dev/fd/3";
 struct CRASH_PATHS_TYPE {
     char szFolders[kPathSize];  // the per-user folder's path
     char szDump[kPathSize];
+    char szOldDump[kPathSize];  // where a dump of an earlier crash goes when this crash's cannot be written
     char szConsoleLog[kPathSize];
     char szReport[kPathSize];
     char szProgram[kPathSize];
@@ -122,12 +127,26 @@ const char* DumpBase64() {
 
 // The copy of the faulted process that saves the settings: nothing of it reaches the faulted process, and
 // its end (however it ends) changes nothing there. The store is written whole through a rename, so a copy
-// that is killed leaves the previous file.
+// that is killed leaves the previous file. It ends with 1 when the settings were not saved.
 void SaveSettingsInCopy(void*) {
-    // Its log lines must not reach the console window (the window system's connection is the faulted
-    // process's).
-    if (g_pConsole && g_pConsole->GetLog()) g_pConsole->GetLog()->SetCallback(nullptr);
+    // The console stays out of it: its lines would reach no one (the log file is the faulted process's, its
+    // window is on the faulted process's connection), and a damaged console would fault the copy. The
+    // store's notices (a save that fails) go to standard error instead.
+    g_pConsole = nullptr;
+    G_RegSetNoticeLog(nullptr);
+    // The fault hit inside a run of changes (the shut-down's own save): a save now would only join that run,
+    // which nothing ends, and save nothing.
+    if (G_PlatRegInBatch(HKEY_LOCAL_MACHINE)) G_PlatCrashEnd(1);
     G_PlatCrashEnd(G_SaveSettingsAtShutdown() == VXC_RESULT_OK ? 0 : 1);
+}
+
+// The session's settings, as every ending saves them, by a copy of this process with a bound.
+void SaveSettingsBounded() {
+    const int nSaved = G_PlatCrashRunBounded(SaveSettingsInCopy, nullptr, kSettingsWaitMs);
+    if (nSaved == PLAT_CRASH_RUN_TIMEOUT)
+        G_PlatCrashSay("The settings of this session could not be saved in time; the previous ones are kept.\n");
+    else if (nSaved != PLAT_CRASH_RUN_DONE)
+        G_PlatCrashSay("The settings of this session could not be saved; the previous ones are kept.\n");
 }
 
 }  // namespace
@@ -165,6 +184,7 @@ void G_PrepareSignalCrashPath() {
     const std::string sFolder = G_PlatToPosixPath((std::string(szData) + "\\Tessivar\\somnara_demo").c_str());
     CRASH_PATHS_TYPE& p = s_Paths;
     if (!CopyPath(p.szFolders, sFolder) || !CopyPath(p.szDump, sFolder + "/dump.dmp") ||
+        !CopyPath(p.szOldDump, sFolder + "/" + SHELL_OLD_DUMP) ||
         !CopyPath(p.szConsoleLog, sFolder + "/console.log") || !CopyPath(p.szReport, sFolder + "/" + SHELL_PENDING_REPORT) ||
         !CopyPath(p.szProgram, G_PlatToPosixPath(s_sProgramOverride.empty() ? szModule : s_sProgramOverride.c_str())))
         return;
@@ -179,6 +199,10 @@ void G_PrepareSignalCrashPath() {
     p.aHandedArgs[2] = p.szHanded;
     p.aHandedArgs[3] = nullptr;
     if (s_nMemoryReport < 0) s_nMemoryReport = G_PlatCrashMakeMemoryFile("somnara bug report");
+    // What a crash path (or a save) that was killed half-way left behind: temporary files of processes that
+    // are gone.
+    for (const char* szFile : {p.szDump, p.szConsoleLog, p.szReport}) G_PlatRemoveStaleTempFiles(szFile);
+    G_PlatRemoveStaleTempFiles((sFolder + "/bug.log").c_str());
     s_bPrepared.store(true);
 }
 
@@ -186,8 +210,21 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
     if (!s_bPrepared.load()) return PLAT_EXCEPTION_CONTINUE_SEARCH;
     const CRASH_PATHS_TYPE& p = s_Paths;
     const bool bFolder = MakeFolders(p.szFolders);
-    // A dump that could not be written (a full disk) leaves the previous one, which is no dump of this crash.
     const bool bDump = bFolder && G_PlatWriteMiniDump(pPointers, p.szDump, kDumpWaitMs) == 1;
+    if (!bFolder) {
+        G_PlatCrashSay("The data folder \"");
+        G_PlatCrashSay(p.szFolders);
+        G_PlatCrashSay("\" cannot be made: this crash has no dump.\n");
+    } else if (!bDump) {
+        // A dump that could not be written (a full disk) leaves the previous one, which is no dump of this
+        // crash: it goes aside, so that "dump.dmp" never belongs to an earlier crash than the report.
+        G_PlatCrashSay("Cannot write the crash dump \"");
+        G_PlatCrashSay(p.szDump);
+        G_PlatCrashSay("\": the report goes without one.\n");
+        rename(p.szDump, p.szOldDump);
+    }
+    // Saved before the dialog comes, as the shut-down would have saved them.
+    if (g_bInitGeneral) SaveSettingsBounded();
     const char* szLog = LogText();
     // The log as the shut-down would have saved it.
     if (bFolder && g_bInitGeneral && szLog) G_PlatCrashSaveFile(p.szConsoleLog, szLog, strlen(szLog));
@@ -205,28 +242,45 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
         G_PlatCrashSay(szError);
         G_PlatCrashSay("\n");
     }
-    // The session's settings, as every ending saves them, by a copy of this process with a bound.
-    if (g_bInitGeneral) {
-        const int nSaved = G_PlatCrashRunBounded(SaveSettingsInCopy, nullptr, kSettingsWaitMs);
-        if (nSaved == PLAT_CRASH_RUN_TIMEOUT)
-            G_PlatCrashSay("The settings of this session could not be saved in time; the previous ones are kept.\n");
-        else if (nSaved != PLAT_CRASH_RUN_DONE)
-            G_PlatCrashSay("The settings of this session could not be saved; the previous ones are kept.\n");
-    }
     G_PlatCrashEnd(0);
 }
 
 namespace {
 
-// True when the path names the crash path's own report in the per-user folder (the same file, however
-// the path is written).
-bool IsPendingReport(const std::string& sPath) {
+// The crash path's own report in the per-user folder (POSIX path); empty when the folder is unknown.
+std::string PendingReportPath() {
     char szData[1024] = {};
-    if (G_GetAppDataDir(szData, sizeof(szData)) != VXC_RESULT_OK) return false;
-    const std::string sPending =
-        G_PlatToPosixPath((std::string(szData) + "\\Tessivar\\somnara_demo\\" + SHELL_PENDING_REPORT).c_str());
-    std::error_code error;
-    return std::filesystem::equivalent(sPath, sPending, error) && !error;
+    if (G_GetAppDataDir(szData, sizeof(szData)) != VXC_RESULT_OK) return "";
+    return G_PlatToPosixPath((std::string(szData) + "\\Tessivar\\somnara_demo\\" + SHELL_PENDING_REPORT).c_str());
+}
+
+// Reads a report file of at most nMax bytes into the buffer, without waiting on anything: only a regular
+// file is read (a memory file handed over is one; a pipe or a device would block or never end). The count
+// read, -1 when it cannot be opened or read, -2 when it is no regular file. *pFile gets the file's identity.
+long ReadReportFile(const std::string& sPath, char* pOut, size_t nMax, struct stat* pFile) {
+    const int nFd = open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (nFd < 0) return -1;
+    if (fstat(nFd, pFile) != 0) {
+        close(nFd);
+        return -1;
+    }
+    if (!S_ISREG(pFile->st_mode)) {
+        close(nFd);
+        return -2;
+    }
+    size_t nDone = 0;
+    while (nDone < nMax) {
+        const ssize_t n = read(nFd, pOut + nDone, nMax - nDone);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(nFd);
+            return -1;
+        }
+        if (n == 0) break;
+        nDone += static_cast<size_t>(n);
+    }
+    close(nFd);
+    return static_cast<long>(nDone);
 }
 
 }  // namespace
@@ -236,19 +290,23 @@ int G_RunBugReport(const char* szReportPath) {
     const bool bCore = !G_VXCIsInit() && G_VXCInit(&init);  // shut down again only when started here
     const std::string sPath = szReportPath ? G_PlatToPosixPath(szReportPath) : "";
     char* szReport = new (std::nothrow) char[SHELL_REPORT_SIZE];
-    CFile file;
-    if (!szReport || sPath.empty() || !file.Open(szReportPath, "rb")) {
-        fprintf(stderr, "Cannot read the bug report \"%s\".\n", sPath.c_str());
+    struct stat file = {};
+    const long nRead = szReport && !sPath.empty()
+                           ? ReadReportFile(G_PlatResolvePath(szReportPath), szReport, SHELL_REPORT_SIZE - 1, &file)
+                           : -1;
+    if (nRead < 0) {
+        if (nRead == -2)
+            fprintf(stderr, "\"%s\" is not a regular file: nothing is shown and it is left as it is.\n", sPath.c_str());
+        else
+            fprintf(stderr, "Cannot read the bug report \"%s\".\n", sPath.c_str());
         delete[] szReport;
         if (bCore) G_VXCShutdown();
         return 0;
     }
-    const uint64_t nRead = file.Read(szReport, 1, SHELL_REPORT_SIZE - 1);
-    file.Close();
     szReport[nRead] = '\0';
     // Only a report of this program is shown (and could be sent): anything else is refused and kept.
     const std::string sHead = std::string(SHELL_CRASH_VERSION) + "\r\n\r\nError: ";
-    if (nRead < sHead.size() || memcmp(szReport, sHead.c_str(), sHead.size()) != 0) {
+    if (static_cast<size_t>(nRead) < sHead.size() || memcmp(szReport, sHead.c_str(), sHead.size()) != 0) {
         fprintf(stderr, "\"%s\" is not a bug report of this program: nothing is shown and the file is left as it is.\n",
                 sPath.c_str());
         delete[] szReport;
@@ -263,8 +321,13 @@ int G_RunBugReport(const char* szReportPath) {
     const bool bShown = G_ShowBugDialog(&record) >= 0;
     if (!bShown) fprintf(stderr, "%s\n", sError.c_str());
     // The crash path's report has served once the person answered the dialog; a report that could not be
-    // sent stays for another try.
-    if (bShown && !G_BugDialogSendFailed() && IsPendingReport(sPath)) unlink(sPath.c_str());
+    // sent stays for another try. When the file shown is that report, given by its name, through a link or
+    // by another name of the same file, only its name in the per-user folder goes, never the name given.
+    const std::string sPending = PendingReportPath();
+    struct stat pending = {};
+    if (bShown && !G_BugDialogSendFailed() && !sPending.empty() && lstat(sPending.c_str(), &pending) == 0 &&
+        S_ISREG(pending.st_mode) && pending.st_dev == file.st_dev && pending.st_ino == file.st_ino)
+        unlink(sPending.c_str());
     delete[] szReport;
     if (bCore) G_VXCShutdown();
     return 0;

@@ -587,6 +587,53 @@ TEST_F(RegistryTest, WriterKilledWhileSavingLeavesAWholeFile) {
     for (const std::string& sName : ListDir(StoreDir())) EXPECT_EQ(sName.find(".damaged-"), std::string::npos) << sName;
 }
 
+// A file the store wrote and that was cut short inside its last line is damaged too, also where the rest
+// would read as a shorter value (an empty hex list, a list missing its last bytes) or as a whole line.
+TEST_F(RegistryTest, AFileCutInsideItsLastLineIsKeptAside) {
+    ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "A"), 1);
+    const uint32_t nDword = 0x12345678;
+    const std::vector<uint8_t> aFour = {1, 2, 3, 4};
+    const std::vector<uint8_t> aLong(60, 0xAB);  // written over two lines
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, "A", "n", REG_DWORD, &nDword, 4), 1);
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, "A", "four", REG_BINARY, aFour.data(), 4), 1);
+    ASSERT_EQ(G_RegWriteVal(HKEY_LOCAL_MACHINE, "A", "long", REG_BINARY, aLong.data(), 60), 1);
+    const std::string sWhole = vxtest::ReadFileBytes(StoreFile());
+    ASSERT_EQ(sWhole.back(), '\n');
+    // The file up to the end of a piece of it.
+    auto CutAfter = [&](const std::string& sPiece, size_t nFrom = 0) {
+        const size_t nAt = sWhole.find(sPiece, nFrom);
+        EXPECT_NE(nAt, std::string::npos) << sPiece;
+        return sWhole.substr(0, nAt + sPiece.size());
+    };
+    const size_t nLong = sWhole.find("\"long\"");
+    const std::string aCuts[] = {
+        CutAfter("\"four\"=hex:"),
+        CutAfter("\"four\"=hex:01,02"),
+        CutAfter("\"four\"=hex:01,02,03,04"),
+        CutAfter("ab,ab", nLong),
+        CutAfter("\\\n  ab", nLong),
+        sWhole.substr(0, sWhole.size() - 1),
+        CutAfter("dword:12345678"),
+        CutAfter("[HKEY_LOCAL_MACHINE\\A]"),
+        CutAfter("Settings Store Version 1.00"),
+    };
+    for (const std::string& sCut : aCuts) {
+        SCOPED_TRACE(sCut.substr(sCut.size() > 30 ? sCut.size() - 30 : 0));
+        ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), sCut));
+        g_notices.clear();
+        EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "A"));
+        ASSERT_EQ(g_notices.size(), 1u);
+        EXPECT_NE(g_notices[0].find("cannot read"), std::string::npos) << g_notices[0];
+        std::string sAside;
+        for (const std::string& sName : ListDir(StoreDir())) {
+            if (sName.find(".damaged-") != std::string::npos) sAside = StoreDir() + "/" + sName;
+        }
+        ASSERT_FALSE(sAside.empty());
+        EXPECT_EQ(vxtest::ReadFileBytes(sAside), sCut);
+        ASSERT_EQ(unlink(sAside.c_str()), 0);
+    }
+}
+
 // A run of writes (the first run's defaults) is saved once, at its end, and whole.
 TEST_F(RegistryTest, ARunOfWritesIsSavedOnceAtItsEnd) {
     ASSERT_EQ(G_RegCreateKey(HKEY_LOCAL_MACHINE, "Before"), 1);

@@ -1,5 +1,6 @@
 // Ogg Vorbis files streamed through the play thread.
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,6 +170,68 @@ TEST_F(AudioOgg, TheFileCheckTellsEmptyForeignAndCutFiles) {
     }
     EXPECT_EQ(G_OggCheckFile(G_PlatFromPosixPath(m_Dir.File("missing.ogg").c_str()).c_str()), VX_OGG_FILE_UNREADABLE);
     EXPECT_EQ(G_OggCheckFile(nullptr), VX_OGG_FILE_UNREADABLE);
+}
+
+namespace {
+
+// The pages of an Ogg file, split by their headers' lengths.
+std::vector<std::string> OggPages(const std::string& sFile) {
+    std::vector<std::string> aPages;
+    size_t nAt = 0;
+    while (nAt + 27 <= sFile.size()) {
+        const size_t nSegments = static_cast<unsigned char>(sFile[nAt + 26]);
+        size_t nSize = 27 + nSegments;
+        for (size_t i = 0; i < nSegments; ++i) nSize += static_cast<unsigned char>(sFile[nAt + 27 + i]);
+        aPages.push_back(sFile.substr(nAt, nSize));
+        nAt += nSize;
+    }
+    return aPages;
+}
+
+// The page with its checksum put right (by the Ogg library) after its bytes were changed.
+std::string WithChecksum(std::string sPage) {
+    const size_t nHeader = 27 + static_cast<unsigned char>(sPage[26]);
+    ogg_page page = {reinterpret_cast<unsigned char*>(sPage.data()), static_cast<long>(nHeader),
+                     reinterpret_cast<unsigned char*>(sPage.data() + nHeader), static_cast<long>(sPage.size() - nHeader)};
+    ogg_page_checksum_set(&page);
+    return sPage;
+}
+
+}  // namespace
+
+// "OggS" inside a page's data is no page start: only a page whose checksum matches counts, so a whole file
+// stays whole and a cut one stays cut, wherever those four bytes stand.
+TEST_F(AudioOgg, TheFileCheckTakesOnlyPagesWhoseChecksumMatches) {
+    const std::vector<std::string> aPages = OggPages(vxtest::MakeOgg(1, 22050, 88200));
+    ASSERT_GE(aPages.size(), 4u);
+    const std::string& sLast = aPages.back();
+    ASSERT_GT(sLast.size(), 27u + static_cast<unsigned char>(sLast[26]) + 64);
+    const std::string sStart = aPages[0] + aPages[1];
+    // The last page with "OggS" among its data, near its end.
+    std::string sMarked = sLast;
+    sMarked.replace(sMarked.size() - 40, 4, "OggS");
+    sMarked = WithChecksum(sMarked);
+    // A cut last page whose data holds what looks like a final page header reaching exactly to the cut.
+    std::string sCut = sLast.substr(0, sLast.size() - 10);
+    const size_t nFake = sCut.size() - 60;
+    std::string sFake = std::string("OggS\0\4", 6) + std::string(20, '\0') + std::string(1, '\1');
+    sFake += static_cast<char>(sCut.size() - nFake - sFake.size() - 1);
+    sCut.replace(nFake, sFake.size(), sFake);
+    struct Row {
+        const char* szName;
+        std::string sBytes;
+        int nState;
+    };
+    const Row aRows[] = {
+        {"marked.ogg", sStart + sMarked, VX_OGG_FILE_WHOLE},
+        {"marked_cut.ogg", sStart + sMarked.substr(0, sMarked.size() - 1), VX_OGG_FILE_CUT},
+        {"marked_trailing.ogg", sStart + sMarked + "OggS", VX_OGG_FILE_CUT},
+        {"fake_end.ogg", sStart + sCut, VX_OGG_FILE_CUT},
+    };
+    for (const Row& row : aRows) {
+        const std::string sPath = G_PlatFromPosixPath(Write(row.szName, row.sBytes).c_str());
+        EXPECT_EQ(G_OggCheckFile(sPath.c_str()), row.nState) << row.szName << ", " << row.sBytes.size() << " bytes";
+    }
 }
 
 TEST_F(AudioOgg, DamagedAudioDataEndsPlayWithoutHarm) {

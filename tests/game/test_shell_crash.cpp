@@ -7,6 +7,7 @@ extern "C" {
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -425,13 +426,14 @@ TEST_F(CrashSendTest, SendWritesTheCommentsCancelAndCloseWriteNothing) {
 
 namespace {
 
-// What the fake program beside the stand-in program path records: its arguments, one a line, and a copy of
-// the report file it was given (taken before it could go).
+// What the fake program beside the stand-in program path records: its arguments, one a line, a copy of
+// the report file it was given (taken before it could go) and a copy of the settings store as it found it.
 const char* const kFakeProgram =
     "#!/bin/sh\n"
     "d=$(dirname \"$0\")\n"
     "cp \"$2\" \"$d/report.tmp\" 2>/dev/null\n"
     "printf '%s\\n' \"$@\" > \"$d/args.tmp\"\n"
+    "cp \"$XDG_CONFIG_HOME/vxc10/HKEY_LOCAL_MACHINE.reg\" \"$d/store\" 2>/dev/null\n"
     "mv \"$d/report.tmp\" \"$d/report\" 2>/dev/null\n"
     "mv \"$d/args.tmp\" \"$d/args\"\n";
 
@@ -882,8 +884,8 @@ std::string s_sChildStderr;  // where the crashing child's standard error goes
 }  // namespace
 
 // A per-user folder that cannot take the report (missing, or full) still brings the dialog: the report goes
-// to the started program in memory. A dump that cannot be written keeps the previous one and is not
-// attached to this crash's report.
+// to the started program in memory. A dump that cannot be written is not attached to this crash's report,
+// the previous one goes aside (so "dump.dmp" is never older than the report), and standard error says so.
 TEST_F(SignalCrashTest, AFolderThatCannotTakeTheReportHandsItOverInMemory) {
     struct Row {
         const char* szName;
@@ -907,8 +909,11 @@ TEST_F(SignalCrashTest, AFolderThatCannotTakeTheReportHandsItOverInMemory) {
                                                                   "line before the crash\r\n", nullptr));
         const bool bFile = row.bFolderIsAFile;
         const std::string sFolder = UserFolder();
+        s_sChildStderr = m_Dir.File("stderr.txt");
         pid_t pid = fork();
         if (pid == 0) {
+            const int nFd = open(s_sChildStderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(nFd, 2);
             if (!bFile) {
                 // Every new file of the folder fails as on a full disk: its temporary names are taken.
                 for (const char* szName : {"dump.dmp", "console.log", SHELL_PENDING_REPORT})
@@ -922,9 +927,14 @@ TEST_F(SignalCrashTest, AFolderThatCannotTakeTheReportHandsItOverInMemory) {
         EXPECT_EQ(WEXITSTATUS(nStatus), 0);
         EXPECT_EQ(WaitForFile(m_Dir.File("bin/args")), std::string(SHELL_BUG_REPORT_SWITCH) + "\n/dev/fd/3\n");
         EXPECT_EQ(vxtest::ReadFileBytes(m_Dir.File("bin/report")), sExpected);
+        const std::string sSaid = vxtest::ReadFileBytes(s_sChildStderr);
         if (!bFile) {
-            EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/dump.dmp"), "previous dump");
+            EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/dump.dmp"));
+            EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/" + SHELL_OLD_DUMP), "previous dump");
             EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/" + SHELL_PENDING_REPORT));
+            EXPECT_NE(sSaid.find("Cannot write the crash dump \"" + UserFolder() + "/dump.dmp\""), std::string::npos) << sSaid;
+        } else {
+            EXPECT_NE(sSaid.find("The data folder \"" + UserFolder() + "\" cannot be made"), std::string::npos) << sSaid;
         }
     }
 }
@@ -976,4 +986,223 @@ TEST_F(SignalCrashTest, TheSessionsSettingsAreSavedWithABound) {
             EXPECT_EQ(sSaid, "");
         }
     }
+}
+
+// The settings copy after a fault ends with the failure whenever it saved nothing (the fault hit inside the
+// shut-down's own save, whose run of changes it finds open), so standard error says the settings are lost;
+// it never touches the console, which may be what the fault damaged. The settings are saved before the
+// dialog's program starts: the store it finds is the saved one.
+TEST_F(SignalCrashTest, TheSettingsCopySaysWhenItSavedNothingAndComesBeforeTheDialog) {
+    const std::string sStore = m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg";
+    // A page that cannot be read, standing for a console the fault damaged.
+    const size_t nPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* pUnreadable = mmap(nullptr, nPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pUnreadable, MAP_FAILED);
+    struct Row {
+        const char* szName;
+        std::function<void()> fnBefore;  // in the child, just before the fault
+        bool bSaved;
+    };
+    const Row aRows[] = {
+        {"a whole console", [] {}, true},
+        {"a damaged console", [&] { g_pConsole = static_cast<CConsole*>(pUnreadable); }, true},
+        {"inside the shut-down's save", [] { G_RegBeginBatch(HKEY_LOCAL_MACHINE); }, false},
+    };
+    float fVolume = 0.125f;
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        fVolume += 0.125f;
+        std::filesystem::remove(m_Dir.File("bin/args"));
+        std::filesystem::remove(m_Dir.File("bin/store"));
+        const std::string sBefore = vxtest::ReadFileBytes(sStore);
+        const std::string sErr = m_Dir.File("stderr.txt");
+        pid_t pid = fork();
+        if (pid == 0) {
+            const int nFd = open(sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(nFd, 2);
+            if (G_RegisterVariables() != 1) _exit(5);
+            G_ResetUserSettings();
+            g_fAudioMusicVolume = fVolume;
+            g_bInitGeneral = true;
+            row.fnBefore();
+            CrashChildWith(SIGSEGV);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        ASSERT_TRUE(WIFEXITED(nStatus));
+        EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+        ASSERT_FALSE(WaitForFile(m_Dir.File("bin/args")).empty());
+        const std::string sSaid = vxtest::ReadFileBytes(sErr);
+        float fRead = -1.0f;
+        uint32_t nType = 0, nSize = sizeof(fRead);
+        G_RegReadVal(HKEY_LOCAL_MACHINE, SHELL_USER_KEY, "audio_musicvolume", &nType, &fRead, &nSize);
+        if (row.bSaved) {
+            EXPECT_EQ(fRead, fVolume);
+            EXPECT_EQ(sSaid, "");
+            EXPECT_EQ(vxtest::ReadFileBytes(m_Dir.File("bin/store")), vxtest::ReadFileBytes(sStore));
+        } else {
+            EXPECT_NE(fRead, fVolume);
+            EXPECT_EQ(vxtest::ReadFileBytes(sStore), sBefore);
+            EXPECT_NE(sSaid.find("The settings of this session could not be saved; the previous ones are kept."),
+                      std::string::npos)
+                << sSaid;
+        }
+    }
+    munmap(pUnreadable, nPage);
+}
+
+// The dump step of exceptions and fatal start-up steps: a dump that cannot be written (or a data folder
+// that cannot be made) is said on standard error, the report goes without a dump, and a dump of an earlier
+// crash is set aside, never attached as this one's.
+TEST_F(CrashTest, AFailedDumpIsSaidAndNoEarlierDumpIsAttached) {
+    struct Row {
+        const char* szName;
+        bool bFolderIsAFile;  // else the dump's temporary name is taken, as on a full disk
+        std::string sSaid;
+    };
+    const Row aRows[] = {
+        {"the dump cannot be written", false, "Cannot write the crash dump \"" + UserFolder() + "/dump.dmp\""},
+        {"the data folder cannot be made", true, "The program's data folder cannot be made"},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        std::filesystem::remove_all(m_Dir.File("data"));
+        if (row.bFolderIsAFile) {
+            ASSERT_TRUE(vxtest::WriteFileBytes(m_Dir.File("data"), "a file"));
+        } else {
+            PlantDump(100);
+            std::filesystem::create_directories(UserFolder() + "/dump.dmp." + std::to_string(getpid()) + "-0.tmp");
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(G_WriteCrashDump(nullptr), 1);
+        const std::string sSaid = testing::internal::GetCapturedStderr();
+        EXPECT_NE(sSaid.find(row.sSaid), std::string::npos) << sSaid;
+        const std::string sReport = BuildReport("Boom.");
+        EXPECT_NE(sReport.find("#### DUMP ####\r\n\r\n[No dump attached]\r\n\r\n"), std::string::npos);
+        if (!row.bFolderIsAFile) {
+            EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/dump.dmp"));
+            EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/" + SHELL_OLD_DUMP), m_sDump);
+        }
+    }
+    // The next crash whose dump is written attaches it again.
+    std::filesystem::remove_all(m_Dir.File("data"));
+    EXPECT_EQ(G_WriteCrashDump(nullptr), 1);
+    EXPECT_EQ(BuildReport("Boom.").find("[No dump attached]"), std::string::npos);
+}
+
+// Temporary files that killed crash paths and saves left in the per-user folder go at the next start, once
+// their process is gone; those of running processes and every other file stay.
+TEST_F(SignalCrashTest, TheNextStartRemovesTemporaryFilesOfDeadProcesses) {
+    pid_t nDead = fork();
+    if (nDead == 0) _exit(0);
+    ASSERT_EQ(waitpid(nDead, nullptr, 0), nDead);
+    const std::string sDead = std::to_string(nDead);
+    const std::string sLive = std::to_string(getpid());
+    std::filesystem::create_directories(UserFolder());
+    struct Row {
+        std::string sName;
+        bool bGone;
+    };
+    const Row aRows[] = {
+        {"dump.dmp." + sDead + "-0.tmp", true},
+        {"bug.log.pending." + sDead + "-0.tmp", true},
+        {"console.log." + sDead + "-0.tmp", true},
+        {"bug.log." + sDead + "-0.tmp", true},
+        {"dump.dmp." + sLive + "-0.tmp", false},
+        {"console.log." + sLive + "-0.tmp", false},
+        {"dump.dmp", false},
+        {"bug.log.pending", false},
+        {std::string(SHELL_OLD_DUMP), false},
+        {"notes." + sDead + "-0.tmp", false},
+    };
+    for (const Row& row : aRows) ASSERT_TRUE(vxtest::WriteFileBytes(UserFolder() + "/" + row.sName, "x"));
+    G_PrepareSignalCrashPath();
+    for (const Row& row : aRows) EXPECT_EQ(std::filesystem::exists(UserFolder() + "/" + row.sName), !row.bGone) << row.sName;
+}
+
+// The bug-report mode given a link to the crash path's report removes the report's own name in the
+// per-user folder, never the link the person gave, nor the file a hard link keeps.
+TEST_F(CrashTest, TheBugReportModeThroughALinkKeepsTheGivenName) {
+    std::filesystem::create_directories(UserFolder());
+    char aReport[4096];
+    const std::string sReport(aReport, G_ComposeBugReport(aReport, sizeof(aReport), "Stored error.", "log\r\n", nullptr));
+    const std::string sPending = UserFolder() + "/" + SHELL_PENDING_REPORT;
+    const std::string sLink = m_Dir.File("my link");
+    struct Row {
+        const char* szName;
+        std::function<void()> fnLink;
+        bool bLinkReadable;  // the given name still reads as the report afterwards
+    };
+    const Row aRows[] = {
+        {"a symbolic link", [&] { std::filesystem::create_symlink(sPending, sLink); }, false},
+        {"a hard link", [&] { std::filesystem::create_hard_link(sPending, sLink); }, true},
+    };
+    G_SetBugDialogHook(PressButton);
+    s_nHookButton = 1222;
+    s_sHookComments.clear();
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        std::filesystem::remove(sLink);
+        ASSERT_TRUE(vxtest::WriteFileBytes(sPending, sReport));
+        row.fnLink();
+        s_sHookError.clear();
+        EXPECT_EQ(G_RunBugReport(sLink.c_str()), 0);
+        EXPECT_EQ(s_sHookError, "Stored error.");
+        EXPECT_FALSE(std::filesystem::exists(sPending));
+        EXPECT_TRUE(std::filesystem::is_symlink(sLink) || std::filesystem::exists(sLink));
+        if (row.bLinkReadable) {
+            EXPECT_EQ(vxtest::ReadFileBytes(sLink), sReport);
+        }
+    }
+    G_SetBugDialogHook(nullptr);
+}
+
+// The bug-report mode reads only a regular file: a pipe, a device or a folder is refused at once, without
+// waiting for a writer or showing anything; a memory file handed over is read as any report.
+TEST_F(CrashTest, TheBugReportModeRefusesWhatIsNoRegularFileWithoutWaiting) {
+    const std::string sFifo = m_Dir.File("fifo");
+    ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(m_Dir.File("folder"));
+    for (const std::string& sPath : {sFifo, std::string("/dev/zero"), m_Dir.File("folder")}) {
+        SCOPED_TRACE(sPath);
+        const std::string sErr = m_Dir.File("stderr.txt");
+        // In a child, so that a mode that waits can be ended; nothing may be shown there.
+        pid_t pid = fork();
+        if (pid == 0) {
+            const int nFd = open(sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(nFd, 2);
+            G_SetBugDialogHook([](PLAT_HWND) { _exit(7); });
+            G_RunBugReport(sPath.c_str());
+            _exit(0);
+        }
+        int nStatus = 0;
+        pid_t nDone = 0;
+        for (int i = 0; i < 600 && (nDone = waitpid(pid, &nStatus, WNOHANG)) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (nDone == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &nStatus, 0);
+            ADD_FAILURE() << "the bug-report mode waited";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(nStatus));
+        EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+        const std::string sSaid = vxtest::ReadFileBytes(sErr);
+        EXPECT_NE(sSaid.find("\"" + sPath + "\" is not a regular file"), std::string::npos) << sSaid;
+    }
+    EXPECT_TRUE(std::filesystem::exists(sFifo));
+
+    char aReport[4096];
+    const size_t nReport = G_ComposeBugReport(aReport, sizeof(aReport), "Stored error.", "log\r\n", nullptr);
+    const int nMemory = memfd_create("report", 0);
+    ASSERT_GE(nMemory, 0);
+    ASSERT_EQ(write(nMemory, aReport, nReport), static_cast<ssize_t>(nReport));
+    G_SetBugDialogHook(PressButton);
+    s_nHookButton = 1222;
+    s_sHookComments.clear();
+    s_sHookError.clear();
+    EXPECT_EQ(G_RunBugReport(("/dev/fd/" + std::to_string(nMemory)).c_str()), 0);
+    G_SetBugDialogHook(nullptr);
+    close(nMemory);
+    EXPECT_EQ(s_sHookError, "Stored error.");
 }

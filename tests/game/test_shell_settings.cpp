@@ -349,3 +349,50 @@ TEST_F(SettingsTest, AStoreThatTakesNoSaveAtShutDownSaysWhyOnce) {
     G_RegSetNoticeLog(nullptr);
     std::filesystem::remove(sStore + ".tmp");
 }
+
+// A settings file cut short inside its last line (in the middle of the sensitivity's value or of the key
+// bindings) is set aside whole at the next start, not read as a file with shorter values: the defaults are
+// used, and the shut-down's save writes a new file beside the kept one.
+TEST_F(SettingsTest, AFileCutInsideAValueIsKeptAsideNotReadShorter) {
+    FirstRun();
+    g_fInputSensitivity = 0.02f;
+    g_aKeyBindings[3] = 99;
+    ASSERT_EQ(G_SaveSettingsAtShutdown(), 1);
+    const std::string sStore = G_PlatRegStoreFile(HKEY_LOCAL_MACHINE);
+    const std::string sWhole = vxtest::ReadFileBytes(sStore);
+    const size_t nKeys = sWhole.find("\"input_keys\"=hex:");
+    ASSERT_NE(nKeys, std::string::npos);
+    struct Row {
+        const char* szName;
+        size_t nEnd;  // bytes kept
+    };
+    const Row aRows[] = {
+        {"after the sensitivity's type", sWhole.find("\"input_sensitivity\"=hex:") + 24},
+        {"after the first bindings", nKeys + 17 + 11},
+        {"after a continued line's first byte", sWhole.find("\\\n  ", nKeys) + 6},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        ASSERT_LT(row.nEnd, sWhole.size());
+        const std::string sCut = sWhole.substr(0, row.nEnd);
+        ASSERT_NE(sCut.back(), '\n');
+        ASSERT_TRUE(vxtest::WriteFileBytes(sStore, sCut));
+        g_fInputSensitivity = 0.03f;
+        g_aKeyBindings[3] = 98;
+        testing::internal::CaptureStderr();
+        G_LoadUserSettings();
+        const std::string sSaid = testing::internal::GetCapturedStderr();
+        EXPECT_NE(sSaid.find("cannot read \"" + sStore + "\""), std::string::npos) << sSaid;
+        // Nothing of the cut file was taken.
+        EXPECT_EQ(g_fInputSensitivity, 0.03f);
+        EXPECT_EQ(g_aKeyBindings[3], 98);
+        ASSERT_EQ(G_SaveSettingsAtShutdown(), 1);
+        std::vector<std::string> aAside;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(sStore).parent_path()))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) aAside.push_back(entry.path());
+        ASSERT_EQ(aAside.size(), 1u);
+        EXPECT_EQ(vxtest::ReadFileBytes(aAside[0]), sCut);
+        std::filesystem::remove(aAside[0]);
+        EXPECT_EQ(vxtest::ReadFileBytes(sStore).back(), '\n');
+    }
+}
