@@ -1,0 +1,95 @@
+// The character's moves through the world step on a small map with gravity: a jump beside a face she ran or
+// walked into. The map has no character model, so every tick
+// ends by fitting the 1 x 2 x 1 world box to the position, as gameplay does from the model's hit box.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/game/test_play_world_fixture.h"
+
+namespace {
+
+using worldstep::EntitySpec;
+using worldstep::WorldStepTest;
+
+constexpr float kGravity = 0.15f;
+const EntitySpec kFloor = {"floor%pf", CAABB(CVector3(-40, -1, -2), CVector3(40, 0, 2)), {}};
+
+class PlayMoves : public WorldStepTest {
+protected:
+    // The map with the floor and the entities, gravity in its sector, the character standing at x.
+    void BuildOnFloor(std::vector<EntitySpec> entities, float x) {
+        entities.insert(entities.begin(), kFloor);
+        Build(entities, x);
+        m_pMap->Map().GetProperties()->aSectors[1].fGravity = kGravity;
+        G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+    }
+    // World ticks of 17 ms, each ending with the world box fitted to the position.
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            Advance(17);
+            G_RunGameWorld();
+            FitBox();
+        }
+    }
+    static CVector3 At() { return G_GetCharacterMovement()->current.vPosition; }
+    static void StartJump() {
+        G_SetCharacterAction(CHARACTER_JUMP, 0.0f, 0.1f);
+        g_Character.fJumpHeight = 0.0f;
+        g_Character.fJumpMax = 2.5f;
+    }
+};
+
+// ----- A jump beside a face she ran or walked into -----
+
+struct FaceCase {
+    const char* szName;
+    float fSpeed;   // of the run or the walk towards the face
+    float fBottom;  // the face's box, from x = kFaceX on
+    float fTop;
+};
+void PrintTo(const FaceCase& c, std::ostream* pOut) { *pOut << c.szName; }
+
+// The face stands where the last step before it leaves the body's front 0.001 short of it: the step that
+// meets it then sinks the body a whole step deep (the raw test sees the box of the tick before).
+constexpr float kStartX = 0.0f;
+constexpr int kStepsBefore = 20;
+float FaceX(float fSpeed) { return kStartX + 0.5f + fSpeed * kStepsBefore + 0.001f; }
+
+class PlayMovesFace : public PlayMoves, public ::testing::WithParamInterface<FaceCase> {};
+
+TEST_P(PlayMovesFace, AJumpAfterwardsRisesAlongTheFace) {
+    const FaceCase& c = GetParam();
+    const float fFaceX = FaceX(c.fSpeed);
+    BuildOnFloor({{"face%pf", CAABB(CVector3(fFaceX, c.fBottom, -2), CVector3(fFaceX + 4, c.fTop, 2)), {}}}, kStartX);
+    G_SetCharacterAction(c.fSpeed > CHARACTER_WALK_SPEED ? CHARACTER_RUN : CHARACTER_WALK, c.fSpeed, 0.0f);
+    Ticks(kStepsBefore + 10);
+    const float fStopX = At().x;
+    const float fSunk = G_GetCharacterBounds()->worldBox.max.x - fFaceX;
+    ASSERT_NEAR(c.fSpeed, fSunk, 0.002f) << "the step that met the face sank her a whole step deep";
+    ASSERT_EQ(0.0f, At().y);
+
+    // Let go, then Jump.
+    G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+    Ticks(3);
+    StartJump();
+    Ticks(10);
+    EXPECT_EQ(int{CHARACTER_JUMP}, int{g_Character.nAction}) << "sunk " << fSunk;
+    EXPECT_NEAR(1.0f, At().y, 0.01f) << "sunk " << fSunk;
+    EXPECT_EQ(fStopX, At().x);
+}
+
+// Low: the face's box lies between her feet and her head (bonus_01's ledge); high: it goes on above her
+// head; a wall stands on the ground and rises above her.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayMovesFace,
+    ::testing::Values(FaceCase{"RunIntoALowFace", CHARACTER_RUN_TOP, 0.5f, 1.5f},
+                      FaceCase{"RunIntoAHighFace", CHARACTER_RUN_TOP, 0.5f, 4.0f},
+                      FaceCase{"RunIntoAWall", CHARACTER_RUN_TOP, -1.0f, 4.0f},
+                      FaceCase{"WalkIntoALowFace", CHARACTER_WALK_SPEED, 0.5f, 1.5f},
+                      FaceCase{"WalkIntoAHighFace", CHARACTER_WALK_SPEED, 0.5f, 4.0f}),
+    [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.szName); });
+
+}  // namespace
