@@ -1,8 +1,9 @@
 // The character's moves through the world step on a small map with gravity: a jump beside a face she ran or
-// walked into. The map has no character model, so every tick
+// walked into, and a rise into the underside of a solid entity. The map has no character model, so every tick
 // ends by fitting the 1 x 2 x 1 world box to the position, as gameplay does from the model's hit box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -91,5 +92,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceCase{"WalkIntoALowFace", CHARACTER_WALK_SPEED, 0.5f, 1.5f},
                       FaceCase{"WalkIntoAHighFace", CHARACTER_WALK_SPEED, 0.5f, 4.0f}),
     [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.szName); });
+
+// ----- A rise into the underside of a solid entity -----
+
+struct CeilingCase {
+    const char* szName;
+    const char* szEntity;
+};
+void PrintTo(const CeilingCase& c, std::ostream* pOut) { *pOut << c.szEntity; }
+
+class PlayMovesCeiling : public PlayMoves, public ::testing::WithParamInterface<CeilingCase> {};
+
+TEST_P(PlayMovesCeiling, AJumpUnderItStopsAtItsUndersideAndFallsBack) {
+    // The underside lies 1.05 above her head.
+    constexpr float kUnderside = 3.05f;
+    BuildOnFloor({{GetParam().szEntity, CAABB(CVector3(-2, kUnderside, -2), CVector3(2, kUnderside + 1, 2)), {}}}, 0.0f);
+    Ticks(2);
+    StartJump();
+    float fHead = 0.0f;
+    int nTicks = 0;
+    for (; nTicks < 40 && g_Character.nAction == CHARACTER_JUMP; ++nTicks) {
+        Ticks(1);
+        fHead = std::max(fHead, G_GetCharacterBounds()->worldBox.max.y);
+    }
+    EXPECT_EQ(int{CHARACTER_FALL}, int{g_Character.nAction});
+    EXPECT_LE(nTicks, 12) << "she falls as her head meets it, not at the top of the jump";
+    EXPECT_GT(fHead, kUnderside);
+    EXPECT_LE(fHead, kUnderside + 0.1f) << "the head goes no further than the one step that met it";
+
+    Ticks(40);
+    EXPECT_EQ(int{CHARACTER_STAND}, int{g_Character.nAction});
+    EXPECT_EQ(0.0f, At().y) << "back on the floor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayMovesCeiling,
+                         ::testing::Values(CeilingCase{"Platform", "ceiling%pf"}, CeilingCase{"ClosedGate", "gate%la"}),
+                         [](const ::testing::TestParamInfo<CeilingCase>& info) { return std::string(info.param.szName); });
 
 }  // namespace
