@@ -1,6 +1,7 @@
 // The character's moves through the world step on a small map with gravity: a jump beside a face she ran or
-// walked into, and a rise into the underside of a solid entity. The map has no character model, so every tick
-// ends by fitting the 1 x 2 x 1 world box to the position, as gameplay does from the model's hit box.
+// walked into, a rise into the underside of a solid entity, and a rise up through a from-above-only shelf.
+// The map has no character model, so every tick ends by fitting the 1 x 2 x 1 world box to the position, as
+// gameplay does from the model's hit box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,5 +129,54 @@ TEST_P(PlayMovesCeiling, AJumpUnderItStopsAtItsUndersideAndFallsBack) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlayMovesCeiling,
                          ::testing::Values(CeilingCase{"Platform", "ceiling%pf"}, CeilingCase{"ClosedGate", "gate%la"}),
                          [](const ::testing::TestParamInfo<CeilingCase>& info) { return std::string(info.param.szName); });
+
+// ----- A rise up through a from-above-only shelf -----
+
+// A Platform that does not move and is solid from above only.
+std::vector<uint8_t> TopOnlyBlock() {
+    std::vector<uint8_t> b;
+    for (int i = 0; i < 3; ++i) worldstep::PutI32(b, 0);  // start, end, rewind wait
+    b.insert(b.end(), {0, 0, 0, 0, 1, 0});  // loop, start on hit, rewind, bind mode, top only, process
+    return b;
+}
+
+struct ShelfCase {
+    const char* szName;
+    float fApex;   // where her feet are at the top of the rise, 0.15 a tick from the floor
+    float fSpeed;  // along the track, all the way up and down
+    bool bStands;  // on the shelf's top at the end; else back on the floor
+};
+void PrintTo(const ShelfCase& c, std::ostream* pOut) { *pOut << c.szName; }
+
+class PlayMovesShelf : public PlayMoves, public ::testing::WithParamInterface<ShelfCase> {};
+
+// The shelf spans 4.5 to 5.5 above the floor, as gardens_02's second shelf does; she is 2 high.
+TEST_P(PlayMovesShelf, ARiseThroughItsTopComesDownOntoIt) {
+    const ShelfCase& c = GetParam();
+    constexpr float kTop = 5.5f;
+    BuildOnFloor({{"shelf%pf", CAABB(CVector3(-6, kTop - 1, -2), CVector3(6, kTop, 2)), TopOnlyBlock()}}, 0.0f);
+    Ticks(2);
+    // A Boots jump: 0.15 a tick.
+    G_SetCharacterAction(CHARACTER_BOUNCE_JUMP, c.fSpeed, 0.15f);
+    g_Character.fJumpHeight = 0.0f;
+    g_Character.fJumpMax = c.fApex - 0.05f;
+    int nTicks = 0;
+    for (; nTicks < 100 && g_Character.nAction == CHARACTER_BOUNCE_JUMP; ++nTicks) Ticks(1);
+    const float fTopOfRise = At().y;
+    ASSERT_NEAR(c.fApex, fTopOfRise, 0.001f);
+    Ticks(60);
+    EXPECT_EQ(int{CHARACTER_STAND}, int{g_Character.nAction}) << "from " << fTopOfRise;
+    EXPECT_EQ(c.bStands ? kTop : 0.0f, At().y) << "from " << fTopOfRise;
+}
+
+// Her feet clear of the top, a whole tick's fall deep in the shelf, waist deep in it (walking or running), only
+// her head above it; her head short of the top (she never rose through it).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayMovesShelf,
+    ::testing::Values(ShelfCase{"ClearOfTheTop", 6.0f, 0.0f, true}, ShelfCase{"ATicksFallDeep", 5.25f, 0.0f, true},
+                      ShelfCase{"WaistDeep", 4.5f, 0.05f, true}, ShelfCase{"WaistDeepRunning", 4.5f, 0.1f, true},
+                      ShelfCase{"OnlyTheHeadAbove", 3.6f, 0.0f, true},
+                      ShelfCase{"TheHeadShortOfTheTop", 3.3f, 0.05f, false}),
+    [](const ::testing::TestParamInfo<ShelfCase>& info) { return std::string(info.param.szName); });
 
 }  // namespace
