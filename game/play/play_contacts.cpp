@@ -30,6 +30,8 @@
 bool g_bClimbTouched = false;
 bool g_bFloatTouched = false;
 float g_fFloatLift = 0.0f;
+bool g_bOnRisenTop = false;
+float g_fRisenTop = 0.0f;
 
 namespace {
 
@@ -56,6 +58,9 @@ constexpr uint16_t kDoorTimes[3] = {375, 125, 167};
 
 bool s_bLockedSoundPlayed = false;
 uint64_t s_nLockedSoundTime = 0;
+// The from-above-only platform whose top the rising character's head went through, until she is on the
+// ground again.
+CEntity* s_pRisenThrough = nullptr;
 
 constexpr int DEPTH_LOW = COLLIDE_DEPTH_LOW;
 constexpr int DEPTH_HIGH = COLLIDE_DEPTH_HIGH;
@@ -229,6 +234,24 @@ void ApplyBindMode(CEntityPlatform* pPlatform, const CONTACT_TYPE& t) {
     }
 }
 
+// A from-above-only top is passed through from below, and stood on from above. A body that rose through it
+// (her head above it, her feet below) stands on it as she comes down, however deep in it the top of her
+// rise left her: the fall's move puts her on it (g_bOnRisenTop) and the landing holds there.
+bool PassesTopOnly(const CONTACT_TYPE& t) {
+    const CHARACTER_TYPE& c = g_Character;
+    const float fTop = t.pEntity->GetCollisionMap()->GetBounds()->max.y;
+    const bool bStraddles = t.pWorld->min.y < fTop && t.pWorld->max.y > fTop;
+    // Rising, the box is the one before this tick's step: the step takes her head up by the speed.
+    const bool bRising = c.fVerticalSpeed > 0.0f && !IsGrounded(c.nAction);
+    if (bRising && t.pWorld->min.y < fTop && t.pWorld->max.y + c.fVerticalSpeed > fTop) s_pRisenThrough = t.pEntity;
+    if (bStraddles && c.nAction == CHARACTER_FALL && s_pRisenThrough == t.pEntity) {
+        g_bOnRisenTop = true;
+        g_fRisenTop = fTop;
+        return false;
+    }
+    return fTop > t.pWorld->min.y + kTopOnlyMargin;
+}
+
 uint32_t TouchPlatform(const CONTACT_TYPE& t, bool* pPass, bool* pKeepGravity) {
     auto* pPlatform = static_cast<CEntityPlatform*>(t.pEntity);
     if (!pPlatform->IsTopOnly() && t.bDeep) {
@@ -237,8 +260,7 @@ uint32_t TouchPlatform(const CONTACT_TYPE& t, bool* pPass, bool* pKeepGravity) {
     }
     if (!pPlatform->IsMoving()) {
         uint32_t nResult = CONTACT_SOLID;
-        if (pPlatform->IsTopOnly() &&
-            t.pEntity->GetCollisionMap()->GetBounds()->max.y > t.pWorld->min.y + kTopOnlyMargin) {
+        if (pPlatform->IsTopOnly() && PassesTopOnly(t)) {
             nResult = CONTACT_PASS;
             *pPass = true;
         }
@@ -484,6 +506,9 @@ void G_ResetCharacterContacts() {
     g_bClimbTouched = false;
     g_bFloatTouched = false;
     g_fFloatLift = 0.0f;
+    g_bOnRisenTop = false;
+    g_fRisenTop = 0.0f;
+    s_pRisenThrough = nullptr;
 }
 
 uint32_t G_CharacterContact(CEntity* pEntity, uint8_t nCode, float* pDepths) {
@@ -500,6 +525,7 @@ uint32_t G_CharacterContact(CEntity* pEntity, uint8_t nCode, float* pDepths) {
     t.bTopContact = nCode == COLLIDE_TOP || t.bOnTop;
     t.bDeep = (nCode & kDeepBits) != 0;
 
+    if (IsGrounded(c.nAction)) s_pRisenThrough = nullptr;
     const uint8_t nType = pEntity->GetType();
     uint32_t nResult = CONTACT_SOLID;
     bool bPass = false;

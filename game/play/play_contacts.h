@@ -15,6 +15,11 @@ extern bool g_bClimbTouched;
 extern bool g_bFloatTouched;
 // Upward speed a Float gives the rider, per world tick.
 extern float g_fFloatLift;
+// Set by the contact of a from-above-only platform whose top the character rose through (her head went
+// above it while her feet were below) and which she now comes down onto, falling, with her head still above
+// it: g_fRisenTop is that top, where the fall stands her, however deep in it she is.
+extern bool g_bOnRisenTop;
+extern float g_fRisenTop;
 
 // Decides what touching pEntity does (see above). pDepths: 4 floats, never null from the movers; a null
 // entity or depth record passes through (2).

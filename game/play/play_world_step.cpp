@@ -372,6 +372,11 @@ public:
         return nGround != GROUND_AIR;
     }
     void SetFree(bool bFree) { m_bFree = bFree; }
+    // Puts the position (and its look-ahead) at the height y.
+    void StandAt(float y) {
+        m_pPos->current.vPosition.y = y;
+        m_pPos->ahead.vPosition.y = y;
+    }
 
 private:
     CGameMap* m_pMap;
@@ -487,11 +492,13 @@ void MoveCharacter(CGameMap* pMap) {
         mover.SetFree(true);
         ClearSlide();
         c.fVerticalSpeed = 0.0f;
+        g_bOnRisenTop = false;
         if (c.fHorizontalSpeed == 0.0f)
             mover.Stay();
         else
             mover.Move(c.fHorizontalSpeed, 0.0f);
         if (c.nAction != nAction || bNoWalls) return;
+        if (g_bOnRisenTop) mover.StandAt(g_fRisenTop);
         if (mover.Gravity() && c.nAction == nAction) LandFromFall();
         return;
     case CHARACTER_CLIMB:

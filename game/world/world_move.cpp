@@ -14,6 +14,11 @@
 namespace {
 
 constexpr float kSmall = 0.1f;      // depths at or below this count as a graze
+// The longest step a body makes in one tick (the top running speed). The world box that the raw test uses is
+// the one of the tick before, so a body that runs into a face ends up sunk into it by up to one step: for the
+// vertical bits a side touch no deeper than that is still a graze, or a jump beside the face would meet the
+// face's bottom as a ceiling.
+constexpr float kStepGraze = 0.12f;
 constexpr float kStepUp = 0.4f;     // highest step a body walks up
 constexpr float kFlat = 0.001f;     // a box thinner than this has no extent on that axis
 constexpr float kSpanThreshold = 1.0f;
@@ -65,10 +70,12 @@ struct TOUCH_TYPE {
     bool H1, H2, V4, V8;  // the code's bits after the orientation step
 };
 
+// A side touch that leaves the vertical bits alone: at most one step deep.
 bool HorizontalGraze(const TOUCH_TYPE& t) {
     const float* d = t.afDepths;
-    return (t.H2 && !t.H1 && Small(d[1])) || (t.H1 && !t.H2 && Small(d[0])) ||
-           (t.H1 && t.H2 && (Small(d[0]) != Small(d[1])));
+    auto graze = [](float f) { return f <= kStepGraze; };
+    return (t.H2 && !t.H1 && graze(d[1])) || (t.H1 && !t.H2 && graze(d[0])) ||
+           (t.H1 && t.H2 && (graze(d[0]) != graze(d[1])));
 }
 
 bool VerticalGraze(bool V4, bool V8, const float* d) {
