@@ -768,9 +768,9 @@ TEST(DemoLevelEntities, CheckpointsTeleportsAndTopOnlySlabsHaveLooksOfTheirOwn) 
             ASSERT_EQ(check.Create(p), 1) << p->szName;
             const ENTITY_LOOPS_TYPE& l = check.m_Loops;
             EXPECT_EQ(l.bAfterLoop, 0) << p->szName << ": reached, it goes back to where it waited";
-            const CVector3 vUp = OffsetAt(m.Scene(), p->szName, l.nAfterEnd);
-            for (int f = l.nBeforeStart; f <= l.nBeforeEnd; ++f)
-                EXPECT_GE(vUp.y - OffsetAt(m.Scene(), p->szName, f).y, 1.0f) << p->szName << ": reached, it stands near where it waited (frame " << f << ")";
+            float fWaitTop = -1e9f;  // the highest it goes while it waits
+            for (int f = l.nBeforeStart; f <= l.nBeforeEnd; ++f) fWaitTop = std::max(fWaitTop, OffsetAt(m.Scene(), p->szName, f).y);
+            EXPECT_GE(OffsetAt(m.Scene(), p->szName, l.nAfterEnd).y - fWaitTop, 1.0f) << p->szName << ": reached, it stays near where it waited";
         }
     }
 }
