@@ -705,7 +705,8 @@ std::string TextureOf(const VX_V3D_SCENE_TYPE& scene, const char* szObject) {
         const VX_V3D_OBJECT_TYPE& o = scene.pObjects[i];
         if (o.nName != nName || o.nMaterial < 0 || o.nMaterial >= scene.nMaterialCount) continue;
         const int nTexture = scene.pMaterials[o.nMaterial].nTexture;
-        if (nTexture >= 0 && nTexture < scene.nStringCount && scene.pStrings[nTexture].szText) return scene.pStrings[nTexture].szText;
+        if (nTexture >= 0 && nTexture < scene.nStringCount && scene.pStrings[nTexture].szText)
+            return scene.pStrings[nTexture].szText;
     }
     return "";
 }
@@ -721,7 +722,8 @@ CVector3 OffsetAt(const VX_V3D_SCENE_TYPE& scene, const char* szObject, int nFra
         while (n + 1 < o.nPosKeyCount && k[n + 1].nFrame <= nFrame) ++n;
         if (n + 1 >= o.nPosKeyCount || k[n].nFrame >= nFrame) return CVector3(k[n].x, k[n].y, k[n].z);
         const float t = static_cast<float>(nFrame - k[n].nFrame) / static_cast<float>(k[n + 1].nFrame - k[n].nFrame);
-        return CVector3(k[n].x + (k[n + 1].x - k[n].x) * t, k[n].y + (k[n + 1].y - k[n].y) * t, k[n].z + (k[n + 1].z - k[n].z) * t);
+        return CVector3(k[n].x + (k[n + 1].x - k[n].x) * t, k[n].y + (k[n + 1].y - k[n].y) * t,
+                        k[n].z + (k[n + 1].z - k[n].z) * t);
     }
     return CVector3(0, 0, 0);
 }
@@ -748,11 +750,17 @@ TEST(DemoLevelEntities, CheckpointsTeleportsAndTopOnlySlabsHaveLooksOfTheirOwn) 
         for (int i = 0; i < m.Scene().nObjectCount; ++i) {
             const VX_V3D_OBJECT_TYPE& o = m.Scene().pObjects[i];
             const char* szName = o.nName >= 0 && o.nName < m.Scene().nStringCount ? m.Scene().pStrings[o.nName].szText : nullptr;
-            if (!szName || std::string(szName).find("%sector") != std::string::npos || std::string(szName).find("%track") != std::string::npos) continue;
+            if (!szName) continue;
+            const std::string sName = szName;
+            if (sName.find("%sector") != std::string::npos || sName.find("%track") != std::string::npos) continue;
             const std::string sTexture = TextureOf(m.Scene(), szName);
             if (sTexture.empty()) continue;
             const VMP_ENTITY_TYPE* p = m.Entity(szName);
-            const int nKind = !p ? 0 : p->nType == ENTITY_TYPE_CHECKPOINT ? 1 : p->nType == ENTITY_TYPE_TELEPORT ? 2 : IsTopOnlyPlatform(*p) ? 3 : 0;
+            const int nKind = !p                                   ? 0
+                              : p->nType == ENTITY_TYPE_CHECKPOINT ? 1
+                              : p->nType == ENTITY_TYPE_TELEPORT   ? 2
+                              : IsTopOnlyPlatform(*p)              ? 3
+                                                                   : 0;
             kindsOfLook[sTexture].insert(nKind);
             ++counts[nKind];
         }
@@ -769,8 +777,10 @@ TEST(DemoLevelEntities, CheckpointsTeleportsAndTopOnlySlabsHaveLooksOfTheirOwn) 
             const ENTITY_LOOPS_TYPE& l = check.m_Loops;
             EXPECT_EQ(l.bAfterLoop, 0) << p->szName << ": reached, it goes back to where it waited";
             float fWaitTop = -1e9f;  // the highest it goes while it waits
-            for (int f = l.nBeforeStart; f <= l.nBeforeEnd; ++f) fWaitTop = std::max(fWaitTop, OffsetAt(m.Scene(), p->szName, f).y);
-            EXPECT_GE(OffsetAt(m.Scene(), p->szName, l.nAfterEnd).y - fWaitTop, 1.0f) << p->szName << ": reached, it stays near where it waited";
+            for (int f = l.nBeforeStart; f <= l.nBeforeEnd; ++f)
+                fWaitTop = std::max(fWaitTop, OffsetAt(m.Scene(), p->szName, f).y);
+            EXPECT_GE(OffsetAt(m.Scene(), p->szName, l.nAfterEnd).y - fWaitTop, 1.0f)
+                << p->szName << ": reached, it stays near where it waited";
         }
     }
 }
@@ -794,7 +804,8 @@ TEST(DemoLevelEntities, Gardens02TheSlabJumpedThroughFromBelowIsTaughtBeforeIt) 
             const bool bBefore = g.max.x <= pSlab->box.min.x && g.min.x >= pSlab->box.min.x - kBefore;
             const bool bOnTheWay = g.min.z < 0.0f && g.max.z > 0.0f && g.min.y < pSlab->box.min.y;
             const std::string sText = TextAt(*pGuide, 4);
-            if (bBefore && bOnTheWay && sText.find("through") != std::string::npos && sText.find("below") != std::string::npos) bTaught = true;
+            const bool bSaysSo = sText.find("through") != std::string::npos && sText.find("below") != std::string::npos;
+            if (bBefore && bOnTheWay && bSaysSo) bTaught = true;
         }
         EXPECT_TRUE(bTaught) << pSlab->szName;
     }

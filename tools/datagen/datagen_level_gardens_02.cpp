@@ -81,8 +81,8 @@ void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
 // checkpoint, the knight, the Lantern and the Door into the dark cellar (sector 1, the track at z = 50: a
 // climb, a float, a teleport back out). Then the bounce pad to a ledge with the Boots, the plant and the
 // chest, a guide to the slatted shelf only a Boots jump from beneath reaches, with the Wings and the second
-// checkpoint, the pit that only flying crosses (with two flyers, between tall trunks), the far side with the lionhead, the swamp monster, the joker, a fire, a
-// dripping shooter, a crate and the exit arch.
+// checkpoint, the pit that only flying crosses (with two flyers, between tall trunks), the far side with the
+// lionhead, the swamp monster, the joker, a fire, a dripping shooter, a crate and the exit arch.
 LevelDef Gardens02() {
     LevelDef l;
     l.sTitle = "gardens_02";
