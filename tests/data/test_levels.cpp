@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -432,7 +433,7 @@ TEST(DemoLevelEntities, Gardens02BlocksReadBackThroughEachTypesCreate) {
     ASSERT_EQ(check.Create(pCheck), 1);
     EXPECT_EQ(check.m_Loops.nBeforeEnd, 20);
     EXPECT_EQ(check.m_Loops.nAfterStart, 21);
-    EXPECT_EQ(check.m_Loops.bAfterLoop, 1);
+    EXPECT_EQ(check.m_Loops.bAfterLoop, 0);
 
     const VMP_ENTITY_TYPE* pLift = record("lift01%pf");
     ASSERT_NE(pLift, nullptr);
@@ -450,7 +451,7 @@ TEST(DemoLevelEntities, Gardens02BlocksReadBackThroughEachTypesCreate) {
     EXPECT_EQ(pPad->nParamSize, BOUNCE_PARAMS_SIZE);
     CEntityBounce pad;
     ASSERT_EQ(pad.Create(pPad), 1);
-    EXPECT_FLOAT_EQ(pad.GetPeak(), 8.5f);
+    EXPECT_FLOAT_EQ(pad.GetPeak(), 10.0f);
     EXPECT_FLOAT_EQ(pad.GetVelocity(), 0.15f);
 
     const VMP_ENTITY_TYPE* pExit = record("exit%pe");
@@ -490,7 +491,9 @@ TEST(DemoLevelEntities, Gardens02HasEveryTypeWithBlocksItsReadersTake) {
         EXPECT_EQ(p->nParamSize, U32At(*p, 0) + 5) << p->szName;
         const std::string sText = TextAt(*p, 4);
         EXPECT_EQ(U32At(*p, 0), sText.size() + 1);
-        EXPECT_EQ(std::count(sText.begin(), sText.end(), '|'), 3) << "four pages";
+        if (std::string(p->szName) == "guide01%gd") {
+            EXPECT_EQ(std::count(sText.begin(), sText.end(), '|'), 3) << "four pages";
+        }
     }
     for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_PARTICLE_EMITTER)) {
         EXPECT_GE(p->nParamSize, 10);
@@ -691,4 +694,136 @@ TEST(DemoLevelEntities, Gardens02AnimatedObjectsHaveKeysOverTheirFrameRanges) {
         EXPECT_EQ(pObject->pPosKeys[pObject->nPosKeyCount - 1].nFrame, row.nLastFrame) << row.szName;
         EXPECT_LE(row.nLastFrame, scene.nLastFrame);
     }
+}
+
+namespace {
+
+// The texture file a scene object is drawn with; empty for none.
+std::string TextureOf(const VX_V3D_SCENE_TYPE& scene, const char* szObject) {
+    const int nName = P_V3DFindString(&scene, szObject);
+    for (int i = 0; i < scene.nObjectCount; ++i) {
+        const VX_V3D_OBJECT_TYPE& o = scene.pObjects[i];
+        if (o.nName != nName || o.nMaterial < 0 || o.nMaterial >= scene.nMaterialCount) continue;
+        const int nTexture = scene.pMaterials[o.nMaterial].nTexture;
+        if (nTexture >= 0 && nTexture < scene.nStringCount && scene.pStrings[nTexture].szText)
+            return scene.pStrings[nTexture].szText;
+    }
+    return "";
+}
+
+// The object's offset from its place at the frame, between its position keys.
+CVector3 OffsetAt(const VX_V3D_SCENE_TYPE& scene, const char* szObject, int nFrame) {
+    const int nName = P_V3DFindString(&scene, szObject);
+    for (int i = 0; i < scene.nObjectCount; ++i) {
+        const VX_V3D_OBJECT_TYPE& o = scene.pObjects[i];
+        if (o.nName != nName || o.nPosKeyCount < 1) continue;
+        const VX_VECTOR_KEY_TYPE* k = o.pPosKeys;
+        int n = 0;
+        while (n + 1 < o.nPosKeyCount && k[n + 1].nFrame <= nFrame) ++n;
+        if (n + 1 >= o.nPosKeyCount || k[n].nFrame >= nFrame) return CVector3(k[n].x, k[n].y, k[n].z);
+        const float t = static_cast<float>(nFrame - k[n].nFrame) / static_cast<float>(k[n + 1].nFrame - k[n].nFrame);
+        return CVector3(k[n].x + (k[n + 1].x - k[n].x) * t, k[n].y + (k[n + 1].y - k[n].y) * t,
+                        k[n].z + (k[n + 1].z - k[n].z) * t);
+    }
+    return CVector3(0, 0, 0);
+}
+
+bool IsTopOnlyPlatform(const VMP_ENTITY_TYPE& e) {
+    constexpr int kTopOnlyByte = 16;  // after the three frame numbers and four switches
+    return e.nType == ENTITY_TYPE_PLATFORM && e.nParamSize == PLATFORM_PARAMS_SIZE && e.pParams[kTopOnlyByte] != 0;
+}
+
+}  // namespace
+
+// A player tells a Checkpoint, a Teleport and a slab that is solid from above only by their looks: in every
+// map each of these wears a texture that nothing else in the map wears (the Checkpoints and the Teleport
+// were golden like the pick-ups, the slab stone like every wall). A Checkpoint reached shows it: its
+// banner rises clear of every place it takes while it waits, and stays up.
+TEST(DemoLevelEntities, CheckpointsTeleportsAndTopOnlySlabsHaveLooksOfTheirOwn) {
+    for (const char* szTitle : {"gardens_01", "gardens_02"}) {
+        SCOPED_TRACE(szTitle);
+        LoadedMap m(szTitle);
+        ASSERT_TRUE(m.Ok());
+        // Each object's look, by the kind it belongs to: 1 Checkpoint, 2 Teleport, 3 top-only slab, 0 other.
+        std::map<std::string, std::set<int>> kindsOfLook;
+        std::map<int, int> counts;
+        for (int i = 0; i < m.Scene().nObjectCount; ++i) {
+            const VX_V3D_OBJECT_TYPE& o = m.Scene().pObjects[i];
+            const char* szName = o.nName >= 0 && o.nName < m.Scene().nStringCount ? m.Scene().pStrings[o.nName].szText : nullptr;
+            if (!szName) continue;
+            const std::string sName = szName;
+            if (sName.find("%sector") != std::string::npos || sName.find("%track") != std::string::npos) continue;
+            const std::string sTexture = TextureOf(m.Scene(), szName);
+            if (sTexture.empty()) continue;
+            const VMP_ENTITY_TYPE* p = m.Entity(szName);
+            const int nKind = !p                                   ? 0
+                              : p->nType == ENTITY_TYPE_CHECKPOINT ? 1
+                              : p->nType == ENTITY_TYPE_TELEPORT   ? 2
+                              : IsTopOnlyPlatform(*p)              ? 3
+                                                                   : 0;
+            kindsOfLook[sTexture].insert(nKind);
+            ++counts[nKind];
+        }
+        for (const auto& [sTexture, kinds] : kindsOfLook) {
+            if (kinds.count(1) || kinds.count(2) || kinds.count(3)) {
+                EXPECT_EQ(1u, kinds.size()) << sTexture << " is worn by more than one kind";
+            }
+        }
+        EXPECT_GT(counts[1], 0);
+
+        for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_CHECKPOINT)) {
+            CEntityCheckpoint check;
+            ASSERT_EQ(check.Create(p), 1) << p->szName;
+            const ENTITY_LOOPS_TYPE& l = check.m_Loops;
+            EXPECT_EQ(l.bAfterLoop, 0) << p->szName << ": reached, it goes back to where it waited";
+            float fWaitTop = -1e9f;  // the highest it goes while it waits
+            for (int f = l.nBeforeStart; f <= l.nBeforeEnd; ++f)
+                fWaitTop = std::max(fWaitTop, OffsetAt(m.Scene(), p->szName, f).y);
+            EXPECT_GE(OffsetAt(m.Scene(), p->szName, l.nAfterEnd).y - fWaitTop, 1.0f)
+                << p->szName << ": reached, it stays near where it waited";
+        }
+    }
+}
+
+// gardens_02's slab that is climbed by jumping up through it from below is taught where it is met: a Guide
+// stands on the way just before it and says so. The player needed the level's source to learn it.
+TEST(DemoLevelEntities, Gardens02TheSlabJumpedThroughFromBelowIsTaughtBeforeIt) {
+    constexpr float kBefore = 8.0f;  // how far before the slab the Guide may stand
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    int nSlabs = 0;
+    for (const VMP_ENTITY_TYPE* pSlab : m.OfType(ENTITY_TYPE_PLATFORM)) {
+        CEntityPlatform slab;
+        ASSERT_EQ(slab.Create(pSlab), 1) << pSlab->szName;
+        // The still ones high above the ground: a moving one (the lift, the bridge) is ridden, not climbed.
+        if (!IsTopOnlyPlatform(*pSlab) || slab.IsMoving() || pSlab->box.min.y < 2.0f) continue;
+        ++nSlabs;
+        bool bTaught = false;
+        for (const VMP_ENTITY_TYPE* pGuide : m.OfType(ENTITY_TYPE_GUIDE)) {
+            const CAABB& g = pGuide->box;
+            const bool bBefore = g.max.x <= pSlab->box.min.x && g.min.x >= pSlab->box.min.x - kBefore;
+            const bool bOnTheWay = g.min.z < 0.0f && g.max.z > 0.0f && g.min.y < pSlab->box.min.y;
+            const std::string sText = TextAt(*pGuide, 4);
+            const bool bSaysSo = sText.find("through") != std::string::npos && sText.find("below") != std::string::npos;
+            if (bBefore && bOnTheWay && bSaysSo) bTaught = true;
+        }
+        EXPECT_TRUE(bTaught) << pSlab->szName;
+    }
+    EXPECT_GT(nSlabs, 0);
+}
+
+// gardens_02's gate Cutscene plays as she reaches the gate, past the key: she holds the key then, so its
+// first caption speaks of the key she has and does not tell her that one is needed.
+TEST(DemoLevelEntities, Gardens02TheGatesCutsceneAgreesWithTheKeyInHerHand) {
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    const VMP_ENTITY_TYPE* pKey = m.Entity("key01%gv");
+    const VMP_ENTITY_TYPE* pScene = m.Entity("scene01%cs");
+    ASSERT_TRUE(pKey && pScene);
+    EXPECT_LT(pKey->box.max.x, pScene->box.min.x) << "the key lies before the cutscene";
+    ASSERT_GE(U32At(*pScene, 8), 1u);
+    const int nCamera = static_cast<int>(U32At(*pScene, 12));
+    const std::string sFirst = TextAt(*pScene, 16 + (nCamera > 0 ? nCamera + 1 : 0) + 8);
+    EXPECT_NE(sFirst.find("key"), std::string::npos) << sFirst;
+    EXPECT_EQ(sFirst.find("need"), std::string::npos) << sFirst;
 }

@@ -299,6 +299,9 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     Where("chest");
     Snap("chest");
     ASSERT_TRUE(JumpWith("over the pedestal", {kVkRight}, 30, 300));
+    // Before the slatted shelf, a guide tells how it is climbed.
+    ASSERT_TRUE(HoldUntil("the shelf's guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 600));
+    ASSERT_TRUE(ReadGuide("the shelf's guide's pages"));
     // A plain jump at the Boots' shelf, from its foot, does not reach it either.
     ASSERT_TRUE(GoTo("at the second shelf", 175.2f, false, 0.05f));
     EXPECT_LT(PlainJumpRise("a plain jump at the second shelf", {kVkRight}), 3.0f);

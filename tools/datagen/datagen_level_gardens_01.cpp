@@ -113,10 +113,7 @@ LevelDef Gardens01() {
             o.aParams = DoorBlock(0, 0, 0, 1, 20, 0, 0, "check%ps");
             o.aKeys = {{0, {0, 0, 0}}, {20, {0, 2.8f, 0}}};
         }
-        if (o.sName == "check01%ch") {
-            o.aParams = CheckpointBlock(0, 20, 1, 21, 40, 1);
-            o.aKeys = {{0, {0, 0, 0}}, {10, {0, 0.4f, 0}}, {20, {0, 0, 0}}, {30, {0, 0.8f, 0}}, {40, {0, 0, 0}}};
-        }
+        if (o.sName == "check01%ch") MakeCheckpoint(&o);
         // The talk box breaks its rows anywhere, so the pages carry their own line feeds between words; any
         // key turns a page, and each says so.
         if (o.sName == "guide01%gd")

@@ -80,9 +80,9 @@ void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
 // the meadow with the first enemies and the key, the locked gate, the switch and the lift up the cliff, the
 // checkpoint, the knight, the Lantern and the Door into the dark cellar (sector 1, the track at z = 50: a
 // climb, a float, a teleport back out). Then the bounce pad to a ledge with the Boots, the plant and the
-// chest, the ledge only a Boots jump reaches with the Wings and the second checkpoint, the pit that only
-// flying crosses (with two flyers), the far side with the lionhead, the swamp monster, the joker, a fire, a
-// dripping shooter, a crate and the exit arch.
+// chest, a guide to the slatted shelf only a Boots jump from beneath reaches, with the Wings and the second
+// checkpoint, the pit that only flying crosses (with two flyers, between tall trunks), the far side with the
+// lionhead, the swamp monster, the joker, a fire, a dripping shooter, a crate and the exit arch.
 LevelDef Gardens02() {
     LevelDef l;
     l.sTitle = "gardens_02";
@@ -119,7 +119,7 @@ LevelDef Gardens02() {
     // off again, which stops it).
     Add(&l, {
                 At("switch01%sw", 61, 0, 0, 0.3f, 1.6f, kWood),
-                Box("lift01%pf", {64, -0.35f, -2.5f}, {69, 0, 2.5f}, kWood),
+                Box("lift01%pf", {64, -0.35f, -2.5f}, {69, 0, 2.5f}, kSlats),
                 Box("liftpit%pf", {64, -3, -2.5f}, {69, -2, 2.5f}, kStone),
                 Block("cliff01%pf", 69, 112, 7),
             });
@@ -155,10 +155,10 @@ LevelDef Gardens02() {
                 At("trigger01%tg", 51, 14.5f, 50, 0.5f, 2.0f),
                 Enemy("jelly%es", 13, 56, 14.5f, 50),
                 Star("star08%gv", 61, 14.5f, 50),
-                Box("bridge01%pf", {59, 14, 47}, {63, 14.5f, 53}, kWood),
+                Box("bridge01%pf", {59, 14, 47}, {63, 14.5f, 53}, kSlats),
                 Box("cellargap%hu", {63.5f, -6, 44}, {68.5f, -4, 56}, kStone),
                 Box("cellarstep3%pf", {68, -1, 44}, {80, 14.5f, 56}, kStone),
-                At("back01%te", 74, 14.5f, 50, 1.0f, 2.5f),
+                At("back01%te", 74, 14.5f, 50, 1.0f, 2.5f, kPortal),
             });
     // Out again past the cliff (y = 0): the bounce pad up to a shelf with the Boots and the corpse. The shelf
     // is a slab high over a ditch: its top is out of every jump's reach but the pad's, and its underside
@@ -193,7 +193,9 @@ LevelDef Gardens02() {
                 Box("pedestal%pf", {164.4f, -1, -0.7f}, {165.6f, 1.2f, 0.7f}, kStone),
                 Enemy("chest%es", 3, 165, 1.15f, 0, {0, kItemGoldenStar}),
                 Star("star11%gv", 170, 0),
-                Box("ledge02%pf", {176, 4.5f, -4}, {200, 5.5f, 4}, kStone),
+                // Just before the slatted shelf, a guide tells how it is climbed.
+                At("guide02%gd", 172.5f, 0, 0, 0.4f, 2.0f),
+                Box("ledge02%pf", {176, 4.5f, -4}, {200, 5.5f, 4}, kSlats),
                 Box("ledge02_pillar1", {177, -12, -4}, {178.2f, 4.5f, -3}, kStone),
                 Box("ledge02_pillar2", {198, -12, -4}, {199.2f, 4.5f, -3}, kStone),
                 Give("wings01%gv", 181, 5.5f, kItemWings),
@@ -209,8 +211,17 @@ LevelDef Gardens02() {
                 Star("star20%gv", 197, 5.5f),
             });
     // The pit (x 178 to 232, under the second shelf and on), crossed only by flying: a bumble bee and a
-    // flying eye on the way, two stars in the air, and a fall that costs a life.
+    // flying eye on the way, two stars in the air, and a fall that costs a life. Tall trunks stand in the
+    // pit behind the route, from its bottom to well above the flight, one every five units: the camera
+    // keeps her centred, and without them the crossing showed nothing but sky for seconds. They are plainly
+    // no floor to land on, and they pass by as she flies.
     Add(&l, {
+                Box("pittrunk1", {201.6f, -12, -5.2f}, {202.8f, 14, -4.0f}, kWood),
+                Box("pittrunk2", {206.6f, -12, -5.2f}, {207.8f, 14, -4.0f}, kWood),
+                Box("pittrunk3", {211.6f, -12, -5.2f}, {212.8f, 14, -4.0f}, kWood),
+                Box("pittrunk4", {216.6f, -12, -5.2f}, {217.8f, 14, -4.0f}, kWood),
+                Box("pittrunk5", {221.6f, -12, -5.2f}, {222.8f, 14, -4.0f}, kWood),
+                Box("pittrunk6", {226.6f, -12, -5.2f}, {227.8f, 14, -4.0f}, kWood),
                 Enemy("bumblebee%es", 9, 208, 7.5f, 0, {6000, -1}),
                 Star("star13%gv", 213, 6.8f),
                 Enemy("flyingeye%es", 1, 220, 8.0f, 0),
@@ -245,10 +256,7 @@ LevelDef Gardens02() {
 
     for (LevelObject& o : l.aObjects) {
         if (o.sName == "exit%pe") o.aParams = ExitBlock("som_ending");
-        if (o.sName.starts_with("check")) {
-            o.aParams = CheckpointBlock(0, 20, 1, 21, 40, 1);
-            o.aKeys = {{0, {0, 0, 0}}, {10, {0, 0.5f, 0}}, {20, {0, 0, 0}}, {30, {0, 1.0f, 0}}, {40, {0, 0, 0}}};
-        }
+        if (o.sName.ends_with("%ch")) MakeCheckpoint(&o);
         if (o.sName == "door01%dr") {
             o.aParams = DoorBlock(0, 0, 0, 1, 20, 0, 0, "cellar%ps");
             o.aKeys = {{0, {0, 0, 0}}, {20, {0, 2.8f, 0}}};
@@ -270,9 +278,13 @@ LevelDef Gardens02() {
                                    "(A: next page)|"
                                    "With the Boots, let go of\nF and press it again as\nyou fall: a second jump.\n(A: next page)|"
                                    "With the Wings, G takes\nyou flying. A blow drops\nyou: press G again.\n(A: off you go)");
+        if (o.sName == "guide02%gd")
+            o.aParams = GuideBlock("Slatted slabs let you\njump up through them\nfrom below.\n(A: next page)|"
+                                   "Under the slab, jump,\nthen jump again as you\nfall: you land on top.\n"
+                                   "(A: off you go)");
         if (o.sName == "scene01%cs")
             o.aParams = CutsceneBlock(0, 100, "cam01",
-                                      {{20, "The gate needs a key.\n(A, F or D: go on)"},
+                                      {{20, "Your key opens the gate.\n(A, F or D: go on)"},
                                        {80, "Beyond it, hit the switch\nwith the Mace: it wakes\nthe lift.\n(A, F or D: go on)"}});
         if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("bridge_out");
         if (o.sName == "ledge02%pf") o.aParams = PlatformBlock(0, 0, 0, 0, 0, 0, 0, 1, 0);
@@ -289,7 +301,10 @@ LevelDef Gardens02() {
         if (o.sName == "float01%fl") o.aParams = FloatBlock(0.06f, 24, 2.0f, 1);
         if (o.sName == "back01%te") o.aParams = TeleportBlock("out%ps", 0, 0);
         if (o.sName == "pad01%bo") {
-            o.aParams = BounceBlock(0, 10, 0, 0, 1, 1, 8.5f, 0.15f);
+            // Thrown to 10 at the shelf (top 7.5), she comes down two and a half past its near edge with
+            // Right held, and still on it after a quarter second's surprise without Right (to 8.5, a throw
+            // walked onto only just reached the edge).
+            o.aParams = BounceBlock(0, 10, 0, 0, 1, 1, 10.0f, 0.15f);
             o.aKeys = {{0, {0, 0, 0}}, {5, {0, 0.3f, 0}}, {10, {0, 0, 0}}};
         }
         if (o.sName == "shooter01%sh") o.aParams = ShooterBlock(60.0f, 2, 3, 4, 2, "");

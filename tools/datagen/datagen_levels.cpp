@@ -33,6 +33,12 @@ LevelObject Floor(const std::string& sName, float x0, float x1, float z0, float 
     return Box(sName, {x0, -1.0f, z0}, {x1, 0.0f, z1}, kGrass);
 }
 
+void MakeCheckpoint(LevelObject* pObject) {
+    pObject->nMaterial = kBanner;
+    pObject->aParams = CheckpointBlock(0, 20, 1, 21, 40, 0);
+    pObject->aKeys = {{0, {0, 0, 0}}, {10, {0, 0.3f, 0}}, {20, {0, 0, 0}}, {21, {0, 0, 0}}, {32, {0, 1.5f, 0}}, {40, {0, 1.5f, 0}}};
+}
+
 // A small marker standing on the floor at (x, z), h high.
 LevelObject Marker(const std::string& sName, float x, float z, float fHalf, float h, int nMaterial) {
     return Box(sName, {x - fHalf, 0.0f, z - fHalf}, {x + fHalf, h, z + fHalf}, nMaterial);
@@ -91,7 +97,8 @@ namespace {
 constexpr int kTicksPerFrame = 160;
 constexpr float kGravity = 0.15f;
 
-const char* const kTextures[] = {"grass.tga", "stone.tga", "wood.tga", "marker.tga", "thorn.tga"};
+const char* const kTextures[] = {"grass.tga", "stone.tga", "wood.tga", "marker.tga", "thorn.tga",
+                                  "banner.tga", "portal.tga", "slats.tga"};
 // The export's daylight colours, which the atmosphere file of a daylight map keeps.
 constexpr float kDayBackground[3] = {0.45f, 0.6f, 0.8f};
 constexpr float kDayAmbient[3] = {0.3f, 0.3f, 0.3f};
@@ -253,6 +260,44 @@ const LevelObject* FindObject(const LevelDef& l, const char* szName) {
     return nullptr;
 }
 
+// A Checkpoint's banner: red cloth with a pale border and a white star, plain to see from afar and
+// nothing like the golden pick-ups.
+bool WriteBannerTexture(const std::string& sPath) {
+    Canvas c(64, 64);
+    Random random(0xBA77u);
+    const Rgba cloth = RgbaOf(0xc8283c), dark = RgbaOf(0x5a0a14);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(cloth, dark, random.Range(0.0f, 0.2f)));
+    const Rgba white = RgbaOf(0xf4f0e6);
+    c.StrokeRoundRect(2.0f, 2.0f, 62.0f, 62.0f, 4.0f, 4.0f, white);
+    c.Star(32.0f, 32.0f, 20.0f, 8.0f, 5, 0.0f, white);
+    return c.SaveTga(sPath, false);
+}
+
+// A Teleport's portal: deep violet with bright cyan rings about a glowing middle.
+bool WritePortalTexture(const std::string& sPath) {
+    Canvas c(64, 64);
+    Random random(0x7E1Eu);
+    const Rgba violet = RgbaOf(0x3a1870), dark = RgbaOf(0x120628);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(violet, dark, random.Range(0.0f, 0.3f)));
+    const Rgba cyan = RgbaOf(0x5ae8f0);
+    for (float r : {28.0f, 20.0f, 12.0f}) c.Ring(32.0f, 32.0f, r, 2.5f, cyan);
+    c.Glow(32.0f, 32.0f, 10.0f, RgbaOf(0xd8fcff, 230));
+    return c.SaveTga(sPath, false);
+}
+
+// Slats: pale boards with dark gaps between them, a slab one can see through from below (stretched along
+// a long slab, the eight boards stay boards).
+bool WriteSlatsTexture(const std::string& sPath) {
+    Canvas c(64, 64);
+    Random random(0x51A7u);
+    const Rgba board = RgbaOf(0xe0c890), grain = RgbaOf(0x9a7a48), gap = RgbaOf(0x1c140c);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) c.Set(x, y, x % 8 < 2 ? gap : Mix(board, grain, random.Range(0.0f, 0.3f)));
+    return c.SaveTga(sPath, false);
+}
+
 // Sets what the builder left at its defaults: blocks, sub-types and the properties.
 bool SetMapData(const LevelDef& l, VMP_FILE_TYPE* pMap) {
     CMemoryManager* pMem = G_GetMemoryManager();
@@ -387,11 +432,17 @@ bool WriteAtmosphere(const LevelDef& l, const std::string& sPath) {
 bool WriteLevel(const Context& ctx, const LevelDef& l) {
     const std::string sFolder = ctx.Path("maps/" + l.sTitle);
     if (!MakeFolders(sFolder)) return Fail(sFolder);
-    const uint32_t aColours[] = {0x4f9a3a, 0x9a948a, 0x8a5a2e, 0xd9b23a, 0x2f6a24};
+    const uint32_t aColours[] = {0x4f9a3a, 0x9a948a, 0x8a5a2e, 0xd9b23a};
     for (size_t i = 0; i < std::size(kTextures); ++i) {
         const std::string sTexture = sFolder + "/" + kTextures[i];
-        const bool bOk = static_cast<int>(i) == kThorn ? WriteThornTexture(sTexture)
-                                     : WriteTexture(sTexture, aColours[i], 0x1234u + static_cast<uint32_t>(i));
+        bool bOk = false;
+        switch (static_cast<int>(i)) {
+            case kThorn: bOk = WriteThornTexture(sTexture); break;
+            case kBanner: bOk = WriteBannerTexture(sTexture); break;
+            case kPortal: bOk = WritePortalTexture(sTexture); break;
+            case kSlats: bOk = WriteSlatsTexture(sTexture); break;
+            default: bOk = WriteTexture(sTexture, aColours[i], 0x1234u + static_cast<uint32_t>(i)); break;
+        }
         if (!bOk) return Fail(sTexture);
     }
     const std::string sBase = sFolder + "/" + l.sTitle;

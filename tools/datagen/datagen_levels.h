@@ -68,9 +68,14 @@ constexpr uint8_t kHurtPoints = 0;
 constexpr uint8_t kHurtAutoKill = 2;
 
 // Materials of every map, each with its texture in the map's folder; thorns are green with brown spikes.
-enum : int { kGrass = 0, kStone = 1, kWood = 2, kMarker = 3, kThorn = 4 };
+// The golden marker is for pick-ups and markers; a Checkpoint wears a red banner with a white star, a
+// Teleport violet with cyan rings, and a slab that is solid from above only pale slats with dark gaps.
+enum : int { kGrass = 0, kStone = 1, kWood = 2, kMarker = 3, kThorn = 4, kBanner = 5, kPortal = 6, kSlats = 7 };
 
 // Level building blocks (engine axes, y up).
+// A Checkpoint as a player knows it in every map: a banner of its own look that bobs a little while it
+// waits and, once reached, rises a unit and a half and stays up.
+void MakeCheckpoint(LevelObject* pObject);
 LevelObject Box(const std::string& sName, LevelVec vLo, LevelVec vHi, int nMaterial);
 // A walkable slab whose top is at y = 0.
 LevelObject Floor(const std::string& sName, float x0, float x1, float z0, float z1);
