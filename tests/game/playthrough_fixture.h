@@ -35,6 +35,7 @@
 #include "engine/render/vx_draw_recorder.h"
 #include "engine/render/vx_renderer.h"
 #include "engine/render/vx_renderer_diag.h"
+#include "game/enemies/enemy_records.h"
 #include "game/enemies/enemy_shared.h"
 #include "game/enemies/enemy_table.h"
 #include "game/entities/ent_breakable.h"
@@ -95,7 +96,8 @@ public:
     // beside the character (it is only seen: the hurt of a fire is its Hurt's).
     std::set<int> typesMet, typesUsed;
     // Enemy kinds (0 .. 15) alive within kEnemyNear of the character (kindsNear); those among them seen
-    // to move or to attack (a blow that took the enemy's own damage, or its shot flying near the
+    // to move (their place on their track changes: a swaying body that stays put is not a move) or to
+    // attack (in a bite, a swing or popped up, a blow that took the enemy's own damage, or its shot flying near the
     // character), or for the Chest to open: kindsMet; those killed.
     std::set<int> kindsNear, kindsMet, kindsKilled;
     std::set<int> kindsTouchedHer;  // kinds whose body's blow (its touch damage) took the health
@@ -182,7 +184,11 @@ public:
                 const bool bBodyBlow = (was.bAlive || e.bAlive) && (was.bTouched || e.bTouched) && took(e.nDamage);
                 const bool bBlow = bBodyBlow || ((was.bHits || e.bHits) && took(e.nShotDamage));
                 if (bBodyBlow) kindsTouchedHer.insert(nKind);
-                const bool bMoved = was.bAlive && e.bAlive && (Distance(was.vPlace, e.vPlace) > kMoved || Distance(was.vCentre, e.vCentre) > kMoved);
+                // The Hand and the Jelly stay where they spawn and only animate: for them alone the body's
+                // own motion is what they do.
+                const bool bOnlyAnimates = nKind == ENEMY_KIND_HAND || nKind == ENEMY_KIND_JELLY;
+                const bool bMoved = was.bAlive && e.bAlive &&
+                                    (Distance(was.vPlace, e.vPlace) > kStepped || (bOnlyAnimates && Distance(was.vCentre, e.vCentre) > kMoved));
                 const bool bShooting = e.bShot && was.bShot && Distance(was.vShot, e.vShot) > kMoved && Distance(e.vShot, vAt) <= kEnemyNear;
                 if (bBlow) {
                     ++hurtsBy[nType];
@@ -190,7 +196,7 @@ public:
                 }
                 // The Chest neither moves nor attacks: what it does is open (its dying state) when struck.
                 const bool bOpened = nKind == ENEMY_SPAWN_CHEST_KIND && was.bAlive && pEnemy->GetState() == ENEMY_SPAWN_DYING_STATE;
-                if (bBlow || bShooting || bOpened || (bNear && bMoved)) kindsMet.insert(nKind);
+                if (bBlow || bShooting || bOpened || (bNear && (bMoved || e.bAttacking))) kindsMet.insert(nKind);
                 if ((was.bAlive && !e.bAlive) || (was.nState > 0 && e.nState <= 0)) killedCandidates.push_back({e.fDistance, i});
             }
         }
@@ -275,7 +281,8 @@ private:
         int32_t nDamage = 0;    // what a blow of it takes: a Hurt's, a Shooter's, an enemy's body's
         int32_t nShotDamage = 0;  // an enemy's shot's
         CVector3 vCentre;       // the centre of its box
-        CVector3 vPlace;        // an enemy's place on its track
+        CVector3 vPlace;        // an enemy's place on its track (raised as it is drawn)
+        bool bAttacking = false;  // an enemy in one of its attacks (Attacking)
         bool bShot = false;     // an enemy's shot is out (its touch point is in the world)
         CVector3 vShot;
         int32_t nParticles = 0;  // a Particle Emitter's live particles, and the sum of their places
@@ -289,6 +296,7 @@ private:
         float fTop = 0.0f;
     };
     static constexpr float kMoved = 0.005f;  // a change of place smaller than this is not a move
+    static constexpr float kStepped = 0.001f;  // an enemy's place on its track: its slowest walk steps 0.005
 
     static float Distance(const CVector3& a, const CVector3& b) {
         const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -312,6 +320,21 @@ private:
             return true;
         }
         return false;
+    }
+    // The enemy's state is one of its attacks: the Maneater's three bites, the Snake's bite, the Knight's
+    // swing, the Joker popped up.
+    static bool Attacking(CEntityEnemySpawn* pEnemy) {
+        const uint32_t nState = pEnemy->GetState();
+        switch (pEnemy->GetKind()) {
+        case ENEMY_KIND_MANEATER:
+            return nState >= 1 && nState <= 3;
+        case ENEMY_KIND_SNAKE:
+        case ENEMY_KIND_KNIGHT:
+        case ENEMY_KIND_JOKER:
+            return nState == 1;
+        default:
+            return false;
+        }
     }
     static ENTITY_SEEN_TYPE Look(CEntity* pEntity, const CAABB& body) {
         ENTITY_SEEN_TYPE e;
@@ -384,8 +407,19 @@ private:
             e.nState = pHead ? pHead->nHitPoints : 0;
             e.nDamage = pEnemy->OnHit(ENTITY_MSG_GET_DAMAGE, 0, nullptr);
             e.nShotDamage = pHead ? pHead->nShotDamage : 0;
-            if (pHead) e.vPlace = pHead->position.current.vPosition;
+            if (pHead) {
+                // Its place on its track at the height it stands, flies or climbs to.
+                e.vPlace = pHead->position.current.vPosition;
+                e.vPlace.y += pHead->fYOffset;
+                if (pEnemy->GetKind() == ENEMY_KIND_VINE_CLIMBER) e.vPlace.y += static_cast<const VINE_CLIMBER_DATA_TYPE*>(pHead)->fClimbOffset;
+            }
             e.bShot = ShotOf(pEnemy, &e.vShot);
+            e.bAttacking = Attacking(pEnemy);
+            // Touched by any cell of its collision map, as the game's contact test sees it: the Knight's
+            // sword joins the first cell while it swings, beyond the map's bounds.
+            const CCollisionMap* pMap = pEnemy->GetCollisionMap();
+            for (int32_t k = 0; pEnemy->IsActive() && pMap->HasCells() && k < pMap->GetCellCount(); ++k)
+                e.bTouched = e.bTouched || pMap->GetCell(k)->CollideAABB(body, nullptr);
             e.bHits = e.bShot && body.ContainsPoint(e.vShot);
             break;
         }

@@ -2,11 +2,15 @@
 // copies that own their kind records, and damaged blocks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/vxc_memory.h"
+#include "core/vxc_random.h"
 #include "game/entities/ent_enemy_spawn.h"
 #include "game/entities/ent_give.h"
 #include "tests/game/ent_damaged.h"
@@ -543,6 +547,36 @@ INSTANTIATE_TEST_SUITE_P(Bands, EnemyDropBand,
                                            DropRow{4750, ENTITY_ITEM_PURPLE_POTION}, DropRow{4751, GIVE_NO_ITEM},
                                            DropRow{4900, GIVE_NO_ITEM}, DropRow{4901, ENTITY_ITEM_MINDSTONE},
                                            DropRow{5000, ENTITY_ITEM_MINDSTONE}));
+
+// The game's own source (no draw put in): a generator seeded with the calendar second draws r, so every
+// drop within one second gives the item of that second's first draw. Seconds whose draw gives nothing
+// must place nothing; the test goes on until a second whose draw gives an item (about half of them do)
+// has placed it.
+TEST_F(EnemyDropTest, TheGamesOwnDrawGivesTheItemOfTheClocksSecond) {
+    G_SetEnemyDropDraw(nullptr);
+    const CVector3 at(25, 5, 5);
+    bool bItemPlaced = false;
+    // Twenty seconds in a row that all draw nothing come about once in half a million runs.
+    for (int nSeconds = 0; !bItemPlaced && nSeconds < 20;) {
+        const std::time_t tBefore = std::time(nullptr);
+        CRandom random;
+        random.SetRandomSeed(static_cast<uint32_t>(tBefore));
+        const uint8_t nExpected = G_EnemyDropItemForDraw(random.Random(ENEMY_DROP_DRAW_MAX));
+        m_pHost->DropItem(1, at);
+        if (std::time(nullptr) != tBefore) continue;  // the second turned during the drop: draw again
+        CEntityGive* pGive = PoolGive(1, 0);
+        if (nExpected == GIVE_NO_ITEM) {
+            ASSERT_EQ(GIVE_NO_ITEM, pGive->GetItem()) << "second " << tBefore;
+            while (std::time(nullptr) == tBefore) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ++nSeconds;
+            continue;
+        }
+        EXPECT_EQ(nExpected, pGive->GetItem()) << "second " << tBefore;
+        EXPECT_EQ(1, pGive->IsActive());
+        bItemPlaced = true;
+    }
+    EXPECT_TRUE(bItemPlaced);
+}
 
 TEST_F(EnemyDropTest, FixedItemsFillTheSectorsRingInTurn) {
     m_pHost->SetFixedItem(1);

@@ -4,8 +4,9 @@
 // trigger's bridge and the teleport, the bounce pad, the Boots jump, the Wings over the pit, the far side's
 // shooting enemies, the fire and the crate) to its exit; with 25 stars and more the exit leads to bonus_01,
 // whose exit goes on to the ending and the end of the demo. At the end the ledger of what happened in play
-// shows every entity type seen doing what it exists for and every enemy kind seen moving or attacking. A
-// second test shows the cellar dark without the Lantern.
+// shows every entity type seen doing what it exists for, every enemy kind but the Maneater (which cannot
+// bite her where it stands) seen moving or attacking, and no health lost to anything unseen. A second test plays to the cellar's Door with the Lantern jumped over
+// and shows the cellar dark without it.
 #include <cmath>
 #include <functional>
 
@@ -181,6 +182,56 @@ protected:
                      Action(), g_GameState, g_Inventory.nHealth, g_Inventory.nLives, g_Inventory.nTotalStars);
     }
 
+    // From the spawn to beyond the Knight on the cliff top: the guide, the stomped and the jumped enemies,
+    // the key and the gate's cutscene, the switch and the lift, the Knight struck down.
+    void PlayToBeyondTheKnight() {
+        // The guide talks at once: page through.
+        ASSERT_TRUE(HoldUntil("guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 300));
+        Where("guide");
+        ASSERT_TRUE(ReadGuide("the guide's pages"));
+        Where("after guide");
+        Snap("after_guide");
+        // Stomping costs no health, also on the Turtle that lives through its first stomp.
+        const int32_t nHealthBeforeStomps = g_Inventory.nHealth;
+        ASSERT_TRUE(StompDown("mushroom%es"));
+        Where("mushroom");
+        Snap("mushroom");
+        ASSERT_TRUE(StompDown("turtle%es"));
+        Where("turtle");
+        EXPECT_EQ(nHealthBeforeStomps, g_Inventory.nHealth) << m_Ledger.Text();
+        ASSERT_TRUE(GoTo("star03", 26.8f, false));
+        HoldFor({kVkRight, kVkJump}, 40);
+        Where("star03");
+        // The Mace strikes the Snake from where it stops to bite.
+        ASSERT_TRUE(MaceDown("snake%es", 1.3f));
+        Where("snake");
+        ASSERT_TRUE(JumpOver("porcupine%es"));
+        Where("porcupine");
+        ASSERT_TRUE(HoldUntil("cutscene", {kVkRight}, [] { return g_GameState == GAME_STATE_CUTSCENE; }, 3000));
+        Where("cutscene");
+        ASSERT_TRUE(WatchCutscene("the gate's cutscene"));
+        Where("after cutscene");
+        ASSERT_TRUE(GoTo("through the gate", 57.0f));
+        Where("gate");
+        ASSERT_TRUE(GoTo("switch", 60.3f, false, 0.05f));
+        for (int i = 0; i < 10 && !static_cast<CEntitySwitch*>(Named("switch01%sw"))->IsOn(); ++i) {
+            HoldFor({kVkAttack}, 2);
+            Turns(60);
+    }
+    Where("switch");
+    Snap("switch");
+    ASSERT_TRUE(static_cast<CEntitySwitch*>(Named("switch01%sw"))->IsOn());
+    ASSERT_TRUE(GoTo("on the lift", 66.5f));
+    ASSERT_TRUE(Until("lift up", [] { return Y() > 6.9f; }, 600));
+    Where("lift up");
+    Snap("lift_up");
+    ASSERT_TRUE(GoTo("cliff", 72.0f, false));
+    Where("cliff");
+    ASSERT_TRUE(MaceDown("knight%es"));
+    Where("knight");
+    Snap("knight");
+    }
+
     // From the splash through the password page to play on the map of the password.
     void StartWithPassword(const char* szMap) {
         ToPlayPage();
@@ -202,51 +253,8 @@ protected:
 TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     StartWithPassword("gardens_02");
     Where("start");
-    // The guide talks at once: page through.
-    ASSERT_TRUE(HoldUntil("guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 300));
-    Where("guide");
-    ASSERT_TRUE(ReadGuide("the guide's pages"));
-    Where("after guide");
-    Snap("after_guide");
-    // Stomping costs no health, also on the Turtle that lives through its first stomp.
-    const int32_t nHealthBeforeStomps = g_Inventory.nHealth;
-    ASSERT_TRUE(StompDown("mushroom%es"));
-    Where("mushroom");
-    Snap("mushroom");
-    ASSERT_TRUE(StompDown("turtle%es"));
-    Where("turtle");
-    EXPECT_EQ(nHealthBeforeStomps, g_Inventory.nHealth) << m_Ledger.Text();
-    ASSERT_TRUE(GoTo("star03", 26.8f, false));
-    HoldFor({kVkRight, kVkJump}, 40);
-    Where("star03");
-    // The Mace strikes the Snake from where it stops to bite.
-    ASSERT_TRUE(MaceDown("snake%es", 1.3f));
-    Where("snake");
-    ASSERT_TRUE(JumpOver("porcupine%es"));
-    Where("porcupine");
-    ASSERT_TRUE(HoldUntil("cutscene", {kVkRight}, [] { return g_GameState == GAME_STATE_CUTSCENE; }, 3000));
-    Where("cutscene");
-    ASSERT_TRUE(WatchCutscene("the gate's cutscene"));
-    Where("after cutscene");
-    ASSERT_TRUE(GoTo("through the gate", 57.0f));
-    Where("gate");
-    ASSERT_TRUE(GoTo("switch", 60.3f, false, 0.05f));
-    for (int i = 0; i < 10 && !static_cast<CEntitySwitch*>(Named("switch01%sw"))->IsOn(); ++i) {
-        HoldFor({kVkAttack}, 2);
-        Turns(60);
-    }
-    Where("switch");
-    Snap("switch");
-    ASSERT_TRUE(static_cast<CEntitySwitch*>(Named("switch01%sw"))->IsOn());
-    ASSERT_TRUE(GoTo("on the lift", 66.5f));
-    ASSERT_TRUE(Until("lift up", [] { return Y() > 6.9f; }, 600));
-    Where("lift up");
-    Snap("lift_up");
-    ASSERT_TRUE(GoTo("cliff", 72.0f, false));
-    Where("cliff");
-    ASSERT_TRUE(MaceDown("knight%es"));
-    Where("knight");
-    Snap("knight");
+    PlayToBeyondTheKnight();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(GoTo("door", 102.0f, false, 0.1f));
     ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_Character.nSector == 0 && Playing(); }, 600));
     Where("cellar");
@@ -330,6 +338,19 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     Press(kVkFly);
     ASSERT_TRUE(Until("flying", [] { return Action() == CHARACTER_FLY; }, 30));
     Where("flying");
+    // A blow taken in flight ends the flight: hovering level with the Bumble Bee in its way, she is struck,
+    // reels and falls; Fly takes her up again.
+    const int32_t nBeforeTheBee = g_Inventory.nHealth;
+    const float yBee = Head("bumblebee%es")->position.current.vPosition.y;
+    auto struck = [nBeforeTheBee] { return g_Inventory.nHealth < nBeforeTheBee; };
+    ASSERT_TRUE(HoldUntil("level with the bee", {kVkUp}, [yBee, &struck] { return Y() >= yBee - 1.0f || struck(); }, 300));
+    ASSERT_TRUE(HoldUntil("into the bee's way", {kVkRight}, [&struck] { return X() >= 207.0f || struck(); }, 600));
+    ASSERT_TRUE(Until("struck by the bee", struck, 600));
+    EXPECT_EQ(CHARACTER_HURT, Action()) << "the blow takes her out of flight";
+    ASSERT_TRUE(Until("reeling", [] { return Action() != CHARACTER_HURT; }, 300));
+    EXPECT_EQ(CHARACTER_FALL, Action()) << "after the blow she falls";
+    Press(kVkFly);
+    ASSERT_TRUE(Until("flying again", [] { return Action() == CHARACTER_FLY; }, 30));
     ASSERT_TRUE(MaceDown("bumblebee%es", 2.0f, true));
     Where("bee");
     Snap("bee");
@@ -350,6 +371,9 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     Snap("lionhead");
     ASSERT_TRUE(JumpOver("lionhead%es"));
     Where("lionhead");
+    // The Swamp Monster stands and shoots once a round: she waits before it for a shot, then jumps over it.
+    ASSERT_TRUE(GoTo("before the swamp monster", EnemyX("swampmonster%es") - 5.0f, false));
+    ASSERT_TRUE(Until("the swamp monster shoots", [this] { return m_Ledger.kindsMet.count(ENEMY_KIND_SWAMP_MONSTER) > 0; }, 600));
     ASSERT_TRUE(JumpOver("swampmonster%es"));
     Where("swamp monster");
     ASSERT_TRUE(JumpOver("joker%es"));
@@ -395,28 +419,38 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
         EXPECT_TRUE(l.typesMet.count(nType) || l.typesUsed.count(nType)) << "type " << nType << "\n" << l.Text();
         EXPECT_TRUE(l.typesUsed.count(nType)) << "type " << nType << "\n" << l.Text();
     }
-    for (int nKind = 0; nKind < ENEMY_KIND_COUNT; ++nKind) EXPECT_TRUE(l.kindsMet.count(nKind)) << "kind " << nKind << "\n" << l.Text();
+    // The Maneater bites only at a character whose head is no higher than its base; on its planter in the
+    // hollow it stands lower than her head, so it only sways there and is struck down without a bite.
+    for (int nKind = 0; nKind < ENEMY_KIND_COUNT; ++nKind)
+        EXPECT_TRUE(nKind == ENEMY_KIND_MANEATER || l.kindsMet.count(nKind)) << "kind " << nKind << "\n" << l.Text();
+    EXPECT_TRUE(l.kindsKilled.count(ENEMY_KIND_MANEATER)) << l.Text();
     EXPECT_GE(l.kindsKilled.size(), 8u) << l.Text();
     // The Boots jump rises beyond the highest plain jump (the Bounce's rise is part of its use above).
     ASSERT_FALSE(l.bootsRises.empty()) << l.Text();
     EXPECT_GT(*std::max_element(l.bootsRises.begin(), l.bootsRises.end()), PlayLedger::kRunningJumpTop) << l.Text();
     for (int nType : {ENTITY_TYPE_HURT, ENTITY_TYPE_SHOOTER}) EXPECT_GT(l.hurtsBy.count(nType), 0u) << "hurts by " << nType << "\n" << l.Text();
+    EXPECT_TRUE(l.hurtsUnexplained.empty()) << l.Text();
     EXPECT_GE(l.pickups.count(ITEM_LANTERN) + l.pickups.count(ITEM_BOOTS) + l.pickups.count(ITEM_WINGS), 3u) << l.Text();
     std::fprintf(stderr, "%s", l.Text().c_str());
     EXPECT_EQ(std::string::npos, LogText().find("Cannot load")) << LogText();
 }
 
-// The cellar needs the Lantern: brought there without it (by the placement its Door makes), the level
+// The cellar needs the Lantern: taken in by its Door in play with the Lantern jumped over, the level
 // around the character is drawn unlit while the character keeps its light, and the picture is darker than
 // the same view once the Lantern is owned, when the level is lit again.
 TEST_F(Gardens02, TheCellarIsDrawnDarkWithoutTheLanternAndLitWithIt) {
     ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", "gardens_02"));
     ASSERT_TRUE(Until("gardens_02", [this] { return InPlayOn("gardens_02"); }, 600));
+    PlayToBeyondTheKnight();
+    if (HasFatalFailure()) return;
+    CEntity* pLantern = Named("lantern01%gv");
+    ASSERT_NE(nullptr, pLantern);
+    ASSERT_TRUE(RunJump("over the Lantern", CentreOf(pLantern).x - 3.0f, 35, 300));
+    ASSERT_GT(X(), CentreOf(pLantern).x + 0.5f);
     ASSERT_FALSE(g_Inventory.aOwned[ITEM_LANTERN]);
-    auto* pDoor = static_cast<CEntityDoor*>(Named("door01%dr"));
-    ASSERT_NE(nullptr, pDoor);
-    ASSERT_EQ(1, G_MoveCharacterToSpawn(pDoor->GetSpawnIndex()));
-    ASSERT_TRUE(Settle("in the cellar"));
+    ASSERT_TRUE(GoTo("door", 102.0f, false, 0.1f));
+    ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_Character.nSector == 0 && Playing(); }, 600));
+    ASSERT_FALSE(g_Inventory.aOwned[ITEM_LANTERN]);
     Turns(60);  // the camera follows
     ASSERT_TRUE(g_pGameMap->GetProperties()->aSectors[g_Character.nSector + 1].bRequiresLantern);
     ExpectDrawn(true, "without the Lantern");
