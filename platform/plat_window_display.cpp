@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/plat_display.h"
 #include "platform/plat_window_impl.h"
 
 namespace {
@@ -206,9 +207,9 @@ bool G_PlatGLGetFormat(PLAT_GL_FORMAT_TYPE* pFormat) {
 namespace {
 
 // True when the display window is gone from the server. A destruction by another client can come at any
-// moment of a frame, and a swap into a window the server no longer has faults in the GL driver: so right
-// before each swap, after a round trip, the destruction's event is looked for. It is left where it was
-// for the event pump, which ends the window.
+// moment, and the GL driver faults when a frame starts in a window the server no longer has (it reads the
+// window's size) or is swapped into one: so at both, after a round trip, the destruction's event is looked
+// for. It is left where it was for the event pump, which ends the window.
 bool P_GoneFromServer(PLAT_HWND h) {
     if (h->bNativeGone) return true;
     SDL_SysWMinfo info;
@@ -227,6 +228,12 @@ bool P_GoneFromServer(PLAT_HWND h) {
 
 void G_PlatGLSwapBuffers(PLAT_HWND h) {
     if (P_PlatIsLive(h) && h->pSdl && !P_GoneFromServer(h)) SDL_GL_SwapWindow(h->pSdl);
+}
+
+bool G_PlatGLWindowGone(PLAT_HWND h) {
+    if (!h) return false;
+    if (!P_PlatIsLive(h)) return true;
+    return h->nHost == PLAT_HOST_SDL && h->pSdl && P_GoneFromServer(h);
 }
 
 void G_PlatGLDeleteContext(void* pContext) {
