@@ -1,9 +1,12 @@
 // The real program when its windows or its display go from outside: another client destroys the main
 // window (as a window manager's force-close does) or closes the connection of a window's client (as xkill
-// does), or the X server ends. Each run has its own display and its own settings and data folders; what is looked at is what a user keeps:
+// does), the X server ends, or a close comes while the start-up waits for the window manager's frames. Each
+// run has its own display and its own settings and data folders; what is looked at is what a user keeps:
 // the exit code, the settings store, console.log and standard error.
+#include <fstream>
 #include <optional>
 
+#include "tests/common/window_manager.h"
 #include "tests/real_input/real_game.h"
 
 namespace {
@@ -95,6 +98,54 @@ protected:
     Window m_Editor = 0;
 };
 
+// A window manager on the display: openbox, there once it has announced itself.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& sDisplay) {
+        std::vector<std::string> aEnv = {"DISPLAY=" + sDisplay};
+        for (char** pp = environ; *pp; ++pp)
+            if (std::string(*pp).rfind("DISPLAY=", 0) != 0) aEnv.push_back(*pp);
+        std::vector<char*> aEnvPtrs;
+        for (std::string& e : aEnv) aEnvPtrs.push_back(e.data());
+        aEnvPtrs.push_back(nullptr);
+        std::string sName = "openbox";
+        char* aArgv[] = {sName.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_Pid, "openbox", &actions, nullptr, aArgv, aEnvPtrs.data()) != 0) m_Pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        Display* pDisplay = m_Pid ? XOpenDisplay(sDisplay.c_str()) : nullptr;
+        if (pDisplay) {
+            m_bReady = Until([&] { return vxtest::HasWindowManager(pDisplay); }, seconds(60), {}, 50);
+            XCloseDisplay(pDisplay);
+        }
+    }
+    ~WindowManager() {
+        if (!m_Pid) return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool Ready() const { return m_bReady; }
+
+private:
+    pid_t m_Pid = 0;
+    bool m_bReady = false;
+};
+
+// True once the process catches SIGTERM (bit 15 of "SigCgt" in /proc/<pid>/status): the game does so from
+// the first line of its start-up on, and takes the request as its main window's close box.
+bool CatchesStopRequest(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string sLine;
+    while (std::getline(status, sLine))
+        if (sLine.rfind("SigCgt:", 0) == 0) return (std::stoull(sLine.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
 const PLACE_ROW kPlaces[] = {{"Menu", PLACE_ENUM::MENU}, {"Play", PLACE_ENUM::PLAY}, {"Editor", PLACE_ENUM::EDITOR}};
 
 class MainWindowDestroyed : public WindowsGone, public ::testing::WithParamInterface<PLACE_ROW> {};
@@ -159,5 +210,24 @@ TEST_P(DisplayLost, SavesTheSessionAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, DisplayLost, ::testing::ValuesIn(kLosses),
                          [](const ::testing::TestParamInfo<LOSS_ROW>& info) { return std::string(info.param.szName); });
+
+// Under a window manager the start-up with a console waits for the windows' frames. A stop request that
+// comes meanwhile (it becomes the main window's close) is left for the main loop: the start-up runs to its
+// end with both windows, and the close then ends the program in order.
+TEST_F(WindowsGone, ACloseWhileTheStartUpWaitsForFramesEndsTheProgramAfterIt) {
+    WindowManager wm(m_Display->Name());
+    ASSERT_TRUE(wm.Ready()) << "openbox did not start";
+    Game game(m_Display->Name(), {"-na", "-console"});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(Until([&] { return CatchesStopRequest(game.Pid()) || !game.Running(); }, seconds(60), {}, 10));
+    ASSERT_TRUE(game.Running()) << game.Stderr();
+    kill(game.Pid(), SIGTERM);
+    WaitForEnd(game);
+    EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+    EXPECT_TRUE(InOrder(game.Log(), {"General initializing done.", "~ Logic Processing ~", "WM_QUIT Posted.",
+                                     "Logic processing done.", "~ Program Shutdown ~"}))
+        << game.Log();
+    EXPECT_FALSE(game.Store().empty());
+}
 
 }  // namespace
