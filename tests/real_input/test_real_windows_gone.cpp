@@ -35,7 +35,7 @@ struct PLACE_ROW {
     PLACE_ENUM ePlace;
 };
 
-class WindowsGone : public ::testing::Test {
+class GoneFromOutside : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_Display->Name().empty()) << "the virtual display did not start";
@@ -148,7 +148,7 @@ bool CatchesStopRequest(pid_t pid) {
 
 const PLACE_ROW kPlaces[] = {{"Menu", PLACE_ENUM::MENU}, {"Play", PLACE_ENUM::PLAY}, {"Editor", PLACE_ENUM::EDITOR}};
 
-class MainWindowDestroyed : public WindowsGone, public ::testing::WithParamInterface<PLACE_ROW> {};
+class MainWindowDestroyed : public GoneFromOutside, public ::testing::WithParamInterface<PLACE_ROW> {};
 
 // Destroyed by another client, the main window ends the game as its close box does: nothing more is drawn
 // into it, and the ordinary shut-down saves the session's settings and the log and ends with 0.
@@ -180,7 +180,7 @@ const LOSS_ROW kLosses[] = {{"MainWindowsClientKilled", LOSS_ENUM::KILL_MAIN},
                             {"EditorsClientKilled", LOSS_ENUM::KILL_EDITOR},
                             {"ServerEnds", LOSS_ENUM::SERVER_ENDS}};
 
-class DisplayLost : public WindowsGone, public ::testing::WithParamInterface<LOSS_ROW> {};
+class DisplayLost : public GoneFromOutside, public ::testing::WithParamInterface<LOSS_ROW> {};
 
 // A lost display connection ends the game at once, but with the session's settings and the log saved and
 // a word on standard error.
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DisplayLost, ::testing::ValuesIn(kLosses),
 // Under a window manager the start-up with a console waits for the windows' frames. A stop request that
 // comes meanwhile (it becomes the main window's close) is left for the main loop: the start-up runs to its
 // end with both windows, and the close then ends the program in order.
-TEST_F(WindowsGone, ACloseWhileTheStartUpWaitsForFramesEndsTheProgramAfterIt) {
+TEST_F(GoneFromOutside, ACloseWhileTheStartUpWaitsForFramesEndsTheProgramAfterIt) {
     WindowManager wm(m_Display->Name());
     ASSERT_TRUE(wm.Ready()) << "openbox did not start";
     Game game(m_Display->Name(), {"-na", "-console"});
