@@ -62,4 +62,10 @@ VXC_API bool G_PlatGLSetSwapInterval(int nInterval);
 VXC_API void G_PlatDisplaySetTestModes(const PLAT_DISPLAY_MODE_TYPE* pModes, int nCount,
                                        const PLAT_DISPLAY_MODE_TYPE* pCurrent);
 
+// True when the display window can take no more drawing: it was destroyed, or another client destroyed it
+// and the server no longer has it (asked with a round trip: that can happen at any moment, and the GL
+// driver faults when a frame starts or ends in a window that is gone). False for no window and for the
+// other kinds. A frame starts with it; a swap asks it itself.
+VXC_API bool G_PlatGLWindowGone(PLAT_HWND hWnd);
+
 #endif

@@ -762,6 +762,9 @@ bool P_PlatEnsureSdlVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     s_bSdlVideo = true;
+    // The window system's own events too: SDL does not tell of a window another client destroyed.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    P_PlatInstallXIOErrorHandler();
     P_PlatInstallXErrorHandler();
     return true;
 }
@@ -777,6 +780,7 @@ bool P_PlatEnsureGtk() {
     // state change fading in) would leave GTK to stop it on a window that is gone, with criticals.
     if (s_bGtk) g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
     if (s_bGtk) P_PlatInstallXErrorHandler();
+    if (s_bGtk) P_PlatInstallXIOErrorHandler();
     return s_bGtk;
 }
 
@@ -794,6 +798,17 @@ int P_PlatSdlXFd() {
 PLAT_HWND P_PlatFromSdlId(uint32_t nId) {
     for (PLAT_HWND h : s_aTopLevels)
         if (h->nHost == PLAT_HOST_SDL && h->nSdlId == nId) return h;
+    return nullptr;
+}
+
+PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow) {
+    for (PLAT_HWND h : s_aTopLevels) {
+        if (h->nHost != PLAT_HOST_SDL || !h->pSdl) continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.window == nXWindow)
+            return h;
+    }
     return nullptr;
 }
 

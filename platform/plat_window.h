@@ -399,6 +399,14 @@ VXC_API bool G_PlatSaveWindowImage(PLAT_HWND hWnd, const char* szPath);
 // The warning sound of message boxes.
 VXC_API void G_PlatMessageBeep();
 
+// The connection to the display is lost (the X server ended, or another program closed the connection):
+// the callback runs once, on the thread that found it out, and must make no call of the window layer (no
+// request can reach the server any more); then standard error tells what happened and the process ends
+// with PLAT_DISPLAY_LOST_EXIT_CODE. Null: nothing runs before that.
+typedef void (*PLAT_DISPLAY_LOST_CALLBACK)();
+constexpr int PLAT_DISPLAY_LOST_EXIT_CODE = 1;
+VXC_API void G_PlatSetDisplayLostCallback(PLAT_DISPLAY_LOST_CALLBACK pfnCallback);
+
 // Ends the window layer: destroys every window left and closes SDL video and GTK's hold on the display.
 VXC_API void G_PlatWindowShutdown();
 

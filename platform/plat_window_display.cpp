@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/plat_display.h"
 #include "platform/plat_window_impl.h"
 
 namespace {
@@ -13,6 +14,18 @@ namespace {
 uint32_t s_nTextKeyMessage = 0;
 PLAT_LPARAM s_nTextKeyLParam = 1;
 PLAT_GL_FORMAT_TYPE s_GLFormat = {32, 8, 24, 8, true};
+
+// A display window another client destroyed (a window manager's force-close, xkill's window mode): SDL
+// reports nothing, so its X window's destruction is read from the window system's own events. The window
+// ends as though the program had destroyed it: its procedure gets WM_DESTROY, and nothing draws into it
+// any more (what SDL still asks the server about it is answered as for any window that is gone).
+void P_OnWindowSystemEvent(const SDL_SysWMmsg* pMsg) {
+    if (!pMsg || pMsg->subsystem != SDL_SYSWM_X11 || pMsg->msg.x11.event.type != DestroyNotify) return;
+    PLAT_HWND h = P_PlatFromSdlXWindow(pMsg->msg.x11.event.xdestroywindow.window);
+    if (!h || h->bDestroying) return;
+    h->bNativeGone = true;
+    G_PlatDestroyWindow(h);
+}
 
 }  // namespace
 
@@ -152,6 +165,7 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
                             PLAT_MAKELONG(gx, gy));
             break;
         }
+        case SDL_SYSWMEVENT: P_OnWindowSystemEvent(e.syswm.msg); break;
         // A joypad coming or going is a device change (DBT_DEVNODES_CHANGED).
         case SDL_JOYDEVICEADDED:
         case SDL_JOYDEVICEREMOVED: P_PlatPostToDisplayWindows(WM_DEVICECHANGE, 7, 0); break;
@@ -190,8 +204,36 @@ bool G_PlatGLGetFormat(PLAT_GL_FORMAT_TYPE* pFormat) {
     return true;
 }
 
+namespace {
+
+// True when the display window is gone from the server. A destruction by another client can come at any
+// moment, and the GL driver faults when a frame starts in a window the server no longer has (it reads the
+// window's size) or is swapped into one: so at both, after a round trip, the destruction's event is looked
+// for. It is left where it was for the event pump, which ends the window.
+bool P_GoneFromServer(PLAT_HWND h) {
+    if (h->bNativeGone) return true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(h->pSdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
+    Display* pDisplay = info.info.x11.display;
+    XSync(pDisplay, False);
+    XEvent event;
+    if (!XCheckTypedWindowEvent(pDisplay, info.info.x11.window, DestroyNotify, &event)) return false;
+    XPutBackEvent(pDisplay, &event);
+    h->bNativeGone = true;
+    return true;
+}
+
+}  // namespace
+
 void G_PlatGLSwapBuffers(PLAT_HWND h) {
-    if (P_PlatIsLive(h) && h->pSdl) SDL_GL_SwapWindow(h->pSdl);
+    if (P_PlatIsLive(h) && h->pSdl && !P_GoneFromServer(h)) SDL_GL_SwapWindow(h->pSdl);
+}
+
+bool G_PlatGLWindowGone(PLAT_HWND h) {
+    if (!h) return false;
+    if (!P_PlatIsLive(h)) return true;
+    return h->nHost == PLAT_HOST_SDL && h->pSdl && P_GoneFromServer(h);
 }
 
 void G_PlatGLDeleteContext(void* pContext) {

@@ -162,8 +162,13 @@ bool P_PlatEnsureGtk();
 // Answers X errors of windows that are gone instead of ending the program; installed once, by the first
 // toolkit started (plat_x_errors.cpp).
 void P_PlatInstallXErrorHandler();
+// Puts the handler of a lost display connection in place (see G_PlatSetDisplayLostCallback); again after
+// each toolkit's start, since each installs its own (plat_x_errors.cpp).
+void P_PlatInstallXIOErrorHandler();
 bool P_PlatIsLive(PLAT_HWND hWnd);
 PLAT_HWND P_PlatFromSdlId(uint32_t nId);
+// The display window whose X window that is; null when none.
+PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow);
 void P_PlatHandleSdlEvent(const SDL_Event& e);
 void P_PlatCheckSizeMoveEnd(uint64_t nNow);
 void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive);

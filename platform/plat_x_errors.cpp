@@ -7,8 +7,15 @@
 // the program on any error outside an error trap, so those two are answered here: the request did nothing,
 // and a destroyed window of ours follows as a normal close. Every other error goes on to the handler that was
 // there before (GDK's, or Xlib's).
+//
+// A connection that is lost (the X server ended, or another client closed it: xkill, XKillClient) is
+// Xlib's I/O error, after which no request can be made on any connection. Xlib's, GDK's and SDL's handlers
+// end the program at once; ours hands the program its last word (saving what it must, without any X call),
+// says on standard error what happened and ends the process.
 #include <X11/Xlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/plat_window_impl.h"
@@ -30,7 +37,30 @@ int OnXError(Display* pDisplay, XErrorEvent* pError) {
     return s_pfnPrevious ? s_pfnPrevious(pDisplay, pError) : 0;
 }
 
+PLAT_DISPLAY_LOST_CALLBACK s_pfnDisplayLost = nullptr;
+std::atomic<bool> s_bLost{false};
+
+int OnXIOError(Display*) {
+    // Once: another thread that finds the connection gone waits here while the first one ends the process.
+    if (s_bLost.exchange(true)) {
+        for (;;) pause();
+    }
+    if (PLAT_DISPLAY_LOST_CALLBACK pfn = s_pfnDisplayLost) pfn();
+    std::fputs("The connection to the display was lost (the X server ended, or another program closed the "
+               "connection); the program ends.\n",
+               stderr);
+    std::fflush(stderr);
+    _exit(PLAT_DISPLAY_LOST_EXIT_CODE);
+}
+
 }  // namespace
+
+void G_PlatSetDisplayLostCallback(PLAT_DISPLAY_LOST_CALLBACK pfnCallback) { s_pfnDisplayLost = pfnCallback; }
+
+void P_PlatInstallXIOErrorHandler() {
+    // After every toolkit start: each puts its own handler in place of the one before.
+    XSetIOErrorHandler(OnXIOError);
+}
 
 void P_PlatInstallXErrorHandler() {
     // Once: a toolkit started later puts its handler over ours and passes on what it does not trap, so

@@ -14,6 +14,7 @@
 #include "game/shell/shell_log.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
+#include "platform/plat_display.h"
 
 uint16_t g_FrameRate = 0;
 VX_COLOR_RGBA_TYPE g_ClearColor = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -131,6 +132,9 @@ int G_RenderFrame(bool* pSecond) {
     } else if (!FrameDue(pSecond)) {
         return VXC_RESULT_OK;
     }
+
+    // Nothing is drawn into a window that is gone (another program destroyed it): its end follows as a close.
+    if (G_PlatGLWindowGone(g_pRenderer->DispGetHDC())) return VXC_RESULT_OK;
 
     if (!g_pRenderer->SetDispGammaRampByVal(g_fVideoGamma))
         G_ShellSayF("Unable to change gamma (%f)!\r\n", g_fVideoGamma);

@@ -81,6 +81,28 @@ int CrashFilter(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
     return PLAT_EXCEPTION_EXECUTE_HANDLER;
 }
 
+// The session's settings and the console log, saved as the shut-down saves them.
+void SaveSession() {
+    G_SaveSettingsAtShutdown();
+    char szPath[1024] = {};
+    if (G_GetAppDataDir(szPath, sizeof(szPath)) != VXC_RESULT_OK) return;
+    std::string sFolder = std::string(szPath) + "\\" + kAppFolder + "\\" + kAppSubFolder;
+    bool bExists = false;
+    bool bReady = G_QueryFile(sFolder.c_str(), &bExists, nullptr) == VXC_RESULT_OK ||
+                  G_MakeAppDataDir(kAppFolder, kAppSubFolder) == VXC_RESULT_OK;
+    if (bReady && G_ShellLog()) G_ShellLog()->SaveText((sFolder + "\\console.log").c_str());
+}
+
+// The display connection is gone: no window can be reached any more, the console's pane included, so the
+// log stops feeding it; the session is saved as at a shut-down, and the platform ends the process.
+void OnDisplayLost() {
+    if (!g_bInitGeneral) return;
+    if (G_ShellLog()) G_ShellLog()->SetCallback(nullptr);
+    G_ShellSay("\r\nThe connection to the display was lost: the settings and this log are saved, and the program "
+               "ends.\r\n");
+    SaveSession();
+}
+
 struct RUN_TYPE {
     const char* szCmdLine;
     bool bFailed;
@@ -268,17 +290,9 @@ void G_CheckFirstRun() {
 }
 
 void G_Shutdown() {
-    if (g_bInitGeneral) {
-        G_SaveSettingsAtShutdown();
-        char szPath[1024] = {};
-        if (G_GetAppDataDir(szPath, sizeof(szPath)) == VXC_RESULT_OK) {
-            std::string sFolder = std::string(szPath) + "\\" + kAppFolder + "\\" + kAppSubFolder;
-            bool bExists = false;
-            bool bReady = G_QueryFile(sFolder.c_str(), &bExists, nullptr) == VXC_RESULT_OK ||
-                          G_MakeAppDataDir(kAppFolder, kAppSubFolder) == VXC_RESULT_OK;
-            if (bReady && G_ShellLog()) G_ShellLog()->SaveText((sFolder + "\\console.log").c_str());
-        }
-    }
+    // From here on the session is saved by this shut-down.
+    G_PlatSetDisplayLostCallback(nullptr);
+    if (g_bInitGeneral) SaveSession();
     if (g_bInitLogic) {
         G_LogicShutdown();
         g_bInitLogic = false;
@@ -319,6 +333,7 @@ int WinMain(void* hInstance, void*, const char* szCmdLine, int) {
     G_PlatInstallCrashHandler(CrashFilter);
     G_PrepareSignalCrashPath();
     G_PlatCatchTermSignals();
+    G_PlatSetDisplayLostCallback(OnDisplayLost);
     RUN_TYPE run = {szCmdLine, false};
     PLAT_EXCEPTION_RECORD_TYPE record = {};
     const bool bReturned = G_PlatRunGuarded(GuardedRun, &run, &record);

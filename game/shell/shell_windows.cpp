@@ -98,7 +98,10 @@ void EndSizeMove() {
 }
 
 // Under a window manager the windows' frames come a moment after they are shown, and placing the console
-// needs the main window's and its own outer sizes: wait for them (a couple of seconds at most).
+// needs the main window's and its own outer sizes: wait for them (a couple of seconds at most). The window
+// systems' events are read meanwhile (the frames come with them), but the messages they make stay queued
+// for the main loop: a close that comes now (the close box, a stop request) ends the program from there,
+// once the start-up is done, and not the windows in the middle of it.
 void WaitForFrames() {
     if (!G_PlatDisplayHasWindowManager(g_hMainWnd)) return;
     constexpr int kWaits = 200;
@@ -107,18 +110,11 @@ void WaitForFrames() {
         int nWidth = 0, nHeight = 0;
         return G_GetWindowBorderSizes(hWnd, &nWidth, &nHeight) && nHeight > 0;
     };
-    for (int i = 0; i < kWaits && !(framed(g_hMainWnd) && framed(g_hConsoleWnd)); ++i) {
+    for (int i = 0; i < kWaits && g_hMainWnd && g_hConsoleWnd && !(framed(g_hMainWnd) && framed(g_hConsoleWnd)); ++i) {
+        // The look marks what is queued as seen, so the wait returns early only for what arrives after it.
         PLAT_MSG_TYPE msg;
-        if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.nMessage == WM_QUIT) {  // kept for the main loop
-                G_PlatPostQuitMessage(static_cast<int>(msg.wParam));
-                return;
-            }
-            G_PlatTranslateMessage(&msg);
-            G_PlatDispatchMessage(&msg);
-        } else {
-            G_PlatWaitMessage(kWaitMs);
-        }
+        if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.nMessage == WM_QUIT) return;
+        G_PlatWaitMessage(kWaitMs);
     }
 }
 

@@ -147,6 +147,23 @@ TEST(ShellWindowsUnderAWindowManager, TheConsoleTakesTheStripBelowTheGame) {
     EXPECT_EQ(vxtest::RunUnderWindowManager("WindowManagerChild.DISABLED_TheConsoleTakesTheStripBelowTheGame"), 0);
 }
 
+// A close that comes while the console's placing waits for the windows' frames (the main window's close
+// box, or a stop request, which becomes that close) stays queued for the main loop: the start-up goes on
+// with both windows, and the close ends the program from there.
+TEST_F(WindowManagerChild, DISABLED_ACloseWhileTheFramesAreAwaitedIsLeftForTheMainLoop) {
+    ASSERT_TRUE(G_PlatPostMessage(g_hMainWnd, WM_CLOSE, 0, 0));
+    G_PlaceConsoleWindow();
+    EXPECT_NE(g_hMainWnd, nullptr);
+    EXPECT_NE(g_hConsoleWnd, nullptr);
+    PLAT_MSG_TYPE msg = {};
+    EXPECT_TRUE(g_hMainWnd && G_PlatPeekMessage(&msg, g_hMainWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
+}
+
+TEST(ShellWindowsUnderAWindowManager, ACloseWhileTheFramesAreAwaitedIsLeftForTheMainLoop) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("WindowManagerChild.DISABLED_ACloseWhileTheFramesAreAwaitedIsLeftForTheMainLoop"),
+              0);
+}
+
 namespace {
 
 // The bug dialog as the X server has it, in each view of the report: its frame, and the gap between the

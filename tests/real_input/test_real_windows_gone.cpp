@@ -1,0 +1,233 @@
+// The real program when its windows or its display go from outside: another client destroys the main
+// window (as a window manager's force-close does) or closes the connection of a window's client (as xkill
+// does), the X server ends, or a close comes while the start-up waits for the window manager's frames. Each
+// run has its own display and its own settings and data folders; what is looked at is what a user keeps:
+// the exit code, the settings store, console.log and standard error.
+#include <fstream>
+#include <optional>
+
+#include "tests/common/window_manager.h"
+#include "tests/real_input/real_game.h"
+
+namespace {
+
+using namespace realtest;
+
+constexpr const char* kMainTitle = "Somnara (Demo)";
+constexpr const char* kSessionValue = "\"desired_fps\"=dword:0000002d";  // 45, typed in the session
+
+// The texts appear in this order.
+bool InOrder(const std::string& sText, const std::vector<std::string>& aParts) {
+    size_t nPos = 0;
+    for (const std::string& s : aParts) {
+        nPos = sText.find(s, nPos);
+        if (nPos == std::string::npos) return false;
+        nPos += s.size();
+    }
+    return true;
+}
+
+// Where the game is when its window or display goes.
+enum class PLACE_ENUM { MENU, PLAY, EDITOR };
+
+struct PLACE_ROW {
+    const char* szName;
+    PLACE_ENUM ePlace;
+};
+
+class GoneFromOutside : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_Display->Name().empty()) << "the virtual display did not start";
+        ASSERT_TRUE(m_Screen->Open()) << "no display with the XTest extension";
+        m_Screen->KeyRepeatOn();
+    }
+    // Starts the game with its console, changes a setting in the session and brings the game to the place;
+    // then the store the start-up wrote is removed, so that a store after the end is the one the end saved.
+    // The main window, or 0 (the test has failed then).
+    Window Reach(Game& game, PLACE_ENUM ePlace) {
+        Window w = 0;
+        Until([&] { return (w = m_Screen->Find(kMainTitle)) != 0 || !game.Running(); }, seconds(120));
+        Until([&] { return (m_Console = m_Screen->Find("Console")) != 0 || !game.Running(); }, seconds(60));
+        if (!w || !m_Console) {
+            ADD_FAILURE() << "no main window or console\n" << game.Stderr();
+            return 0;
+        }
+        auto onFrontEnd = [&] { return m_Screen->Share(w, kWholePage, FrontEndPurple, m_Console) > 0.5; };
+        if (!Until(onFrontEnd, seconds(120))) {
+            ADD_FAILURE() << "the game stood still after its start";
+            return 0;
+        }
+        // The setting, then a save of the store: once the store holds it, the console has run the line.
+        std::filesystem::remove(game.StorePath());
+        TypeInConsole("desired_fps 45");
+        TypeInConsole("savesettings");
+        if (!Until([&] { return game.Store().find(kSessionValue) != std::string::npos; }, seconds(60))) {
+            ADD_FAILURE() << "the console did not take the lines";
+            return 0;
+        }
+        if (ePlace == PLACE_ENUM::PLAY) {
+            TypeInConsole("mapplay gardens_01");
+            if (!Until([&] { return m_Screen->Share(w, kSky, Sky, m_Console) > 0.6; }, seconds(120))) {
+                ADD_FAILURE() << "the level did not start";
+                return 0;
+            }
+        } else if (ePlace == PLACE_ENUM::EDITOR) {
+            TypeInConsole("mapedit gardens_01");
+            TypeInConsole("mappropedit");
+            if (!Until([&] { return (m_Editor = m_Screen->Find("Map Editor")) != 0; }, seconds(120))) {
+                ADD_FAILURE() << "no map editor";
+                return 0;
+            }
+        }
+        std::filesystem::remove(game.StorePath());
+        return w;
+    }
+    void TypeInConsole(const std::string& sLine) {
+        m_Screen->Focus(m_Console);
+        Pause(500);
+        m_Screen->Type(sLine);
+    }
+    // Waits for the game's end (it must end by itself).
+    void WaitForEnd(Game& game) {
+        ASSERT_TRUE(Until([&] { return !game.Running(); }, seconds(120), {}, 200)) << "the game did not end\n" << game.Log();
+    }
+    std::optional<vxtest::VirtualDisplay> m_Display{std::in_place};
+    std::optional<ScreenView> m_Screen{std::in_place, m_Display->Name()};
+    Window m_Console = 0;
+    Window m_Editor = 0;
+};
+
+// A window manager on the display: openbox, there once it has announced itself.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& sDisplay) {
+        std::vector<std::string> aEnv = {"DISPLAY=" + sDisplay};
+        for (char** pp = environ; *pp; ++pp)
+            if (std::string(*pp).rfind("DISPLAY=", 0) != 0) aEnv.push_back(*pp);
+        std::vector<char*> aEnvPtrs;
+        for (std::string& e : aEnv) aEnvPtrs.push_back(e.data());
+        aEnvPtrs.push_back(nullptr);
+        std::string sName = "openbox";
+        char* aArgv[] = {sName.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_Pid, "openbox", &actions, nullptr, aArgv, aEnvPtrs.data()) != 0) m_Pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        Display* pDisplay = m_Pid ? XOpenDisplay(sDisplay.c_str()) : nullptr;
+        if (pDisplay) {
+            m_bReady = Until([&] { return vxtest::HasWindowManager(pDisplay); }, seconds(60), {}, 50);
+            XCloseDisplay(pDisplay);
+        }
+    }
+    ~WindowManager() {
+        if (!m_Pid) return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool Ready() const { return m_bReady; }
+
+private:
+    pid_t m_Pid = 0;
+    bool m_bReady = false;
+};
+
+// True once the process catches SIGTERM (bit 15 of "SigCgt" in /proc/<pid>/status): the game does so from
+// the first line of its start-up on, and takes the request as its main window's close box.
+bool CatchesStopRequest(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string sLine;
+    while (std::getline(status, sLine))
+        if (sLine.rfind("SigCgt:", 0) == 0) return (std::stoull(sLine.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+const PLACE_ROW kPlaces[] = {{"Menu", PLACE_ENUM::MENU}, {"Play", PLACE_ENUM::PLAY}, {"Editor", PLACE_ENUM::EDITOR}};
+
+class MainWindowDestroyed : public GoneFromOutside, public ::testing::WithParamInterface<PLACE_ROW> {};
+
+// Destroyed by another client, the main window ends the game as its close box does: nothing more is drawn
+// into it, and the ordinary shut-down saves the session's settings and the log and ends with 0.
+TEST_P(MainWindowDestroyed, EndsTheGameAsItsCloseBoxDoes) {
+    Game game(m_Display->Name(), {"-na", "-console"});
+    ASSERT_TRUE(game.Started());
+    const Window w = Reach(game, GetParam().ePlace);
+    ASSERT_NE(w, 0u);
+    m_Screen->Destroy(w);
+    WaitForEnd(game);
+    EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+    EXPECT_TRUE(InOrder(game.Log(), {"WM_QUIT Posted.", "Logic processing done.", "~ Program Shutdown ~"})) << game.Log();
+    EXPECT_NE(game.Store().find(kSessionValue), std::string::npos) << game.Store();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MainWindowDestroyed, ::testing::ValuesIn(kPlaces),
+                         [](const ::testing::TestParamInfo<PLACE_ROW>& info) { return std::string(info.param.szName); });
+
+// How the display connection goes.
+enum class LOSS_ENUM { KILL_MAIN, KILL_CONSOLE, KILL_EDITOR, SERVER_ENDS };
+
+struct LOSS_ROW {
+    const char* szName;
+    LOSS_ENUM eLoss;
+};
+
+const LOSS_ROW kLosses[] = {{"MainWindowsClientKilled", LOSS_ENUM::KILL_MAIN},
+                            {"ConsolesClientKilled", LOSS_ENUM::KILL_CONSOLE},
+                            {"EditorsClientKilled", LOSS_ENUM::KILL_EDITOR},
+                            {"ServerEnds", LOSS_ENUM::SERVER_ENDS}};
+
+class DisplayLost : public GoneFromOutside, public ::testing::WithParamInterface<LOSS_ROW> {};
+
+// A lost display connection ends the game at once, but with the session's settings and the log saved and
+// a word on standard error.
+TEST_P(DisplayLost, SavesTheSessionAndSaysSo) {
+    const LOSS_ENUM eLoss = GetParam().eLoss;
+    Game game(m_Display->Name(), {"-na", "-console"});
+    ASSERT_TRUE(game.Started());
+    const Window w = Reach(game, eLoss == LOSS_ENUM::KILL_EDITOR ? PLACE_ENUM::EDITOR : PLACE_ENUM::MENU);
+    ASSERT_NE(w, 0u);
+    switch (eLoss) {
+        case LOSS_ENUM::KILL_MAIN: m_Screen->KillClient(w); break;
+        case LOSS_ENUM::KILL_CONSOLE: m_Screen->KillClient(m_Console); break;
+        case LOSS_ENUM::KILL_EDITOR: m_Screen->KillClient(m_Editor); break;
+        case LOSS_ENUM::SERVER_ENDS:
+            m_Screen.reset();  // this connection would end the test program with the server
+            m_Display.reset();
+            break;
+    }
+    WaitForEnd(game);
+    EXPECT_EQ(game.ExitCode(), 1) << game.Stderr();
+    EXPECT_NE(game.Stderr().find("The connection to the display was lost"), std::string::npos) << game.Stderr();
+    EXPECT_NE(game.Log().find("The connection to the display was lost: the settings and this log are saved"),
+              std::string::npos)
+        << game.Log();
+    EXPECT_NE(game.Store().find(kSessionValue), std::string::npos) << game.Store();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DisplayLost, ::testing::ValuesIn(kLosses),
+                         [](const ::testing::TestParamInfo<LOSS_ROW>& info) { return std::string(info.param.szName); });
+
+// Under a window manager the start-up with a console waits for the windows' frames. A stop request that
+// comes meanwhile (it becomes the main window's close) is left for the main loop: the start-up runs to its
+// end with both windows, and the close then ends the program in order.
+TEST_F(GoneFromOutside, ACloseWhileTheStartUpWaitsForFramesEndsTheProgramAfterIt) {
+    WindowManager wm(m_Display->Name());
+    ASSERT_TRUE(wm.Ready()) << "openbox did not start";
+    Game game(m_Display->Name(), {"-na", "-console"});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(Until([&] { return CatchesStopRequest(game.Pid()) || !game.Running(); }, seconds(60), {}, 10));
+    ASSERT_TRUE(game.Running()) << game.Stderr();
+    kill(game.Pid(), SIGTERM);
+    WaitForEnd(game);
+    EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+    EXPECT_TRUE(InOrder(game.Log(), {"General initializing done.", "~ Logic Processing ~", "WM_QUIT Posted.",
+                                     "Logic processing done.", "~ Program Shutdown ~"}))
+        << game.Log();
+    EXPECT_FALSE(game.Store().empty());
+}
+
+}  // namespace
