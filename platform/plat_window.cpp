@@ -674,6 +674,25 @@ void P_NativeShow(PLAT_HWND h, bool bShow) {
         h->nStyle &= ~WS_VISIBLE;
 }
 
+// Puts a top-level window above the others without activating it (under a window manager, a request the
+// window manager carries out).
+void P_NativeRaise(PLAT_HWND h) {
+    if (h->bMemory) return;
+    if (h->nHost == PLAT_HOST_GTK_TOP) {
+        if (GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow)) {
+            gdk_window_raise(pGdk);
+            gdk_display_flush(gdk_window_get_display(pGdk));
+        }
+    } else if (h->nHost == PLAT_HOST_SDL) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+            XRaiseWindow(info.info.x11.display, info.info.x11.window);
+            XFlush(info.info.x11.display);
+        }
+    }
+}
+
 void P_FreeWindow(PLAT_HWND h) {
     if (h->pCss) g_object_unref(h->pCss);
     s_Live.erase(h);
@@ -1397,8 +1416,11 @@ bool G_PlatEnableWindow(PLAT_HWND h, bool bEnable) {
     return bWasDisabled;
 }
 
-bool G_PlatSetWindowPos(PLAT_HWND h, PLAT_HWND, int x, int y, int nWidth, int nHeight, uint32_t nFlags) {
+bool G_PlatSetWindowPos(PLAT_HWND h, PLAT_HWND hAfter, int x, int y, int nWidth, int nHeight, uint32_t nFlags) {
     if (!P_PlatIsLive(h)) return false;
+    // Without SWP_NOZORDER a null hAfter (HWND_TOP) puts the window above the others, not activating it:
+    // the only place in the stacking order a window is given.
+    if (!(nFlags & SWP_NOZORDER) && !hAfter) P_NativeRaise(h);
     if (nFlags & SWP_FRAMECHANGED) P_ApplyStyle(h);
     bool bMove = !(nFlags & SWP_NOMOVE) && (x != h->x || y != h->y);
     int cw = h->cw, ch = h->ch;
