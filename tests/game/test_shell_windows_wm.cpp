@@ -420,7 +420,12 @@ void LookAtBugFrame(PLAT_HWND hDlg) {
         aPoints = {{l, t}, {r, t}, {l, b}, {r, b}, {(l + r) / 2, b}};
         return dark(aPoints[0], nullptr);
     });
-    vxtest::PumpUntil([] { return false; }, 200);  // a last paint
+    // The rest of the box is painted as its parts come: waited for (a point that stays light is a fault).
+    PumpUntil([&] {
+        for (size_t i = 1; i < aPoints.size(); ++i)
+            if (!dark(aPoints[i], nullptr)) return false;
+        return true;
+    });
     for (size_t i = 1; i < aPoints.size(); ++i) {
         std::string sWhy;
         if (!dark(aPoints[i], &sWhy)) s_BugFrame.aLight.push_back(sWhy.empty() ? "a point off the window" : sWhy);
