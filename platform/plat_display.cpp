@@ -80,10 +80,11 @@ bool P_RealSize(Display* pDisplay, Window nWindow, int* pWidth, int* pHeight) {
 }
 
 // After SDL has asked for full screen: makes sure the window really covers the mode. A window manager
-// does it on request, which may take a moment; without one, nobody would, so the window is moved and sized
-// here. False when the window does not get the mode's size.
+// does it on request, which may take a moment (longer on a busy machine: the wait ends when the window has
+// the size, the limit only stops it for a window manager that never grants it); without one, nobody would,
+// so the window is moved and sized here. False when the window does not get the mode's size.
 bool P_FullscreenGranted(SDL_Window* pWin, const PLAT_DISPLAY_MODE_TYPE& mode) {
-    constexpr uint64_t kWindowManagerWaitMs = 2000;
+    constexpr uint64_t kWindowManagerWaitMs = 5000;
     Display* pDisplay = nullptr;
     Window nWindow = 0;
     if (!P_XWindowOf(pWin, &pDisplay, &nWindow)) return true;  // not X: SDL's word is all there is

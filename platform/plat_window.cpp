@@ -47,6 +47,9 @@ int s_nCursorCount = 0;
 uint8_t s_aKeyDown[256] = {};
 PLAT_WINDOW s_Desktop;  // stands for the desktop window as a parent
 constexpr uint64_t kEchoWindowMs = 1000;
+// How long the echo of a geometry change made by code is waited for at most (only a safety net: the echo
+// itself ends the wait).
+constexpr uint64_t kGeometryEchoLimitMs = 10000;
 constexpr uint64_t kSizeMoveSettleMs = 300;
 
 PLAT_LRESULT P_DialogClassProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
@@ -315,7 +318,9 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
     int vw = 0, vh = 0;
     P_PlatViewSize(h, &vw, &vh);
     if (h->bGeomPending) {
-        if (ev->width == vw && ev->height == vh) h->bGeomPending = false;
+        // The echo carries the size and the place code gave; what comes before it is on its way there.
+        if (ev->width == vw && ev->height == vh && (h->pScroll || (ev->x - h->fl == h->x && ev->y - h->ft == h->y)))
+            h->bGeomPending = false;
         if (nNow < h->nGeomPendingUntil) return FALSE;
         h->bGeomPending = false;
     }
@@ -578,7 +583,9 @@ int P_WidgetHeight(PLAT_HWND h) {
 
 void P_PlatMarkGeometry(PLAT_HWND h) {
     h->bGeomPending = true;
-    h->nGeomPendingUntil = P_PlatNow() + kEchoWindowMs;
+    const uint64_t nNow = P_PlatNow();
+    h->nGeomPendingUntil = nNow + kGeometryEchoLimitMs;
+    h->nGeomRepeatFrom = nNow + kEchoWindowMs;
 }
 
 namespace {
@@ -684,6 +691,25 @@ void P_NativeShow(PLAT_HWND h, bool bShow) {
         h->nStyle |= WS_VISIBLE;
     else
         h->nStyle &= ~WS_VISIBLE;
+}
+
+// Puts a top-level window above the others without activating it (under a window manager, a request the
+// window manager carries out).
+void P_NativeRaise(PLAT_HWND h) {
+    if (h->bMemory) return;
+    if (h->nHost == PLAT_HOST_GTK_TOP) {
+        if (GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow)) {
+            gdk_window_raise(pGdk);
+            gdk_display_flush(gdk_window_get_display(pGdk));
+        }
+    } else if (h->nHost == PLAT_HOST_SDL) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+            XRaiseWindow(info.info.x11.display, info.info.x11.window);
+            XFlush(info.info.x11.display);
+        }
+    }
 }
 
 void P_FreeWindow(PLAT_HWND h) {
@@ -998,7 +1024,7 @@ void P_PlatCheckSizeMoveEnd(uint64_t nNow) {
     // A window of fixed size that the server still shows at another size once the answer's time is over.
     for (PLAT_HWND h : s_aTopLevels) {
         if (h->nSizeRepeats <= 0 || h->nHost != PLAT_HOST_GTK_TOP || !h->pGtkWindow ||
-            nNow < h->nGeomPendingUntil || !gtk_widget_get_mapped(h->pGtkWindow))
+            nNow < h->nGeomRepeatFrom || !gtk_widget_get_mapped(h->pGtkWindow))
             continue;
         GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
         if (pGdk && (gdk_window_get_width(pGdk) != h->cw || gdk_window_get_height(pGdk) != h->ch)) P_RepeatFixedSize(h);
@@ -1425,8 +1451,11 @@ bool G_PlatEnableWindow(PLAT_HWND h, bool bEnable) {
     return bWasDisabled;
 }
 
-bool G_PlatSetWindowPos(PLAT_HWND h, PLAT_HWND, int x, int y, int nWidth, int nHeight, uint32_t nFlags) {
+bool G_PlatSetWindowPos(PLAT_HWND h, PLAT_HWND hAfter, int x, int y, int nWidth, int nHeight, uint32_t nFlags) {
     if (!P_PlatIsLive(h)) return false;
+    // Without SWP_NOZORDER a null hAfter (HWND_TOP) puts the window above the others, not activating it:
+    // the only place in the stacking order a window is given.
+    if (!(nFlags & SWP_NOZORDER) && !hAfter) P_NativeRaise(h);
     if (nFlags & SWP_FRAMECHANGED) P_ApplyStyle(h);
     bool bMove = !(nFlags & SWP_NOMOVE) && (x != h->x || y != h->y);
     int cw = h->cw, ch = h->ch;

@@ -66,9 +66,13 @@ struct PLAT_WINDOW {
     // A modeless dialog that Escape closes as its close button does (G_PlatSetEscapeCloses).
     bool bEscapeCloses = false;
 
-    // A geometry change made by code whose echo from the window system is not a user action.
+    // A geometry change made by code whose echo from the window system is not a user action: pending
+    // until the echo that carries the geometry code gave arrives (however late on a busy machine), at most
+    // until nGeomPendingUntil; a fixed-size window the server still shows at another size is asked again
+    // from nGeomRepeatFrom on.
     bool bGeomPending = false;
     uint64_t nGeomPendingUntil = 0;
+    uint64_t nGeomRepeatFrom = 0;
     int nSizeRepeats = 0;  // times a GTK top-level window of fixed size may still ask again for the size code gave it
     // User sizing in progress (WM_ENTERSIZEMOVE sent; WM_EXITSIZEMOVE follows when it settles).
     bool bUserSizing = false;

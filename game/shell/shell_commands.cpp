@@ -131,6 +131,7 @@ void ApplyVideoMode(const VX_VIDEO_MODE_TYPE& mode) {
         G_ShellSayF("Unable to switch video modes (%n x %n x %u @ %u : %s)\r\n", mode.nWidth, mode.nHeight,
              static_cast<uint32_t>(mode.nBitsPerPixel), static_cast<uint32_t>(mode.nRefreshRate),
              ScreenText(mode.bFullscreen));
+    G_KeepWindowedDisplayOnScreen();
     G_UpdateMouseRange(nullptr);
 }
 

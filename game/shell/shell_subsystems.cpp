@@ -23,6 +23,7 @@
 #include "game/play/play_logic.h"
 #include "game/world/world_map.h"
 #include "game/shell/shell_log.h"
+#include "platform/plat_window.h"
 
 CConsole* g_pConsole = nullptr;
 CVarManager* g_pVarManager = nullptr;
@@ -126,6 +127,17 @@ int G_InitVideo(PLAT_HWND hWnd) {
     G_ShellSay("Creating display...\r\n");
     const int nResult = g_pRenderer->DispCreate(hWnd, hWnd, &format, &wanted, G_ShellLog());
     if (nResult != VXC_RESULT_OK) return nResult;
+    // A full-screen mode the display could not take left a titled window: the display's mode says so too,
+    // so that the settings below, the video page and the next start all have the window it is.
+    if (const VX_VIDEO_MODE_TYPE* pMode = g_pRenderer->DispGetVideoMode()) {
+        const uint32_t nStyle = static_cast<uint32_t>(G_PlatGetWindowLongPtr(hWnd, GWL_STYLE));
+        if (pMode->bFullscreen && (nStyle & WS_CAPTION) == WS_CAPTION) {
+            VX_VIDEO_MODE_TYPE windowed = *pMode;
+            windowed.bFullscreen = 0;
+            if (g_pRenderer->DispChange(&windowed) != VXC_RESULT_OK)
+                G_ShellSay("Unable to note the window the display fell back to.\r\n");
+        }
+    }
 
     if (const VX_VIDEO_MODE_TYPE* pMode = g_pRenderer->DispGetVideoMode()) {
         if (pMode->bFullscreen != g_bVideoFullscreen || pMode->nWidth != g_nVideoWidth ||

@@ -2,6 +2,7 @@
 #include "game/shell/shell_windows.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "core/vxc_console.h"
@@ -98,19 +99,21 @@ void EndSizeMove() {
 }
 
 // Under a window manager the windows' frames come a moment after they are shown, and placing the console
-// needs the main window's and its own outer sizes: wait for them (a couple of seconds at most). The window
-// systems' events are read meanwhile (the frames come with them), but the messages they make stay queued
-// for the main loop: a close that comes now (the close box, a stop request) ends the program from there,
-// once the start-up is done, and not the windows in the middle of it.
+// needs the main window's and its own outer sizes: wait for them (a few seconds of real time at most, however
+// many messages come meanwhile: a busy machine may take that long). The window systems' events are read
+// meanwhile (the frames come with them), but the messages they make stay queued for the main loop: a close
+// that comes now (the close box, a stop request) ends the program from there, once the start-up is done, and
+// not the windows in the middle of it.
 void WaitForFrames() {
     if (!G_PlatDisplayHasWindowManager(g_hMainWnd)) return;
-    constexpr int kWaits = 200;
+    constexpr auto kLimit = std::chrono::seconds(5);
     constexpr uint64_t kWaitMs = 10;
     auto framed = [](PLAT_HWND hWnd) {
         int nWidth = 0, nHeight = 0;
-        return G_GetWindowBorderSizes(hWnd, &nWidth, &nHeight) && nHeight > 0;
+        return !hWnd || (G_GetWindowBorderSizes(hWnd, &nWidth, &nHeight) && nHeight > 0);
     };
-    for (int i = 0; i < kWaits && g_hMainWnd && g_hConsoleWnd && !(framed(g_hMainWnd) && framed(g_hConsoleWnd)); ++i) {
+    const auto until = std::chrono::steady_clock::now() + kLimit;
+    while (!(framed(g_hMainWnd) && framed(g_hConsoleWnd)) && std::chrono::steady_clock::now() < until) {
         // The look marks what is queued as seen, so the wait returns early only for what arrives after it.
         PLAT_MSG_TYPE msg;
         if (G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.nMessage == WM_QUIT) return;
@@ -251,14 +254,18 @@ void G_PlaceConsoleWindow() {
     } else {
         // No room for the whole console: the main window goes to the top of the screen and the console
         // takes the strip below it, shorter (fewer lines of output, the input line whole), when the strip
-        // leaves the output pane a few lines. On a screen that the main window fills, nothing moves.
+        // leaves the output pane a few lines. On a screen that the main window fills, nothing moves and
+        // the console stays where it is, above the game (the ` key brings either to the front).
         PLAT_RECT_TYPE client = {};
         if (!G_PlatGetClientRect(g_hConsoleWnd, &client)) return;
         const int nClientWidth = client.right - client.left;
         const int nFrameHeight = ch - (client.bottom - client.top);
         const int nClientHeight = nScreenHeight - mh - nFrameHeight;
         const int nPaneHeight = nClientHeight - kPaneMargin - kInputLineHeight - 2 * kPaneMargin;
-        if (nPaneHeight < kShortPaneMinHeight) return;
+        if (nPaneHeight < kShortPaneMinHeight) {
+            G_PlatSetWindowPos(g_hConsoleWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
         // The edits first: the window cannot be made smaller than what it holds.
         const int nPaneWidth = nClientWidth - 2 * kPaneMargin;
         G_PlatSetWindowPos(g_hConsoleOutput, nullptr, kPaneMargin, kPaneMargin, nPaneWidth, nPaneHeight,
@@ -268,6 +275,32 @@ void G_PlaceConsoleWindow() {
         moveTo(g_hMainWnd, main.left, 0);
         G_WindowSizeByClient(g_hConsoleWnd, clampX(main.left), mh, nClientWidth, nClientHeight, true);
     }
+    G_UpdateMouseRange(nullptr);
+}
+
+void G_KeepWindowedDisplayOnScreen() {
+    if (!g_hMainWnd) return;
+    if ((static_cast<uint32_t>(G_PlatGetWindowLongPtr(g_hMainWnd, GWL_STYLE)) & WS_CAPTION) != WS_CAPTION) return;
+    WaitForFrames();
+    const int nScreenWidth = G_PlatGetSystemMetrics(SM_CXSCREEN), nScreenHeight = G_PlatGetSystemMetrics(SM_CYSCREEN);
+    PLAT_RECT_TYPE outer = {}, client = {};
+    if (!G_PlatGetWindowRect(g_hMainWnd, &outer) || !G_PlatGetClientRect(g_hMainWnd, &client)) return;
+    const int nClientWidth = client.right - client.left, nClientHeight = client.bottom - client.top;
+    const int nFrameWidth = outer.right - outer.left - nClientWidth;
+    const int nFrameHeight = outer.bottom - outer.top - nClientHeight;
+    const int nRoomWidth = nScreenWidth - nFrameWidth, nRoomHeight = nScreenHeight - nFrameHeight;
+    if (nClientWidth > nRoomWidth || nClientHeight > nRoomHeight) {
+        const int nWidth = std::min(nClientWidth, nRoomWidth), nHeight = std::min(nClientHeight, nRoomHeight);
+        if (G_ResizeWindowedMode(nWidth, nHeight) == VXC_RESULT_OK)
+            SayMode("Video mode fitted to the screen (%n x %n x %u @ %u : %s)\r\n", G_GetVideoMode());
+        if (!G_PlatGetWindowRect(g_hMainWnd, &outer)) return;
+    }
+    const int nWidth = outer.right - outer.left, nHeight = outer.bottom - outer.top;
+    const int x = std::max(0, std::min(static_cast<int>(outer.left), nScreenWidth - nWidth));
+    const int y = std::max(0, std::min(static_cast<int>(outer.top), nScreenHeight - nHeight));
+    if (x != outer.left || y != outer.top)
+        G_PlatSetWindowPos(g_hMainWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    G_PlaceConsoleWindow();
     G_UpdateMouseRange(nullptr);
 }
 

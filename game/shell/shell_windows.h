@@ -49,9 +49,15 @@ PLAT_HWND G_CreateConsoleWindow();
 // below or above, where the screen has room. When no side has room but the two fit side by side (or one
 // above the other), the pair is centred that way and the main window moves with it. When they do not, the
 // main window goes to the top of the screen and the console, made shorter (a smaller output pane, the
-// input line whole), takes the strip below it, if that leaves the pane four lines or more. Otherwise, and
-// while the display is full screen, nothing moves.
+// input line whole), takes the strip below it, if that leaves the pane four lines or more. Otherwise (a
+// game window that fills the screen) nothing moves and the console is put above the game window, so that
+// it is seen; while the display is full screen, nothing moves.
 void G_PlaceConsoleWindow();
+// After a change to a windowed display: the main window lies wholly on the screen, frame included (its
+// client area smaller than the mode asked where the screen has no room for the frame around it, the
+// display's mode and the settings following), and the console is placed beside it again. Nothing while
+// the display is full screen.
+void G_KeepWindowedDisplayOnScreen();
 
 // Hands the main window's client rectangle (origin in screen coordinates, client width and height) and its
 // centre to the input system; the centre goes to *pCentre when given. Nothing without an input system.

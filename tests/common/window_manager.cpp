@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -40,6 +42,14 @@ unsigned long RootWindowProperty(void* pConnection, const char* szProperty) {
 // A window manager announces itself with a window named on the root window.
 bool HasWindowManager(void* pDisplay) { return RootWindowProperty(pDisplay, "_NET_SUPPORTING_WM_CHECK") != 0; }
 
+int ChildTestsRun(const std::string& sJsonReport) {
+    // The report opens with the whole run's counts: {"tests": N, "failures": ...
+    const std::string sKey = "\"tests\":";
+    const size_t nAt = sJsonReport.find(sKey);
+    if (nAt == std::string::npos) return 0;
+    return std::atoi(sJsonReport.c_str() + nAt + sKey.size());
+}
+
 int RunUnderWindowManager(const char* szChildTest) {
     VirtualDisplay display("1024x768x24");
     if (display.Name().empty()) return -1;
@@ -66,13 +76,20 @@ int RunUnderWindowManager(const char* szChildTest) {
     int nResult = -1;
     char szSelf[4096] = {};
     if (bReady && readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) > 0) {
-        std::string aArgs[3] = {szSelf, std::string("--gtest_filter=") + szChildTest, "--gtest_also_run_disabled_tests"};
-        char* aArgv[4] = {aArgs[0].data(), aArgs[1].data(), aArgs[2].data(), nullptr};
+        TempDir dir;
+        const std::string sReport = dir.File("child.json");
+        std::string aArgs[4] = {szSelf, std::string("--gtest_filter=") + szChildTest, "--gtest_also_run_disabled_tests",
+                                "--gtest_output=json:" + sReport};
+        char* aArgv[5] = {aArgs[0].data(), aArgs[1].data(), aArgs[2].data(), aArgs[3].data(), nullptr};
         pid_t nChild = 0;
         int nStatus = 0;
         if (posix_spawn(&nChild, szSelf, nullptr, nullptr, aArgv, env.Get()) == 0 && waitpid(nChild, &nStatus, 0) == nChild &&
             WIFEXITED(nStatus))
             nResult = WEXITSTATUS(nStatus);
+        if (nResult == 0 && ChildTestsRun(ReadFileBytes(sReport)) < 1) {
+            fprintf(stderr, "The child run no test: no test is named \"%s\".\n", szChildTest);
+            nResult = kNoChildTest;
+        }
     }
     kill(nWm, SIGTERM);
     waitpid(nWm, nullptr, 0);

@@ -9,8 +9,13 @@
 namespace vxtest {
 
 // Runs one disabled child test of this program (its full name) under openbox on a display of its own; the
-// child's exit code, or -1 when the display or the window manager did not start.
+// child's exit code, -1 when the display or the window manager did not start, and kNoChildTest when the
+// child passed without running a test (a name that matches none).
+constexpr int kNoChildTest = 125;
 int RunUnderWindowManager(const char* szChildTest);
+// The number of tests a child run ran, from the JSON report it wrote (--gtest_output=json:...); 0 when the
+// report is missing or unreadable.
+int ChildTestsRun(const std::string& sJsonReport);
 // pDisplay is the connection's Display* in each of these.
 // The window a property of the root window names ("_NET_ACTIVE_WINDOW", ...); 0 when it names none.
 unsigned long RootWindowProperty(void* pDisplay, const char* szProperty);

@@ -11,6 +11,7 @@
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_subsystems.h"
 #include "game/shell/shell_windows.h"
+#include "platform/plat_display.h"
 #include "platform/plat_window.h"
 #include "tests/common/display_client.h"
 #include "tests/game/game_harness.h"
@@ -193,4 +194,43 @@ TEST_F(VideoTest, ARefusedApplyLeavesThePageAndTheSettingsWithTheDisplay) {
     EXPECT_EQ(G_GetVideoPage()->bFullscreen, 0);
     EXPECT_EQ(sShown, G_GetVideoPage()->szResolution);
     EXPECT_EQ(Settings(), before);
+}
+
+namespace {
+
+// A start on a display that offers one size alone (1024 x 768), with the settings of a fresh start: full
+// screen at 800 x 600.
+class StartWithoutTheStoredMode : public gametest::GameHarness {
+protected:
+    void SetUp() override {
+        GameHarness::SetUp();
+        G_PlatDisplaySetTestModes(&kOnly, 1, &kOnly);
+        g_bVideoFullscreen = 1;
+        g_nVideoWidth = 800;
+        g_nVideoHeight = 600;
+    }
+    void TearDown() override {
+        GameHarness::TearDown();
+        G_PlatDisplaySetTestModes(nullptr, 0, nullptr);
+    }
+    static constexpr PLAT_DISPLAY_MODE_TYPE kOnly = {1024, 768, 32, 60};
+};
+
+}  // namespace
+
+// The display falls back to an 800 x 600 window: the display's mode, the settings kept for the next start
+// and the video page all say so, and the next start finds the stored mode valid.
+TEST_F(StartWithoutTheStoredMode, TheSettingsAndThePageFollowTheWindowTheDisplayFellBackTo) {
+    ASSERT_TRUE(StartDisplay());
+    const uint32_t nStyle = static_cast<uint32_t>(G_PlatGetWindowLongPtr(g_hMainWnd, GWL_STYLE));
+    ASSERT_EQ(nStyle & WS_CAPTION, WS_CAPTION) << "the display did not fall back to a window";
+    EXPECT_EQ(g_pRenderer->DispGetVideoMode()->bFullscreen, 0);
+    EXPECT_EQ(Settings(), (SETTINGS_TYPE{800, 600, 32, g_nVideoHz, 0, g_bVideoSync}));
+    EXPECT_EQ(ClientSize(), std::make_pair(800, 600));
+    G_SetupVideoPage();
+    EXPECT_EQ(G_GetVideoPage()->bFullscreen, 0);
+
+    ClearLog();
+    EXPECT_EQ(G_ValidateSettings(), 1);
+    EXPECT_EQ(LogText().find("Video mode is not valid"), std::string::npos) << LogText();
 }

@@ -14,9 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/vxc_cfunc.h"
+#include "engine/render/vx_renderer.h"
 #include "game/shell/shell_crash.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_startup.h"
+#include "game/shell/shell_subsystems.h"
 #include "game/shell/shell_windows.h"
 #include "platform/plat_message.h"
 #include "tests/common/child_process.h"
@@ -24,6 +27,7 @@
 #include "tests/common/window_manager.h"
 #include "tests/common/window_pump.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/game_harness.h"
 #include "tests/game/test_tool_screen_x11.h"
 
 // Xlib's names (None, Status, ...) after every other header.
@@ -63,11 +67,46 @@ std::array<int, 4> OuterRect(Display* pDisplay, const std::string& sTitle) {
 
 // ----- In the child: the program's two windows -----
 
-// Handles window messages until the condition holds, for at most about ten seconds of real time (the
-// fixture steps the core clock, which PumpUntil's limit reads).
+// Handles window messages until the condition holds: a busy machine may take long, so the limit (a minute
+// of real time, read from the system's clock: the fixture steps the core clock, which vxtest::PumpUntil's
+// limit reads) only stops a hang.
 template <class F>
 bool PumpUntil(F fDone) {
-    return vxtest::PumpUntilPasses(fDone, 2000);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!fDone() && std::chrono::steady_clock::now() < until) vxtest::PumpOnce();
+    return fDone();
+}
+
+// The place of a top-level window's frame in the server's stacking order (0 the lowest); -1 when the window
+// is not there.
+int StackingPlace(Display* pDisplay, Window nWindow) {
+    const Window nRoot = DefaultRootWindow(pDisplay);
+    for (;;) {  // up to the window the window manager made a child of the root window
+        Window nRootBack = 0, nParent = 0, *pChildren = nullptr;
+        unsigned int nCount = 0;
+        if (!nWindow || !XQueryTree(pDisplay, nWindow, &nRootBack, &nParent, &pChildren, &nCount)) return -1;
+        if (pChildren) XFree(pChildren);
+        if (nParent == nRoot) break;
+        nWindow = nParent;
+    }
+    Window nRootBack = 0, nParent = 0, *pChildren = nullptr;
+    unsigned int nCount = 0;
+    int nPlace = -1;
+    if (XQueryTree(pDisplay, nRoot, &nRootBack, &nParent, &pChildren, &nCount)) {
+        for (unsigned int i = 0; i < nCount; ++i)
+            if (pChildren[i] == nWindow) nPlace = static_cast<int>(i);
+        if (pChildren) XFree(pChildren);
+    }
+    return nPlace;
+}
+
+// Whether the window of the first title lies above the window of the second.
+bool LiesAbove(Display* pDisplay, const char* szUpper, const char* szLower) {
+    XSync(pDisplay, False);
+    const Window nRoot = DefaultRootWindow(pDisplay);
+    const int nUpper = StackingPlace(pDisplay, vxtest::FindWindowByTitle(pDisplay, nRoot, szUpper));
+    const int nLower = StackingPlace(pDisplay, vxtest::FindWindowByTitle(pDisplay, nRoot, szLower));
+    return nUpper >= 0 && nLower >= 0 && nUpper > nLower;
 }
 
 class WindowManagerChild : public gametest::GameFixture {
@@ -80,8 +119,8 @@ protected:
         ASSERT_TRUE(G_InitWindowClass(&g_WndClass, this));
         ASSERT_TRUE(G_CreateUIResources());
         ASSERT_NE(G_CreateConsoleWindow(), nullptr);
-        g_nVideoWidth = 800;  // the default size, on a screen with no room beside it
-        g_nVideoHeight = 600;
+        g_nVideoWidth = static_cast<uint16_t>(m_nGameWidth);
+        g_nVideoHeight = static_cast<uint16_t>(m_nGameHeight);
         ASSERT_NE(G_CreateMainWindow(), nullptr);
     }
     void TearDown() override {
@@ -96,6 +135,17 @@ protected:
         GameFixture::TearDown();
     }
     Display* m_pDisplay = nullptr;
+    int m_nGameWidth = 800;  // the default size, on a screen with no room beside it
+    int m_nGameHeight = 600;
+};
+
+// The game windowed at the screen's size: no room beside it, above or below it.
+class ScreenFillingGameChild : public WindowManagerChild {
+protected:
+    ScreenFillingGameChild() {
+        m_nGameWidth = 1024;
+        m_nGameHeight = 768;
+    }
 };
 
 bool Overlap(const std::array<int, 4>& a, const std::array<int, 4>& b) {
@@ -162,6 +212,108 @@ TEST_F(WindowManagerChild, DISABLED_ACloseWhileTheFramesAreAwaitedIsLeftForTheMa
 TEST(ShellWindowsUnderAWindowManager, ACloseWhileTheFramesAreAwaitedIsLeftForTheMainLoop) {
     EXPECT_EQ(vxtest::RunUnderWindowManager("WindowManagerChild.DISABLED_ACloseWhileTheFramesAreAwaitedIsLeftForTheMainLoop"),
               0);
+}
+
+// A game window at the screen's size leaves the console no room beside or below it: the console is put
+// above the game, where it is seen.
+TEST_F(ScreenFillingGameChild, DISABLED_TheConsoleIsPutAboveTheGame) {
+    ASSERT_TRUE(PumpUntil([&] { return LiesAbove(m_pDisplay, SHELL_TITLE, "Console"); }))
+        << "the game window never came above the console to start with";
+    G_PlaceConsoleWindow();
+    EXPECT_TRUE(PumpUntil([&] { return LiesAbove(m_pDisplay, "Console", SHELL_TITLE); })) << "the console stays under the game";
+    const std::array<int, 4> console = OuterRect(m_pDisplay, "Console");
+    EXPECT_GE(console[0], 0) << Text(console);
+    EXPECT_GE(console[1], 0) << Text(console);
+    EXPECT_LE(console[2], 1024) << Text(console);
+    EXPECT_LE(console[3], 768) << Text(console);
+    EXPECT_TRUE(G_PlatIsWindowVisible(g_hConsoleWnd));
+}
+
+TEST(ShellWindowsUnderAWindowManager, TheConsoleIsPutAboveAGameThatFillsTheScreen) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("ScreenFillingGameChild.DISABLED_TheConsoleIsPutAboveTheGame"), 0);
+}
+
+namespace {
+
+// The game with its display and the console, as the program starts them with "-console" in an 800 x 600
+// window.
+class VideoApplyChild : public gametest::GameHarness {
+protected:
+    void SetUp() override {
+        GameHarness::SetUp();
+        m_pDisplay = XOpenDisplay(nullptr);
+        ASSERT_NE(m_pDisplay, nullptr);
+        ASSERT_TRUE(vxtest::HasWindowManager(m_pDisplay));
+        ASSERT_TRUE(G_CreateUIResources());
+        ASSERT_NE(G_CreateConsoleWindow(), nullptr);
+        ASSERT_TRUE(StartDisplay());
+        G_PlaceConsoleWindow();
+    }
+    void TearDown() override {
+        g_bInCrash = true;  // no quit message
+        if (g_hConsoleWnd) G_PlatDestroyWindow(g_hConsoleWnd);
+        g_bInCrash = false;
+        G_PlatUnregisterClass(SHELL_CONSOLE_CLASS);
+        G_FreeUIResources();
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+        GameHarness::TearDown();
+    }
+    Display* m_pDisplay = nullptr;
+};
+
+bool OnTheScreen(const std::array<int, 4>& r) { return r[0] >= 0 && r[1] >= 0 && r[2] <= 1024 && r[3] <= 768 && r[2] > r[0]; }
+
+}  // namespace
+
+// Windowed sizes applied as the video page's Apply does (the settings, then "vidreset"): the game window
+// lies wholly on the screen, frame included, also at the screen's own size (its client area then as large
+// as the screen leaves room for, which the display's mode and the settings say); a window that leaves the
+// console room has the console beside it, one that does not has the console above it.
+TEST_F(VideoApplyChild, DISABLED_AWindowAppliedLiesOnTheScreenAndLeavesTheConsoleInView) {
+    struct APPLIED_TYPE {
+        int nWidth, nHeight;
+        bool bConsoleBeside;
+    };
+    const APPLIED_TYPE aApplied[] = {{1024, 768, false}, {800, 600, true}, {640, 480, true}};
+    for (const APPLIED_TYPE& a : aApplied) {
+        SCOPED_TRACE(std::to_string(a.nWidth) + " x " + std::to_string(a.nHeight));
+        g_nVideoWidth = static_cast<uint16_t>(a.nWidth);
+        g_nVideoHeight = static_cast<uint16_t>(a.nHeight);
+        g_bVideoFullscreen = 0;
+        ASSERT_NE(g_pFuncManager, nullptr);
+        g_pFuncManager->Execute("vidreset", "");
+        std::array<int, 4> main = {}, console = {}, mainHere = {}, consoleHere = {};
+        const bool bPlaced = PumpUntil([&] {
+            main = OuterRect(m_pDisplay, SHELL_TITLE);
+            console = OuterRect(m_pDisplay, "Console");
+            PLAT_RECT_TYPE r = {};
+            G_PlatGetWindowRect(g_hMainWnd, &r);
+            mainHere = {r.left, r.top, r.right, r.bottom};
+            G_PlatGetWindowRect(g_hConsoleWnd, &r);
+            consoleHere = {r.left, r.top, r.right, r.bottom};
+            return main == mainHere && console == consoleHere && OnTheScreen(main) && OnTheScreen(console) &&
+                   (a.bConsoleBeside ? !Overlap(main, console) : LiesAbove(m_pDisplay, "Console", SHELL_TITLE));
+        });
+        EXPECT_TRUE(bPlaced) << "main " << Text(main) << " (the platform has " << Text(mainHere) << "), console "
+                             << Text(console) << " (the platform has " << Text(consoleHere) << ")";
+        PLAT_RECT_TYPE client = {};
+        ASSERT_TRUE(G_PlatGetClientRect(g_hMainWnd, &client));
+        const VX_VIDEO_MODE_TYPE* pMode = g_pRenderer->DispGetVideoMode();
+        ASSERT_NE(pMode, nullptr);
+        EXPECT_EQ(pMode->bFullscreen, 0);
+        EXPECT_EQ(pMode->nWidth, client.right - client.left);
+        EXPECT_EQ(pMode->nHeight, client.bottom - client.top);
+        EXPECT_EQ(g_nVideoWidth, pMode->nWidth);
+        EXPECT_EQ(g_nVideoHeight, pMode->nHeight);
+        if (a.bConsoleBeside) {
+            EXPECT_EQ(pMode->nWidth, a.nWidth);
+            EXPECT_EQ(pMode->nHeight, a.nHeight);
+        }
+    }
+}
+
+TEST(ShellWindowsUnderAWindowManager, AWindowAppliedLiesOnTheScreenAndLeavesTheConsoleInView) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("VideoApplyChild.DISABLED_AWindowAppliedLiesOnTheScreenAndLeavesTheConsoleInView"), 0);
 }
 
 namespace {
@@ -285,7 +437,12 @@ void LookAtBugFrame(PLAT_HWND hDlg) {
         aPoints = {{l, t}, {r, t}, {l, b}, {r, b}, {(l + r) / 2, b}};
         return dark(aPoints[0], nullptr);
     });
-    vxtest::PumpUntil([] { return false; }, 200);  // a last paint
+    // The rest of the box is painted as its parts come: waited for (a point that stays light is a fault).
+    PumpUntil([&] {
+        for (size_t i = 1; i < aPoints.size(); ++i)
+            if (!dark(aPoints[i], nullptr)) return false;
+        return true;
+    });
     for (size_t i = 1; i < aPoints.size(); ++i) {
         std::string sWhy;
         if (!dark(aPoints[i], &sWhy)) s_BugFrame.aLight.push_back(sWhy.empty() ? "a point off the window" : sWhy);

@@ -36,6 +36,7 @@
 #include "test_tool_screen_x11.h"
 #include "tests/common/child_process.h"
 #include "tests/common/test_util.h"
+#include "tests/common/window_manager.h"
 #include "tests/common/window_pump.h"
 
 namespace {
@@ -207,8 +208,9 @@ public:
         if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0) return -1;
         vxtest::ChildEnvironment env({"DISPLAY=", "NO_AT_BRIDGE="}, {"DISPLAY=" + m_Display.Name(), "NO_AT_BRIDGE=1"});
         const std::string sErrors = m_Dir.File("errors.txt");
+        const std::string sReport = m_Dir.File("child.json");
         std::vector<std::string> aArgs = {szSelf, "--gtest_filter=EditorScreenChild.DISABLED_" + sCase,
-                                          "--gtest_also_run_disabled_tests"};
+                                          "--gtest_also_run_disabled_tests", "--gtest_output=json:" + sReport};
         std::vector<char*> aArgPtrs;
         for (std::string& s : aArgs) aArgPtrs.push_back(s.data());
         aArgPtrs.push_back(nullptr);
@@ -224,7 +226,12 @@ public:
         *pErrors = vxtest::ReadFileBytes(sErrors);
         fprintf(stderr, "%s", pErrors->c_str());
         if (!bEnded) return -1;
-        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+        if (!WIFEXITED(nStatus)) return 128 + WTERMSIG(nStatus);
+        if (WEXITSTATUS(nStatus) == 0 && vxtest::ChildTestsRun(vxtest::ReadFileBytes(sReport)) < 1) {
+            fprintf(stderr, "The run ran no test: no case is named \"%s\".\n", sCase.c_str());
+            return vxtest::kNoChildTest;
+        }
+        return WEXITSTATUS(nStatus);
     }
 
 private:

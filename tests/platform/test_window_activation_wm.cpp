@@ -146,3 +146,9 @@ TEST_F(ActivationUnderWmChild, DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActiv
 TEST(ActivationUnderWm, TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed) {
     EXPECT_EQ(vxtest::RunUnderWindowManager("ActivationUnderWmChild.DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed"), 0);
 }
+
+// A parent whose child test name matches none (a child renamed, a typing error) fails rather than passing
+// with nothing run.
+TEST(WindowManagerRuns, AChildNameThatMatchesNoTestFailsTheParent) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("ActivationUnderWmChild.DISABLED_NoTestOfThisName"), vxtest::kNoChildTest);
+}
