@@ -49,6 +49,11 @@ bool PlaceAt(const CVector3& vPoint, const CVector3& vProbe) {
     if (g_pGameMap->PlaceOnTrack(vPoint, LOOK_AHEAD, &placed, nSector) != 1) return false;
     placed.current.vPosition.y = vPoint.y;
     placed.ahead.vPosition.y = vPoint.y;
+    // Her body comes along: until the next tick fits it, the first move's contacts would test the box
+    // left where she was (beside no floor, she fell a step into a slab that is solid from above only, and
+    // through it).
+    const CVector3 vShift = placed.current.vPosition - pMovement->current.vPosition;
+    G_GetCharacterBounds()->worldBox += vShift;
     *pMovement = placed;
     g_Character.nSector = nSector;
     g_Character.vRespawn = vPoint;

@@ -785,6 +785,46 @@ TEST(DemoLevelEntities, CheckpointsTeleportsAndTopOnlySlabsHaveLooksOfTheirOwn) 
     }
 }
 
+// A Spawn Point or a Checkpoint over a slab that is solid from above only (where a Door or a lost life puts
+// her, or where she comes back to) stands on its top: its foot exactly at the top (a foot inside the slab
+// is let through it), her whole width over the slab, and her body clear of every other solid Platform.
+TEST(DemoLevelEntities, SpawnPointsAndCheckpointsOnTopOnlySlabsStandOnTheirTops) {
+    constexpr float kHalfWidth = 0.35f;  // the character's hit box
+    constexpr float kHeight = 1.8f;
+    int nOnSlabs = 0;
+    for (const char* szTitle : {"gardens_01", "gardens_02", "bonus_01"}) {
+        SCOPED_TRACE(szTitle);
+        LoadedMap m(szTitle);
+        ASSERT_TRUE(m.Ok());
+        std::vector<const VMP_ENTITY_TYPE*> places = m.OfType(ENTITY_TYPE_SPAWN_POINT);
+        const auto checks = m.OfType(ENTITY_TYPE_CHECKPOINT);
+        places.insert(places.end(), checks.begin(), checks.end());
+        const auto platforms = m.OfType(ENTITY_TYPE_PLATFORM);
+        for (const VMP_ENTITY_TYPE* pPlace : places) {
+            const CVector3 v(pPlace->box.GetCenter().x, pPlace->box.min.y, pPlace->box.GetCenter().z);
+            for (const VMP_ENTITY_TYPE* pSlab : platforms) {
+                const CAABB& s = pSlab->box;
+                const bool bOver = v.x >= s.min.x && v.x <= s.max.x && v.z >= s.min.z && v.z <= s.max.z;
+                if (!IsTopOnlyPlatform(*pSlab) || !bOver || v.y < s.min.y || v.y > s.max.y + 0.5f) continue;
+                ++nOnSlabs;
+                EXPECT_EQ(s.max.y, v.y) << pPlace->szName << " over " << pSlab->szName;
+                EXPECT_GE(v.x - kHalfWidth, s.min.x) << pPlace->szName << " over " << pSlab->szName;
+                EXPECT_LE(v.x + kHalfWidth, s.max.x) << pPlace->szName << " over " << pSlab->szName;
+                const CAABB body(CVector3(v.x - kHalfWidth, s.max.y, v.z - kHalfWidth),
+                                 CVector3(v.x + kHalfWidth, s.max.y + kHeight, v.z + kHalfWidth));
+                for (const VMP_ENTITY_TYPE* pOther : platforms) {
+                    const CAABB& o = pOther->box;
+                    if (pOther == pSlab || IsTopOnlyPlatform(*pOther) || !pOther->bCollidable) continue;
+                    const bool bInside = body.min.x < o.max.x && o.min.x < body.max.x && body.min.y < o.max.y &&
+                                         o.min.y < body.max.y && body.min.z < o.max.z && o.min.z < body.max.z;
+                    EXPECT_FALSE(bInside) << pPlace->szName << " stands inside " << pOther->szName;
+                }
+            }
+        }
+    }
+    EXPECT_GT(nOnSlabs, 0);
+}
+
 // gardens_02's slab that is climbed by jumping up through it from below is taught where it is met: a Guide
 // stands on the way just before it and says so. The player needed the level's source to learn it.
 TEST(DemoLevelEntities, Gardens02TheSlabJumpedThroughFromBelowIsTaughtBeforeIt) {

@@ -181,9 +181,9 @@ LevelDef Gardens02() {
             });
     // Down in the hollow (y = 0): the maneater, the chest with a golden star, a star; then the shelf only
     // the Boots jump reaches, over the pit, with the Wings and the checkpoint (a Door through a hedge) before the
-    // pit. The shelf is
-    // solid from above only: a Boots jump started anywhere below it rises through it and lands on its top,
-    // which lies above the feet of the highest running jump.
+    // pit. The shelf is solid from above only: a Boots jump started below it anywhere but under the hedge's
+    // foot, which hangs below the slab, rises through it and lands on its top (once her head is above the top,
+    // however high her feet got), which lies above the feet of the highest running jump.
     Add(&l, {
                 Floor("floor_hollow%pf", 150.5f, 178, -6, 6),
                 // Walking or running off the shelf lands her about 157: the plant stands a little beyond, so
@@ -205,7 +205,10 @@ LevelDef Gardens02() {
                 // placed before it.
                 At("check2%ps", 185.3f, 5.5f, 0, 0.5f, 1.0f),
                 Box("check02%dr", {182.4f, 5.5f, -1.6f}, {183.4f, 8.5f, 0.4f}, kWood),
-                Box("gatehedge02%pf", {183.5f, 5.5f, -4}, {184.1f, 11.5f, 4}, kStone),
+                // The hedge's foot goes down through the slab and hangs a unit below it: a Boots jump
+                // under the hedge meets that foot in plain sight and falls back, where a hedge standing
+                // on the top stopped her head unseen inside the slab (and the fall stood her in it).
+                Box("gatehedge02%pf", {183.5f, 3.5f, -4}, {184.1f, 11.5f, 4}, kStone),
                 At("check02%ch", 186, 5.5f, 0, 0.5f, 2.0f),
                 Star("star12%gv", 193, 5.5f),
                 Star("star20%gv", 197, 5.5f),
