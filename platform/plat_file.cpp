@@ -892,3 +892,30 @@ int G_PlatSaveFileKeepingOld(const char* szPath, const void* pData, size_t nSize
     errno = nErr;  // for the caller's own message
     return nResult;
 }
+
+long G_PlatReadRegularFile(const char* szPath, char* pOut, size_t nMax, PLAT_FILE_ID_TYPE* pId) {
+    if (!szPath || !pOut) return -1;
+    const int nFd = open(G_PlatResolvePath(szPath).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (nFd < 0) return -1;
+    struct stat file = {};
+    long nResult = -1;
+    if (fstat(nFd, &file) == 0) nResult = S_ISREG(file.st_mode) ? 0 : -2;
+    if (nResult == 0 && pId) *pId = {static_cast<unsigned long long>(file.st_dev), static_cast<unsigned long long>(file.st_ino)};
+    size_t nDone = 0;
+    while (nResult == 0 && nDone < nMax) {
+        const ssize_t n = read(nFd, pOut + nDone, nMax - nDone);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) nResult = -1;
+        if (n <= 0) break;
+        nDone += static_cast<size_t>(n);
+    }
+    close(nFd);
+    return nResult == 0 ? static_cast<long>(nDone) : nResult;
+}
+
+bool G_PlatIsNameOfFile(const char* szPath, const PLAT_FILE_ID_TYPE& id) {
+    struct stat file = {};
+    return szPath && lstat(G_PlatToPosixPath(szPath).c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+           static_cast<unsigned long long>(file.st_dev) == id.nDevice &&
+           static_cast<unsigned long long>(file.st_ino) == id.nInode;
+}

@@ -97,4 +97,16 @@ VXC_API int G_PlatRemoveStaleTempFiles(const char* szPath);
 // reason afterwards (0: a bad file name).
 VXC_API int G_PlatSaveFileKeepingOld(const char* szPath, const void* pData, size_t nSize);
 
+// The identity of a file: two names of one file (hard links) have the same.
+struct PLAT_FILE_ID_TYPE {
+    unsigned long long nDevice = 0;
+    unsigned long long nInode = 0;
+};
+// Reads at most nMax bytes of the regular file szPath into pOut without waiting on anything: a pipe, a
+// device or a folder is refused unread. The count read; -1 when it cannot be opened or read; -2 when it is
+// no regular file. *pId (may be null) gets the file's identity.
+VXC_API long G_PlatReadRegularFile(const char* szPath, char* pOut, size_t nMax, PLAT_FILE_ID_TYPE* pId);
+// True when szPath itself (not through a symbolic link) names a regular file of that identity.
+VXC_API bool G_PlatIsNameOfFile(const char* szPath, const PLAT_FILE_ID_TYPE& id);
+
 #endif

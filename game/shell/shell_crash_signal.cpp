@@ -7,12 +7,9 @@ extern "C" {
 #include <b64/cencode.h>
 }
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -254,35 +251,6 @@ std::string PendingReportPath() {
     return G_PlatToPosixPath((std::string(szData) + "\\Tessivar\\somnara_demo\\" + SHELL_PENDING_REPORT).c_str());
 }
 
-// Reads a report file of at most nMax bytes into the buffer, without waiting on anything: only a regular
-// file is read (a memory file handed over is one; a pipe or a device would block or never end). The count
-// read, -1 when it cannot be opened or read, -2 when it is no regular file. *pFile gets the file's identity.
-long ReadReportFile(const std::string& sPath, char* pOut, size_t nMax, struct stat* pFile) {
-    const int nFd = open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (nFd < 0) return -1;
-    if (fstat(nFd, pFile) != 0) {
-        close(nFd);
-        return -1;
-    }
-    if (!S_ISREG(pFile->st_mode)) {
-        close(nFd);
-        return -2;
-    }
-    size_t nDone = 0;
-    while (nDone < nMax) {
-        const ssize_t n = read(nFd, pOut + nDone, nMax - nDone);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(nFd);
-            return -1;
-        }
-        if (n == 0) break;
-        nDone += static_cast<size_t>(n);
-    }
-    close(nFd);
-    return static_cast<long>(nDone);
-}
-
 }  // namespace
 
 int G_RunBugReport(const char* szReportPath) {
@@ -290,10 +258,11 @@ int G_RunBugReport(const char* szReportPath) {
     const bool bCore = !G_VXCIsInit() && G_VXCInit(&init);  // shut down again only when started here
     const std::string sPath = szReportPath ? G_PlatToPosixPath(szReportPath) : "";
     char* szReport = new (std::nothrow) char[SHELL_REPORT_SIZE];
-    struct stat file = {};
-    const long nRead = szReport && !sPath.empty()
-                           ? ReadReportFile(G_PlatResolvePath(szReportPath), szReport, SHELL_REPORT_SIZE - 1, &file)
-                           : -1;
+    // Only a regular file is read (a memory file handed over is one): a pipe or a device would block or
+    // never end.
+    PLAT_FILE_ID_TYPE file;
+    const long nRead = szReport && !sPath.empty() ? G_PlatReadRegularFile(szReportPath, szReport, SHELL_REPORT_SIZE - 1, &file)
+                                                  : -1;
     if (nRead < 0) {
         if (nRead == -2)
             fprintf(stderr, "\"%s\" is not a regular file: nothing is shown and it is left as it is.\n", sPath.c_str());
@@ -324,9 +293,7 @@ int G_RunBugReport(const char* szReportPath) {
     // sent stays for another try. When the file shown is that report, given by its name, through a link or
     // by another name of the same file, only its name in the per-user folder goes, never the name given.
     const std::string sPending = PendingReportPath();
-    struct stat pending = {};
-    if (bShown && !G_BugDialogSendFailed() && !sPending.empty() && lstat(sPending.c_str(), &pending) == 0 &&
-        S_ISREG(pending.st_mode) && pending.st_dev == file.st_dev && pending.st_ino == file.st_ino)
+    if (bShown && !G_BugDialogSendFailed() && !sPending.empty() && G_PlatIsNameOfFile(sPending.c_str(), file))
         unlink(sPending.c_str());
     delete[] szReport;
     if (bCore) G_VXCShutdown();
