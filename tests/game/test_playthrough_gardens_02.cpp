@@ -311,6 +311,7 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(HoldUntil("over the planter's bed", {kVkRight, kVkJump}, [] { return X() > 160.0f; }, 200));
     ASSERT_TRUE(Until("on the planter's bed", [] { return Grounded(); }, 300));
     EXPECT_GT(Y(), 1.9f) << "up on the bed";
+    Snap("planters_bed");
     ASSERT_TRUE(MaceDown("maneater%es", 0.76f));
     Where("maneater");
     ASSERT_TRUE(HoldUntil("down from the planter's bed", {kVkRight}, [] { return Grounded() && Y() < 0.1f; }, 600));
