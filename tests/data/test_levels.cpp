@@ -608,6 +608,55 @@ TEST(DemoLevelEntities, Gardens02ShelvesAreOutOfAPlainJumpsReach) {
     }
 }
 
+// gardens_02's Maneater bites only at a character whose head is no higher than the top of its base (its
+// Enemy Spawn's box) and the top corner of whose box lies within its reach of that box's top corner. Along
+// the route, for a unit or more within that reach, the floor under her keeps her standing head below its
+// base, so that she meets its bite; and the floor it grows on is within a jump's climb of the floor before
+// it, so that she gets up to it and the Mace strikes it.
+TEST(DemoLevelEntities, Gardens02ManeatersBaseStandsAboveHerHeadWhereTheRoutePassesInItsReach) {
+    constexpr float kReach = 5.0f;        // the Maneater's, between the two top corners
+    constexpr float kHeadHeight = 1.8f;   // the character's hit box, standing
+    constexpr float kCornerSlack = 0.71f;  // her box's top corner from her head's top: half widths of 0.5 at most
+    constexpr float kJumpClimb = 2.0f;    // the highest floor a jump climbs onto
+    constexpr float kBittenStretch = 1.0f;
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    const VMP_ENTITY_TYPE* pPlant = m.Entity("maneater%es");
+    ASSERT_NE(pPlant, nullptr);
+    const CVector3 base = pPlant->box.max;
+    // The top of the highest static floor under the point (-1e9 for none).
+    auto floorUnder = [&m](float x, float z) {
+        float fTop = -1e9f;
+        for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_PLATFORM))
+            if (p->nParamSize == 0 && p->bCollidable && x >= p->box.min.x && x <= p->box.max.x && z >= p->box.min.z &&
+                z <= p->box.max.z)
+                fTop = std::max(fTop, p->box.max.y);
+        return fTop;
+    };
+    const CVector3* pTrack = m.Map().ppTrackPoints[0];
+    const int nPoints = m.Map().pPointCounts[0];
+    constexpr float kStep = 0.05f;
+    float fBitten = 0.0f;       // the length of route where she stands in reach with her head below its base
+    float fFloorBefore = -1e9f;  // the last floor she stands on before the plant's own
+    const float fPlantFloor = floorUnder(pPlant->box.GetCenter().x, pPlant->box.GetCenter().z);
+    for (int i = 1; i < nPoints; ++i) {
+        const CVector3 a = pTrack[i - 1], b = pTrack[i];
+        const int nSteps = static_cast<int>(std::ceil((b - a).Magnitude() / kStep));
+        for (int k = 0; k < nSteps; ++k) {
+            const CVector3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(nSteps));
+            const float fFloor = floorUnder(p.x, p.z);
+            if (fFloor < -1e8f) continue;
+            if (p.x < pPlant->box.min.x && fFloor < fPlantFloor) fFloorBefore = fFloor;
+            const CVector3 head(p.x, fFloor + kHeadHeight, p.z);
+            if (head.y <= base.y && (base - head).Magnitude() + kCornerSlack < kReach)
+                fBitten += (b - a).Magnitude() / static_cast<float>(nSteps);
+        }
+    }
+    EXPECT_GE(fBitten, kBittenStretch) << "the route within its reach keeps her head above its base (at " << base.y << ")";
+    ASSERT_GT(fPlantFloor, -1e8f) << "the Maneater grows on no floor";
+    EXPECT_LE(fPlantFloor - fFloorBefore, kJumpClimb + 0.01f) << "its floor is out of a jump's climb";
+}
+
 // gardens_02's Lionhead bobs up and down by its amplitude around its height: its head (its body for blows
 // and touches) must stay above the ground at the bottom of the bob, where it would hurt her feet out of the
 // Mace's reach, and come low enough at the top for the Mace's overhead stroke (which reaches above 1.8).

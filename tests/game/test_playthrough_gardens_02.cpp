@@ -4,9 +4,9 @@
 // trigger's bridge and the teleport, the bounce pad, the Boots jump, the Wings over the pit, the far side's
 // shooting enemies, the fire and the crate) to its exit; with 25 stars and more the exit leads to bonus_01,
 // whose exit goes on to the ending and the end of the demo. At the end the ledger of what happened in play
-// shows every entity type seen doing what it exists for, every enemy kind but the Maneater (which cannot
-// bite her where it stands) seen moving or attacking, and no health lost to anything unseen. A second test plays to the cellar's Door with the Lantern jumped over
-// and shows the cellar dark without it.
+// shows every entity type seen doing what it exists for, every enemy kind seen moving or attacking (the
+// Maneater biting at her from its raised bed), and no health lost to anything unseen. A second test plays
+// to the cellar's Door with the Lantern jumped over and shows the cellar dark without it.
 #include <cmath>
 #include <functional>
 
@@ -300,9 +300,21 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(GoTo("under the shelf's end", 153.6f, false, 0.05f));
     EXPECT_LT(PlainJumpRise("a plain jump at the shelf", {kVkLeft}), 3.0f);
     EXPECT_LT(Y(), 0.1f) << "back on the hollow's ground";
+    // Below the Maneater's raised bed her head is lower than its base: standing at the bed's foot, she sees
+    // it bite at her.
+    ASSERT_TRUE(GoTo("at the planter's bed", 158.6f, false, 0.05f));
+    auto* pManeater = static_cast<CEntityEnemySpawn*>(Named("maneater%es"));
+    ASSERT_TRUE(Until("the Maneater bites", [pManeater] { return pManeater->GetState() >= 1 && pManeater->GetState() <= 3; }, 600));
+    Where("maneater's bite");
+    Snap("maneater_bite");
+    // Up on the bed short of the plant (Right only until she is over the bed), and the Mace strikes it there.
+    ASSERT_TRUE(HoldUntil("over the planter's bed", {kVkRight, kVkJump}, [] { return X() > 160.0f; }, 200));
+    ASSERT_TRUE(Until("on the planter's bed", [] { return Grounded(); }, 300));
+    EXPECT_GT(Y(), 1.9f) << "up on the bed";
+    Snap("planters_bed");
     ASSERT_TRUE(MaceDown("maneater%es", 0.76f));
     Where("maneater");
-    ASSERT_TRUE(JumpWith("over the planter", {kVkRight}, 30, 300));
+    ASSERT_TRUE(HoldUntil("down from the planter's bed", {kVkRight}, [] { return Grounded() && Y() < 0.1f; }, 600));
     ASSERT_TRUE(MaceDown("chest%es", 1.0f));
     Where("chest");
     Snap("chest");
@@ -419,10 +431,7 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
         EXPECT_TRUE(l.typesMet.count(nType) || l.typesUsed.count(nType)) << "type " << nType << "\n" << l.Text();
         EXPECT_TRUE(l.typesUsed.count(nType)) << "type " << nType << "\n" << l.Text();
     }
-    // The Maneater bites only at a character whose head is no higher than its base; on its planter in the
-    // hollow it stands lower than her head, so it only sways there and is struck down without a bite.
-    for (int nKind = 0; nKind < ENEMY_KIND_COUNT; ++nKind)
-        EXPECT_TRUE(nKind == ENEMY_KIND_MANEATER || l.kindsMet.count(nKind)) << "kind " << nKind << "\n" << l.Text();
+    for (int nKind = 0; nKind < ENEMY_KIND_COUNT; ++nKind) EXPECT_TRUE(l.kindsMet.count(nKind)) << "kind " << nKind << "\n" << l.Text();
     EXPECT_TRUE(l.kindsKilled.count(ENEMY_KIND_MANEATER)) << l.Text();
     EXPECT_GE(l.kindsKilled.size(), 8u) << l.Text();
     // The Boots jump rises beyond the highest plain jump (the Bounce's rise is part of its use above).

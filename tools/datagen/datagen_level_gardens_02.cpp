@@ -187,11 +187,14 @@ LevelDef Gardens02() {
     Add(&l, {
                 Floor("floor_hollow%pf", 150.5f, 178, -6, 6),
                 // Walking or running off the shelf lands her about 157: the plant stands a little beyond, so
-                // she meets it face on rather than landing on it.
-                Box("planter%pf", {159.6f, -1, -0.7f}, {160.4f, 0.6f, 0.7f}, kWood),
-                Enemy("maneater%es", 0, 160, 0.55f, 0),
-                Box("pedestal%pf", {164.4f, -1, -0.7f}, {165.6f, 1.2f, 0.7f}, kStone),
-                Enemy("chest%es", 3, 165, 1.15f, 0, {0, kItemGoldenStar}),
+                // she meets it face on rather than landing on it. It grows on a raised bed whose top (its
+                // base) is above her head: a Maneater bites only at a head no higher than its base, so it
+                // bites at her as she comes up below it. She climbs the bed before the plant with a jump,
+                // strikes it there, and steps down the far side short of the chest's pedestal.
+                Box("planter%pf", {159.6f, -1, -1.2f}, {163.0f, 2.0f, 1.2f}, kWood),
+                Enemy("maneater%es", 0, 162.0f, 1.95f, 0),
+                Box("pedestal%pf", {166.4f, -1, -0.7f}, {167.6f, 1.2f, 0.7f}, kStone),
+                Enemy("chest%es", 3, 167, 1.15f, 0, {0, kItemGoldenStar}),
                 Star("star11%gv", 170, 0),
                 // Just before the slatted shelf, a guide tells how it is climbed.
                 At("guide02%gd", 172.5f, 0, 0, 0.4f, 2.0f),
