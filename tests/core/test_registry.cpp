@@ -60,6 +60,25 @@ protected:
     std::string StoreFile() const { return G_PlatRegStoreFile(HKEY_LOCAL_MACHINE); }
     std::string StoreDir() const { return m_dir.Path() + "/vxc10"; }
 
+    // Writes the bytes as the store's file and reads it: it must be refused with one notice and kept beside,
+    // whole, under a ".damaged-" name that the notice gives. The path kept aside (empty when there is none).
+    std::string ReadAndKeptAside(const std::string& sBytes) {
+        EXPECT_TRUE(vxtest::WriteFileBytes(StoreFile(), sBytes));
+        g_notices.clear();
+        EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "A"));
+        EXPECT_EQ(g_notices.size(), 1u);
+        std::string sAside;
+        for (const std::string& sName : ListDir(StoreDir())) {
+            if (sName.find(".damaged-") != std::string::npos) sAside = StoreDir() + "/" + sName;
+        }
+        EXPECT_FALSE(sAside.empty());
+        if (sAside.empty() || g_notices.size() != 1) return sAside;
+        EXPECT_NE(g_notices[0].find("cannot read"), std::string::npos) << g_notices[0];
+        EXPECT_NE(g_notices[0].find(sAside), std::string::npos);
+        EXPECT_EQ(vxtest::ReadFileBytes(sAside), sBytes);
+        return sAside;
+    }
+
     vxtest::TempDir m_dir;
     vxtest::ScopedEnv m_env {"XDG_CONFIG_HOME", m_dir.Path()};
 };
@@ -451,20 +470,9 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     ASSERT_EQ(mkdir(StoreDir().c_str(), 0700), 0);
     for (const std::string& sBytes : aDamaged) {
         SCOPED_TRACE(sBytes);
-        ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), sBytes));
-        g_notices.clear();
-        EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "A"));
-        ASSERT_EQ(g_notices.size(), 1u);
-        EXPECT_NE(g_notices[0].find("cannot read"), std::string::npos) << g_notices[0];
-
         // The damaged bytes are kept beside, under a name the notice gives.
-        std::string sAside;
-        for (const std::string& sName : ListDir(StoreDir())) {
-            if (sName.find(".damaged-") != std::string::npos) sAside = StoreDir() + "/" + sName;
-        }
+        const std::string sAside = ReadAndKeptAside(sBytes);
         ASSERT_FALSE(sAside.empty());
-        EXPECT_NE(g_notices[0].find(sAside), std::string::npos);
-        EXPECT_EQ(vxtest::ReadFileBytes(sAside), sBytes);
         ASSERT_EQ(unlink(sAside.c_str()), 0);
 
         // The store goes on empty and saves a new file.
@@ -619,17 +627,8 @@ TEST_F(RegistryTest, AFileCutInsideItsLastLineIsKeptAside) {
     };
     for (const std::string& sCut : aCuts) {
         SCOPED_TRACE(sCut.substr(sCut.size() > 30 ? sCut.size() - 30 : 0));
-        ASSERT_TRUE(vxtest::WriteFileBytes(StoreFile(), sCut));
-        g_notices.clear();
-        EXPECT_FALSE(G_RegQueryKey(HKEY_LOCAL_MACHINE, "A"));
-        ASSERT_EQ(g_notices.size(), 1u);
-        EXPECT_NE(g_notices[0].find("cannot read"), std::string::npos) << g_notices[0];
-        std::string sAside;
-        for (const std::string& sName : ListDir(StoreDir())) {
-            if (sName.find(".damaged-") != std::string::npos) sAside = StoreDir() + "/" + sName;
-        }
+        const std::string sAside = ReadAndKeptAside(sCut);
         ASSERT_FALSE(sAside.empty());
-        EXPECT_EQ(vxtest::ReadFileBytes(sAside), sCut);
         ASSERT_EQ(unlink(sAside.c_str()), 0);
     }
 }

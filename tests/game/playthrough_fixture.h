@@ -596,6 +596,21 @@ protected:
 
     // ----- Route steps: each names what the player does and ends on what the player sees -----
 
+    // The map started afresh with "mapplay" and the character put at its named Spawn Point as a Door or a
+    // Teleport puts her there; *pIndex gets the Spawn Point's index.
+    void PlayMapAtSpawn(const char* szMap, const char* szSpawn, int32_t* pIndex) {
+        ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", szMap));
+        ASSERT_TRUE(Until(szMap, [this, szMap] { return InPlayOn(szMap); }, 600));
+        CEntitySet* pSet = g_pGameMap->GetEntitySet();
+        *pIndex = -1;
+        for (int32_t i = 0; i < pSet->GetTypeCount(ENTITY_TYPE_SPAWN_POINT); ++i) {
+            const char* sz = g_pGameMap->GetModel()->GetObjectName(pSet->GetTypeEntity(ENTITY_TYPE_SPAWN_POINT, i)->GetObjectIndex());
+            if (sz && std::string(sz) == szSpawn) *pIndex = i;
+        }
+        ASSERT_GE(*pIndex, 0) << szSpawn;
+        ASSERT_EQ(1, G_MoveCharacterToSpawn(*pIndex));
+    }
+
     // The character's place on the ground and its height.
     static CVector3 At() { return G_GetCharacterMovement()->current.vPosition; }
     static bool OnGround() {

@@ -20,16 +20,9 @@ protected:
 
     // The map started afresh, the character at the named Spawn Point, settled on its ground.
     void StartAt(const char* szSpawn) {
-        ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", "gardens_02"));
-        ASSERT_TRUE(Until("gardens_02", [this] { return InPlayOn("gardens_02"); }, 600));
-        CEntitySet* pSet = g_pGameMap->GetEntitySet();
         int32_t nIndex = -1;
-        for (int32_t i = 0; i < pSet->GetTypeCount(ENTITY_TYPE_SPAWN_POINT); ++i) {
-            const char* sz = g_pGameMap->GetModel()->GetObjectName(pSet->GetTypeEntity(ENTITY_TYPE_SPAWN_POINT, i)->GetObjectIndex());
-            if (sz && std::string(sz) == szSpawn) nIndex = i;
-        }
-        ASSERT_GE(nIndex, 0) << szSpawn;
-        ASSERT_EQ(1, G_MoveCharacterToSpawn(nIndex));
+        PlayMapAtSpawn("gardens_02", szSpawn, &nIndex);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Settle(szSpawn));
     }
 

@@ -21,15 +21,7 @@ protected:
 
     // The map started afresh, the character put at the named Spawn Point as a Door puts her there.
     void StartAt(const char* szSpawn) {
-        ASSERT_EQ(1, g_pFuncManager->Execute("mapplay", "gardens_02"));
-        ASSERT_TRUE(Until("gardens_02", [this] { return InPlayOn("gardens_02"); }, 600));
-        CEntitySet* pSet = g_pGameMap->GetEntitySet();
-        for (int32_t i = 0; i < pSet->GetTypeCount(ENTITY_TYPE_SPAWN_POINT); ++i) {
-            const char* sz = g_pGameMap->GetModel()->GetObjectName(pSet->GetTypeEntity(ENTITY_TYPE_SPAWN_POINT, i)->GetObjectIndex());
-            if (sz && std::string(sz) == szSpawn) m_nSpawn = i;
-        }
-        ASSERT_GE(m_nSpawn, 0) << szSpawn;
-        ASSERT_EQ(1, G_MoveCharacterToSpawn(m_nSpawn));
+        PlayMapAtSpawn("gardens_02", szSpawn, &m_nSpawn);
     }
 
     // Falling at (x, y) along the track, a jump done and Jump let go: the Boots' jump is hers to take.

@@ -73,6 +73,17 @@ protected:
     std::string m_sDump;
 };
 
+// Waits up to 30 s for the child to end; when it does not, kills it. True when it ended by itself.
+bool WaitOrKill(pid_t pid, int* pStatus) {
+    pid_t nDone = 0;
+    for (int i = 0; i < 600 && (nDone = waitpid(pid, pStatus, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (nDone != 0) return true;
+    kill(pid, SIGKILL);
+    waitpid(pid, pStatus, 0);
+    return false;
+}
+
 }  // namespace
 
 // The dump part of the report by the size of "dump.dmp" (-1: none).
@@ -801,14 +812,7 @@ TEST_F(CrashSendTest, AStopRequestClosesTheDialog) {
         _exit(nResult == 0 && now.sa_handler == SIG_DFL && !std::filesystem::exists(BugLogPath()) ? 0 : 1);
     }
     int nStatus = 0;
-    pid_t nDone = 0;
-    for (int i = 0; i < 600 && (nDone = waitpid(pid, &nStatus, WNOHANG)) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (nDone == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &nStatus, 0);
-        FAIL() << "the dialog ignored the stop request";
-    }
+    if (!WaitOrKill(pid, &nStatus)) FAIL() << "the dialog ignored the stop request";
     ASSERT_TRUE(WIFEXITED(nStatus));
     EXPECT_EQ(WEXITSTATUS(nStatus), 0);
 }
@@ -1176,12 +1180,7 @@ TEST_F(CrashTest, TheBugReportModeRefusesWhatIsNoRegularFileWithoutWaiting) {
             _exit(0);
         }
         int nStatus = 0;
-        pid_t nDone = 0;
-        for (int i = 0; i < 600 && (nDone = waitpid(pid, &nStatus, WNOHANG)) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (nDone == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &nStatus, 0);
+        if (!WaitOrKill(pid, &nStatus)) {
             ADD_FAILURE() << "the bug-report mode waited";
             continue;
         }
