@@ -20,6 +20,8 @@
 
 #include "engine/scene/vx_v3d.h"
 #include "engine/scene/vx_vlf.h"
+#include "engine/render/vx_image.h"
+#include "engine/render/vx_tga.h"
 #include "engine/scene/vx_vxm.h"
 #include "game/enemies/enemy_params.h"
 #include "game/tools/tool_builder.h"
@@ -784,16 +786,18 @@ bool IsTopOnlyPlatform(const VMP_ENTITY_TYPE& e) {
 
 }  // namespace
 
-// A player tells a Checkpoint, a Teleport and a slab that is solid from above only by their looks: in every
-// map each of these wears a texture that nothing else in the map wears (the Checkpoints and the Teleport
-// were golden like the pick-ups, the slab stone like every wall). A Checkpoint reached shows it: its
+// A player tells a Checkpoint, a Teleport, a slab that is solid from above only and a Door's leaf by their
+// looks: in every map each of these wears a texture that nothing else in the map wears (the Checkpoints and
+// the Teleport were golden like the pick-ups, the slab stone like every wall, the Door plain wood like a
+// crate). A Checkpoint reached shows it: its
 // banner rises clear of every place it takes while it waits, and stays up.
 TEST(DemoLevelEntities, CheckpointsTeleportsAndTopOnlySlabsHaveLooksOfTheirOwn) {
     for (const char* szTitle : {"gardens_01", "gardens_02"}) {
         SCOPED_TRACE(szTitle);
         LoadedMap m(szTitle);
         ASSERT_TRUE(m.Ok());
-        // Each object's look, by the kind it belongs to: 1 Checkpoint, 2 Teleport, 3 top-only slab, 0 other.
+        // Each object's look, by the kind it belongs to: 1 Checkpoint, 2 Teleport, 3 top-only slab, 4 Door,
+        // 0 other.
         std::map<std::string, std::set<int>> kindsOfLook;
         std::map<int, int> counts;
         for (int i = 0; i < m.Scene().nObjectCount; ++i) {
@@ -809,12 +813,13 @@ TEST(DemoLevelEntities, CheckpointsTeleportsAndTopOnlySlabsHaveLooksOfTheirOwn) 
                               : p->nType == ENTITY_TYPE_CHECKPOINT ? 1
                               : p->nType == ENTITY_TYPE_TELEPORT   ? 2
                               : IsTopOnlyPlatform(*p)              ? 3
+                              : p->nType == ENTITY_TYPE_DOOR       ? 4
                                                                    : 0;
             kindsOfLook[sTexture].insert(nKind);
             ++counts[nKind];
         }
         for (const auto& [sTexture, kinds] : kindsOfLook) {
-            if (kinds.count(1) || kinds.count(2) || kinds.count(3)) {
+            if (kinds.count(1) || kinds.count(2) || kinds.count(3) || kinds.count(4)) {
                 EXPECT_EQ(1u, kinds.size()) << sTexture << " is worn by more than one kind";
             }
         }
@@ -915,4 +920,162 @@ TEST(DemoLevelEntities, Gardens02TheGatesCutsceneAgreesWithTheKeyInHerHand) {
     const std::string sFirst = TextAt(*pScene, 16 + (nCamera > 0 ? nCamera + 1 : 0) + 8);
     EXPECT_NE(sFirst.find("key"), std::string::npos) << sFirst;
     EXPECT_EQ(sFirst.find("need"), std::string::npos) << sFirst;
+}
+
+namespace {
+
+// A scene object that is plain scenery (no entity: nothing touches or blocks on it), with its world box.
+struct Scenery {
+    std::string sName;
+    CAABB box;
+};
+
+CAABB MeshBox(const VX_V3D_SCENE_TYPE& scene, const VX_V3D_OBJECT_TYPE& o) {
+    CAABB box;
+    box.min = CVector3(1e9f, 1e9f, 1e9f);
+    box.max = CVector3(-1e9f, -1e9f, -1e9f);
+    if (o.nMesh < 0 || o.nMesh >= scene.nMeshCount) return box;
+    const VX_V3D_MESH11& mesh = scene.pMeshes[o.nMesh];
+    for (int i = 0; i < mesh.nVertexCount; ++i) {
+        const VX_V3D_VECTOR3_TYPE& v = mesh.pVertices[i];
+        box.min = CVector3(std::min(box.min.x, v.x), std::min(box.min.y, v.y), std::min(box.min.z, v.z));
+        box.max = CVector3(std::max(box.max.x, v.x), std::max(box.max.y, v.y), std::max(box.max.z, v.z));
+    }
+    return box;
+}
+
+const VX_V3D_OBJECT_TYPE* SceneObject(const VX_V3D_SCENE_TYPE& scene, const char* szName) {
+    const int nName = P_V3DFindString(&scene, szName);
+    for (int i = 0; i < scene.nObjectCount; ++i)
+        if (nName >= 0 && scene.pObjects[i].nName == nName) return &scene.pObjects[i];
+    return nullptr;
+}
+
+std::vector<Scenery> SceneryOf(const LoadedMap& m) {
+    std::vector<Scenery> a;
+    for (int i = 0; i < m.Scene().nObjectCount; ++i) {
+        const VX_V3D_OBJECT_TYPE& o = m.Scene().pObjects[i];
+        const char* szName = o.nName >= 0 && o.nName < m.Scene().nStringCount ? m.Scene().pStrings[o.nName].szText : nullptr;
+        if (!szName || std::strchr(szName, '%') || m.Entity(szName)) continue;
+        a.push_back({szName, MeshBox(m.Scene(), o)});
+    }
+    return a;
+}
+
+// The z of the way she walks nearest to the point (the tracks' points all lie on straight runs along x).
+float PathZNear(const LoadedMap& m, const CVector3& p) {
+    float fBest = 1e9f, fZ = 0.0f;
+    for (int t = 0; t < m.Map().nTrackCount; ++t)
+        for (int i = 0; i < m.Map().pPointCounts[t]; ++i) {
+            const CVector3& q = m.Map().ppTrackPoints[t][i];
+            const float d = std::fabs(q.z - p.z) + std::fabs(q.y - p.y) * 0.1f;
+            if (d < fBest) fBest = d, fZ = q.z;
+        }
+    return fZ;
+}
+
+// Her body reaches this far across the path: scenery farther behind it is never walked through.
+constexpr float kBodyHalfDepth = 0.3f;
+
+// The gap between two ranges; 0 when they overlap.
+float Apart(float a0, float a1, float b0, float b1) { return std::max({0.0f, b0 - a1, a0 - b1}); }
+
+}  // namespace
+
+// A Checkpoint reads as a flag: waiting, it is a cloth (wide, low, thin, no crate to break) at the foot of
+// a pole that stands beside it just behind the path and blocks nothing; reached, it goes up that pole to its
+// top (it rose into the air with nothing holding it, which read as a fault).
+TEST(DemoLevelEntities, EachCheckpointIsAFlagHoistedUpItsPole) {
+    for (const char* szTitle : {"gardens_01", "gardens_02"}) {
+        SCOPED_TRACE(szTitle);
+        LoadedMap m(szTitle);
+        ASSERT_TRUE(m.Ok());
+        const std::vector<Scenery> scenery = SceneryOf(m);
+        ASSERT_FALSE(m.OfType(ENTITY_TYPE_CHECKPOINT).empty());
+        for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_CHECKPOINT)) {
+            SCOPED_TRACE(p->szName);
+            const CAABB& flag = p->box;
+            const CVector3 size = flag.max - flag.min;
+            EXPECT_LT(size.y, size.x) << "a flag is wider than it is tall";
+            EXPECT_LE(size.z, 0.6f * size.x) << "a flag is a cloth, not a crate";
+            const float fPath = PathZNear(m, flag.GetCenter());
+            EXPECT_TRUE(flag.min.z <= fPath && flag.max.z >= fPath) << "she touches it on her way";
+            // Its pole: tall and thin, standing on the ground under the flag, at the flag's edge.
+            const Scenery* pPole = nullptr;
+            for (const Scenery& s : scenery) {
+                const CVector3 sp = s.box.max - s.box.min;
+                if (sp.y >= 2.5f && sp.x <= 0.4f && sp.z <= 0.4f && s.box.min.y <= flag.min.y &&
+                    s.box.min.y >= flag.min.y - 1.0f && Apart(s.box.min.x, s.box.max.x, flag.min.x, flag.max.x) <= 0.05f &&
+                    Apart(s.box.min.z, s.box.max.z, flag.min.z, flag.max.z) <= 0.05f)
+                    pPole = &s;
+            }
+            ASSERT_NE(pPole, nullptr) << "no pole beside the flag";
+            EXPECT_LT(pPole->box.max.z, fPath - kBodyHalfDepth) << pPole->sName << " stands on her path";
+            CEntityCheckpoint check;
+            ASSERT_EQ(check.Create(p), 1);
+            const float fRaised = OffsetAt(m.Scene(), p->szName, check.m_Loops.nAfterEnd).y;
+            EXPECT_LE(flag.max.y + fRaised, pPole->box.max.y + 0.01f) << "hoisted above its pole";
+            EXPECT_GE(flag.max.y + fRaised, pPole->box.max.y - 0.5f) << "hoisted short of the pole's top";
+        }
+    }
+}
+
+// A Door reads as a door: its leaf stands in a frame (two posts and a lintel, plain scenery behind the path
+// that she never walks through) with a dark doorway behind it, which shows as the leaf rises, tall enough for
+// her, where she stands to press Up. It was a brown box that she walked through.
+TEST(DemoLevelEntities, EachDoorHasAFrameAndADarkDoorwayBehindItsLeaf) {
+    for (const char* szTitle : {"gardens_01", "gardens_02"}) {
+        SCOPED_TRACE(szTitle);
+        LoadedMap m(szTitle);
+        ASSERT_TRUE(m.Ok());
+        const std::vector<Scenery> scenery = SceneryOf(m);
+        ASSERT_FALSE(m.OfType(ENTITY_TYPE_DOOR).empty());
+        for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_DOOR)) {
+            SCOPED_TRACE(p->szName);
+            const CAABB& leaf = p->box;
+            // The scene boxes are where the map's entity boxes are.
+            const VX_V3D_OBJECT_TYPE* pLeafObject = SceneObject(m.Scene(), p->szName);
+            ASSERT_NE(pLeafObject, nullptr);
+            EXPECT_NEAR(MeshBox(m.Scene(), *pLeafObject).min.x, leaf.min.x, 0.01f);
+            const float fPath = PathZNear(m, leaf.GetCenter());
+            CEntityDoor door;
+            ASSERT_EQ(door.Create(p), 1);
+            const float fOpen = OffsetAt(m.Scene(), p->szName, door.m_Loops.nAfterEnd).y;
+            EXPECT_GE(fOpen, 2.0f) << "the open leaf leaves no room for her";
+            bool bPostLeft = false, bPostRight = false, bLintel = false, bDoorway = false;
+            for (const Scenery& s : scenery) {
+                const CAABB& b = s.box;
+                const bool bOffPath = b.max.z < fPath - kBodyHalfDepth;
+                const bool bFromGround = b.min.y <= leaf.min.y + 0.05f;
+                const bool bByLeafDepth = Apart(b.min.z, b.max.z, leaf.min.z, leaf.max.z) <= 0.3f;
+                if (!bByLeafDepth) continue;
+                if (bOffPath && bFromGround && b.max.y >= leaf.max.y && std::fabs(b.max.x - leaf.min.x) <= 0.05f)
+                    bPostLeft = true;
+                if (bOffPath && bFromGround && b.max.y >= leaf.max.y && std::fabs(b.min.x - leaf.max.x) <= 0.05f)
+                    bPostRight = true;
+                if (bOffPath && b.min.x <= leaf.min.x && b.max.x >= leaf.max.x && b.min.y >= leaf.max.y - 0.05f &&
+                    b.min.y <= leaf.max.y + 0.1f)
+                    bLintel = true;
+                if (b.max.z <= leaf.min.z + 0.01f && b.min.x <= leaf.min.x + 0.01f && b.max.x >= leaf.max.x - 0.01f &&
+                    bFromGround && b.max.y >= leaf.min.y + fOpen - 0.05f) {
+                    // Dark: the texture it wears averages under a fifth of full brightness.
+                    CImage image;
+                    const std::string sTexture = TextureOf(m.Scene(), s.sName.c_str());
+                    ASSERT_EQ(G_LoadTGA(Sys(BinFolder() + "/maps/" + szTitle + "/" + sTexture).c_str(), &image), 1)
+                        << sTexture;
+                    const int nBytes = image.GetDepth() / 8;
+                    ASSERT_GE(nBytes, 3);
+                    double fSum = 0.0;
+                    const uint32_t nPixels = static_cast<uint32_t>(image.GetWidth()) * image.GetHeight();
+                    for (uint32_t i = 0; i < nPixels; ++i)
+                        for (int c = 0; c < 3; ++c) fSum += image.GetPixels()[i * nBytes + c];
+                    if (fSum / (nPixels * 3.0 * 255.0) < 0.2) bDoorway = true;
+                }
+            }
+            EXPECT_TRUE(bPostLeft) << "no post on the leaf's left";
+            EXPECT_TRUE(bPostRight) << "no post on the leaf's right";
+            EXPECT_TRUE(bLintel) << "no lintel over the leaf";
+            EXPECT_TRUE(bDoorway) << "no dark doorway behind the leaf";
+        }
+    }
 }

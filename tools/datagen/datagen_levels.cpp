@@ -1,5 +1,6 @@
 #include "tools/datagen/datagen_levels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,9 +35,39 @@ LevelObject Floor(const std::string& sName, float x0, float x1, float z0, float 
 }
 
 void MakeCheckpoint(LevelObject* pObject) {
+    // The flag hangs at the foot of its pole, on her path so that she touches it, a cloth and no crate:
+    // wide, low and thin.
+    const float cx = (pObject->vLo[0] + pObject->vHi[0]) * 0.5f;
+    const float cz = (pObject->vLo[2] + pObject->vHi[2]) * 0.5f;
+    const float y = pObject->vLo[1];
+    pObject->vLo = {cx - 0.5f, y + kFlagFoot, cz - 0.45f};
+    pObject->vHi = {cx + 0.5f, y + kFlagFoot + kFlagHeight, cz + 0.05f};
     pObject->nMaterial = kBanner;
     pObject->aParams = CheckpointBlock(0, 20, 1, 21, 40, 0);
-    pObject->aKeys = {{0, {0, 0, 0}}, {10, {0, 0.3f, 0}}, {20, {0, 0, 0}}, {21, {0, 0, 0}}, {32, {0, 1.5f, 0}}, {40, {0, 1.5f, 0}}};
+    // Waiting, it flutters; reached, it is hoisted to the top of the pole and stays there.
+    const float fHoist = kPoleHeight - kFlagHeight - kFlagFoot - 0.1f;
+    pObject->aKeys = {{0, {0, 0, 0}},  {10, {0, 0.15f, 0}}, {20, {0, 0, 0}},
+                      {21, {0, 0, 0}}, {32, {0, fHoist, 0}}, {40, {0, fHoist, 0}}};
+}
+
+LevelObject CheckpointPole(const LevelObject& flag) {
+    const std::string sName = flag.sName.substr(0, flag.sName.find('%')) + "_pole";
+    const float y = flag.vLo[1] - kFlagFoot;
+    return Box(sName, {flag.vLo[0] - 0.14f, y, flag.vLo[2] - 0.05f}, {flag.vLo[0], y + kPoleHeight, flag.vLo[2] + 0.09f},
+               kWood);
+}
+
+std::vector<LevelObject> DoorFrame(const LevelObject& door) {
+    const std::string sBase = door.sName.substr(0, door.sName.find('%'));
+    const LevelVec lo = door.vLo, hi = door.vHi;
+    // The frame stands behind her path (she walks at z = 0 in front of it), the dark doorway behind the leaf.
+    const float z0 = lo[2] - 0.2f, z1 = std::min(lo[2] + 0.8f, -0.5f);
+    return {
+        Box(sBase + "_frame1", {lo[0] - 0.3f, lo[1], z0}, {lo[0], hi[1] + 0.3f, z1}, kStone),
+        Box(sBase + "_frame2", {hi[0], lo[1], z0}, {hi[0] + 0.3f, hi[1] + 0.3f, z1}, kStone),
+        Box(sBase + "_frame_top", {lo[0] - 0.3f, hi[1], z0}, {hi[0] + 0.3f, hi[1] + 0.4f, z1}, kStone),
+        Box(sBase + "_doorway", {lo[0], lo[1], z0}, {hi[0], hi[1], lo[2] - 0.05f}, kDoorway),
+    };
 }
 
 // A small marker standing on the floor at (x, z), h high.
@@ -98,7 +129,7 @@ constexpr int kTicksPerFrame = 160;
 constexpr float kGravity = 0.15f;
 
 const char* const kTextures[] = {"grass.tga", "stone.tga", "wood.tga", "marker.tga", "thorn.tga",
-                                  "banner.tga", "portal.tga", "slats.tga"};
+                                  "banner.tga", "portal.tga", "slats.tga", "door.tga", "doorway.tga"};
 // The export's daylight colours, which the atmosphere file of a daylight map keeps.
 constexpr float kDayBackground[3] = {0.45f, 0.6f, 0.8f};
 constexpr float kDayAmbient[3] = {0.3f, 0.3f, 0.3f};
@@ -274,6 +305,33 @@ bool WriteBannerTexture(const std::string& sPath) {
     return c.SaveTga(sPath, false);
 }
 
+// A Door's leaf: boards in a darker frame, two sunken panels and a brass handle on the right.
+bool WriteDoorTexture(const std::string& sPath) {
+    Canvas c(64, 64);
+    Random random(0xD002u);
+    const Rgba board = RgbaOf(0x8a5a2e), grain = RgbaOf(0x5c3a1c), edge = RgbaOf(0x3a2410);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(board, grain, random.Range(0.0f, 0.25f)));
+    c.StrokeRoundRect(1.5f, 1.5f, 62.5f, 62.5f, 2.0f, 3.0f, edge);
+    for (const float y0 : {7.0f, 35.0f}) {
+        c.FillRoundRect(12.0f, y0, 52.0f, y0 + 22.0f, 2.0f, Mix(board, edge, 0.45f));
+        c.StrokeRoundRect(12.0f, y0, 52.0f, y0 + 22.0f, 2.0f, 2.0f, edge);
+    }
+    c.FillCircle(55.0f, 33.0f, 3.5f, RgbaOf(0xe8c040));
+    c.FillCircle(54.0f, 32.0f, 1.2f, RgbaOf(0xfff0b0));
+    return c.SaveTga(sPath, false);
+}
+
+// The dark of an open doorway.
+bool WriteDoorwayTexture(const std::string& sPath) {
+    Canvas c(64, 64);
+    Random random(0xDA4Cu);
+    const Rgba dark = RgbaOf(0x0c0a08), dim = RgbaOf(0x201810);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(dark, dim, random.Range(0.0f, 0.4f)));
+    return c.SaveTga(sPath, false);
+}
+
 // A Teleport's portal: deep violet with bright cyan rings about a glowing middle.
 bool WritePortalTexture(const std::string& sPath) {
     Canvas c(64, 64);
@@ -441,6 +499,8 @@ bool WriteLevel(const Context& ctx, const LevelDef& l) {
             case kBanner: bOk = WriteBannerTexture(sTexture); break;
             case kPortal: bOk = WritePortalTexture(sTexture); break;
             case kSlats: bOk = WriteSlatsTexture(sTexture); break;
+            case kDoor: bOk = WriteDoorTexture(sTexture); break;
+            case kDoorway: bOk = WriteDoorwayTexture(sTexture); break;
             default: bOk = WriteTexture(sTexture, aColours[i], 0x1234u + static_cast<uint32_t>(i)); break;
         }
         if (!bOk) return Fail(sTexture);

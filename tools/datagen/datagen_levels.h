@@ -69,13 +69,35 @@ constexpr uint8_t kHurtAutoKill = 2;
 
 // Materials of every map, each with its texture in the map's folder; thorns are green with brown spikes.
 // The golden marker is for pick-ups and markers; a Checkpoint wears a red banner with a white star, a
-// Teleport violet with cyan rings, and a slab that is solid from above only pale slats with dark gaps.
-enum : int { kGrass = 0, kStone = 1, kWood = 2, kMarker = 3, kThorn = 4, kBanner = 5, kPortal = 6, kSlats = 7 };
+// Teleport violet with cyan rings, a slab that is solid from above only pale slats with dark gaps, a Door's
+// leaf panelled boards with a handle, and the doorway behind it dark.
+enum : int {
+    kGrass = 0,
+    kStone = 1,
+    kWood = 2,
+    kMarker = 3,
+    kThorn = 4,
+    kBanner = 5,
+    kPortal = 6,
+    kSlats = 7,
+    kDoor = 8,
+    kDoorway = 9
+};
 
 // Level building blocks (engine axes, y up).
-// A Checkpoint as a player knows it in every map: a banner of its own look that bobs a little while it
-// waits and, once reached, rises a unit and a half and stays up.
+// A Checkpoint as a player knows it in every map: a flag of its own look at the foot of a pole, which
+// flutters a little while it waits and, once reached, is hoisted to the pole's top and stays there. The
+// object placed (standing on the ground at its place) is reshaped into the flag.
+constexpr float kPoleHeight = 3.3f;  // from the ground
+constexpr float kFlagFoot = 0.25f;   // the flag's lower edge over the ground while it waits
+constexpr float kFlagHeight = 0.7f;
 void MakeCheckpoint(LevelObject* pObject);
+// The pole of a Checkpoint's flag (made by MakeCheckpoint): plain scenery at the flag's left edge, just
+// behind her path, blocking nothing.
+LevelObject CheckpointPole(const LevelObject& flag);
+// A Door's frame (two posts and a lintel behind her path) and the dark doorway behind the leaf, shown as
+// the leaf rises: plain scenery that blocks nothing, named after the door.
+std::vector<LevelObject> DoorFrame(const LevelObject& door);
 LevelObject Box(const std::string& sName, LevelVec vLo, LevelVec vHi, int nMaterial);
 // A walkable slab whose top is at y = 0.
 LevelObject Floor(const std::string& sName, float x0, float x1, float z0, float z1);
