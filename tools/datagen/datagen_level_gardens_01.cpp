@@ -141,17 +141,7 @@ LevelDef Gardens01() {
                                      "velocity_min_x\t-0.08\r\nvelocity_max_x\t-0.08\r\n"
                                      "max_distance\t4.2\r\nrecycle\ttrue\r\n");
     }
-    // Each Checkpoint's pole and each Door's leaf, frame and doorway: scenery added once every object is
-    // placed (a Door still finds its Spawn Point among the objects before it).
-    std::vector<LevelObject> aLooks;
-    for (LevelObject& o : l.aObjects) {
-        if (o.sName.ends_with("%ch")) aLooks.push_back(CheckpointPole(o));
-        if (o.sName.ends_with("%dr")) {
-            o.nMaterial = kDoor;
-            for (LevelObject& frame : DoorFrame(o)) aLooks.push_back(frame);
-        }
-    }
-    l.aObjects.insert(l.aObjects.end(), aLooks.begin(), aLooks.end());
+    AddCheckpointAndDoorLooks(&l);
     l.sCamera = "cam01";
     // The cutscene's camera: along the way, looking ahead at the pits and crates, then down at the thorns,
     // the second Guide and the stone head when its second caption shows.

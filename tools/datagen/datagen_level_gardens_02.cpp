@@ -329,17 +329,7 @@ LevelDef Gardens02() {
         }
         if (o.sName == "crate01%br") o.aParams = BreakableBlock(6, 10.0f, 0, 1, 6, 10.0f, 1);
     }
-    // Each Checkpoint's pole and each Door's leaf, frame and doorway: scenery added once every object is
-    // placed (a Door still finds its Spawn Point among the objects before it).
-    std::vector<LevelObject> aLooks;
-    for (LevelObject& o : l.aObjects) {
-        if (o.sName.ends_with("%ch")) aLooks.push_back(CheckpointPole(o));
-        if (o.sName.ends_with("%dr")) {
-            o.nMaterial = kDoor;
-            for (LevelObject& frame : DoorFrame(o)) aLooks.push_back(frame);
-        }
-    }
-    l.aObjects.insert(l.aObjects.end(), aLooks.begin(), aLooks.end());
+    AddCheckpointAndDoorLooks(&l);
     l.bAtmosphere = true;
     // The cutscene's camera: from the gate along the switch and the lift up to the cliff top.
     l.sCamera = "cam01";

@@ -50,6 +50,8 @@ void MakeCheckpoint(LevelObject* pObject) {
                       {21, {0, 0, 0}}, {32, {0, fHoist, 0}}, {40, {0, fHoist, 0}}};
 }
 
+namespace {
+
 LevelObject CheckpointPole(const LevelObject& flag) {
     const std::string sName = flag.sName.substr(0, flag.sName.find('%')) + "_pole";
     const float y = flag.vLo[1] - kFlagFoot;
@@ -68,6 +70,20 @@ std::vector<LevelObject> DoorFrame(const LevelObject& door) {
         Box(sBase + "_frame_top", {lo[0] - 0.3f, hi[1], z0}, {hi[0] + 0.3f, hi[1] + 0.4f, z1}, kStone),
         Box(sBase + "_doorway", {lo[0], lo[1], z0}, {hi[0], hi[1], lo[2] - 0.05f}, kDoorway),
     };
+}
+
+}  // namespace
+
+void AddCheckpointAndDoorLooks(LevelDef* pLevel) {
+    std::vector<LevelObject> aLooks;
+    for (LevelObject& o : pLevel->aObjects) {
+        if (o.sName.ends_with("%ch")) aLooks.push_back(CheckpointPole(o));
+        if (o.sName.ends_with("%dr")) {
+            o.nMaterial = kDoor;
+            for (LevelObject& frame : DoorFrame(o)) aLooks.push_back(frame);
+        }
+    }
+    pLevel->aObjects.insert(pLevel->aObjects.end(), aLooks.begin(), aLooks.end());
 }
 
 // A small marker standing on the floor at (x, z), h high.

@@ -92,12 +92,11 @@ constexpr float kPoleHeight = 3.3f;  // from the ground
 constexpr float kFlagFoot = 0.25f;   // the flag's lower edge over the ground while it waits
 constexpr float kFlagHeight = 0.7f;
 void MakeCheckpoint(LevelObject* pObject);
-// The pole of a Checkpoint's flag (made by MakeCheckpoint): plain scenery at the flag's left edge, just
-// behind her path, blocking nothing.
-LevelObject CheckpointPole(const LevelObject& flag);
-// A Door's frame (two posts and a lintel behind her path) and the dark doorway behind the leaf, shown as
-// the leaf rises: plain scenery that blocks nothing, named after the door.
-std::vector<LevelObject> DoorFrame(const LevelObject& door);
+// Each Checkpoint's pole (plain scenery at the flag's left edge, just behind her path) and each Door's
+// leaf, frame (two posts and a lintel behind her path) and the dark doorway behind the leaf, shown as the
+// leaf rises: scenery that blocks nothing, named after its entity, added at the end of the level's objects
+// once every object is placed (so a Door still finds its Spawn Point among the objects before it).
+void AddCheckpointAndDoorLooks(LevelDef* pLevel);
 LevelObject Box(const std::string& sName, LevelVec vLo, LevelVec vHi, int nMaterial);
 // A walkable slab whose top is at y = 0.
 LevelObject Floor(const std::string& sName, float x0, float x1, float z0, float z1);
