@@ -845,6 +845,7 @@ TEST(DemoLevelEntities, CheckpointsTeleportsAndTopOnlySlabsHaveLooksOfTheirOwn) 
 TEST(DemoLevelEntities, SpawnPointsAndCheckpointsOnTopOnlySlabsStandOnTheirTops) {
     constexpr float kHalfWidth = 0.35f;  // the character's hit box
     constexpr float kHeight = 1.8f;
+    constexpr float kFlagFoot = 0.25f;  // a Checkpoint's flag waits this far over the ground
     int nOnSlabs = 0;
     for (const char* szTitle : {"gardens_01", "gardens_02", "bonus_01"}) {
         SCOPED_TRACE(szTitle);
@@ -861,7 +862,9 @@ TEST(DemoLevelEntities, SpawnPointsAndCheckpointsOnTopOnlySlabsStandOnTheirTops)
                 const bool bOver = v.x >= s.min.x && v.x <= s.max.x && v.z >= s.min.z && v.z <= s.max.z;
                 if (!IsTopOnlyPlatform(*pSlab) || !bOver || v.y < s.min.y || v.y > s.max.y + 0.5f) continue;
                 ++nOnSlabs;
-                EXPECT_EQ(s.max.y, v.y) << pPlace->szName << " over " << pSlab->szName;
+                // A Checkpoint's flag waits a little over the ground, at the foot of its pole.
+                const bool bFlag = pPlace->nType == ENTITY_TYPE_CHECKPOINT;
+                EXPECT_NEAR(s.max.y + (bFlag ? kFlagFoot : 0.0f), v.y, 1e-4f) << pPlace->szName << " over " << pSlab->szName;
                 EXPECT_GE(v.x - kHalfWidth, s.min.x) << pPlace->szName << " over " << pSlab->szName;
                 EXPECT_LE(v.x + kHalfWidth, s.max.x) << pPlace->szName << " over " << pSlab->szName;
                 const CAABB body(CVector3(v.x - kHalfWidth, s.max.y, v.z - kHalfWidth),
