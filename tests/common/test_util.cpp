@@ -107,4 +107,12 @@ FileSizeLimit::~FileSizeLimit() {
     signal(SIGXFSZ, m_pfnOldHandler);
 }
 
+bool CatchesStopRequest(int nPid) {
+    std::ifstream status("/proc/" + std::to_string(nPid) + "/status");
+    std::string sLine;
+    while (std::getline(status, sLine))
+        if (sLine.rfind("SigCgt:", 0) == 0) return (std::stoull(sLine.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
 }  // namespace vxtest

@@ -74,6 +74,10 @@ private:
     std::string m_sName;
 };
 
+// True once the process catches SIGTERM (bit 15 of "SigCgt" in /proc/<pid>/status). The program does so
+// from the first line of its start-up on, and takes the request as the close box of its main window.
+bool CatchesStopRequest(int nPid);
+
 }  // namespace vxtest
 
 #endif

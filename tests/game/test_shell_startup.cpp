@@ -59,19 +59,9 @@ struct RUN_RESULT_TYPE {
 constexpr auto kStartLimit = std::chrono::minutes(4);
 constexpr auto kEndLimit = std::chrono::minutes(4);
 
-// True once the process catches SIGTERM (bit 15 of "SigCgt" in /proc/<pid>/status). The program does so
-// from the first line of WinMain on, and takes the request as the close box of its main window: a request
-// that comes before the main window exists waits for it, so the start-up runs to its end, the main loop
-// takes the close as its first message, and the program shuts down in order.
-bool CatchesStopRequest(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string sLine;
-    while (std::getline(status, sLine))
-        if (sLine.rfind("SigCgt:", 0) == 0) return (std::stoull(sLine.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-}
-
-// How a run ends.
+// How a run ends. A stop request that comes before the main window exists waits for it
+// (vxtest::CatchesStopRequest tells when the program takes one), so the start-up runs to its end, the main
+// loop takes the close as its first message, and the program shuts down in order.
 enum class STOP_ENUM {
     WHEN_READY,  // stopped by SIGTERM as soon as the program takes a stop request
     BY_ITSELF,   // left to end by itself (within the limits)
@@ -121,7 +111,7 @@ public:
                 result.bExited = true;
                 break;
             }
-            if (!bSignalled && CatchesStopRequest(pid)) {
+            if (!bSignalled && vxtest::CatchesStopRequest(pid)) {
                 kill(pid, SIGTERM);
                 bSignalled = true;
                 tLimit = Clock::now() + kEndLimit;

@@ -136,15 +136,6 @@ private:
     bool m_bReady = false;
 };
 
-// True once the process catches SIGTERM (bit 15 of "SigCgt" in /proc/<pid>/status): the game does so from
-// the first line of its start-up on, and takes the request as its main window's close box.
-bool CatchesStopRequest(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string sLine;
-    while (std::getline(status, sLine))
-        if (sLine.rfind("SigCgt:", 0) == 0) return (std::stoull(sLine.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-}
 
 const PLACE_ROW kPlaces[] = {{"Menu", PLACE_ENUM::MENU}, {"Play", PLACE_ENUM::PLAY}, {"Editor", PLACE_ENUM::EDITOR}};
 
@@ -219,7 +210,7 @@ TEST_F(GoneFromOutside, ACloseWhileTheStartUpWaitsForFramesEndsTheProgramAfterIt
     ASSERT_TRUE(wm.Ready()) << "openbox did not start";
     Game game(m_Display->Name(), {"-na", "-console"});
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(Until([&] { return CatchesStopRequest(game.Pid()) || !game.Running(); }, seconds(60), {}, 10));
+    ASSERT_TRUE(Until([&] { return vxtest::CatchesStopRequest(game.Pid()) || !game.Running(); }, seconds(60), {}, 10));
     ASSERT_TRUE(game.Running()) << game.Stderr();
     kill(game.Pid(), SIGTERM);
     WaitForEnd(game);
