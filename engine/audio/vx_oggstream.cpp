@@ -1,8 +1,10 @@
 // Ogg Vorbis music streamed through a CAudioStream.
 #include "engine/audio/vx_oggstream.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/vxc_strfunc.h"
 #include "engine/audio/vx_openal.h"
@@ -159,42 +161,103 @@ namespace {
 // An Ogg page: "OggS", version 0, flags (4: the stream's last page), 20 more bytes of header (the
 // checksum at 22), the segment count and the segment sizes, then the body.
 constexpr size_t kOggHeader = 27;
+constexpr size_t kOggChecksumAt = 22;
 
 // The page checksum: CRC-32 with the polynomial 0x04C11DB7, most significant bit first, starting from 0,
-// over the whole page with its checksum field taken as zero.
-uint32_t OggPageChecksum(const unsigned char* p, size_t nSize) {
-    uint32_t nCrc = 0;
-    for (size_t i = 0; i < nSize; ++i) {
-        const uint32_t nByte = i >= 22 && i < 26 ? 0 : p[i];
-        nCrc ^= nByte << 24;
+// over the whole page with its checksum field taken as zero. Read as polynomials over the two-element
+// field (a byte's top bit the highest power), the checksum of bytes M is M * x^32 modulo
+// P = x^32 + 0x04C11DB7.
+constexpr uint32_t kOggPolynomial = 0x04C11DB7u;
+
+struct OGG_CHECKSUM_TABLES_TYPE {
+    uint32_t aForward[256];   // n * x^32 mod P: the checksum of one byte n
+    uint32_t aBackward[256];  // n * x^-8 mod P (x has an inverse as P has a constant term)
+};
+
+constexpr OGG_CHECKSUM_TABLES_TYPE MakeChecksumTables() {
+    OGG_CHECKSUM_TABLES_TYPE tables{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t nForward = n << 24;
+        uint32_t nBackward = n;
         for (int nBit = 0; nBit < 8; ++nBit) {
-            nCrc = (nCrc & 0x80000000u) != 0 ? (nCrc << 1) ^ 0x04C11DB7u : nCrc << 1;
+            nForward = (nForward & 0x80000000u) != 0 ? (nForward << 1) ^ kOggPolynomial : nForward << 1;
+            nBackward = (nBackward & 1u) != 0 ? ((nBackward ^ kOggPolynomial) >> 1) | 0x80000000u : nBackward >> 1;
         }
+        tables.aForward[n] = nForward;
+        tables.aBackward[n] = nBackward;
     }
-    return nCrc;
+    return tables;
 }
 
-// The size of the whole page that starts at nAt in the bytes; 0 when none does (no page header there, the
-// page runs past the bytes, or its checksum does not match).
-size_t OggPageSize(const std::string& sBytes, size_t nAt) {
-    if (nAt + kOggHeader > sBytes.size() || sBytes.compare(nAt, 4, "OggS") != 0 || sBytes[nAt + 4] != 0) {
-        return 0;
+constexpr OGG_CHECKSUM_TABLES_TYPE kChecksumTables = MakeChecksumTables();
+
+// a * x^8 mod P.
+uint32_t TimesX8(uint32_t a) { return (a << 8) ^ kChecksumTables.aForward[a >> 24]; }
+
+// a * x^-8 mod P.
+uint32_t OverX8(uint32_t a) { return (a >> 8) ^ kChecksumTables.aBackward[a & 0xFFu]; }
+
+// a * b mod P, by the bits of a from the top (masks in place of branches: the bits are a file's).
+uint32_t TimesModP(uint32_t a, uint32_t b) {
+    uint32_t nProduct = 0;
+    for (int nBit = 31; nBit >= 0; --nBit) {
+        nProduct = (nProduct << 1) ^ (kOggPolynomial & (0u - (nProduct >> 31)));
+        nProduct ^= b & (0u - ((a >> nBit) & 1u));
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(sBytes.data()) + nAt;
-    const size_t nSegments = p[26];
-    size_t nPage = kOggHeader + nSegments;
-    if (nAt + nPage > sBytes.size()) {
-        return 0;
+    return nProduct;
+}
+
+// The last whole page in the bytes whose checksum matches: its offset, and its size to *pPage; npos when
+// there is none. "OggS" may stand anywhere (inside a page's data, or every few bytes of a made-up file),
+// so every offset is tried, from the end back, each in a few steps whatever the size of the page it would
+// start. The walk keeps for each distance d from the end the sum of the last d bytes (the sizes in a
+// segment table add up to the difference of two such sums) and U(d) = (the last d bytes) * x^(32 - 8d)
+// mod P, which is U(d - 1) * x^-8 + (the byte at d) * x^24. The checksum of the stretch from distance d
+// to distance e is then U(d) * x^(8(d - e)) + U(e); taking a page's checksum field F (read big-end first)
+// as zero adds F * x^(8(page size - 22)).
+size_t FindLastOggPage(const std::string& sBytes, size_t* pPage) {
+    const auto* p = reinterpret_cast<const unsigned char*>(sBytes.data());
+    const size_t nSize = sBytes.size();
+    struct STEP_TYPE {
+        uint32_t nTail;   // U(d)
+        uint32_t nSum;    // of the d bytes
+        uint32_t nPower;  // x^(8d) mod P
+    };
+    std::vector<STEP_TYPE> aSteps;  // by the distance d from the end
+    aSteps.reserve(nSize + 1);
+    aSteps.push_back({0, 0, 1});
+    for (size_t nAt = nSize; nAt-- > 0;) {
+        const STEP_TYPE& next = aSteps.back();
+        aSteps.push_back({OverX8(next.nTail) ^ (static_cast<uint32_t>(p[nAt]) << 24), next.nSum + p[nAt],
+                          TimesX8(next.nPower)});
+        if (nAt + kOggHeader > nSize || std::memcmp(p + nAt, "OggS", 4) != 0 || p[nAt + 4] != 0) {
+            continue;
+        }
+        const size_t nSegments = p[nAt + kOggHeader - 1];
+        const size_t nTable = nAt + kOggHeader;
+        if (nTable + nSegments > nSize) {
+            continue;
+        }
+        const size_t nPage =
+            kOggHeader + nSegments + aSteps[nSize - nTable].nSum - aSteps[nSize - nTable - nSegments].nSum;
+        if (nAt + nPage > nSize) {
+            continue;
+        }
+        const unsigned char* pField = p + nAt + kOggChecksumAt;
+        const uint32_t nStored = static_cast<uint32_t>(pField[0]) | (static_cast<uint32_t>(pField[1]) << 8) |
+                                 (static_cast<uint32_t>(pField[2]) << 16) | (static_cast<uint32_t>(pField[3]) << 24);
+        const uint32_t nField = (static_cast<uint32_t>(pField[0]) << 24) | (static_cast<uint32_t>(pField[1]) << 16) |
+                                (static_cast<uint32_t>(pField[2]) << 8) | static_cast<uint32_t>(pField[3]);
+        const size_t nFrom = nSize - nAt;
+        const uint32_t nChecksum = TimesModP(aSteps[nFrom].nTail, aSteps[nPage].nPower) ^
+                                   aSteps[nFrom - nPage].nTail ^
+                                   TimesModP(nField, aSteps[nPage - kOggChecksumAt].nPower);
+        if (nChecksum == nStored) {
+            *pPage = nPage;
+            return nAt;
+        }
     }
-    for (size_t i = 0; i < nSegments; ++i) {
-        nPage += p[kOggHeader + i];
-    }
-    if (nAt + nPage > sBytes.size()) {
-        return 0;
-    }
-    const uint32_t nStored = static_cast<uint32_t>(p[22]) | (static_cast<uint32_t>(p[23]) << 8) |
-                             (static_cast<uint32_t>(p[24]) << 16) | (static_cast<uint32_t>(p[25]) << 24);
-    return OggPageChecksum(p, nPage) == nStored ? nPage : 0;
+    return std::string::npos;
 }
 
 }  // namespace
@@ -232,20 +295,13 @@ int G_OggCheckFile(const char* szFileName) {
             nState = VX_OGG_FILE_NOT_OGG;
         } else {
             // The last whole page that starts in the tail must end the file and be marked as the end. A page
-            // counts only when its checksum matches: "OggS" may as well stand inside a page's data.
-            nState = VX_OGG_FILE_CUT;
-            size_t nLast = sTail.size();
-            while (nLast > 0 && (nLast = sTail.rfind("OggS", nLast - 1)) != std::string::npos) {
-                const size_t nPage = OggPageSize(sTail, nLast);
-                if (nPage == 0) {
-                    continue;
-                }
-                const auto* p = reinterpret_cast<const unsigned char*>(sTail.data()) + nLast;
-                if (nLast + nPage == sTail.size() && (p[5] & kEndOfStream) != 0) {
-                    nState = VX_OGG_FILE_WHOLE;
-                }
-                break;
-            }
+            // counts only when its checksum matches.
+            size_t nPage = 0;
+            const size_t nLast = FindLastOggPage(sTail, &nPage);
+            nState = nLast != std::string::npos && nLast + nPage == sTail.size() &&
+                             (static_cast<unsigned char>(sTail[nLast + 5]) & kEndOfStream) != 0
+                         ? VX_OGG_FILE_WHOLE
+                         : VX_OGG_FILE_CUT;
         }
     }
     std::fclose(pFile);

@@ -234,6 +234,67 @@ TEST_F(AudioOgg, TheFileCheckTakesOnlyPagesWhoseChecksumMatches) {
     }
 }
 
+namespace {
+
+// "OggS" and a page header (version 0, 255 segments of mostly large sizes) every 7 bytes, to the size:
+// pages of about 32 kB start everywhere, none with a matching checksum.
+std::string HeadersEverywhere(size_t nSize) {
+    std::string s;
+    while (s.size() < nSize) s += std::string("OggS\0\xFF\xFF", 7);
+    s.resize(nSize);
+    return s;
+}
+
+}  // namespace
+
+// A file may hold page headers every few bytes (made so, to stall whatever reads it): still only pages
+// whose checksum matches count, wherever the real ones stand among them, from the file's first bytes to
+// its end.
+TEST_F(AudioOgg, TheFileCheckFindsRealPagesAmongHeadersEverywhere) {
+    for (const std::string& sTrack : {vxtest::MakeOgg(1, 22050, 88200), vxtest::MakeOgg(2, 44100, 176400)}) {
+        const std::vector<std::string> aPages = OggPages(sTrack);
+        ASSERT_GE(aPages.size(), 4u);
+        const std::string& sLast = aPages.back();
+        const std::string& sMiddle = aPages[aPages.size() - 2];  // not the stream's end
+        ASSERT_GT(sLast.size(), 27u + static_cast<unsigned char>(sLast[26]) + 64);
+        // A small page with a matching checksum in the last page's data, near its end: it is then the last
+        // whole page of the file, and it does not end the file.
+        const std::string sSmall =
+            WithChecksum(std::string("OggS\0\0", 6) + std::string(20, '\7') + std::string("\1\5") + "small");
+        std::string sHiding = sLast;
+        sHiding.replace(sHiding.size() - 40, sSmall.size(), sSmall);
+        sHiding = WithChecksum(sHiding);
+        // One bit of the last page changed: in its checksum, in its data.
+        std::string sBadChecksum = sLast;
+        sBadChecksum[22] = static_cast<char>(sBadChecksum[22] ^ 0x01);
+        std::string sBadData = sLast;
+        sBadData[sBadData.size() / 2] = static_cast<char>(sBadData[sBadData.size() / 2] ^ 0x10);
+        struct Row {
+            const char* szName;
+            std::string sBytes;
+            int nState;
+        };
+        const Row aRows[] = {
+            {"headers.ogg", HeadersEverywhere(66 * 1024), VX_OGG_FILE_CUT},
+            {"headers_last_7.ogg", HeadersEverywhere(7) + sLast, VX_OGG_FILE_WHOLE},
+            {"headers_last_3001.ogg", HeadersEverywhere(3001) + sLast, VX_OGG_FILE_WHOLE},
+            {"headers_last_40006.ogg", HeadersEverywhere(40006) + sLast, VX_OGG_FILE_WHOLE},
+            // The last 64 kB start among the headers.
+            {"headers_last_67584.ogg", HeadersEverywhere(66 * 1024) + sLast, VX_OGG_FILE_WHOLE},
+            {"headers_middle.ogg", HeadersEverywhere(40006) + sMiddle, VX_OGG_FILE_CUT},
+            {"last_headers.ogg", sLast + HeadersEverywhere(40006), VX_OGG_FILE_CUT},
+            {"headers_hiding.ogg", HeadersEverywhere(3001) + sHiding, VX_OGG_FILE_CUT},
+            {"headers_bad_checksum.ogg", HeadersEverywhere(3001) + sBadChecksum, VX_OGG_FILE_CUT},
+            {"headers_bad_data.ogg", HeadersEverywhere(3001) + sBadData, VX_OGG_FILE_CUT},
+        };
+        for (const Row& row : aRows) {
+            const std::string sPath = G_PlatFromPosixPath(Write(row.szName, row.sBytes).c_str());
+            EXPECT_EQ(G_OggCheckFile(sPath.c_str()), row.nState)
+                << row.szName << ", " << row.sBytes.size() << " bytes, a track of " << sTrack.size() << " bytes";
+        }
+    }
+}
+
 TEST_F(AudioOgg, DamagedAudioDataEndsPlayWithoutHarm) {
     const std::string sGood = vxtest::MakeOgg(1, 22050, 88200);  // 4 s: several audio pages
     std::string sScrambled = sGood;
