@@ -17,7 +17,8 @@ extern bool g_bFloatTouched;
 extern float g_fFloatLift;
 // Set by the contact of a from-above-only platform whose top the character rose through (her head went
 // above it while her feet were below) and which she now comes down onto, falling, with her head still above
-// it: g_fRisenTop is that top, where the fall stands her, however deep in it she is.
+// it: g_fRisenTop is that top, where the fall stands her, however deep in it she is. Not set where her body
+// on that top would be inside a solid entity (one standing on the top held her head under it).
 extern bool g_bOnRisenTop;
 extern float g_fRisenTop;
 
