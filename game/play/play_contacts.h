@@ -25,7 +25,9 @@ extern float g_fRisenTop;
 // Decides what touching pEntity does (see above). pDepths: 4 floats, never null from the movers; a null
 // entity or depth record passes through (2).
 uint32_t G_CharacterContact(CEntity* pEntity, uint8_t nCode, float* pDepths);
-// Forgets the contact's own timers (the LockedArea sound pause); level start calls it.
+// Forgets the contact's own state: the LockedArea sound pause, the touched flags and the from-above-only
+// platform she rose through (an entity of the map she was in). Level start and restart, the move to a Spawn
+// Point and a map load call it.
 void G_ResetCharacterContacts();
 
 #endif

@@ -10,6 +10,7 @@
 #include "game/entities/ent_set.h"
 #include "game/play/play_char_internal.h"
 #include "game/play/play_character.h"
+#include "game/play/play_contacts.h"
 #include "game/play/play_items.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_touch.h"
@@ -90,6 +91,7 @@ void ApplyItemRules() {
 void ClearForPlacement() {
     G_ClearTouchPoints();
     G_ClearInputActions();
+    G_ResetCharacterContacts();
     g_ScreenFade = 1.0f;
 }
 
@@ -194,6 +196,7 @@ int G_MoveCharacterToSpawn(int32_t nSpawn) {
     CVector3 vSpawn = box.GetCenter();
     vSpawn.y = box.min.y;
     if (!PlaceAt(vSpawn, box.GetCenter())) return 0;
+    G_ResetCharacterContacts();
     G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
     G_SetCharacterAnimation(CHAR_ANIM_STAND);
     G_ResetCharacterAttack();

@@ -1,6 +1,6 @@
 // The character's moves through the world step on a small map with gravity: a jump beside a face she ran or
 // walked into, a rise into the underside of a solid entity, and a rise up through a from-above-only shelf
-// (also with a solid standing on it).
+// (with a solid standing on it, and with her put at a Spawn Point before she comes down).
 // The map has no character model, so every tick ends by fitting the 1 x 2 x 1 world box to the position, as
 // gameplay does from the model's hit box.
 #include <gtest/gtest.h>
@@ -187,5 +187,53 @@ INSTANTIATE_TEST_SUITE_P(
                       ShelfCase{"UnderAHedgeOnItWalking", 3.6f, 0.05f, false, "hedge%pf"},
                       ShelfCase{"UnderAGateOnIt", 3.6f, 0.0f, false, "gate%la"}),
     [](const ::testing::TestParamInfo<ShelfCase>& info) { return std::string(info.param.szName); });
+
+// ----- Put somewhere else after a rise through the shelf -----
+
+struct PlacedCase {
+    const char* szName;
+    int (*pfnPlace)();  // puts her at the Spawn Point; null: she stays where the rise left her
+};
+void PrintTo(const PlacedCase& c, std::ostream* pOut) { *pOut << c.szName; }
+
+class PlayMovesPlaced : public PlayMoves, public ::testing::WithParamInterface<PlacedCase> {};
+
+// A level start (as after every map load), a restart after a lost life or a move to a Spawn Point between
+// the rise through the shelf and her coming down across its top: the rise is forgotten, and she comes down
+// past the top to the floor (she did not rise through it since she was put there).
+TEST_P(PlayMovesPlaced, ARiseThroughTheShelfIsForgottenOnceSheIsPutAtASpawnPoint) {
+    const PlacedCase& c = GetParam();
+    constexpr float kTop = 5.5f;
+    BuildOnFloor({{"shelf%pf", CAABB(CVector3(-6, kTop - 1, -2), CVector3(6, kTop, 2)), TopOnlyBlock()},
+                  {"start%ps", CAABB(CVector3(19.5f, 0, -0.5f), CVector3(20.5f, 0.01f, 0.5f)), {}}},
+                 0.0f);
+    ASSERT_EQ(1, G_StartLevel());
+    ASSERT_NEAR(20.0f, At().x, 0.001f);
+    Place(0.0f, 0.0f);
+    Ticks(2);
+    // A Boots jump whose top leaves only her head above the shelf.
+    G_SetCharacterAction(CHARACTER_BOUNCE_JUMP, 0.0f, 0.15f);
+    g_Character.fJumpHeight = 0.0f;
+    g_Character.fJumpMax = 3.55f;
+    for (int i = 0; i < 100 && g_Character.nAction == CHARACTER_BOUNCE_JUMP; ++i) Ticks(1);
+    ASSERT_EQ(int{CHARACTER_FALL}, int{g_Character.nAction});
+    if (c.pfnPlace) {
+        ASSERT_EQ(1, c.pfnPlace());
+        ASSERT_NEAR(20.0f, At().x, 0.001f);
+        // Back under the shelf, falling across its top.
+        Place(0.0f, 3.6f);
+        G_SetCharacterAction(CHARACTER_FALL, 0.0f, 0.0f);
+    }
+    Ticks(60);
+    EXPECT_EQ(int{CHARACTER_STAND}, int{g_Character.nAction});
+    EXPECT_EQ(c.pfnPlace ? 0.0f : kTop, At().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayMovesPlaced,
+    ::testing::Values(PlacedCase{"NotPut", nullptr}, PlacedCase{"ALevelStart", [] { return G_StartLevel(); }},
+                      PlacedCase{"ARestart", [] { return G_RestartLevel(); }},
+                      PlacedCase{"AMoveToASpawnPoint", [] { return G_MoveCharacterToSpawn(0); }}),
+    [](const ::testing::TestParamInfo<PlacedCase>& info) { return std::string(info.param.szName); });
 
 }  // namespace
