@@ -330,6 +330,26 @@ TEST_F(CharacterPlacement, AMoveToASpawnResetsTheNonStaticEntitiesOfTheSectorItL
     EXPECT_EQ(0, Give(2)->IsTaken());
 }
 
+// Her body box comes along to the Spawn Point (in her sector and into the other one), as the first move
+// there tests it before the next tick fits it to her.
+TEST_F(CharacterPlacement, AMoveToASpawnTakesHerBodyBoxAlong) {
+    Build("test_map", 0);
+    ASSERT_EQ(1, G_StartLevel());
+    const CAABB box = G_GetCharacterBounds()->worldBox;
+    const CVector3 vFrom = Where();
+    ASSERT_NEAR(0.0f, box.min.y - vFrom.y, 1e-4);
+    for (int32_t nSpawn : {1, 2, 0}) {
+        ASSERT_EQ(1, G_MoveCharacterToSpawn(nSpawn));
+        const CVector3 vMoved = Where() - vFrom;
+        const CAABB& now = G_GetCharacterBounds()->worldBox;
+        EXPECT_NEAR(box.min.x + vMoved.x, now.min.x, 1e-4) << nSpawn;
+        EXPECT_NEAR(box.max.x + vMoved.x, now.max.x, 1e-4) << nSpawn;
+        EXPECT_NEAR(box.min.y + vMoved.y, now.min.y, 1e-4) << nSpawn;
+        EXPECT_NEAR(box.max.y + vMoved.y, now.max.y, 1e-4) << nSpawn;
+        EXPECT_NEAR(box.min.z + vMoved.z, now.min.z, 1e-4) << nSpawn;
+    }
+}
+
 // After a lost life the flag she hoisted beside the Spawn Point she starts again at stands hoisted (as it
 // was); a flag she hoisted further on, where a restart does not take her, is lowered. Once a Door has taken
 // her to the far Spawn Point, the far flag is the one that stays.
