@@ -156,7 +156,8 @@ class PlayMovesShelf : public PlayMoves, public ::testing::WithParamInterface<Sh
 TEST_P(PlayMovesShelf, ARiseThroughItsTopComesDownOntoIt) {
     const ShelfCase& c = GetParam();
     constexpr float kTop = 5.5f;
-    std::vector<EntitySpec> entities = {{"shelf%pf", CAABB(CVector3(-6, kTop - 1, -2), CVector3(6, kTop, 2)), TopOnlyBlock()}};
+    std::vector<EntitySpec> entities = {
+        {"shelf%pf", CAABB(CVector3(-6, kTop - 1, -2), CVector3(6, kTop, 2)), TopOnlyBlock()}};
     if (c.szOnIt) entities.push_back({c.szOnIt, CAABB(CVector3(-2, kTop, -2), CVector3(2, kTop + 4, 2)), {}});
     BuildOnFloor(entities, 0.0f);
     Ticks(2);
