@@ -234,9 +234,49 @@ void ApplyBindMode(CEntityPlatform* pPlatform, const CONTACT_TYPE& t) {
     }
 }
 
+// Whether touching the entity holds her body off (the contact's answer is solid), whatever her move.
+bool IsSolid(CEntity* pEntity) {
+    switch (pEntity->GetType()) {
+    case ENTITY_TYPE_PLATFORM: return !static_cast<CEntityPlatform*>(pEntity)->IsTopOnly();
+    case ENTITY_TYPE_EXIT_POINT: return false;
+    case ENTITY_TYPE_BREAKABLE: return static_cast<CEntityBreakable*>(pEntity)->IsUnbroken() != 0;
+    case ENTITY_TYPE_LOCKED_AREA: return static_cast<CEntityLockedArea*>(pEntity)->IsClosed();
+    case ENTITY_TYPE_ENEMY_SPAWN: return static_cast<CEntityEnemySpawn*>(pEntity)->IsChestFloor();
+    default: return !PassesThrough(pEntity->GetType());
+    }
+}
+
+// Whether her body, its bottom put at y, overlaps a solid entity other than pExcept more than a graze: up to
+// one step sideways (the move that meets a face sinks her into it by up to a step) and up to kTopOnlyMargin
+// up or down.
+bool BodyMeetsSolidAt(const CAABB& world, float y, const CEntity* pExcept) {
+    if (!g_pGameMap) return false;
+    CAABB box = world;
+    box.max.y += y - box.min.y;
+    box.min.y = y;
+    const int32_t nSector = G_GetCharacterMovement()->nTrack - 1;
+    CEntitySet* pSet = g_pGameMap->GetEntitySet();
+    for (int32_t i = 0; i < pSet->GetCount(); ++i) {
+        CEntity* pEntity = pSet->GetEntity(i);
+        if (!pEntity || pEntity == pExcept || !pEntity->IsCollidable() || pEntity->GetSector() != nSector) continue;
+        const CCollisionMap* pMap = pEntity->GetCollisionMap();
+        if (!pMap->HasCells() || !IsSolid(pEntity)) continue;
+        for (int32_t k = 0; k < pMap->GetCellCount(); ++k) {
+            const CAABB& cell = *pMap->GetCell(k);
+            const float fX = std::fmin(box.max.x, cell.max.x) - std::fmax(box.min.x, cell.min.x);
+            const float fY = std::fmin(box.max.y, cell.max.y) - std::fmax(box.min.y, cell.min.y);
+            const float fZ = std::fmin(box.max.z, cell.max.z) - std::fmax(box.min.z, cell.min.z);
+            if (fX > CHARACTER_RUN_TOP && fZ > CHARACTER_RUN_TOP && fY > kTopOnlyMargin) return true;
+        }
+    }
+    return false;
+}
+
 // A from-above-only top is passed through from below, and stood on from above. A body that rose through it
 // (her head above it, her feet below) stands on it as she comes down, however deep in it the top of her
-// rise left her: the fall's move puts her on it (g_bOnRisenTop) and the landing holds there.
+// rise left her: the fall's move puts her on it (g_bOnRisenTop) and the landing holds there. Only where her
+// body has room on it, though: a solid standing on the top (a hedge, a wall, a closed gate) stopped her head
+// at the top, not above it, and she comes down past the top as any body under it.
 bool PassesTopOnly(const CONTACT_TYPE& t) {
     const CHARACTER_TYPE& c = g_Character;
     const float fTop = t.pEntity->GetCollisionMap()->GetBounds()->max.y;
@@ -245,9 +285,12 @@ bool PassesTopOnly(const CONTACT_TYPE& t) {
     const bool bRising = c.fVerticalSpeed > 0.0f && !IsGrounded(c.nAction);
     if (bRising && t.pWorld->min.y < fTop && t.pWorld->max.y + c.fVerticalSpeed > fTop) s_pRisenThrough = t.pEntity;
     if (bStraddles && c.nAction == CHARACTER_FALL && s_pRisenThrough == t.pEntity) {
-        g_bOnRisenTop = true;
-        g_fRisenTop = fTop;
-        return false;
+        if (!BodyMeetsSolidAt(*t.pWorld, fTop, t.pEntity)) {
+            g_bOnRisenTop = true;
+            g_fRisenTop = fTop;
+            return false;
+        }
+        s_pRisenThrough = nullptr;
     }
     return fTop > t.pWorld->min.y + kTopOnlyMargin;
 }

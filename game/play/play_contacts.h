@@ -17,14 +17,17 @@ extern bool g_bFloatTouched;
 extern float g_fFloatLift;
 // Set by the contact of a from-above-only platform whose top the character rose through (her head went
 // above it while her feet were below) and which she now comes down onto, falling, with her head still above
-// it: g_fRisenTop is that top, where the fall stands her, however deep in it she is.
+// it: g_fRisenTop is that top, where the fall stands her, however deep in it she is. Not set where her body
+// on that top would be inside a solid entity (one standing on the top held her head under it).
 extern bool g_bOnRisenTop;
 extern float g_fRisenTop;
 
 // Decides what touching pEntity does (see above). pDepths: 4 floats, never null from the movers; a null
 // entity or depth record passes through (2).
 uint32_t G_CharacterContact(CEntity* pEntity, uint8_t nCode, float* pDepths);
-// Forgets the contact's own timers (the LockedArea sound pause); level start calls it.
+// Forgets the contact's own state: the LockedArea sound pause, the touched flags and the from-above-only
+// platform she rose through (an entity of the map she was in). Level start and restart, the move to a Spawn
+// Point and a map load call it.
 void G_ResetCharacterContacts();
 
 #endif

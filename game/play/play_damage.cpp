@@ -7,9 +7,11 @@
 #include "core/vxc_timer.h"
 #include "engine/render/vx_model.h"
 #include "game/entities/ent_base.h"
+#include "game/entities/ent_checkpoint_door.h"
 #include "game/entities/ent_set.h"
 #include "game/play/play_char_internal.h"
 #include "game/play/play_character.h"
+#include "game/play/play_contacts.h"
 #include "game/play/play_items.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_touch.h"
@@ -90,7 +92,33 @@ void ApplyItemRules() {
 void ClearForPlacement() {
     G_ClearTouchPoints();
     G_ClearInputActions();
+    G_ResetCharacterContacts();
     g_ScreenFade = 1.0f;
+}
+
+float DistanceSquared(const CVector3& a, const CVector3& b) {
+    const CVector3 d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+// Whether the Checkpoint is one she starts again at: reached, and no Spawn Point lies nearer to it than the
+// place a restart puts her (a Spawn Point's). A flag she hoisted beside the Spawn Point she comes back to
+// counts; one hoisted on a stretch that a restart takes her back before does not.
+bool IsRestartCheckpoint(CEntitySet* pSet, CEntity* pEntity) {
+    if (pEntity->GetType() != ENTITY_TYPE_CHECKPOINT || !static_cast<CEntityCheckpoint*>(pEntity)->IsReached())
+        return false;
+    const CAABB* pBounds = pEntity->GetCollisionMap()->GetBounds();
+    if (pBounds->min.x > pBounds->max.x) return false;
+    const CVector3 vFlag = pBounds->GetCenter();
+    const float fToRestart = DistanceSquared(vFlag, g_Character.vRespawn);
+    for (int32_t i = 0; i < pSet->GetTypeCount(SPAWN_POINT_TYPE); ++i) {
+        CAABB box;
+        if (!SpawnBox(pSet, i, &box)) continue;
+        CVector3 vSpawn = box.GetCenter();
+        vSpawn.y = box.min.y;
+        if (DistanceSquared(vFlag, vSpawn) < fToRestart) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -167,9 +195,10 @@ int G_RestartLevel() {
     ClearForPlacement();
     CEntitySet* pSet = BuiltSet();
     if (!pSet) return 0;
+    // The flag of the Checkpoint she starts again at stays hoisted: the restart does not take it from her.
     for (int32_t i = 0; i < pSet->GetCount(); ++i) {
         CEntity* pEntity = pSet->GetEntity(i);
-        if (pEntity && !pSet->IsPooled(pEntity)) pEntity->Reset();
+        if (pEntity && !pSet->IsPooled(pEntity) && !IsRestartCheckpoint(pSet, pEntity)) pEntity->Reset();
     }
     pSet->ResetPools();
     g_PendingExitMap[0] = '\0';
@@ -194,6 +223,7 @@ int G_MoveCharacterToSpawn(int32_t nSpawn) {
     CVector3 vSpawn = box.GetCenter();
     vSpawn.y = box.min.y;
     if (!PlaceAt(vSpawn, box.GetCenter())) return 0;
+    G_ResetCharacterContacts();
     G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
     G_SetCharacterAnimation(CHAR_ANIM_STAND);
     G_ResetCharacterAttack();

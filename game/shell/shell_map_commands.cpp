@@ -17,6 +17,7 @@
 #include "engine/scene/vx_ase_convert.h"
 #include "engine/scene/vx_v3d.h"
 #include "game/play/play_character.h"
+#include "game/play/play_contacts.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_profiles.h"
 #include "game/play/play_world.h"
@@ -288,7 +289,9 @@ void MapUpdate(const char* szParams) {
 
 void MapPlay(const char* szParams) {
     G_DestroyEditors();
-    if (LoadGameMap(szParams) != 1) {
+    const int nLoad = LoadGameMap(szParams);
+    G_ResetCharacterContacts();  // what her contacts kept named entities of the map that is gone
+    if (nLoad != 1) {
         G_ShellSayF("MapPlay: Cannot load map \"%s\" for playing.\r\n", szParams ? szParams : "");
         return;
     }
@@ -299,7 +302,9 @@ void MapPlay(const char* szParams) {
 }
 
 void MapEdit(const char* szParams) {
-    if (LoadGameMap(szParams) != 1) {
+    const int nLoad = LoadGameMap(szParams);
+    G_ResetCharacterContacts();  // what her contacts kept named entities of the map that is gone
+    if (nLoad != 1) {
         G_ShellSayF("MapEdit: Cannot load map \"%s\" for editing.\r\n", szParams ? szParams : "");
         return;
     }

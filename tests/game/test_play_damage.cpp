@@ -1,5 +1,6 @@
 // Damage, lives and placement on a test map: two sectors side by side, each with a track, three spawn
-// points and a Give in each sector (one of them static), the map properties naming spawn 7.
+// points, a Give in each sector (one of them static) and a Checkpoint beside the first and the last spawn
+// point, the map properties naming spawn 7.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "core/vxc_memory.h"
 #include "engine/render/vx_texture.h"
+#include "game/entities/ent_checkpoint_door.h"
 #include "game/entities/ent_give.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_touch.h"
@@ -42,7 +44,22 @@ const std::vector<Object> kObjects = {
     {"star_a%gv", CVector3(5, 1, 0), ENTITY_TYPE_GIVE, 0},
     {"star_b%gv", CVector3(6, 1, 0), ENTITY_TYPE_GIVE, 1},
     {"star_c%gv", CVector3(20, 1, 0), ENTITY_TYPE_GIVE, 0},
+    {"flag_a%ch", CVector3(3.5f, 1, 0), ENTITY_TYPE_CHECKPOINT, 0},
+    {"flag_c%ch", CVector3(31.5f, 1, 0), ENTITY_TYPE_CHECKPOINT, 0},
 };
+
+// The Checkpoints' frames: before 0 to 3 looping, after 10 to 12 held.
+std::vector<uint8_t> CheckpointLoops() {
+    std::vector<uint8_t> b(CHECKPOINT_PARAMS_SIZE, 0);
+    auto put = [&b](size_t nAt, int32_t n) {
+        for (int k = 0; k < 4; ++k) b[nAt + k] = static_cast<uint8_t>(static_cast<uint32_t>(n) >> (8 * k));
+    };
+    put(4, 3);
+    b[8] = 1;
+    put(9, 10);
+    put(13, 12);
+    return b;
+}
 
 class CharacterPlacement : public CharacterTest {
 protected:
@@ -95,6 +112,14 @@ protected:
                 e.pParams = AllocOf<uint8_t>(1);
                 e.pParams[0] = ITEM_STAR;
             }
+            if (o.nType == ENTITY_TYPE_CHECKPOINT) {
+                const std::vector<uint8_t> loops = CheckpointLoops();
+                e.nParamSize = static_cast<uint16_t>(loops.size());
+                e.pParams = AllocOf<uint8_t>(loops.size());
+                std::memcpy(e.pParams, loops.data(), loops.size());
+                e.bCollidable = 1;
+                e.nCellsX = e.nCellsY = e.nCellsZ = 1;
+            }
             objects.emplace_back();
             objects.back().sName = o.szName;
             objects.back().posKeys = {VX_VECTOR_KEY_TYPE{0, o.centre.x, o.centre.y, o.centre.z}};
@@ -116,6 +141,14 @@ protected:
 
     CEntityGive* Give(int i) {
         return static_cast<CEntityGive*>(m_pMap->GetEntitySet()->GetTypeEntity(ENTITY_TYPE_GIVE, i));
+    }
+    CEntityCheckpoint* Flag(int i) {
+        return static_cast<CEntityCheckpoint*>(m_pMap->GetEntitySet()->GetTypeEntity(ENTITY_TYPE_CHECKPOINT, i));
+    }
+    static void LoseALife() {
+        uint8_t bAlive = 1;
+        G_DamageCharacter(g_Inventory.nHealth, &bAlive);
+        ASSERT_EQ(0, bAlive);
     }
     const CVector3& Where() { return G_GetCharacterMovement()->current.vPosition; }
 
@@ -295,6 +328,56 @@ TEST_F(CharacterPlacement, AMoveToASpawnResetsTheNonStaticEntitiesOfTheSectorItL
     EXPECT_NEAR(8.0f, Where().x, 1e-4);
     EXPECT_NEAR(2.0f, Where().y, 1e-4);
     EXPECT_EQ(0, Give(2)->IsTaken());
+}
+
+// Her body box comes along to the Spawn Point (in her sector and into the other one), as the first move
+// there tests it before the next tick fits it to her.
+TEST_F(CharacterPlacement, AMoveToASpawnTakesHerBodyBoxAlong) {
+    Build("test_map", 0);
+    ASSERT_EQ(1, G_StartLevel());
+    const CAABB box = G_GetCharacterBounds()->worldBox;
+    const CVector3 vFrom = Where();
+    ASSERT_NEAR(0.0f, box.min.y - vFrom.y, 1e-4);
+    for (int32_t nSpawn : {1, 2, 0}) {
+        ASSERT_EQ(1, G_MoveCharacterToSpawn(nSpawn));
+        const CVector3 vMoved = Where() - vFrom;
+        const CAABB& now = G_GetCharacterBounds()->worldBox;
+        EXPECT_NEAR(box.min.x + vMoved.x, now.min.x, 1e-4) << nSpawn;
+        EXPECT_NEAR(box.max.x + vMoved.x, now.max.x, 1e-4) << nSpawn;
+        EXPECT_NEAR(box.min.y + vMoved.y, now.min.y, 1e-4) << nSpawn;
+        EXPECT_NEAR(box.max.y + vMoved.y, now.max.y, 1e-4) << nSpawn;
+        EXPECT_NEAR(box.min.z + vMoved.z, now.min.z, 1e-4) << nSpawn;
+    }
+}
+
+// After a lost life the flag she hoisted beside the Spawn Point she starts again at stands hoisted (as it
+// was); a flag she hoisted further on, where a restart does not take her, is lowered. Once a Door has taken
+// her to the far Spawn Point, the far flag is the one that stays.
+TEST_F(CharacterPlacement, ARestartKeepsTheFlagSheStartsAgainAtHoisted) {
+    Build("test_map", 0);
+    ASSERT_EQ(1, G_StartLevel());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(0, Flag(i)->IsReached());
+        Flag(i)->OnTouch(0);
+    }
+    LoseALife();
+    ASSERT_EQ(1, G_RestartLevel());
+    EXPECT_EQ(1, Flag(0)->IsReached());
+    EXPECT_EQ(10, Flag(0)->GetFrame()) << "still hoisted, not hoisted again";
+    EXPECT_EQ(0, Flag(1)->IsReached());
+    EXPECT_EQ(0, Flag(1)->GetFrame());
+
+    ASSERT_EQ(1, G_MoveCharacterToSpawn(2));
+    Flag(1)->OnTouch(0);
+    LoseALife();
+    ASSERT_EQ(1, G_RestartLevel());
+    EXPECT_NEAR(30.0f, Where().x, 1e-4);
+    EXPECT_EQ(1, Flag(1)->IsReached());
+    EXPECT_EQ(0, Flag(0)->IsReached());
+
+    // A level start lowers every flag.
+    ASSERT_EQ(1, G_StartLevel());
+    EXPECT_EQ(0, Flag(1)->IsReached());
 }
 
 }  // namespace

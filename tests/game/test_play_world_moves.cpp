@@ -1,5 +1,6 @@
 // The character's moves through the world step on a small map with gravity: a jump beside a face she ran or
-// walked into, a rise into the underside of a solid entity, and a rise up through a from-above-only shelf.
+// walked into, a rise into the underside of a solid entity, and a rise up through a from-above-only shelf
+// (with a solid standing on it, and with her put at a Spawn Point before she comes down).
 // The map has no character model, so every tick ends by fitting the 1 x 2 x 1 world box to the position, as
 // gameplay does from the model's hit box.
 #include <gtest/gtest.h>
@@ -145,6 +146,7 @@ struct ShelfCase {
     float fApex;   // where her feet are at the top of the rise, 0.15 a tick from the floor
     float fSpeed;  // along the track, all the way up and down
     bool bStands;  // on the shelf's top at the end; else back on the floor
+    const char* szOnIt = nullptr;  // a solid standing on the shelf above her, 4 high, or none
 };
 void PrintTo(const ShelfCase& c, std::ostream* pOut) { *pOut << c.szName; }
 
@@ -154,7 +156,10 @@ class PlayMovesShelf : public PlayMoves, public ::testing::WithParamInterface<Sh
 TEST_P(PlayMovesShelf, ARiseThroughItsTopComesDownOntoIt) {
     const ShelfCase& c = GetParam();
     constexpr float kTop = 5.5f;
-    BuildOnFloor({{"shelf%pf", CAABB(CVector3(-6, kTop - 1, -2), CVector3(6, kTop, 2)), TopOnlyBlock()}}, 0.0f);
+    std::vector<EntitySpec> entities = {
+        {"shelf%pf", CAABB(CVector3(-6, kTop - 1, -2), CVector3(6, kTop, 2)), TopOnlyBlock()}};
+    if (c.szOnIt) entities.push_back({c.szOnIt, CAABB(CVector3(-2, kTop, -2), CVector3(2, kTop + 4, 2)), {}});
+    BuildOnFloor(entities, 0.0f);
     Ticks(2);
     // A Boots jump: 0.15 a tick.
     G_SetCharacterAction(CHARACTER_BOUNCE_JUMP, c.fSpeed, 0.15f);
@@ -170,13 +175,66 @@ TEST_P(PlayMovesShelf, ARiseThroughItsTopComesDownOntoIt) {
 }
 
 // Her feet clear of the top, a whole tick's fall deep in the shelf, waist deep in it (walking or running), only
-// her head above it; her head short of the top (she never rose through it).
+// her head above it; her head short of the top (she never rose through it). Under a hedge or a closed gate
+// standing on the shelf her head stops at the shelf's top: there is no room for her on it, and she comes down
+// to the floor.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayMovesShelf,
     ::testing::Values(ShelfCase{"ClearOfTheTop", 6.0f, 0.0f, true}, ShelfCase{"ATicksFallDeep", 5.25f, 0.0f, true},
                       ShelfCase{"WaistDeep", 4.5f, 0.05f, true}, ShelfCase{"WaistDeepRunning", 4.5f, 0.1f, true},
                       ShelfCase{"OnlyTheHeadAbove", 3.6f, 0.0f, true},
-                      ShelfCase{"TheHeadShortOfTheTop", 3.3f, 0.05f, false}),
+                      ShelfCase{"TheHeadShortOfTheTop", 3.3f, 0.05f, false},
+                      ShelfCase{"UnderAHedgeOnIt", 3.6f, 0.0f, false, "hedge%pf"},
+                      ShelfCase{"UnderAHedgeOnItWalking", 3.6f, 0.05f, false, "hedge%pf"},
+                      ShelfCase{"UnderAGateOnIt", 3.6f, 0.0f, false, "gate%la"}),
     [](const ::testing::TestParamInfo<ShelfCase>& info) { return std::string(info.param.szName); });
+
+// ----- Put somewhere else after a rise through the shelf -----
+
+struct PlacedCase {
+    const char* szName;
+    int (*pfnPlace)();  // puts her at the Spawn Point; null: she stays where the rise left her
+};
+void PrintTo(const PlacedCase& c, std::ostream* pOut) { *pOut << c.szName; }
+
+class PlayMovesPlaced : public PlayMoves, public ::testing::WithParamInterface<PlacedCase> {};
+
+// A level start (as after every map load), a restart after a lost life or a move to a Spawn Point between
+// the rise through the shelf and her coming down across its top: the rise is forgotten, and she comes down
+// past the top to the floor (she did not rise through it since she was put there).
+TEST_P(PlayMovesPlaced, ARiseThroughTheShelfIsForgottenOnceSheIsPutAtASpawnPoint) {
+    const PlacedCase& c = GetParam();
+    constexpr float kTop = 5.5f;
+    BuildOnFloor({{"shelf%pf", CAABB(CVector3(-6, kTop - 1, -2), CVector3(6, kTop, 2)), TopOnlyBlock()},
+                  {"start%ps", CAABB(CVector3(19.5f, 0, -0.5f), CVector3(20.5f, 0.01f, 0.5f)), {}}},
+                 0.0f);
+    ASSERT_EQ(1, G_StartLevel());
+    ASSERT_NEAR(20.0f, At().x, 0.001f);
+    Place(0.0f, 0.0f);
+    Ticks(2);
+    // A Boots jump whose top leaves only her head above the shelf.
+    G_SetCharacterAction(CHARACTER_BOUNCE_JUMP, 0.0f, 0.15f);
+    g_Character.fJumpHeight = 0.0f;
+    g_Character.fJumpMax = 3.55f;
+    for (int i = 0; i < 100 && g_Character.nAction == CHARACTER_BOUNCE_JUMP; ++i) Ticks(1);
+    ASSERT_EQ(int{CHARACTER_FALL}, int{g_Character.nAction});
+    if (c.pfnPlace) {
+        ASSERT_EQ(1, c.pfnPlace());
+        ASSERT_NEAR(20.0f, At().x, 0.001f);
+        // Back under the shelf, falling across its top.
+        Place(0.0f, 3.6f);
+        G_SetCharacterAction(CHARACTER_FALL, 0.0f, 0.0f);
+    }
+    Ticks(60);
+    EXPECT_EQ(int{CHARACTER_STAND}, int{g_Character.nAction});
+    EXPECT_EQ(c.pfnPlace ? 0.0f : kTop, At().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayMovesPlaced,
+    ::testing::Values(PlacedCase{"NotPut", nullptr}, PlacedCase{"ALevelStart", [] { return G_StartLevel(); }},
+                      PlacedCase{"ARestart", [] { return G_RestartLevel(); }},
+                      PlacedCase{"AMoveToASpawnPoint", [] { return G_MoveCharacterToSpawn(0); }}),
+    [](const ::testing::TestParamInfo<PlacedCase>& info) { return std::string(info.param.szName); });
 
 }  // namespace

@@ -47,6 +47,28 @@ protected:
     }
     static float EnemyX(const char* szName) { return Head(szName)->position.current.vPosition.x; }
     static bool Dead(const char* szName) { return Head(szName)->nHitPoints <= 0; }
+    // Where a shooting enemy's shot is (the touch point that follows it); false while none is in the world.
+    static bool ShotAt(const char* szName, CVector3* pAt) {
+        const auto* pShooter = static_cast<const SHOOTER_DATA_TYPE*>(Head(szName));
+        const TOUCH_POINT_TYPE* pTouch = G_GetTouchPoint(pShooter->touch.nId);
+        if (!pShooter->bShotActive || !pTouch || pTouch->nId == TOUCH_POINT_FREE || pTouch->vPosition.y < -900.0f)
+            return false;
+        *pAt = pTouch->vPosition;
+        return true;
+    }
+    // Turns until the enemy's shot is seen flying: out in the world, and somewhere else than a turn before.
+    bool UntilShotFlies(const char* szStep, const char* szEnemy, int nLimit) {
+        bool bWasOut = false;
+        CVector3 vWas;
+        return Until(szStep, [szEnemy, &bWasOut, &vWas] {
+            CVector3 vAt;
+            const bool bOut = ShotAt(szEnemy, &vAt);
+            const bool bFlew = bOut && bWasOut && (vAt.x != vWas.x || vAt.y != vWas.y || vAt.z != vWas.z);
+            bWasOut = bOut;
+            vWas = vAt;
+            return bFlew;
+        }, nLimit);
+    }
 
     // Runs (or walks) towards x until within the distance of it.
     bool GoTo(const char* szStep, float x, bool bRun = true, float fNear = 0.3f) {
@@ -374,7 +396,9 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     ASSERT_TRUE(Until("landed", [] { return Grounded(); }, 300));
     Where("far side");
     Snap("far_side");
-    // The Lionhead's head is its body: walked into, it hurts her; the Mace reaches it; then she jumps over it.
+    // The Lionhead patrols, bobs and spits once a round: she sees a shot fly before she goes on. Its head is
+    // its body: walked into, it hurts her; the Mace reaches it; then she jumps over it.
+    ASSERT_TRUE(UntilShotFlies("the lionhead shoots", "lionhead%es", 600)) << m_Ledger.Text();
     ASSERT_TRUE(HoldUntil("the Lionhead's touch", {kVkRight}, [this] {
         return m_Ledger.kindsTouchedHer.count(ENEMY_KIND_LIONHEAD) || X() > EnemyX("lionhead%es") + 1.0f; }, 1500));
     ASSERT_TRUE(m_Ledger.kindsTouchedHer.count(ENEMY_KIND_LIONHEAD))

@@ -15,6 +15,7 @@
 #include "engine/scene/vx_v3d.h"
 #include "engine/scene/vx_vlf.h"
 #include "engine/scene/vx_vxm.h"
+#include "game/play/play_contacts.h"
 #include "game/play/play_logic.h"
 #include "game/play/play_world.h"
 #include "game/shell/shell_commands.h"
@@ -202,6 +203,24 @@ TEST_F(MapCommands, UpdateKeepsTheEditsAndTheEntityData) {
 }
 
 // ----- playing, editing, resetting, closing -----
+
+// What the character's contacts kept of the map she was in (here: standing on a top she rose through, the
+// lift of a Float) is forgotten when a map loads for playing or for editing, and when a load fails.
+TEST_F(MapCommands, AMapLoadForgetsWhatHerContactsKeptOfTheOldMap) {
+    maptest::WriteMap(Folder("t"), "t", false);
+    for (const char* szTitle : {"t", "x"}) {
+        for (void (*pfnLoad)(const char*) : {MapPlay, MapEdit}) {
+            g_bOnRisenTop = true;
+            g_fRisenTop = 5.5f;
+            g_bFloatTouched = true;
+            g_fFloatLift = 0.05f;
+            Run(pfnLoad, szTitle);
+            EXPECT_FALSE(g_bOnRisenTop) << szTitle;
+            EXPECT_FALSE(g_bFloatTouched) << szTitle;
+            EXPECT_EQ(0.0f, g_fFloatLift) << szTitle;
+        }
+    }
+}
 
 TEST_F(MapCommands, PlayEntersTheLevelIntro) {
     maptest::WriteMap(Folder("t"), "t", false);

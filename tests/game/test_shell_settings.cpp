@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "core/vxc_cvar.h"
 #include "core/vxc_registry.h"
+#include "engine/input/vx_input.h"
 #include "game/shell/shell_dirs.h"
 #include "game/shell/shell_settings.h"
 #include "platform/plat_registry.h"
@@ -394,5 +396,195 @@ TEST_F(SettingsTest, AFileCutInsideAValueIsKeptAsideNotReadShorter) {
         EXPECT_EQ(vxtest::ReadFileBytes(aAside[0]), sCut);
         std::filesystem::remove(aAside[0]);
         EXPECT_EQ(vxtest::ReadFileBytes(sStore).back(), '\n');
+    }
+}
+
+// ----- Every setting and every binding kind back from the files at the next start -----
+
+namespace {
+
+// One setting with the ends of its range: texts run from empty to their longest, and booleans from 0 to 1.
+struct RANGE_ROW_TYPE {
+    const char* szName;
+    uint8_t nType;  // VALUE_TYPE_*
+    double fLow;
+    double fHigh;
+};
+
+const RANGE_ROW_TYPE kRanges[] = {
+    // Program scope.
+    {"base_dir", VALUE_TYPE_STRING, 0, 259},
+    {"texture_dir", VALUE_TYPE_STRING, 0, 259},
+    {"profile_dir", VALUE_TYPE_STRING, 0, 259},
+    {"map_dir", VALUE_TYPE_STRING, 0, 259},
+    {"sound_dir", VALUE_TYPE_STRING, 0, 259},
+    {"gui_dir", VALUE_TYPE_STRING, 0, 259},
+    {"ls_dir", VALUE_TYPE_STRING, 0, 259},
+    {"game_dir", VALUE_TYPE_STRING, 0, 259},
+    {"audio_enable", VALUE_TYPE_BOOL, 0, 1},
+    // User scope.
+    {"draw_text", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_scene", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_ui", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_axes", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_char", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_shadows", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_track", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_boxes", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_cmap", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_normals", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_extras", VALUE_TYPE_BOOL, 0, 1},
+    {"draw_textures", VALUE_TYPE_BOOL, 0, 1},
+    {"desired_fps", VALUE_TYPE_INT, 1, 65535},
+    {"optimize_drawlists", VALUE_TYPE_BOOL, 0, 1},
+    {"transparency_lists", VALUE_TYPE_BOOL, 0, 1},
+    {"frustum_culling", VALUE_TYPE_BOOL, 0, 1},
+    {"vertex_buffers", VALUE_TYPE_BOOL, 0, 1},
+    {"always_cull", VALUE_TYPE_BOOL, 0, 1},
+    {"video_width", VALUE_TYPE_INT, 0, 1600},
+    {"video_height", VALUE_TYPE_INT, 0, 1200},
+    {"video_bpp", VALUE_TYPE_INT, 0, 32},
+    {"video_hz", VALUE_TYPE_INT, 60, 100},
+    {"video_sync", VALUE_TYPE_BOOL, 0, 1},
+    {"video_fullscreen", VALUE_TYPE_BOOL, 0, 1},
+    {"video_gamma", VALUE_TYPE_FLOAT, 0.0, 2.0},
+    {"tex_quality", VALUE_TYPE_INT, 0, 2},
+    {"tex_depth", VALUE_TYPE_INT, 0, 32},
+    {"tex_filter", VALUE_TYPE_INT, 0, 1},
+    {"audio_device", VALUE_TYPE_STRING, 0, 253},  // its maximum of 254 bytes holds the terminator
+    {"audio_musicvolume", VALUE_TYPE_FLOAT, 0.0, 1.0},
+    {"audio_fxvolume", VALUE_TYPE_FLOAT, 0.0, 1.0},
+    {"audio_play", VALUE_TYPE_BOOL, 0, 1},
+    {"input_deadzone", VALUE_TYPE_INT, 0, 10000},
+    {"input_sensitivity", VALUE_TYPE_FLOAT, 0.000001, 0.034906},
+    {"logic_speed", VALUE_TYPE_INT, 1, 65535},
+    {"gravity", VALUE_TYPE_FLOAT, 0.0, 10.0},
+    {"camera_zoom", VALUE_TYPE_FLOAT, 6.0, 12.0},
+};
+
+// The value a row stands at, as the text the console would show: a text of that many letters, or a number.
+std::string RangeEnd(const RANGE_ROW_TYPE& row, bool bHigh) {
+    const double f = bHigh ? row.fHigh : row.fLow;
+    if (row.nType == VALUE_TYPE_STRING) {
+        std::string s;
+        for (int i = 0; i < static_cast<int>(f); ++i) s += static_cast<char>('a' + i % 26);
+        return s;
+    }
+    if (row.nType == VALUE_TYPE_FLOAT) return std::to_string(static_cast<float>(f));
+    return std::to_string(static_cast<uint32_t>(f));
+}
+
+// Puts the value into the variable's own storage, as the menus and the console leave it.
+void Store(const CVAR_TYPE* pVar, const RANGE_ROW_TYPE& row, bool bHigh) {
+    const double f = bHigh ? row.fHigh : row.fLow;
+    if (row.nType == VALUE_TYPE_STRING) {
+        const std::string s = RangeEnd(row, bHigh);
+        memcpy(pVar->pValue, s.c_str(), s.size() + 1);
+    } else if (row.nType == VALUE_TYPE_FLOAT) {
+        const float fValue = static_cast<float>(f);
+        memcpy(pVar->pValue, &fValue, 4);
+    } else {
+        const uint32_t n = static_cast<uint32_t>(f);
+        memcpy(pVar->pValue, &n, pVar->nSize);  // little-endian: the low bytes
+    }
+}
+
+// The variable's value in the same form as RangeEnd.
+std::string Stored(const CVAR_TYPE* pVar, uint8_t nType) {
+    if (nType == VALUE_TYPE_STRING) return static_cast<const char*>(pVar->pValue);
+    if (nType == VALUE_TYPE_FLOAT) {
+        float f = 0;
+        memcpy(&f, pVar->pValue, 4);
+        return std::to_string(f);
+    }
+    uint32_t n = 0;
+    memcpy(&n, pVar->pValue, pVar->nSize);
+    return std::to_string(n);
+}
+
+// The registered variable of a row (a copy of its record: the storage is the variable's own).
+CVAR_TYPE Var(const RANGE_ROW_TYPE& row) {
+    CVAR_TYPE var = {};
+    EXPECT_EQ(g_pVarManager->GetCVar(row.szName, &var), 1) << row.szName;
+    return var;
+}
+
+}  // namespace
+
+// Settings at both ends of their ranges and bindings of every kind (keys, mouse buttons and wheel, joypad
+// axes, hats and buttons), saved by the game's own save, come back from the store's files at the next start
+// (another settings folder holding a copy of them, so nothing is read from what this run kept in memory),
+// without a line in the log.
+TEST_F(SettingsTest, EverySettingAndBindingKindComesBackFromTheFilesAtTheNextStart) {
+    ASSERT_EQ(g_pVarManager->GetCVarCount(), static_cast<int>(sizeof(kRanges) / sizeof(kRanges[0])));
+    const INPUT_BINDING aBindings[] = {
+        0x25,                                                // a key (left arrow)
+        0xFF,                                                // the last key code
+        VX_MOUSE_CODE_FLAG | VX_MOUSE_LEFT,                  // mouse buttons and the wheel
+        VX_MOUSE_CODE_FLAG | VX_MOUSE_SCROLL_DOWN,
+        VX_JOYPAD_CODE_FLAG | VX_JOYPAD_CODE_AXIS_PUSH,      // joypad: an axis pushed, a hat, a button
+        VX_JOYPAD_CODE_FLAG | (VX_JOYPAD_CODE_POV_LEFT + 3),
+        VX_JOYPAD_CODE_FLAG | (VX_JOYPAD_CODES - 1),
+        0,                                                   // unbound
+    };
+    FirstRun();
+    // The program scope's values as the start found them, put back at the end (the user scope is reset by
+    // the fixture).
+    std::vector<std::vector<uint8_t>> aProgram;
+    for (const RANGE_ROW_TYPE& row : kRanges) {
+        const CVAR_TYPE var = Var(row);
+        if (!var.bReadOnly) continue;
+        const auto* p = static_cast<const uint8_t*>(var.pValue);
+        aProgram.emplace_back(p, p + (var.nType == VALUE_TYPE_STRING ? var.nMax : var.nSize));
+    }
+    for (const bool bHigh : {false, true}) {
+        SCOPED_TRACE(bHigh ? "the high ends" : "the low ends");
+        for (const RANGE_ROW_TYPE& row : kRanges) {
+            const CVAR_TYPE var = Var(row);
+            ASSERT_NE(var.pValue, nullptr) << row.szName;
+            ASSERT_EQ(var.nType, row.nType) << row.szName;
+            Store(&var, row, bHigh);
+        }
+        // Every slot of the table, each kind in turn, in both orders.
+        for (int i = 0; i < SHELL_BINDING_COUNT; ++i) {
+            const int n = sizeof(aBindings) / sizeof(aBindings[0]);
+            g_aKeyBindings[i] = aBindings[bHigh ? i % n : (n - 1) - i % n];
+        }
+        const std::vector<INPUT_BINDING> aSaved(g_aKeyBindings, g_aKeyBindings + SHELL_BINDING_COUNT);
+        ClearLog();
+        ASSERT_EQ(G_SaveProgramSettings(), 1);
+        ASSERT_EQ(G_SaveUserSettings(), 1);
+
+        // The next start: the files only.
+        const std::string sFile = G_PlatRegStoreFile(HKEY_LOCAL_MACHINE);
+        const std::string sBytes = vxtest::ReadFileBytes(sFile);
+        ASSERT_FALSE(sBytes.empty()) << sFile;
+        const std::string sNextHome = m_Dir.File(bHigh ? "next_high" : "next_low");
+        const std::string sNextFile = sNextHome + sFile.substr(m_Dir.File("config").size());
+        std::filesystem::create_directories(std::filesystem::path(sNextFile).parent_path());
+        ASSERT_TRUE(vxtest::WriteFileBytes(sNextFile, sBytes));
+        vxtest::ScopedEnv next("XDG_CONFIG_HOME", sNextHome);
+        ASSERT_EQ(G_PlatRegStoreFile(HKEY_LOCAL_MACHINE), sNextFile);
+        for (const RANGE_ROW_TYPE& row : kRanges) {
+            const CVAR_TYPE var = Var(row);
+            Store(&var, row, !bHigh);
+        }
+        std::fill(g_aKeyBindings, g_aKeyBindings + SHELL_BINDING_COUNT, INPUT_BINDING{1});
+
+        EXPECT_EQ(G_LoadProgramSettings(), 1);
+        EXPECT_EQ(G_LoadUserSettings(), 1);
+        EXPECT_EQ(LogText(), "");
+        for (const RANGE_ROW_TYPE& row : kRanges) {
+            const CVAR_TYPE var = Var(row);
+            EXPECT_EQ(Stored(&var, row.nType), RangeEnd(row, bHigh)) << row.szName;
+        }
+        EXPECT_EQ(std::vector<INPUT_BINDING>(g_aKeyBindings, g_aKeyBindings + SHELL_BINDING_COUNT), aSaved);
+    }
+    size_t nProgram = 0;
+    for (const RANGE_ROW_TYPE& row : kRanges) {
+        const CVAR_TYPE var = Var(row);
+        if (!var.bReadOnly) continue;
+        memcpy(var.pValue, aProgram[nProgram].data(), aProgram[nProgram].size());
+        ++nProgram;
     }
 }
