@@ -107,8 +107,9 @@ int CGameMap::ApplyVLF(const VX_VLF_FILE_TYPE* pVLF) {
             CopyColor(ambient, rec.fAmbient);
             CopyColor(diffuse, rec.fDiffuse);
             CopyColor(specular, rec.fSpecular);
-            // The record's kind tells a point light (1) from a spot light.
-            light.SetSpot(rec.bPointLight == 0);
+            // The record's kind is the light's type as the atmosphere editor sets it (directional or
+            // positional); whether a light aims at a target is the scene's and stays as the scene has it.
+            light.SetType(rec.bDirectional == 0 ? 1 : 0);
             light.SetColors(ambient, diffuse, specular);
             light.SetIntensity(rec.fIntensity);
             light.SetSpotParams(rec.fSpotCutoff, rec.fSpotExponent);
@@ -151,7 +152,7 @@ int CGameMap::SaveVLF(const char* szPath) {
             const size_t nLength = szName ? std::strlen(szName) : 0;
             out.nNameLength = static_cast<uint8_t>(nLength > 255 ? 255 : nLength);
             out.szName = const_cast<char*>(szName);
-            out.bPointLight = light.IsSpot() ? 0 : 1;
+            out.bDirectional = light.GetType() == 0 ? 1 : 0;
             CopyColor(out.fAmbient, light.GetAmbient());
             CopyColor(out.fDiffuse, light.GetDiffuse());
             CopyColor(out.fSpecular, light.GetSpecular());
