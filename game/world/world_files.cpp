@@ -125,12 +125,16 @@ int CGameMap::ApplyVLF(const VX_VLF_FILE_TYPE* pVLF) {
     m_Fog.fStart = pVLF->fFogStart;
     m_Fog.fEnd = pVLF->fFogEnd;
     m_Fog.fDensity = pVLF->fFogDensity;
+    // The formula byte also says, under linear fog, which formula density fog comes back with.
     if (pVLF->nFogKind == 0) {
         m_Fog.nMode = kFogLinear;
+        if (pVLF->nFogExp2 <= 1) m_bFogSquared = pVLF->nFogExp2;
     } else if (pVLF->nFogKind == 1 && pVLF->nFogExp2 == 0) {
         m_Fog.nMode = kFogExp;
+        m_bFogSquared = 0;
     } else if (pVLF->nFogKind == 1 && pVLF->nFogExp2 == 1) {
         m_Fog.nMode = kFogExp2;
+        m_bFogSquared = 1;
     }
     return 1;
 }
@@ -169,7 +173,7 @@ int CGameMap::SaveVLF(const char* szPath) {
     std::memcpy(rec.fBackground, m_afBackground, sizeof(rec.fBackground));
     rec.bFogOn = m_bFog;
     rec.nFogKind = m_Fog.nMode == kFogLinear ? 0 : 1;
-    rec.nFogExp2 = m_Fog.nMode == kFogExp2 ? 1 : 0;
+    rec.nFogExp2 = GetFogFormula();
     CopyColor(rec.fFogColor, m_Fog.color);
     rec.fFogStart = m_Fog.fStart;
     rec.fFogEnd = m_Fog.fEnd;
