@@ -140,6 +140,16 @@ int TrackPos(int nId) { return static_cast<int>(G_PlatSendMessage(Item(nId), TBM
 
 void SetTrackPos(int nId, int nPos) { G_PlatSendMessage(Item(nId), TBM_SETPOS, 1, nPos); }
 
+// The track bar position of a value: value x scale truncated, within 0 ... kTrackMax. A value from a
+// map's files may be far out of range, infinite or not a number: beyond the bar it stands at the nearer
+// end, and not a number stands at 0 (the value itself is kept while the bar is not moved).
+int TrackPosOf(float fValue, float fScale) {
+    const float fScaled = fValue * fScale;
+    if (!(fScaled > 0.0f)) return 0;
+    if (fScaled >= static_cast<float>(kTrackMax)) return kTrackMax;
+    return static_cast<int>(fScaled);
+}
+
 // The mode buttons show one shadow mode (1 casts only, 2 receives only, anything else no control).
 void ShowShadowMode(int nMode) {
     G_CheckDlgButton(E().hWnd, IDC_ATMO_SHADOW_NONE, nMode != 1 && nMode != 2);
@@ -497,10 +507,10 @@ void G_FillAtmosphereFogFields() {
     G_SetDlgItemFloat(E().hWnd, IDC_ATMO_FOG_END, E().fFogEnd);
     G_ComboSelect(Item(IDC_ATMO_FOG_FORMULA), E().bSquared ? 1 : 0);
     // The density fog's formula and density are shown whatever the kind: they are kept under distance fog.
-    SetTrackPos(IDC_ATMO_FOG_DENSITY, static_cast<int>(E().fFogDensity * 40000.0f));
+    SetTrackPos(IDC_ATMO_FOG_DENSITY, TrackPosOf(E().fFogDensity, 40000.0f));
     E().nFogDensityPos = TrackPos(IDC_ATMO_FOG_DENSITY);
     if (CGameMap* pMap = EditedMap()) {
-        SetTrackPos(IDC_ATMO_SHADOW_DENSITY, static_cast<int>(pMap->GetShadowSettings()->fDensity * 10000.0f));
+        SetTrackPos(IDC_ATMO_SHADOW_DENSITY, TrackPosOf(pMap->GetShadowSettings()->fDensity, 10000.0f));
         E().nShadowDensityPos = TrackPos(IDC_ATMO_SHADOW_DENSITY);
     }
 }
@@ -667,7 +677,7 @@ intptr_t G_AtmosphereEditorProc(PLAT_HWND hDlg, uint32_t nMessage, PLAT_WPARAM w
             SetTrackPos(IDC_ATMO_FOG_DENSITY, 1000);
             G_PlatSendMessage(Item(IDC_ATMO_SHADOW_DENSITY), TBM_SETRANGE, 1, PLAT_MAKELONG(0, kTrackMax));
             const float fShadow = g_bMapLoaded && g_pGameMap ? g_pGameMap->GetShadowSettings()->fDensity : MAP_DEFAULT_SHADOW_DENSITY;
-            SetTrackPos(IDC_ATMO_SHADOW_DENSITY, static_cast<int>(fShadow * 10000.0f));
+            SetTrackPos(IDC_ATMO_SHADOW_DENSITY, TrackPosOf(fShadow, 10000.0f));
             E().nFogDensityPos = -1;
             E().nShadowDensityPos = TrackPos(IDC_ATMO_SHADOW_DENSITY);
             ShowShadowMode(0);

@@ -1,8 +1,11 @@
 // The atmosphere editor over a map built on disk, through the commands a developer types: what is applied
-// and saved with "mapsave" comes back after "mapedit" in a new editor.
+// and saved with "mapsave" comes back after "mapedit" in a new editor, and values from the map's files
+// that the editor's track bars cannot show open it safely and stay as they are.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/scene/vx_vlf.h"
@@ -24,6 +27,7 @@ protected:
         return sz;
     }
     int Selection(int nId) { return static_cast<int>(G_PlatSendMessage(Item(nId), CB_GETCURSEL, 0, 0)); }
+    int TrackPos(int nId) { return static_cast<int>(G_PlatSendMessage(Item(nId), TBM_GETPOS, 0, 0)); }
     bool Enabled(int nId) { return !(G_PlatGetWindowLongPtr(Item(nId), GWL_STYLE) & WS_DISABLED); }
 
     // "mapedit t" in a program without editors (as after a restart), then "atmosphereedit".
@@ -91,5 +95,49 @@ TEST_F(AtmosphereMapEdit, EveryLightKindLastsThroughASaveAndALoad) {
         EXPECT_EQ(Text(IDC_ATMO_ATTEN2), "0.5");
     }
 }
+
+// A fog density and a shadow density from the map's files, far beyond the track bars or no number at
+// all, as each bar shows it: the editor opens, and Apply without a move keeps the very values.
+struct OutOfRangeRow {
+    const char* szName;
+    float fValue;
+    int nPos;  // both bars
+};
+
+class OutOfRangeDensity : public AtmosphereMapEdit, public ::testing::WithParamInterface<OutOfRangeRow> {};
+
+TEST_P(OutOfRangeDensity, OpensAtTheBarsEndAndIsKept) {
+    const OutOfRangeRow& row = GetParam();
+    maptest::WriteMap(m_Dir.File("maps/t"), "t", false);
+    MapEdit("t");
+    ASSERT_TRUE(g_bMapLoaded) << LogText();
+    // The map's files with the value, written by the game itself.
+    g_pGameMap->SetFogEnabled(1);
+    g_pGameMap->GetFog()->nMode = 0x0800;
+    g_pGameMap->GetFog()->fDensity = row.fValue;
+    g_pGameMap->GetShadowSettings()->fDensity = row.fValue;
+    Save();
+
+    OpenAfterRestart();
+    EXPECT_EQ(Selection(IDC_ATMO_FOG_TYPE), 1);
+    EXPECT_EQ(TrackPos(IDC_ATMO_FOG_DENSITY), row.nPos);
+    EXPECT_EQ(TrackPos(IDC_ATMO_SHADOW_DENSITY), row.nPos);
+    Click(IDC_ATMO_APPLY);
+    const float fFog = g_pGameMap->GetFog()->fDensity;
+    const float fShadow = g_pGameMap->GetShadowSettings()->fDensity;
+    EXPECT_EQ(std::memcmp(&fFog, &row.fValue, sizeof(float)), 0) << fFog;
+    EXPECT_EQ(std::memcmp(&fShadow, &row.fValue, sizeof(float)), 0) << fShadow;
+}
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutOfRangeDensity,
+    ::testing::Values(OutOfRangeRow{"just_beyond_the_fog_bars_int", 53688.0f, 10000},
+                      OutOfRangeRow{"huge", 1.0e9f, 10000}, OutOfRangeRow{"huge_negative", -1.0e9f, 0},
+                      OutOfRangeRow{"infinity", kInfinity, 10000}, OutOfRangeRow{"negative_infinity", -kInfinity, 0},
+                      OutOfRangeRow{"not_a_number", std::numeric_limits<float>::quiet_NaN(), 0},
+                      OutOfRangeRow{"the_bars_end", 1.0f, 10000}, OutOfRangeRow{"negative", -0.5f, 0}),
+    [](const ::testing::TestParamInfo<OutOfRangeRow>& info) { return std::string(info.param.szName); });
 
 }  // namespace
