@@ -299,6 +299,7 @@ struct DensityFogKeptRow {
     const char* szName;
     ReopenWay nWay;
 };
+void PrintTo(const DensityFogKeptRow& row, std::ostream* pOut) { *pOut << row.szName; }
 
 class DensityFogKept : public AtmosphereEditor, public ::testing::WithParamInterface<DensityFogKeptRow> {
 protected:

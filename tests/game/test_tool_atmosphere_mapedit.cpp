@@ -3,7 +3,6 @@
 // that the editor's track bars cannot show open it safely and stay as they are.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -103,6 +102,7 @@ struct OutOfRangeRow {
     float fValue;
     int nPos;  // both bars
 };
+void PrintTo(const OutOfRangeRow& row, std::ostream* pOut) { *pOut << row.szName; }
 
 class OutOfRangeDensity : public AtmosphereMapEdit, public ::testing::WithParamInterface<OutOfRangeRow> {};
 
