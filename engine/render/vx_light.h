@@ -62,7 +62,8 @@ public:
     // The scene light's name; null when it has none.
     const char* GetName() const { return M_szName; }
 
-    // The settings a map's atmosphere file carries for a light (its position and target stay).
+    // The settings a map's atmosphere file carries for a light, with the type (its position, target and
+    // spot flag are the scene's and stay).
     void SetColors(const VX_COLOR_RGBA_TYPE& ambient, const VX_COLOR_RGBA_TYPE& diffuse,
                    const VX_COLOR_RGBA_TYPE& specular) {
         M_Ambient = ambient;
@@ -70,7 +71,6 @@ public:
         M_Specular = specular;
     }
     void SetIntensity(float fIntensity) { M_fIntensity = fIntensity; }
-    void SetSpot(bool bSpot) { M_bSpot = bSpot ? 1 : 0; }
     void SetSpotParams(float fCutoff, float fExponent) {
         M_fCutoff = fCutoff;
         M_fExponent = fExponent;

@@ -13,7 +13,7 @@ constexpr char MAGIC[6] = {'V', 'L', 'F', '1', '0', '\0'};
 void P_DecodeLight(const uint8_t* b, VX_VLF_LIGHT_TYPE& l) {
     l.nNameLength = b[0];
     l.szName = nullptr;
-    l.bPointLight = b[8];
+    l.bDirectional = b[8];
     P_GetF32s(b + 12, l.fAmbient, 4);
     P_GetF32s(b + 28, l.fDiffuse, 4);
     P_GetF32s(b + 44, l.fSpecular, 4);
@@ -97,7 +97,7 @@ int G_SaveVLF(const char* szFileName, VX_VLF_FILE_TYPE* pRecord) {
         const uint8_t nNameLength = l.szName ? l.nNameLength : 0;
         out.U8(nNameLength);
         out.Zeros(7);
-        out.U8(l.bPointLight);
+        out.U8(l.bDirectional);
         out.Zeros(3);
         out.F32s(l.fAmbient, 4);
         out.F32s(l.fDiffuse, 4);

@@ -11,7 +11,7 @@
 struct VX_VLF_LIGHT_TYPE {
     uint8_t nNameLength;
     char* szName;  // NUL-terminated after a load; null when the length is 0
-    uint8_t bPointLight;  // 1 when the light is not a spotlight
+    uint8_t bDirectional;  // the light's kind: 1 directional (the light's type 0), 0 positional
     float fAmbient[4];
     float fDiffuse[4];
     float fSpecular[4];

@@ -140,6 +140,16 @@ int TrackPos(int nId) { return static_cast<int>(G_PlatSendMessage(Item(nId), TBM
 
 void SetTrackPos(int nId, int nPos) { G_PlatSendMessage(Item(nId), TBM_SETPOS, 1, nPos); }
 
+// The track bar position of a value: value x scale truncated, within 0 ... kTrackMax. A value from a
+// map's files may be far out of range, infinite or not a number: beyond the bar it stands at the nearer
+// end, and not a number stands at 0 (the value itself is kept while the bar is not moved).
+int TrackPosOf(float fValue, float fScale) {
+    const float fScaled = fValue * fScale;
+    if (!(fScaled > 0.0f)) return 0;
+    if (fScaled >= static_cast<float>(kTrackMax)) return kTrackMax;
+    return static_cast<int>(fScaled);
+}
+
 // The mode buttons show one shadow mode (1 casts only, 2 receives only, anything else no control).
 void ShowShadowMode(int nMode) {
     G_CheckDlgButton(E().hWnd, IDC_ATMO_SHADOW_NONE, nMode != 1 && nMode != 2);
@@ -344,7 +354,7 @@ int G_RefreshAtmosphereEditor() {
     const VX_FOG_TYPE* pFog = pMap->GetFog();
     E().bFogOn = pMap->IsFogEnabled();
     E().bDensityFog = pFog->nMode != kFogLinear ? 1 : 0;
-    E().bSquared = pFog->nMode == kFogExp2 ? 1 : 0;
+    E().bSquared = pMap->GetFogFormula();
     CopyColor(E().afFogColor, pFog->color);
     E().fFogStart = pFog->fStart;
     E().fFogEnd = pFog->fEnd;
@@ -496,10 +506,11 @@ void G_FillAtmosphereFogFields() {
     G_SetDlgItemFloat(E().hWnd, IDC_ATMO_FOG_START, E().fFogStart);
     G_SetDlgItemFloat(E().hWnd, IDC_ATMO_FOG_END, E().fFogEnd);
     G_ComboSelect(Item(IDC_ATMO_FOG_FORMULA), E().bSquared ? 1 : 0);
-    SetTrackPos(IDC_ATMO_FOG_DENSITY, E().bDensityFog ? static_cast<int>(E().fFogDensity * 40000.0f) : 0);
-    E().nFogDensityPos = E().bDensityFog ? TrackPos(IDC_ATMO_FOG_DENSITY) : -1;
+    // The density fog's formula and density are shown whatever the kind: they are kept under distance fog.
+    SetTrackPos(IDC_ATMO_FOG_DENSITY, TrackPosOf(E().fFogDensity, 40000.0f));
+    E().nFogDensityPos = TrackPos(IDC_ATMO_FOG_DENSITY);
     if (CGameMap* pMap = EditedMap()) {
-        SetTrackPos(IDC_ATMO_SHADOW_DENSITY, static_cast<int>(pMap->GetShadowSettings()->fDensity * 10000.0f));
+        SetTrackPos(IDC_ATMO_SHADOW_DENSITY, TrackPosOf(pMap->GetShadowSettings()->fDensity, 10000.0f));
         E().nShadowDensityPos = TrackPos(IDC_ATMO_SHADOW_DENSITY);
     }
 }
@@ -514,8 +525,9 @@ int G_StoreAtmosphereFog() {
             RefuseField("Fog Type");
             return 0;
         }
-        // Each kind of fog has fields of its own; the other kind's values, which its fields cannot show,
-        // are set only when the kind changes, and stay as they were while it does not.
+        // Each kind of fog has fields of its own, off while the other kind is chosen. The distance
+        // fields are set when density fog is chosen, and stay as they were while it stays; the formula
+        // and the density stay as they are under distance fog, shown for density fog to come back to.
         const bool bWasDensityFog = E().bDensityFog != 0;
         E().bDensityFog = nType != 0 ? 1 : 0;
         if (E().bDensityFog) {
@@ -530,15 +542,12 @@ int G_StoreAtmosphereFog() {
             }
             E().bSquared = nFormula != 0 ? 1 : 0;
             const int nPos = TrackPos(IDC_ATMO_FOG_DENSITY);
-            if (!bWasDensityFog || nPos != E().nFogDensityPos)
+            if (nPos != E().nFogDensityPos)
                 E().fFogDensity = nPos < kTrackMax ? static_cast<float>(nPos * 0.000025) : 1.0f;
             E().nFogDensityPos = nPos;
         } else {
             if (!ReadField(IDC_ATMO_FOG_START, "Fog Start", &E().fFogStart)) return 0;
             if (!ReadField(IDC_ATMO_FOG_END, "Fog End", &E().fFogEnd)) return 0;
-            E().bSquared = 0;
-            if (bWasDensityFog) E().fFogDensity = 1.0f;
-            E().nFogDensityPos = -1;
         }
     }
     const int nShadow = TrackPos(IDC_ATMO_SHADOW_DENSITY);
@@ -619,6 +628,7 @@ int G_SaveAtmosphereToMap() {
     pFog->fStart = E().fFogStart;
     pFog->fEnd = E().fFogEnd;
     pFog->nMode = !E().bDensityFog ? kFogLinear : E().bSquared ? kFogExp2 : kFogExp;
+    pMap->SetFogFormula(E().bSquared);
     return 1;
 }
 
@@ -667,7 +677,7 @@ intptr_t G_AtmosphereEditorProc(PLAT_HWND hDlg, uint32_t nMessage, PLAT_WPARAM w
             SetTrackPos(IDC_ATMO_FOG_DENSITY, 1000);
             G_PlatSendMessage(Item(IDC_ATMO_SHADOW_DENSITY), TBM_SETRANGE, 1, PLAT_MAKELONG(0, kTrackMax));
             const float fShadow = g_bMapLoaded && g_pGameMap ? g_pGameMap->GetShadowSettings()->fDensity : MAP_DEFAULT_SHADOW_DENSITY;
-            SetTrackPos(IDC_ATMO_SHADOW_DENSITY, static_cast<int>(fShadow * 10000.0f));
+            SetTrackPos(IDC_ATMO_SHADOW_DENSITY, TrackPosOf(fShadow, 10000.0f));
             E().nFogDensityPos = -1;
             E().nShadowDensityPos = TrackPos(IDC_ATMO_SHADOW_DENSITY);
             ShowShadowMode(0);

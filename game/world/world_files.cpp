@@ -107,8 +107,9 @@ int CGameMap::ApplyVLF(const VX_VLF_FILE_TYPE* pVLF) {
             CopyColor(ambient, rec.fAmbient);
             CopyColor(diffuse, rec.fDiffuse);
             CopyColor(specular, rec.fSpecular);
-            // The record's kind tells a point light (1) from a spot light.
-            light.SetSpot(rec.bPointLight == 0);
+            // The record's kind is the light's type as the atmosphere editor sets it (directional or
+            // positional); whether a light aims at a target is the scene's and stays as the scene has it.
+            light.SetType(rec.bDirectional == 0 ? 1 : 0);
             light.SetColors(ambient, diffuse, specular);
             light.SetIntensity(rec.fIntensity);
             light.SetSpotParams(rec.fSpotCutoff, rec.fSpotExponent);
@@ -124,12 +125,16 @@ int CGameMap::ApplyVLF(const VX_VLF_FILE_TYPE* pVLF) {
     m_Fog.fStart = pVLF->fFogStart;
     m_Fog.fEnd = pVLF->fFogEnd;
     m_Fog.fDensity = pVLF->fFogDensity;
+    // The formula byte also says, under linear fog, which formula density fog comes back with.
     if (pVLF->nFogKind == 0) {
         m_Fog.nMode = kFogLinear;
+        if (pVLF->nFogExp2 <= 1) m_bFogSquared = pVLF->nFogExp2;
     } else if (pVLF->nFogKind == 1 && pVLF->nFogExp2 == 0) {
         m_Fog.nMode = kFogExp;
+        m_bFogSquared = 0;
     } else if (pVLF->nFogKind == 1 && pVLF->nFogExp2 == 1) {
         m_Fog.nMode = kFogExp2;
+        m_bFogSquared = 1;
     }
     return 1;
 }
@@ -151,7 +156,7 @@ int CGameMap::SaveVLF(const char* szPath) {
             const size_t nLength = szName ? std::strlen(szName) : 0;
             out.nNameLength = static_cast<uint8_t>(nLength > 255 ? 255 : nLength);
             out.szName = const_cast<char*>(szName);
-            out.bPointLight = light.IsSpot() ? 0 : 1;
+            out.bDirectional = light.GetType() == 0 ? 1 : 0;
             CopyColor(out.fAmbient, light.GetAmbient());
             CopyColor(out.fDiffuse, light.GetDiffuse());
             CopyColor(out.fSpecular, light.GetSpecular());
@@ -168,7 +173,7 @@ int CGameMap::SaveVLF(const char* szPath) {
     std::memcpy(rec.fBackground, m_afBackground, sizeof(rec.fBackground));
     rec.bFogOn = m_bFog;
     rec.nFogKind = m_Fog.nMode == kFogLinear ? 0 : 1;
-    rec.nFogExp2 = m_Fog.nMode == kFogExp2 ? 1 : 0;
+    rec.nFogExp2 = GetFogFormula();
     CopyColor(rec.fFogColor, m_Fog.color);
     rec.fFogStart = m_Fog.fStart;
     rec.fFogEnd = m_Fog.fEnd;

@@ -37,6 +37,7 @@ CGameMap::CGameMap()
       m_pTrackCameras(nullptr),
       m_nTrackCameraCount(0),
       m_bFog(0),
+      m_bFogSquared(0),
       m_nDrawListCount(0),
       m_pDrawLists(nullptr),
       m_bLoaded(0) {
@@ -157,6 +158,7 @@ CGameMap& CGameMap::operator=(CGameMap& other) {
     }
     m_Fog = other.m_Fog;
     m_bFog = other.m_bFog;
+    m_bFogSquared = other.m_bFogSquared;
     m_SolidOptions = other.m_SolidOptions;
     m_HurtOptions = other.m_HurtOptions;
     m_ShadowOptions = other.m_ShadowOptions;

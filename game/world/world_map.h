@@ -166,6 +166,13 @@ public:
     VX_FOG_TYPE* GetFog() { return &m_Fog; }
     uint8_t IsFogEnabled() const { return m_bFog; }
     void SetFogEnabled(uint8_t bOn) { m_bFog = bOn; }
+    // The density fog's formula, 1 squared exponential (EXP2) or 0 exponential (EXP1): the fog mode's
+    // while the fog is density-based; under linear fog the one set last, kept for density fog to come
+    // back to (and saved with the atmosphere).
+    uint8_t GetFogFormula() const {
+        return m_Fog.nMode == 0x0801 ? 1 : m_Fog.nMode == 0x0800 ? 0 : m_bFogSquared;
+    }
+    void SetFogFormula(uint8_t bSquared) { m_bFogSquared = bSquared ? 1 : 0; }
     SHADOW_SETTINGS_TYPE* GetShadowSettings() { return &m_Shadow; }
     void SetShadowLightPosition(const CVector3& v) { m_Shadow.vLight = v; }
     VX_DRAW_OPTIONS_TYPE* GetDrawOptions() { return &m_SolidOptions; }
@@ -269,6 +276,7 @@ private:
     int32_t m_nTrackCameraCount;
     VX_FOG_TYPE m_Fog;
     uint8_t m_bFog;
+    uint8_t m_bFogSquared;  // see GetFogFormula
     VX_DRAW_OPTIONS_TYPE m_SolidOptions;
     VX_DRAW_OPTIONS_TYPE m_HurtOptions;
     VX_DRAW_OPTIONS_TYPE m_ShadowOptions;

@@ -34,7 +34,7 @@ void BuildRecord(VX_VLF_FILE_TYPE& r) {
     r.pLights = AllocArray<VX_VLF_LIGHT_TYPE>(2);
     for (int i = 0; i < 2; ++i) {
         VX_VLF_LIGHT_TYPE& l = r.pLights[i];
-        l.bPointLight = static_cast<uint8_t>(i);
+        l.bDirectional = static_cast<uint8_t>(i);
         FillColor(l.fAmbient, 0.1f * i);
         FillColor(l.fDiffuse, 0.2f + i);
         FillColor(l.fSpecular, 0.3f + i);
@@ -127,7 +127,7 @@ TEST_F(VLFFile, LightRecordLayout) {
     const VX_VLF_LIGHT_TYPE& l = m_loaded.pLights[0];
     EXPECT_EQ(l.nNameLength, 3);
     EXPECT_STREQ(l.szName, "sun");
-    EXPECT_EQ(l.bPointLight, 1);
+    EXPECT_EQ(l.bDirectional, 1);
     EXPECT_EQ(l.fAmbient[0], 100.0f);
     EXPECT_EQ(l.fDiffuse[1], 105.0f);
     EXPECT_EQ(l.fSpecular[3], 111.0f);

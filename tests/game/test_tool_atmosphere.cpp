@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,81 @@ TEST_F(AtmosphereEditor, AFogColourChangeLeavesTheValuesNobodyTouched) {
     EXPECT_EQ(m_pMap->GetLight(0)->GetCutoff(), 180.0f);
     EXPECT_EQ(m_pMap->GetLight(0)->GetExponent(), 0.0f);
 }
+
+// How the editor comes back after OK.
+enum ReopenWay { kShownAgain, kAfterCancel, kFromTheSavedFile };
+
+struct DensityFogKeptRow {
+    const char* szName;
+    ReopenWay nWay;
+};
+void PrintTo(const DensityFogKeptRow& row, std::ostream* pOut) { *pOut << row.szName; }
+
+class DensityFogKept : public AtmosphereEditor, public ::testing::WithParamInterface<DensityFogKeptRow> {
+protected:
+    // "atmosphereedit" on the dialog it has for this map: no refresh.
+    void ShowAgain() {
+        ASSERT_EQ(1, G_SelectAtmosphereLight(0, 0));
+        ASSERT_EQ(1, G_FillAtmosphereColors());
+        ASSERT_EQ(1, G_FillAtmosphereFog());
+        ASSERT_EQ(1, G_ShowAtmosphereEditor());
+    }
+    void Reopen(ReopenWay nWay) {
+        if (nWay == kAfterCancel) {
+            ASSERT_EQ(1, G_ShowAtmosphereEditor());
+            Click(IDC_ATMO_CANCEL);  // the editor is refreshed from the map
+        } else if (nWay == kFromTheSavedFile) {
+            SaveWithCommand();
+            VX_VLF_FILE_TYPE back = {};
+            ASSERT_EQ(1, G_LoadVLF(MapFile(".vlf").c_str(), &back));
+            m_pOldMaps.push_back(std::move(m_pMap));
+            BuildMap(m_Spec);
+            ASSERT_EQ(1, m_pMap->ApplyVLF(&back));
+            G_FreeVLF(&back, true);
+            G_RefreshEditors();
+        }
+        ShowAgain();
+    }
+    std::vector<std::unique_ptr<CGameMap>> m_pOldMaps;
+};
+
+// Density fog with the EXP2 formula and a moved density bar is applied; then distance fog is applied,
+// and OK. The editor, back again, shows the density fog's formula and density, and density fog chosen
+// again applies them as they were.
+TEST_P(DensityFogKept, ItsFormulaAndDensityOutlastDistanceFog) {
+    Open();
+    ASSERT_TRUE(G_PlatUserCheck(Item(IDC_ATMO_FOG_ON), true));
+    ASSERT_TRUE(G_PlatUserPick(Item(IDC_ATMO_FOG_TYPE), 1));
+    ASSERT_TRUE(G_PlatUserPick(Item(IDC_ATMO_FOG_FORMULA), 1));
+    ASSERT_TRUE(G_PlatUserTrack(Item(IDC_ATMO_FOG_DENSITY), 2000));
+    Click(IDC_ATMO_APPLY);
+    ASSERT_EQ(m_pMap->GetFog()->nMode, 0x801u);
+    ASSERT_TRUE(G_PlatUserPick(Item(IDC_ATMO_FOG_TYPE), 0));
+    Type(IDC_ATMO_FOG_START, "3.0");
+    Click(IDC_ATMO_OK);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(m_pMap->GetFog()->nMode, 0x2601u);
+    EXPECT_FLOAT_EQ(m_pMap->GetFog()->fStart, 3.0f);
+
+    Reopen(GetParam().nWay);
+    EXPECT_EQ(Selection(Item(IDC_ATMO_FOG_TYPE)), 0);
+    EXPECT_EQ(Text(Item(IDC_ATMO_FOG_START)), "3.0");
+    EXPECT_EQ(Selection(Item(IDC_ATMO_FOG_FORMULA)), 1);
+    EXPECT_EQ(G_PlatSendMessage(Item(IDC_ATMO_FOG_DENSITY), TBM_GETPOS, 0, 0), 2000);
+    ASSERT_TRUE(G_PlatUserPick(Item(IDC_ATMO_FOG_TYPE), 1));
+    Click(IDC_ATMO_APPLY);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(m_pMap->GetFog()->nMode, 0x801u);
+    EXPECT_EQ(m_pMap->GetFog()->fDensity, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DensityFogKept,
+                         ::testing::Values(DensityFogKeptRow{"shown_again", kShownAgain},
+                                           DensityFogKeptRow{"after_cancel", kAfterCancel},
+                                           DensityFogKeptRow{"from_the_saved_file", kFromTheSavedFile}),
+                         [](const ::testing::TestParamInfo<DensityFogKeptRow>& info) {
+                             return std::string(info.param.szName);
+                         });
 
 TEST_F(AtmosphereEditor, SwitchingWithABadFieldKeepsTheLightShown) {
     Open();

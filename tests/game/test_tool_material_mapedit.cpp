@@ -6,57 +6,16 @@
 #include <string>
 
 #include "engine/render/vx_model.h"
-#include "game/play/play_logic.h"
 #include "game/shell/shell_commands.h"
-#include "game/shell/shell_data.h"
-#include "game/shell/shell_settings.h"
-#include "game/shell/shell_startup.h"
-#include "game/shell/shell_windows.h"
-#include "game/tools/tool_editors.h"
 #include "game/tools/tool_material.h"
-#include "game/world/world_map.h"
-#include "platform/plat_dialog.h"
-#include "platform/plat_file.h"
-#include "tests/game/game_fixture.h"
 #include "tests/game/map_writer.h"
+#include "tests/game/mapedit_fixture.h"
 
 namespace {
 
-class MaterialMapEdit : public gametest::GameFixture {
+class MaterialMapEdit : public gametest::MapEditFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        m_pszOldMapDir = g_pszMapDir;
-        std::filesystem::create_directories(m_Dir.File("maps"));
-        m_sMapDir = G_PlatFromPosixPath(m_Dir.File("maps").c_str());
-        g_pszMapDir = m_sMapDir.data();
-        m_hOldMain = g_hMainWnd;
-        m_hOldInstance = g_hInstance;
-        m_bOldData = g_bGameDataLoaded;
-        g_hMainWnd = G_PlatGetDesktopWindow();
-        g_hInstance = &m_nInstance;
-        g_bGameDataLoaded = 1;
-        G_PlatSetMemoryHost(true);
-    }
-    void TearDown() override {
-        G_DestroyEditors();
-        G_PlatSetMemoryHost(false);
-        G_FreeGameMap();
-        g_pszMapDir = m_pszOldMapDir;
-        g_hMainWnd = m_hOldMain;
-        g_hInstance = m_hOldInstance;
-        g_bGameDataLoaded = m_bOldData;
-        g_bEditMode = 0;
-        GameFixture::TearDown();
-    }
     PLAT_HWND Item(int nId) { return G_PlatGetDlgItem(g_MaterialEditor.hWnd, nId); }
-
-    char* m_pszOldMapDir = nullptr;
-    std::string m_sMapDir;
-    PLAT_HWND m_hOldMain = nullptr;
-    void* m_hOldInstance = nullptr;
-    uint8_t m_bOldData = 0;
-    int m_nInstance = 0;
 };
 
 TEST_F(MaterialMapEdit, AnAppliedEditIsSavedAndComesBackWithMapEdit) {

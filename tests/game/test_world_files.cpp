@@ -117,7 +117,8 @@ TEST_P(FogModes, ApplyAndSaveBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FogModes,
-                         ::testing::Values(FogRow{0, 1, 0x2601, 0, 0}, FogRow{1, 0, 0x0800, 1, 0},
+                         // Under linear fog the formula byte is the density fog's formula to come back to.
+                         ::testing::Values(FogRow{0, 1, 0x2601, 0, 1}, FogRow{1, 0, 0x0800, 1, 0},
                                            FogRow{1, 1, 0x0801, 1, 1},
                                            // A combination without a mode keeps the linear one.
                                            FogRow{2, 0, 0x2601, 0, 0}, FogRow{1, 2, 0x2601, 0, 0}));

@@ -145,14 +145,14 @@ TEST_F(MapLoad, DamagedMapDataOrTriggersEndInACodeOrALoadedMap) {
 
 TEST_F(MapLoad, EditedMapSavesAndReloads) {
     WriteMap("lit", true);
-    // An atmosphere file whose one light is kind 1 (not a spot).
+    // An atmosphere file whose one light is kind 1 (directional).
     VX_VLF_FILE_TYPE vlf = {};
     std::memcpy(vlf.szMagic, "VLF10", 6);
     VX_VLF_LIGHT_TYPE light = {};
     char szName[] = "sun";
     light.nNameLength = 3;
     light.szName = szName;
-    light.bPointLight = 1;
+    light.bDirectional = 1;
     light.fIntensity = 0.5f;
     vlf.nLightCount = 1;
     vlf.pLights = &light;
@@ -162,6 +162,7 @@ TEST_F(MapLoad, EditedMapSavesAndReloads) {
     ASSERT_EQ(LoadGameMap("lit"), 1);
     EXPECT_EQ(LogText(), kLoadLines[0]);
     ASSERT_NE(g_pGameMap->GetLight(0), nullptr);
+    EXPECT_EQ(g_pGameMap->GetLight(0)->GetType(), 0);
     EXPECT_FALSE(g_pGameMap->GetLight(0)->IsSpot());
     EXPECT_EQ(g_pGameMap->GetShadowSettings()->fDensity, 0.75f);
     g_pGameMap->GetShadowSettings()->fDensity = 0.4f;
@@ -174,7 +175,7 @@ TEST_F(MapLoad, EditedMapSavesAndReloads) {
     VX_VLF_FILE_TYPE back = {};
     ASSERT_EQ(G_LoadVLF(G_PlatFromPosixPath(MapFile("lit", ".vlf").c_str()).c_str(), &back), 1);
     ASSERT_EQ(back.nLightCount, 1);
-    EXPECT_EQ(back.pLights[0].bPointLight, 1);
+    EXPECT_EQ(back.pLights[0].bDirectional, 1);
     EXPECT_EQ(back.pLights[0].fIntensity, 0.5f);
     G_FreeVLF(&back, true);
 }

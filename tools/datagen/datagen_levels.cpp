@@ -474,7 +474,7 @@ bool WriteAtmosphere(const LevelDef& l, const std::string& sPath) {
         VX_VLF_LIGHT_TYPE light{};
         light.nNameLength = static_cast<uint8_t>(names.back().size());
         light.szName = names.back().data();
-        light.bPointLight = 1;
+        light.bDirectional = 1;
         for (int k = 0; k < 3; ++k) light.fDiffuse[k] = 0.9f, light.fSpecular[k] = 0.2f, light.fAmbient[k] = 0.0f;
         light.fDiffuse[3] = light.fSpecular[3] = light.fAmbient[3] = 1.0f;
         light.fIntensity = 1.0f;
