@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -206,6 +207,19 @@ bool G_PlatCrashFillMemoryFile(int nFd, const void* pData, size_t nSize) {
     if (nFd < 0 || (!pData && nSize > 0)) return false;
     if (ftruncate(nFd, 0) != 0 || lseek(nFd, 0, SEEK_SET) != 0) return false;
     return P_WriteAllFd(nFd, static_cast<const char*>(pData), nSize);
+}
+
+bool G_PlatCrashRemoveUnlocked(const char* szPath, const char* szLockPath) {
+    if (!szPath || !*szPath || !szLockPath || !*szLockPath) return false;
+    const int nLock = open(szLockPath, O_RDONLY | O_CLOEXEC);
+    if (nLock < 0) return false;
+    bool bGone = false;
+    if (flock(nLock, LOCK_EX | LOCK_NB) == 0) {
+        bGone = unlink(szPath) == 0 || errno == ENOENT;
+        flock(nLock, LOCK_UN);
+    }
+    close(nLock);
+    return bGone;
 }
 
 int G_PlatCrashRunBounded(void (*pfn)(void*), void* pData, uint32_t nWaitMs) {

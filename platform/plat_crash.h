@@ -40,6 +40,10 @@ VXC_API int G_PlatCrashMakeMemoryFile(const char* szName);
 // Replaces the memory file's content with the bytes. True when all were written.
 VXC_API bool G_PlatCrashFillMemoryFile(int nFd, const void* pData, size_t nSize);
 
+// Removes the file a save cut short left behind, unless a process holds the exclusive lock (flock) of the
+// lock file, whose save may still be writing it. True when the file is gone afterwards.
+VXC_API bool G_PlatCrashRemoveUnlocked(const char* szPath, const char* szLockPath);
+
 // Results of G_PlatCrashRunBounded.
 constexpr int PLAT_CRASH_RUN_DONE = 1;      // pfn returned
 constexpr int PLAT_CRASH_RUN_FAILED = 0;    // the copy ended by a signal (a fault in pfn) or could not run

@@ -472,13 +472,25 @@ void P_DefaultAction(int nSignal) {
     _exit(128 + nSignal);  // a blocked or ignored signal: end anyway
 }
 
+// A signal another process sent (kill, sigqueue, tgkill: a supervisor, a script, a second "end"), as its
+// code tells; not a fault the processor reported, nor a signal this process raised itself (an abort).
+bool P_SentFromOutside(const siginfo_t* pInfo) {
+    if (!pInfo || pInfo->si_code > 0) return false;
+    const bool bHasSender = pInfo->si_code == SI_USER || pInfo->si_code == SI_QUEUE || pInfo->si_code == SI_TKILL;
+    return !bHasSender || pInfo->si_pid != getpid();
+}
+
 void P_Handler(int nSignal, siginfo_t* pInfo, void* pContext) {
     const pid_t nThread = static_cast<pid_t>(syscall(SYS_gettid));
     pid_t nOwner = 0;
     if (!s_nCrashThread.compare_exchange_strong(nOwner, nThread)) {
-        // A fault in the crash path itself ends the process at once. A fault on another thread while the
-        // crash path runs waits for that path to end the process, with a bound.
-        if (nOwner != nThread && !s_bCrashReturned.load()) {
+        const bool bPathRuns = !s_bCrashReturned.load();
+        // A signal sent from outside is no fault of the crash path: on the path's own thread it is let go
+        // (the path goes on; the fatal signals are blocked there, so only one unblocked by hand gets here).
+        if (bPathRuns && nOwner == nThread && P_SentFromOutside(pInfo)) return;
+        // A fault in the crash path itself ends the process at once. A fault or a sent signal on another
+        // thread while the crash path runs waits for that path to end the process, with a bound.
+        if (bPathRuns && nOwner != nThread) {
             for (int i = 0; i < 600; ++i) {
                 timespec tenth = {0, 100 * 1000 * 1000};
                 nanosleep(&tenth, nullptr);
@@ -561,7 +573,12 @@ bool G_PlatInstallCrashHandler(PLAT_CRASH_FILTER pfnFilter) {
     memset(&sa, 0, sizeof(sa));
     sa.sa_sigaction = P_Handler;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    // While the handler runs, every fatal signal is blocked on its thread: a second one sent from outside
+    // waits (on another thread it waits in the handler; the crash path ends the process first), and a
+    // fault of the crash path itself, which cannot be blocked, ends the process at once with its default
+    // action.
     sigemptyset(&sa.sa_mask);
+    for (int nSignal : s_aSignals) sigaddset(&sa.sa_mask, nSignal);
     for (int nSignal : s_aSignals)
         if (sigaction(nSignal, &sa, nullptr) != 0) return false;
     s_bInstalled = true;

@@ -3,7 +3,9 @@
 // 0xC0000005, access violation). A filter set by the program decides what happens: typically it writes a
 // minidump, and either ends the process itself or lets control return to the guarded call as an exception
 // would. A fault inside the filter ends the process at once; a fault on another thread while a filter runs
-// waits (a minute at most) for that filter to end the process. Minidumps are written by
+// waits (a minute at most) for that filter to end the process. A fatal signal another process sends while
+// a filter runs is no fault of it: the fatal signals are blocked on the filter's thread, and one that
+// reaches another thread waits there as a fault does. Minidumps are written by
 // a writer thread started in advance while the thread that asked waits, with a bound.
 #ifndef PLAT_DUMP_H
 #define PLAT_DUMP_H

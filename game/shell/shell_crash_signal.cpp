@@ -32,13 +32,13 @@ extern "C" {
 namespace {
 
 constexpr size_t kPathSize = 4096;
-// The dump writer gets this long; the whole path must end well within ten seconds.
+// The dump writer gets this long, and so does the copy of the process that saves the settings: enough on
+// a machine busy with other work.
 constexpr uint32_t kDumpWaitMs = 5000;
+constexpr uint32_t kSettingsWaitMs = 5000;
 // The base64 text of the largest dump that is attached (see G_ReadDumpAsBase64), with its terminator.
 constexpr size_t kBase64Size = 531571 + 16;
 constexpr size_t kErrorSize = 1024;
-// The copy of the process that saves the settings gets this long.
-constexpr uint32_t kSettingsWaitMs = 2000;
 // Where a report handed over in memory is read by the started program.
 const char* const kHandedReport = "/dev/fd/3";
 
@@ -50,6 +50,10 @@ struct CRASH_PATHS_TYPE {
     char szConsoleLog[kPathSize];
     char szReport[kPathSize];
     char szProgram[kPathSize];
+    // The settings store's temporary file and lock file (the store saves through "<file>.tmp" under the
+    // lock of "<file>.lock"); empty when the store's place is unknown.
+    char szSettingsTemp[kPathSize];
+    char szSettingsLock[kPathSize];
     char szSwitch[16];
     char szHanded[32];
     char* aArgs[4];        // the report in the per-user folder
@@ -140,6 +144,10 @@ void SaveSettingsInCopy(void*) {
 // The session's settings, as every ending saves them, by a copy of this process with a bound.
 void SaveSettingsBounded() {
     const int nSaved = G_PlatCrashRunBounded(SaveSettingsInCopy, nullptr, kSettingsWaitMs);
+    // A copy killed (or faulted) inside the store's save leaves its temporary file; the store itself stays
+    // whole. The file goes unless another process's save holds the store now.
+    if (nSaved != PLAT_CRASH_RUN_DONE && s_Paths.szSettingsTemp[0])
+        G_PlatCrashRemoveUnlocked(s_Paths.szSettingsTemp, s_Paths.szSettingsLock);
     if (nSaved == PLAT_CRASH_RUN_TIMEOUT)
         G_PlatCrashSay("The settings of this session could not be saved in time; the previous ones are kept.\n");
     else if (nSaved != PLAT_CRASH_RUN_DONE)
@@ -185,6 +193,9 @@ void G_PrepareSignalCrashPath() {
         !CopyPath(p.szConsoleLog, sFolder + "/console.log") || !CopyPath(p.szReport, sFolder + "/" + SHELL_PENDING_REPORT) ||
         !CopyPath(p.szProgram, G_PlatToPosixPath(s_sProgramOverride.empty() ? szModule : s_sProgramOverride.c_str())))
         return;
+    const std::string sStore = G_PlatRegStoreFile(HKEY_LOCAL_MACHINE);
+    if (sStore.empty() || !CopyPath(p.szSettingsTemp, sStore + ".tmp") || !CopyPath(p.szSettingsLock, sStore + ".lock"))
+        p.szSettingsTemp[0] = p.szSettingsLock[0] = '\0';
     snprintf(p.szSwitch, sizeof(p.szSwitch), "%s", SHELL_BUG_REPORT_SWITCH);
     p.aArgs[0] = p.szProgram;
     p.aArgs[1] = p.szSwitch;

@@ -1,6 +1,7 @@
 // Console variables and the settings store.
 #include "game/shell/shell_settings.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -400,6 +401,9 @@ int G_SaveSettingsAtShutdown() {
     const std::string sWhy = G_PlatRegWhyNotWritable(HKEY_LOCAL_MACHINE);
     if (!sWhy.empty()) {
         G_ShellSayF("Save Settings: Cannot write the settings (%s); no value was saved.\r\n", sWhy.c_str());
+        // The log may never be read (it is saved to a folder that can be just as unwritable): the person who
+        // started the program sees it here, as a store that fails its save says it (see G_RegSetNoticeLog).
+        fprintf(stderr, "Save Settings: Cannot write the settings (%s); no value was saved.\n", sWhy.c_str());
         return VXC_RESULT_NO_ACCESS;
     }
     // One save of the store for all the values: a store that cannot take it (a full disk) is reported once,

@@ -94,9 +94,10 @@ int G_LoadUserSettings();
 int G_ResetUserSettings();
 
 // The shut-down's save of both scopes. A store that cannot be written is reported once, with the reason
-// ("Save Settings: Cannot write the settings (<reason>: <folder>); no value was saved."), and nothing is
-// tried: 6. Otherwise the program scope, then the user scope, stored in one save of the store (a save that
-// fails, as on a full disk, is told once by the store's notice): 1.
+// ("Save Settings: Cannot write the settings (<reason>: <folder>); no value was saved.", in the log and on
+// standard error), and nothing is tried: 6. Otherwise the program scope, then the user scope, stored in one
+// save of the store (a save that fails, as on a full disk, is told once by the store's notice, which goes
+// to standard error as well): 1.
 int G_SaveSettingsAtShutdown();
 
 // "input_keys" alone. Save: the write result or the failing code of creating the user key. Load: 1, or 23

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <csignal>
@@ -358,34 +359,118 @@ bool WaitUntilAsleep(pid_t nThread) {
     return false;
 }
 
-// The crash path of the first fault: a second thread faults meanwhile; once it waits, this path ends the
-// process with its own code.
-int SlowCrashPath(PLAT_EXCEPTION_POINTERS_TYPE*) {
+std::atomic<bool> s_bSecondFaults{false};
+
+// A thread of the program that faults once the crash path of the first fault tells it to.
+void StartSecondThread() {
     std::thread([] {
         s_nSecondThread.store(static_cast<pid_t>(syscall(SYS_gettid)));
+        while (!s_bSecondFaults.load()) std::this_thread::yield();
         *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x50)) = 1;
     }).detach();
     while (s_nSecondThread.load() == 0) std::this_thread::yield();
+}
+
+// The crash path of the first fault: the second thread faults meanwhile; once it waits, this path ends the
+// process with its own code.
+int SlowCrashPath(PLAT_EXCEPTION_POINTERS_TYPE*) {
+    s_bSecondFaults.store(true);
     _exit(WaitUntilAsleep(s_nSecondThread.load()) ? 7 : 8);
+}
+
+int AbortingFilter(PLAT_EXCEPTION_POINTERS_TYPE*) { abort(); }
+
+// The crash path tells the test that it runs (aRuns), waits for the test's go (aGo), then ends the process
+// with its own code.
+int s_aRuns[2] = {-1, -1};
+int s_aGo[2] = {-1, -1};
+int WaitingCrashPath(PLAT_EXCEPTION_POINTERS_TYPE*) {
+    char c = 1;
+    if (write(s_aRuns[1], &c, 1) != 1) _exit(8);
+    while (read(s_aGo[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    _exit(7);
 }
 
 }  // namespace
 
-// A fault inside the crash path itself ends the process at once, by that fault's signal.
+// A fault inside the crash path itself, or an abort there, ends the process at once, by its signal.
 TEST(Dump, AFaultInsideTheCrashPathEndsAtOnce) {
-    const int nStatus = InChild([] {
-        if (!G_PlatInstallCrashHandler(FaultingFilter)) _exit(3);
-        raise(SIGABRT);
-        _exit(4);
-    });
-    ASSERT_TRUE(WIFSIGNALED(nStatus)) << "exit code " << (WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1);
-    EXPECT_EQ(WTERMSIG(nStatus), SIGSEGV);
+    struct Row {
+        const char* szName;
+        PLAT_CRASH_FILTER pfnFilter;
+        int nFirst;  // the signal that starts the crash path
+        int nEnd;    // the signal that ends the process
+    };
+    const Row aRows[] = {
+        {"a fault", FaultingFilter, SIGABRT, SIGSEGV},
+        {"an abort", AbortingFilter, SIGSEGV, SIGABRT},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        const int nStatus = InChild([&] {
+            if (!G_PlatInstallCrashHandler(row.pfnFilter)) _exit(3);
+            raise(row.nFirst);
+            _exit(4);
+        });
+        ASSERT_TRUE(WIFSIGNALED(nStatus)) << "exit code " << (WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1);
+        EXPECT_EQ(WTERMSIG(nStatus), row.nEnd);
+    }
+}
+
+// A fatal signal another process sends while the crash path runs (a supervisor, a script, a second "end")
+// is no fault of the path: it does not cut the path short, whichever signal it is and however it is sent.
+TEST(Dump, ASignalSentFromOutsideDoesNotCutTheCrashPathShort) {
+    struct Row {
+        const char* szHow;
+        int nSignal;
+        bool bOtherThread;  // the program has another thread, which may take the signal
+    };
+    const Row aRows[] = {{"kill", SIGBUS, false},     {"kill", SIGSEGV, false},    {"kill", SIGFPE, false},
+                         {"kill", SIGILL, false},     {"sigqueue", SIGBUS, false}, {"tgkill", SIGSEGV, false},
+                         {"kill", SIGBUS, true}};
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(std::string(row.szHow) + " " + sigabbrev_np(row.nSignal) + (row.bOtherThread ? ", two threads" : ""));
+        ASSERT_EQ(pipe(s_aRuns), 0);
+        ASSERT_EQ(pipe(s_aGo), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!G_PlatInstallCrashHandler(WaitingCrashPath)) _exit(3);
+            if (row.bOtherThread) {
+                std::thread([] {
+                    for (;;) pause();
+                }).detach();
+            }
+            raise(SIGABRT);
+            _exit(4);
+        }
+        char c = 0;
+        ASSERT_EQ(read(s_aRuns[0], &c, 1), 1);
+        if (std::string(row.szHow) == "kill") {
+            EXPECT_EQ(kill(pid, row.nSignal), 0);
+        } else if (std::string(row.szHow) == "sigqueue") {
+            EXPECT_EQ(sigqueue(pid, row.nSignal, sigval{}), 0);
+        } else {
+            EXPECT_EQ(syscall(SYS_tgkill, pid, pid, row.nSignal), 0);  // the crash path's own thread
+        }
+        // The signal is delivered (or left pending) by now; the path goes on only afterwards.
+        EXPECT_EQ(write(s_aGo[1], &c, 1), 1);
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        for (int* aPipe : {s_aRuns, s_aGo}) {
+            close(aPipe[0]);
+            close(aPipe[1]);
+        }
+        ASSERT_TRUE(WIFEXITED(nStatus)) << "signal " << (WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0);
+        EXPECT_EQ(WEXITSTATUS(nStatus), 7);
+    }
 }
 
 // A fault on another thread while the crash path runs does not cut that path short: the thread waits.
 TEST(Dump, AFaultOnAnotherThreadWaitsForTheCrashPath) {
     const int nStatus = InChild([] {
         if (!G_PlatInstallCrashHandler(SlowCrashPath)) _exit(3);
+        StartSecondThread();
         raise(SIGABRT);
         _exit(4);
     });

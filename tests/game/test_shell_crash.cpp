@@ -944,18 +944,37 @@ TEST_F(SignalCrashTest, AFolderThatCannotTakeTheReportHandsItOverInMemory) {
 }
 
 // The crashed session's settings are saved as every ending saves them, by a copy of the process that gets
-// two seconds: a copy that cannot finish (here the store stays locked) is ended, the previous settings
-// stay, and the process still ends.
+// five seconds: a copy that cannot finish is ended, the previous settings stay, and the process still
+// ends. A copy ended inside the store's save leaves no temporary file; one that another process's save
+// (holding the store's lock) may still be writing stays.
 TEST_F(SignalCrashTest, TheSessionsSettingsAreSavedWithABound) {
     const std::string sStore = m_Dir.File("config") + "/vxc10";
+    const std::string sTemp = sStore + "/HKEY_LOCAL_MACHINE.reg.tmp";
     std::filesystem::create_directories(sStore);
-    for (bool bLocked : {false, true}) {
-        SCOPED_TRACE(bLocked ? "store locked" : "store free");
+    enum class WAY { FREE, LOCKED, STUCK_IN_THE_SAVE };
+    struct Row {
+        const char* szName;
+        WAY eWay;
+        float fVolume;
+    };
+    const Row aRows[] = {
+        {"store free", WAY::FREE, 0.25f},
+        // Another process holds the store's lock, with its save's temporary file.
+        {"store locked", WAY::LOCKED, 0.5f},
+        // The copy's temporary file takes no bytes (a pipe nobody reads in its place stands for a disk
+        // that does not answer).
+        {"stuck inside the save", WAY::STUCK_IN_THE_SAVE, 0.75f},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
         std::filesystem::remove(m_Dir.File("bin/args"));
         const int nLock = open((sStore + "/HKEY_LOCAL_MACHINE.reg.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(nLock, 0);
-        if (bLocked) {
+        if (row.eWay == WAY::LOCKED) {
             ASSERT_EQ(flock(nLock, LOCK_EX), 0);
+            ASSERT_TRUE(vxtest::WriteFileBytes(sTemp, "another save"));
+        } else if (row.eWay == WAY::STUCK_IN_THE_SAVE) {
+            ASSERT_EQ(mkfifo(sTemp.c_str(), 0600), 0);
         }
         const std::string sErr = m_Dir.File("stderr.txt");
         const auto start = std::chrono::steady_clock::now();
@@ -965,7 +984,7 @@ TEST_F(SignalCrashTest, TheSessionsSettingsAreSavedWithABound) {
             dup2(nFd, 2);
             if (G_RegisterVariables() != 1) _exit(5);
             G_ResetUserSettings();
-            g_fAudioMusicVolume = bLocked ? 0.5f : 0.25f;
+            g_fAudioMusicVolume = row.fVolume;
             g_bInitGeneral = true;
             CrashChildWith(SIGSEGV);
         }
@@ -980,15 +999,17 @@ TEST_F(SignalCrashTest, TheSessionsSettingsAreSavedWithABound) {
         uint32_t nType = 0, nSize = sizeof(fVolume);
         const int nRead = G_RegReadVal(HKEY_LOCAL_MACHINE, SHELL_USER_KEY, "audio_musicvolume", &nType, &fVolume, &nSize);
         const std::string sSaid = vxtest::ReadFileBytes(sErr);
-        if (bLocked) {
-            EXPECT_NE(fVolume, 0.5f);  // the first round's value, or none
+        if (row.eWay == WAY::FREE) {
+            EXPECT_EQ(nRead, 1);
+            EXPECT_EQ(fVolume, row.fVolume);
+            EXPECT_EQ(sSaid, "");
+        } else {
+            EXPECT_EQ(fVolume, 0.25f);  // the first round's value
             EXPECT_NE(sSaid.find("could not be saved in time; the previous ones are kept"), std::string::npos) << sSaid;
             EXPECT_LT(fSeconds, 30.0);
-        } else {
-            EXPECT_EQ(nRead, 1);
-            EXPECT_EQ(fVolume, 0.25f);
-            EXPECT_EQ(sSaid, "");
         }
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(sTemp)), row.eWay == WAY::LOCKED);
+        std::filesystem::remove(sTemp);
     }
 }
 

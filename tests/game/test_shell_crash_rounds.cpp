@@ -1,11 +1,13 @@
 // Fatal signals sent to the running game at random moments: every round must end the game quickly with
-// "dump.dmp", "console.log", the report and the bug dialog, whatever the signal interrupted (a draw call in
-// the GL driver, the window system, the sound library). A few rounds run in the suite; the long run
+// "dump.dmp", "console.log", the session's settings, the report and the bug dialog, whatever the signal
+// interrupted (a draw call in the GL driver, the window system, the sound library), also when a second,
+// different fatal signal follows while the crash path runs. A few rounds run in the suite; the long run
 // (tools/crash_rounds.sh) runs the disabled test below with CRASH_ROUNDS rounds and prints the figures.
 #include <gtest/gtest.h>
 // After the test framework: Xlib defines short macro names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -151,27 +153,47 @@ std::string FaultModule(const std::string& sDump) {
     return "anonymous memory (compiled shader code)";
 }
 
+// Settings with their keys but no values: only a save of the session (the crash path's) writes the user
+// values, so the store tells whether it came.
+const char* const kKeysOnlyStore =
+    "Settings Store Version 1.00\n\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessivar\\SOMDemo\\Program]\n\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessivar\\SOMDemo\\User]\n";
+const char* const kSessionValue = "\"audio_musicvolume\"=";
+
 struct ROUND_TYPE {
     int nSignal = 0;
     int nDelayMs = 0;
+    int nSecond = 0;  // a second signal sent nSecondMs after the first (0: none)
+    int nSecondMs = 0;
     bool bStarted = false;     // the main window came up
     bool bEnded = false;       // the game ended after the signal
     int nExit = -1;
     double fEndSeconds = -1;   // signal to the end of the game
     double fDialogSeconds = -1;  // signal to the bug dialog on the display
     bool bDump = false, bLog = false, bReport = false;
+    bool bSettings = false;      // the session's settings were saved
+    bool bSettingsSaid = false;  // else the game said on standard error that they were lost
     bool bDialogClosed = false;  // the dialog process ended and took its report file with it
     std::string sModule;         // where the signal hit, from the dump
     std::string sWhy;            // the first thing that went wrong
 };
 
 // One round with its own folders. Generous limits: a round only fails on what it waits for not coming.
-ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
+ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs, int nSecond = 0, int nSecondMs = 0) {
     ROUND_TYPE r;
     r.nSignal = nSignal;
     r.nDelayMs = nDelayMs;
+    r.nSecond = nSecond;
+    r.nSecondMs = nSecondMs;
     vxtest::TempDir dir;
     for (const char* sz : {"config", "data", "runtime"}) std::filesystem::create_directories(dir.File(sz));
+    const std::string sStore = dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg";
+    std::filesystem::create_directories(dir.File("config") + "/vxc10");
+    if (!vxtest::WriteFileBytes(sStore, kKeysOnlyStore)) {
+        r.sWhy = "the settings could not be planted";
+        return r;
+    }
     std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
     // The game gets this program's environment with its own folders, and the sanitizer setting the test
     // programs carry themselves (tests/common/keep_libraries.cpp) so that its leak check cannot trip.
@@ -183,10 +205,16 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
     std::string sProgram = GameProgram();
     std::string sArg = "-na";
     char* aArgs[] = {sProgram.data(), sArg.data(), nullptr};
-    // Its own output is not looked at: the round judges by files and windows.
+    // Its standard error tells settings it could not save; the rest is judged by files and windows.
     const vxtest::CrashTraces traces(dir.File("data"));
+    const std::string sErr = dir.File("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    if (posix_spawn(&pid, sProgram.c_str(), nullptr, nullptr, aArgs, environ) != 0) {
+    const int nSpawn = posix_spawn(&pid, sProgram.c_str(), &actions, nullptr, aArgs, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (nSpawn != 0) {
         r.sWhy = "the game could not be started";
         return r;
     }
@@ -228,9 +256,15 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
     // The dump and report after the signal must be the signal's: a game that crashed by itself before
     // (it exits with 0 as a clean end does) fails the round with its own report.
     if (const std::string sCrash = traces.Left(); !sCrash.empty()) return finish("before the signal, " + sCrash);
+    if (vxtest::ReadFileBytes(sStore).find(kSessionValue) != std::string::npos)
+        return finish("the session's settings were saved before the signal");
 
     const auto tSignal = Clock::now();
     kill(pid, nSignal);
+    if (nSecond) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(nSecondMs));
+        kill(pid, nSecond);
+    }
     while (waitpid(pid, &nStatus, WNOHANG) != pid) {
         if (Clock::now() - tSignal > std::chrono::seconds(60)) return finish("the game still ran 60 s after the signal");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -249,6 +283,10 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
     r.bDump = sDump.size() > 32 && sDump.compare(0, 4, "MDMP") == 0;
     r.sModule = r.bDump ? FaultModule(sDump) : "";
     r.bLog = vxtest::ReadFileBytes(sUser + "console.log").find("~ Program Initialization ~") != std::string::npos;
+    // A copy of the process saves them; one that cannot (a lock the signal's moment left held) is ended,
+    // and the game says so.
+    r.bSettings = vxtest::ReadFileBytes(sStore).find(kSessionValue) != std::string::npos;
+    r.bSettingsSaid = vxtest::ReadFileBytes(sErr).find("The settings of this session could not be saved") != std::string::npos;
     const std::string sReport = vxtest::ReadFileBytes(sPending);
     r.bReport = sReport.rfind("1.00.1007 Demo - Win32/x86\r\n\r\nError: An uncaught Win32 exception has occured.", 0) == 0 &&
                 sReport.find("#### DUMP ####\r\n\r\n[No dump attached]") == std::string::npos;
@@ -266,6 +304,7 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
     r.bDialogClosed = !std::filesystem::exists(sUser + "bug.log");
     if (!r.bDump) r.sWhy = "no dump";
     else if (!r.bLog) r.sWhy = "no console.log";
+    else if (!r.bSettings && !r.bSettingsSaid) r.sWhy = "the session's settings were neither saved nor said lost";
     else if (!r.bReport) r.sWhy = "no report with the dump";
     else if (r.nExit != 0) r.sWhy = "exit code " + std::to_string(r.nExit);
     else if (!r.bDialogClosed) r.sWhy = "bug.log written without Send";
@@ -274,49 +313,83 @@ ROUND_TYPE RunRound(Display* pDisplay, int nSignal, int nDelayMs) {
 
 const int kSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
-// Runs the rounds (signals in turn, random delays) and prints one line per round and a summary.
-void RunRounds(int nRounds, int nMaxDelayMs) {
-    Display* pDisplay = XOpenDisplay(nullptr);
+// One connection to the display for all the rounds of this program (the display server may start afresh
+// once its last connection closes, and takes no new one meanwhile); null without a display.
+Display* TheDisplay() {
+    static Display* s_pDisplay = [] {
+        Display* p = XOpenDisplay(nullptr);
+        // Windows of other programs come and go while they are looked at: such errors are no failure here.
+        if (p) XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        return p;
+    }();
+    return s_pDisplay;
+}
+
+// Runs the rounds (signals in turn, random delays; with bSecond each followed 20 to 50 ms later by
+// another of them, in turn) and prints one line per round and a summary.
+void RunRounds(int nRounds, int nMaxDelayMs, bool bSecond) {
+    Display* pDisplay = TheDisplay();
     ASSERT_NE(pDisplay, nullptr) << "no display";
-    // Windows of other programs come and go while they are looked at: such errors are no failure here.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const unsigned nSeed = std::random_device()();
     std::mt19937 random(nSeed);
     std::uniform_int_distribution<int> delay(0, nMaxDelayMs);
+    std::uniform_int_distribution<int> secondDelay(20, 50);
     printf("seed %u\n", nSeed);
-    int nGood = 0, nWithin10 = 0;
+    int nGood = 0, nWithin10 = 0, nSettings = 0;
     double fMaxEnd = 0, fMaxDialog = 0;
     std::map<std::string, int> aModules;
     for (int i = 0; i < nRounds; ++i) {
         const int nSignal = kSignals[i % 5];
-        const ROUND_TYPE r = RunRound(pDisplay, nSignal, delay(random));
-        printf("round %2d %-7s after %4d ms: game ended in %.2f s (code %d), dialog after %.2f s, hit in %s%s%s\n", i + 1,
-               sigabbrev_np(nSignal), r.nDelayMs, r.fEndSeconds, r.nExit, r.fDialogSeconds, r.sModule.c_str(),
-               r.sWhy.empty() ? "" : " - FAILED: ", r.sWhy.c_str());
+        // Every other signal once in five rounds each.
+        const int nSecond = bSecond ? kSignals[(i % 5 + 1 + (i / 5) % 4) % 5] : 0;
+        const int nDelayMs = delay(random);
+        const ROUND_TYPE r = RunRound(pDisplay, nSignal, nDelayMs, nSecond, bSecond ? secondDelay(random) : 0);
+        char szSecond[64] = "";
+        if (nSecond) snprintf(szSecond, sizeof(szSecond), ", %s %2d ms later", sigabbrev_np(nSecond), r.nSecondMs);
+        printf("round %2d %-4s after %4d ms%s: game ended in %.2f s (code %d), dialog after %.2f s, hit in %s%s%s%s\n",
+               i + 1, sigabbrev_np(nSignal), r.nDelayMs, szSecond, r.fEndSeconds, r.nExit, r.fDialogSeconds,
+               r.sModule.c_str(), r.bSettingsSaid ? ", settings lost (said)" : "", r.sWhy.empty() ? "" : " - FAILED: ",
+               r.sWhy.c_str());
         fflush(stdout);
         EXPECT_EQ(r.sWhy, "") << "round " << i + 1 << " signal " << nSignal;
         if (!r.sWhy.empty()) continue;
         ++nGood;
         if (r.fDialogSeconds <= 10.0) ++nWithin10;
+        if (r.bSettings) ++nSettings;
         fMaxEnd = std::max(fMaxEnd, r.fEndSeconds);
         fMaxDialog = std::max(fMaxDialog, r.fDialogSeconds);
         ++aModules[r.sModule];
     }
-    printf("%d of %d rounds whole; %d with the dialog within 10 s; longest to the game's end %.2f s, to the dialog %.2f s\n",
-           nGood, nRounds, nWithin10, fMaxEnd, fMaxDialog);
+    printf("%d of %d rounds whole; %d with the dialog within 10 s; %d with the settings saved (the others said they "
+           "were lost); longest to the game's end %.2f s, to the dialog %.2f s\n",
+           nGood, nRounds, nWithin10, nSettings, fMaxEnd, fMaxDialog);
     printf("where the signals hit:");
     for (const auto& m : aModules) printf(" %s %d;", m.first.c_str(), m.second);
     printf("\n");
-    XCloseDisplay(pDisplay);
 }
 
 }  // namespace
 
 // One round of each signal in the suite.
-TEST(CrashRounds, EachFatalSignalInPlayEndsWithDumpReportAndDialog) { RunRounds(5, 3000); }
+TEST(CrashRounds, EachFatalSignalInPlayEndsWithDumpReportAndDialog) { RunRounds(5, 3000, false); }
 
-// The long run: tools/crash_rounds.sh (CRASH_ROUNDS rounds, 50 when unset).
+// A second, different fatal signal sent 20 ms after the first (a supervisor, a script, a person pressing
+// "end" again) while the crash path runs: the path still writes everything and brings the dialog.
+TEST(CrashRounds, ASecondSignalDuringTheCrashPathCutsNothingShort) {
+    Display* pDisplay = TheDisplay();
+    ASSERT_NE(pDisplay, nullptr) << "no display";
+    const int aPairs[][2] = {{SIGSEGV, SIGBUS}, {SIGABRT, SIGILL}};
+    for (const auto& pair : aPairs) {
+        const ROUND_TYPE r = RunRound(pDisplay, pair[0], 1000, pair[1], 20);
+        EXPECT_EQ(r.sWhy, "") << sigabbrev_np(pair[0]) << " then " << sigabbrev_np(pair[1]) << " (game's end: "
+                              << r.nExit << ")";
+    }
+}
+
+// The long run: tools/crash_rounds.sh (CRASH_ROUNDS rounds, 50 when unset; with CRASH_ROUNDS_SECOND=1 each
+// signal is followed by a second one).
 TEST(CrashRounds, DISABLED_Many) {
     const char* sz = getenv("CRASH_ROUNDS");
-    RunRounds(sz && atoi(sz) > 0 ? atoi(sz) : 50, 4000);
+    const char* szSecond = getenv("CRASH_ROUNDS_SECOND");
+    RunRounds(sz && atoi(sz) > 0 ? atoi(sz) : 50, 4000, szSecond && atoi(szSecond) > 0);
 }
