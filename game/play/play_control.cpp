@@ -132,8 +132,9 @@ struct KEYS_HELD_INTO_TYPE {
 
 // Releases queued while the control reads no events but the character will care about them later (a
 // transition before its late fade-in, a cutscene): Jump let go during a Teleport's fade must still arm the
-// next jump. The release of a quick tap waits here for the next tick as well. They are kept here, one per key, button or joypad code, so that the input queue itself can be
-// emptied on every tick (a full queue drops every further event and its key state).
+// next jump. The release of a quick tap waits here for the next tick as well. They are kept here, one per
+// key, button or joypad code, so that the input queue itself can be emptied on every tick (a full queue
+// drops every further event and its key state).
 constexpr int HELD_RELEASE_SLOTS = 32;
 VX_INPUT_EVENT_TYPE s_aHeldReleases[HELD_RELEASE_SLOTS];
 int s_nHeldReleases = 0;

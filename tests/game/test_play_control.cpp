@@ -545,8 +545,8 @@ struct Seen {
 };
 
 void PrintTo(const Seen& s, std::ostream* pOut) {
-    *pOut << "action " << int(s.nAction) << " speeds " << s.fHorizontal << ", " << s.fVertical << (s.bFacingRight ? " right" : " left")
-          << " weapon " << int(s.nWeapon) << " attack " << int(s.nAttackKind);
+    *pOut << "action " << int(s.nAction) << " speeds " << s.fHorizontal << ", " << s.fVertical
+          << (s.bFacingRight ? " right" : " left") << " weapon " << int(s.nWeapon) << " attack " << int(s.nAttackKind);
 }
 
 struct TapScript {
@@ -580,37 +580,52 @@ const TapScript kTapScripts[] = {
      {{1, INPUT_ACTION_JUMP, TAP_STEP_TAP}, {4, INPUT_ACTION_JUMP, TAP_STEP_TAP}}, 6,
      [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, 0.0f); }},
     {"BootsJumpWalking", {ITEM_BOOTS},
-     {{1, INPUT_ACTION_RIGHT, TAP_STEP_DOWN}, {3, INPUT_ACTION_JUMP, TAP_STEP_TAP}, {6, INPUT_ACTION_JUMP, TAP_STEP_TAP}}, 8,
+     {{1, INPUT_ACTION_RIGHT, TAP_STEP_DOWN},
+      {3, INPUT_ACTION_JUMP, TAP_STEP_TAP},
+      {6, INPUT_ACTION_JUMP, TAP_STEP_TAP}},
+     8,
      [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, 0.05f); }},
     {"BootsJumpRunning", {ITEM_BOOTS},
-     {{1, INPUT_ACTION_RUN, TAP_STEP_DOWN}, {1, INPUT_ACTION_LEFT, TAP_STEP_DOWN}, {10, INPUT_ACTION_JUMP, TAP_STEP_TAP},
+     {{1, INPUT_ACTION_RUN, TAP_STEP_DOWN},
+      {1, INPUT_ACTION_LEFT, TAP_STEP_DOWN},
+      {10, INPUT_ACTION_JUMP, TAP_STEP_TAP},
       {12, INPUT_ACTION_JUMP, TAP_STEP_TAP}},
      14, [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, -0.05f); }},
     // Jump held for the rise, and let go in the same gap as the keyboard's repeat of its press.
     {"BootsJumpAfterAJumpLetGoRightAfterARepeatedPress", {ITEM_BOOTS},
-     {{1, INPUT_ACTION_JUMP, TAP_STEP_DOWN}, {4, INPUT_ACTION_JUMP, TAP_STEP_TAP}, {7, INPUT_ACTION_JUMP, TAP_STEP_TAP}}, 9,
+     {{1, INPUT_ACTION_JUMP, TAP_STEP_DOWN},
+      {4, INPUT_ACTION_JUMP, TAP_STEP_TAP},
+      {7, INPUT_ACTION_JUMP, TAP_STEP_TAP}},
+     9,
      [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, 0.0f); }},
     {"BootsJumpByClicksOfAMouseButton", {ITEM_BOOTS},
      {{1, INPUT_ACTION_JUMP, TAP_STEP_TAP}, {4, INPUT_ACTION_JUMP, TAP_STEP_TAP}}, 6,
      [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, 0.0f); }, kRightMouseButton},
     // Up into flight, then out of it.
     {"FlightStartedAndEndedByTapsOfFly", {ITEM_WINGS},
-     {{1, INPUT_ACTION_FLY, TAP_STEP_TAP}, {5, INPUT_ACTION_UP, TAP_STEP_DOWN}, {7, INPUT_ACTION_FLY, TAP_STEP_TAP}}, 10,
+     {{1, INPUT_ACTION_FLY, TAP_STEP_TAP},
+      {5, INPUT_ACTION_UP, TAP_STEP_DOWN},
+      {7, INPUT_ACTION_FLY, TAP_STEP_TAP}},
+     10,
      [](const std::vector<Seen>& seen) {
          return Shows(seen, [](const Seen& s) { return s.nAction == CHARACTER_FLY && s.fVertical == 0.075f; }) &&
                 seen.back().nAction == CHARACTER_FALL;
      }},
     // A swing, a step that ends it, and a second swing.
     {"AttacksByTaps", {ITEM_MACE},
-     {{1, INPUT_ACTION_ATTACK, TAP_STEP_TAP}, {3, INPUT_ACTION_RIGHT, TAP_STEP_TAP}, {6, INPUT_ACTION_ATTACK, TAP_STEP_TAP}},
+     {{1, INPUT_ACTION_ATTACK, TAP_STEP_TAP},
+      {3, INPUT_ACTION_RIGHT, TAP_STEP_TAP},
+      {6, INPUT_ACTION_ATTACK, TAP_STEP_TAP}},
      7,
      [](const std::vector<Seen>& seen) {
-         return seen[0].nAttackKind == ATTACK_MACE && seen[3].nAttackKind == ATTACK_NONE && seen.back().nAttackKind == ATTACK_MACE;
+         return seen[0].nAttackKind == ATTACK_MACE && seen[3].nAttackKind == ATTACK_NONE &&
+                seen.back().nAttackKind == ATTACK_MACE;
      }},
     {"WeaponSwitchedByTaps", {ITEM_MACE, ITEM_MAGIC_SHOT},
      {{1, INPUT_ACTION_NEXT_WEAPON, TAP_STEP_TAP}, {4, INPUT_ACTION_PREV_WEAPON, TAP_STEP_TAP}}, 6,
      [](const std::vector<Seen>& seen) {
-         return Shows(seen, [](const Seen& s) { return s.nWeapon == ITEM_MAGIC_SHOT; }) && seen.back().nWeapon == ITEM_MACE;
+         return Shows(seen, [](const Seen& s) { return s.nWeapon == ITEM_MAGIC_SHOT; }) &&
+                seen.back().nWeapon == ITEM_MACE;
      }},
 };
 
@@ -667,7 +682,9 @@ TEST_P(CharacterTapScripts, ATapIsAKeyHeldForOneTick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TapScripts, CharacterTapScripts, ::testing::ValuesIn(kTapScripts),
-                         [](const ::testing::TestParamInfo<TapScript>& info) { return std::string(info.param.szName); });
+                         [](const ::testing::TestParamInfo<TapScript>& info) {
+                             return std::string(info.param.szName);
+                         });
 
 // A key let go while the control reads no events (a Teleport's or a Door's fade before its late fade-in,
 // a cutscene): its release still counts once play goes on, so the first press after it acts.

@@ -152,8 +152,10 @@ TEST_F(Gardens02Shelf, EveryBootsJumpFromBeneathThatTakesHerHeadAboveTheTopStand
         LET_GO_ENUM nFirstLetGo;  // how Jump is let go in the first jump
     };
     int nOnTop = 0, nBack = 0;
-    for (const Way& w : {Way{"still, from deep below, the first jump let go after its repeat", 1.07f, false, LET_GO_AFTER_ITS_REPEAT},
-                         Way{"Right held, from lower down, the first jump held", -0.83f, true, LET_GO_HELD}}) {
+    const Way aWays[] = {{"still, from deep below, the first jump let go after its repeat", 1.07f, false,
+                          LET_GO_AFTER_ITS_REPEAT},
+                         {"Right held, from lower down, the first jump held", -0.83f, true, LET_GO_HELD}};
+    for (const Way& w : aWays) {
         for (float x = 176.5f; x <= 199.5f; x += 0.5f) {
             SCOPED_TRACE(testing::Message() << w.szHow << " at x " << x);
             ASSERT_EQ(1, G_MoveCharacterToSpawn(m_nSpawn));

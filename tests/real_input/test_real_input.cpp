@@ -162,10 +162,10 @@ public:
                 const int sx = wx + x0 + x, sy = wy + y0 + y;
                 if (sx >= cover.x && sx < cover.x + cover.w && sy >= cover.y && sy < cover.y + cover.h) continue;
                 const unsigned long p = XGetPixel(pImage, x, y);
+                const int r = static_cast<int>((p & pImage->red_mask) >> 16);
+                const int g = static_cast<int>((p & pImage->green_mask) >> 8);
                 ++nSeen;
-                if (TwilightSky(static_cast<int>((p & pImage->red_mask) >> 16), static_cast<int>((p & pImage->green_mask) >> 8),
-                                static_cast<int>(p & pImage->blue_mask)))
-                    ++nPass;
+                if (TwilightSky(r, g, static_cast<int>(p & pImage->blue_mask))) ++nPass;
             }
         }
         XDestroyImage(pImage);
