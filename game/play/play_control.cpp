@@ -132,22 +132,53 @@ struct KEYS_HELD_INTO_TYPE {
 
 // Releases queued while the control reads no events but the character will care about them later (a
 // transition before its late fade-in, a cutscene): Jump let go during a Teleport's fade must still arm the
-// next jump. They are kept here, one per key, button or joypad code, so that the input queue itself can be
-// emptied on every tick (a full queue drops every further event and its key state).
+// next jump. The release of a quick tap waits here for the next tick as well. They are kept here, one per
+// key, button or joypad code, so that the input queue itself can be emptied on every tick (a full queue
+// drops every further event and its key state).
 constexpr int HELD_RELEASE_SLOTS = 32;
 VX_INPUT_EVENT_TYPE s_aHeldReleases[HELD_RELEASE_SLOTS];
 int s_nHeldReleases = 0;
+
+void HoldOver(const VX_INPUT_EVENT_TYPE& event) {
+    for (int k = 0; k < s_nHeldReleases; ++k)
+        if (s_aHeldReleases[k].nType == event.nType && s_aHeldReleases[k].nCode == event.nCode) return;
+    if (s_nHeldReleases < HELD_RELEASE_SLOTS) s_aHeldReleases[s_nHeldReleases++] = event;
+}
 
 void HoldOverReleases() {
     if (!g_pInput) return;
     for (int i = 0; i < g_pInput->GetEventsCount(); ++i) {
         const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-        if (!pEvent || !IsRelease(*pEvent)) continue;
-        bool bKnown = false;
-        for (int k = 0; k < s_nHeldReleases && !bKnown; ++k)
-            bKnown = s_aHeldReleases[k].nType == pEvent->nType && s_aHeldReleases[k].nCode == pEvent->nCode;
-        if (!bKnown && s_nHeldReleases < HELD_RELEASE_SLOTS) s_aHeldReleases[s_nHeldReleases++] = *pEvent;
+        if (pEvent && IsRelease(*pEvent)) HoldOver(*pEvent);
     }
+}
+
+// The key, button or joypad code of a release event is down now.
+bool StillDown(const VX_INPUT_EVENT_TYPE& event) {
+    switch (event.nType) {
+        case VX_INPUT_EVENT_KEYUP: return g_pInput->GetKeyboardState(event.nCode);
+        case VX_INPUT_EVENT_MOUSEUP: return g_pInput->GetMouseState(event.nCode);
+        case VX_INPUT_EVENT_JOYPADUP: return g_pInput->GetJoypadState(event.nCode);
+        default: return false;
+    }
+}
+
+// The queued event nIndex releases a key that the poll counted held in this tick only because its press
+// is queued before it (a quick tap, or a key's repeated press that came just before its release): the key
+// is up now. The rules of this tick saw it held, so its release belongs to the next tick, where a key let
+// go between the two ticks has its release read too. Read at once, Jump's release would arm the Boots'
+// jump here and the next tick's jump rule, seeing Jump no longer held, would take it back.
+bool ReleasesAKeyHeldByItsPress(int nIndex) {
+    const VX_INPUT_EVENT_TYPE* pRelease = g_pInput->GetEvent(nIndex);
+    if (!pRelease || !IsRelease(*pRelease) || StillDown(*pRelease)) return false;
+    const int32_t nPressType = pRelease->nType == VX_INPUT_EVENT_KEYUP     ? VX_INPUT_EVENT_KEYDOWN
+                               : pRelease->nType == VX_INPUT_EVENT_MOUSEUP ? VX_INPUT_EVENT_MOUSEDOWN
+                                                                           : VX_INPUT_EVENT_JOYPADDOWN;
+    for (int i = 0; i < nIndex; ++i) {
+        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
+        if (pEvent && pEvent->nType == nPressType && pEvent->nCode == pRelease->nCode) return true;
+    }
+    return false;
 }
 
 uint8_t DirectionCode() {
@@ -472,13 +503,19 @@ void ReleaseEvent(const VX_INPUT_EVENT_TYPE* pEvent) {
     if (BindingMatches(INPUT_ACTION_NEXT_WEAPON, *pEvent)) G_NextWeapon();
 }
 
-// The releases held over from the ticks that read no events come first, then those of this tick.
+// The releases held over from the last tick (a quick tap's) and from the ticks that read no events come
+// first, then those of this tick; the release of a key the rules of this tick saw held only by its queued
+// press is held over to the next tick.
 void ReleaseEvents() {
     for (int k = 0; k < s_nHeldReleases; ++k) ReleaseEvent(&s_aHeldReleases[k]);
     s_nHeldReleases = 0;
     if (!g_pInput) return;
     const int nCount = g_pInput->GetEventsCount();
-    for (int i = 0; i < nCount; ++i) ReleaseEvent(g_pInput->GetEvent(i));
+    for (int i = 0; i < nCount; ++i) {
+        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
+        if (ReleasesAKeyHeldByItsPress(i)) HoldOver(*pEvent);
+        else ReleaseEvent(pEvent);
+    }
 }
 
 void PlayingStep() {
@@ -795,7 +832,7 @@ bool G_PollInputActions() {
         g_aInputActions[i] = bDown ? 1 : 0;
     }
     // A press queued since the last tick counts even when its release followed before this tick: a quick
-    // tap is a press, not only a key still down now.
+    // tap is a press, not only a key still down now. Its release is read at the next tick (ReleaseEvents).
     for (int e = 0; e < g_pInput->GetEventsCount(); ++e) {
         const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(e);
         if (!pEvent || !IsPress(*pEvent)) continue;

@@ -218,14 +218,15 @@ const Script kScripts[] = {
      }},
     {"FlyReleasedWithTheWingsFliesAndUpWithDownGivesNoVerticalSpeed",
      [](CharacterControl* t) {
+         // A tap of Fly: held for a tick, its release read at the next, the flight at the one after.
          t->Hold(INPUT_ACTION_FLY);
          t->Release(INPUT_ACTION_FLY);
-         t->Tick(2);
+         t->Tick(3);
          EXPECT_EQ(CHARACTER_STAND, g_Character.nAction);  // no Wings
          g_Inventory.aOwned[ITEM_WINGS] = 1;
          t->Hold(INPUT_ACTION_FLY);
          t->Release(INPUT_ACTION_FLY);
-         t->Tick(2);
+         t->Tick(3);
          ASSERT_EQ(CHARACTER_FLY, g_Character.nAction);
          t->Hold(INPUT_ACTION_UP);
          t->Hold(INPUT_ACTION_RIGHT);
@@ -237,7 +238,7 @@ const Script kScripts[] = {
          EXPECT_EQ(0.0f, g_Character.fVerticalSpeed);
          t->Hold(INPUT_ACTION_FLY);
          t->Release(INPUT_ACTION_FLY);
-         t->Tick(2);
+         t->Tick(3);
          EXPECT_EQ(CHARACTER_FALL, g_Character.nAction);
      }},
     {"DownAimsOnlyWhileFlying",
@@ -282,26 +283,27 @@ const Script kScripts[] = {
     {"TheWeaponSwitchDoesNotWrap",
      [](CharacterControl* t) {
          g_Inventory.aOwned[ITEM_MACE] = g_Inventory.aOwned[ITEM_MAGIC_SHOT] = g_Inventory.aOwned[ITEM_CANNON] = 1;
+         // Each key is tapped: held for a tick, and switches when its release is read at the next.
          t->Press(KeyOf(INPUT_ACTION_PREV_WEAPON));
-         t->Tick();
+         t->Tick(2);
          EXPECT_EQ(ITEM_MACE, g_Character.nWeapon);
          for (PROJECTILE_TYPE& shot : g_aCannonShots) shot.bActive = 1;
          g_nActiveCannonShots = CANNON_SHOT_COUNT;
          t->Press(KeyOf(INPUT_ACTION_NEXT_WEAPON));
-         t->Tick();
+         t->Tick(2);
          EXPECT_EQ(ITEM_MAGIC_SHOT, g_Character.nWeapon);
          EXPECT_EQ(CANNON_SHOT_COUNT, g_nActiveCannonShots);
          t->Press(KeyOf(INPUT_ACTION_NEXT_WEAPON));
-         t->Tick();
+         t->Tick(2);
          EXPECT_EQ(ITEM_CANNON, g_Character.nWeapon);
          for (const PROJECTILE_TYPE& shot : g_aCannonShots) EXPECT_EQ(0, shot.bActive);
          t->Press(KeyOf(INPUT_ACTION_NEXT_WEAPON));
-         t->Tick();
+         t->Tick(2);
          EXPECT_EQ(ITEM_CANNON, g_Character.nWeapon);
          // Without the Magic Shot the Cannon goes back to the Mace.
          g_Inventory.aOwned[ITEM_MAGIC_SHOT] = 0;
          t->Press(KeyOf(INPUT_ACTION_PREV_WEAPON));
-         t->Tick();
+         t->Tick(2);
          EXPECT_EQ(ITEM_MACE, g_Character.nWeapon);
      }},
 };
@@ -472,7 +474,8 @@ const Tap kTaps[] = {
      [](CharacterControl*) { g_Inventory.aOwned[ITEM_MACE] = 1; }, INPUT_ACTION_ATTACK,
      [] {
          EXPECT_EQ(ATTACK_MACE, g_Character.nAttackKind);
-         EXPECT_TRUE(g_Character.bAttackReleased);  // its release came with it: the next tap swings again
+         // Held for this tick: its release, read at the next, lets the next tap swing again.
+         EXPECT_FALSE(g_Character.bAttackReleased);
      }},
     {"StepRight", [](CharacterControl*) {}, INPUT_ACTION_RIGHT,
      [] { EXPECT_EQ(CHARACTER_WALK, g_Character.nAction); }},
@@ -516,6 +519,172 @@ TEST_P(CharacterTaps, ATapBetweenTwoTicksCountsAsAPress) {
 
 INSTANTIATE_TEST_SUITE_P(Taps, CharacterTaps, ::testing::ValuesIn(kTaps),
                          [](const ::testing::TestParamInfo<Tap>& info) { return std::string(info.param.szName); });
+
+// A tap is a key held for one tick and let go before the next: every rule that reads a release sees it as
+// such. Each script is played twice, once with quick taps (the key down and up again between two ticks)
+// and once with the same keys held across one tick, and what the player sees of the character must be the
+// same tick by tick, and show the move the taps were for.
+enum TAP_STEP_ENUM { TAP_STEP_TAP, TAP_STEP_DOWN, TAP_STEP_UP };
+
+struct TapStep {
+    int nTick;  // sent before this tick (1 is the first)
+    int32_t nAction;
+    TAP_STEP_ENUM nStep;
+};
+
+// What the player sees of the character after a tick.
+struct Seen {
+    uint8_t nAction;
+    float fHorizontal, fVertical;
+    bool bFacingRight;
+    uint8_t nWeapon, nAttackKind;
+    bool operator==(const Seen& o) const {
+        return nAction == o.nAction && fHorizontal == o.fHorizontal && fVertical == o.fVertical &&
+               bFacingRight == o.bFacingRight && nWeapon == o.nWeapon && nAttackKind == o.nAttackKind;
+    }
+};
+
+void PrintTo(const Seen& s, std::ostream* pOut) {
+    *pOut << "action " << int(s.nAction) << " speeds " << s.fHorizontal << ", " << s.fVertical
+          << (s.bFacingRight ? " right" : " left") << " weapon " << int(s.nWeapon) << " attack " << int(s.nAttackKind);
+}
+
+struct TapScript {
+    const char* szName;
+    std::vector<uint8_t> aOwned;
+    std::vector<TapStep> aSteps;
+    int nTicks;
+    std::function<bool(const std::vector<Seen>&)> done;  // the move the taps were for, in what was seen
+    uint16_t nJumpBinding = 0;                            // another binding of Jump (a mouse button)
+};
+
+void PrintTo(const TapScript& c, std::ostream* pOut) { *pOut << c.szName; }
+
+bool Shows(const std::vector<Seen>& seen, const std::function<bool(const Seen&)>& is) {
+    for (const Seen& s : seen)
+        if (is(s)) return true;
+    return false;
+}
+
+// The Boots' jump: up at 0.15 with the side held, if any.
+bool ShowsBootsJump(const std::vector<Seen>& seen, float fHorizontal) {
+    return Shows(seen, [fHorizontal](const Seen& s) {
+        return s.nAction == CHARACTER_BOUNCE_JUMP && s.fVertical == 0.15f && s.fHorizontal == fHorizontal;
+    });
+}
+
+constexpr uint16_t kRightMouseButton = 0x4000 | VX_MOUSE_RIGHT;
+
+const TapScript kTapScripts[] = {
+    {"BootsJumpStanding", {ITEM_BOOTS},
+     {{1, INPUT_ACTION_JUMP, TAP_STEP_TAP}, {4, INPUT_ACTION_JUMP, TAP_STEP_TAP}}, 6,
+     [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, 0.0f); }},
+    {"BootsJumpWalking", {ITEM_BOOTS},
+     {{1, INPUT_ACTION_RIGHT, TAP_STEP_DOWN},
+      {3, INPUT_ACTION_JUMP, TAP_STEP_TAP},
+      {6, INPUT_ACTION_JUMP, TAP_STEP_TAP}},
+     8,
+     [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, 0.05f); }},
+    {"BootsJumpRunning", {ITEM_BOOTS},
+     {{1, INPUT_ACTION_RUN, TAP_STEP_DOWN},
+      {1, INPUT_ACTION_LEFT, TAP_STEP_DOWN},
+      {10, INPUT_ACTION_JUMP, TAP_STEP_TAP},
+      {12, INPUT_ACTION_JUMP, TAP_STEP_TAP}},
+     14, [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, -0.05f); }},
+    // Jump held for the rise, and let go in the same gap as the keyboard's repeat of its press.
+    {"BootsJumpAfterAJumpLetGoRightAfterARepeatedPress", {ITEM_BOOTS},
+     {{1, INPUT_ACTION_JUMP, TAP_STEP_DOWN},
+      {4, INPUT_ACTION_JUMP, TAP_STEP_TAP},
+      {7, INPUT_ACTION_JUMP, TAP_STEP_TAP}},
+     9,
+     [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, 0.0f); }},
+    {"BootsJumpByClicksOfAMouseButton", {ITEM_BOOTS},
+     {{1, INPUT_ACTION_JUMP, TAP_STEP_TAP}, {4, INPUT_ACTION_JUMP, TAP_STEP_TAP}}, 6,
+     [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, 0.0f); }, kRightMouseButton},
+    // Up into flight, then out of it.
+    {"FlightStartedAndEndedByTapsOfFly", {ITEM_WINGS},
+     {{1, INPUT_ACTION_FLY, TAP_STEP_TAP},
+      {5, INPUT_ACTION_UP, TAP_STEP_DOWN},
+      {7, INPUT_ACTION_FLY, TAP_STEP_TAP}},
+     10,
+     [](const std::vector<Seen>& seen) {
+         return Shows(seen, [](const Seen& s) { return s.nAction == CHARACTER_FLY && s.fVertical == 0.075f; }) &&
+                seen.back().nAction == CHARACTER_FALL;
+     }},
+    // A swing, a step that ends it, and a second swing.
+    {"AttacksByTaps", {ITEM_MACE},
+     {{1, INPUT_ACTION_ATTACK, TAP_STEP_TAP},
+      {3, INPUT_ACTION_RIGHT, TAP_STEP_TAP},
+      {6, INPUT_ACTION_ATTACK, TAP_STEP_TAP}},
+     7,
+     [](const std::vector<Seen>& seen) {
+         return seen[0].nAttackKind == ATTACK_MACE && seen[3].nAttackKind == ATTACK_NONE &&
+                seen.back().nAttackKind == ATTACK_MACE;
+     }},
+    {"WeaponSwitchedByTaps", {ITEM_MACE, ITEM_MAGIC_SHOT},
+     {{1, INPUT_ACTION_NEXT_WEAPON, TAP_STEP_TAP}, {4, INPUT_ACTION_PREV_WEAPON, TAP_STEP_TAP}}, 6,
+     [](const std::vector<Seen>& seen) {
+         return Shows(seen, [](const Seen& s) { return s.nWeapon == ITEM_MAGIC_SHOT; }) &&
+                seen.back().nWeapon == ITEM_MACE;
+     }},
+};
+
+class CharacterTapScripts : public CharacterControl, public ::testing::WithParamInterface<TapScript> {
+protected:
+    void Send(int32_t nAction, bool bDown) {
+        const uint16_t nBinding = g_aKeyBindings[nAction];
+        if (nBinding & 0x4000) {
+            const int nButton = nBinding & 0xFF;
+            if (bDown) MouseDown(10, 10, nButton);
+            else MouseUp(10, 10, nButton);
+        } else if (bDown) {
+            KeyDown(nBinding);
+        } else {
+            KeyUp(nBinding);
+        }
+    }
+    // The script from the character's start, with taps or with keys held across one tick.
+    std::vector<Seen> Play(bool bTaps) {
+        G_InitInventory(&g_Inventory);
+        for (uint8_t nItem : GetParam().aOwned) g_Inventory.aOwned[nItem] = 1;
+        G_ResetCharacter();
+        G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+        std::vector<Seen> seen;
+        std::vector<int32_t> letGo;  // held for one tick: let go before the next
+        for (int nTick = 1; nTick <= GetParam().nTicks; ++nTick) {
+            for (int32_t nAction : letGo) Send(nAction, false);
+            letGo.clear();
+            for (const TapStep& step : GetParam().aSteps) {
+                if (step.nTick != nTick) continue;
+                Send(step.nAction, step.nStep != TAP_STEP_UP);
+                if (step.nStep == TAP_STEP_TAP) {
+                    if (bTaps) Send(step.nAction, false);
+                    else letGo.push_back(step.nAction);
+                }
+            }
+            Tick();
+            seen.push_back({g_Character.nAction, g_Character.fHorizontalSpeed, g_Character.fVerticalSpeed,
+                            g_Character.bFacingRight, g_Character.nWeapon, g_Character.nAttackKind});
+        }
+        for (const TapStep& step : GetParam().aSteps) Send(step.nAction, false);
+        Tick();
+        return seen;
+    }
+};
+
+TEST_P(CharacterTapScripts, ATapIsAKeyHeldForOneTick) {
+    if (GetParam().nJumpBinding) g_aKeyBindings[INPUT_ACTION_JUMP] = GetParam().nJumpBinding;
+    const std::vector<Seen> held = Play(false);
+    const std::vector<Seen> tapped = Play(true);
+    EXPECT_TRUE(GetParam().done(held)) << testing::PrintToString(held);
+    EXPECT_TRUE(GetParam().done(tapped)) << testing::PrintToString(tapped);
+    EXPECT_EQ(held, tapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(TapScripts, CharacterTapScripts, ::testing::ValuesIn(kTapScripts),
+                         [](const ::testing::TestParamInfo<TapScript>& info) {
+                             return std::string(info.param.szName);
+                         });
 
 // A key let go while the control reads no events (a Teleport's or a Door's fade before its late fade-in,
 // a cutscene): its release still counts once play goes on, so the first press after it acts.

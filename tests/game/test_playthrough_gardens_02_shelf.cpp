@@ -1,10 +1,13 @@
 // gardens_02's second shelf (the Wings shelf, with the hedge and its Door), solid from above only, played
 // with the game's control tick: the Spawn Point on it holds her when the hedge's Door or a lost life puts her
 // there, and a Boots jump anywhere under it that takes her head above its top ends with her standing on it.
+// Every Boots jump is the player's: a jump made with Jump, let go, and Jump pressed again as she falls, with
+// quick taps (down and up between two ticks, as on a slow machine) as well as with keys held longer.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/game/playthrough_fixture.h"
 
@@ -19,21 +22,40 @@ protected:
     static float X() { return At().x; }
     static float Y() { return At().y; }
 
-    // The map started afresh, the character put at the named Spawn Point as a Door puts her there.
+    // The map started afresh, the character put at the named Spawn Point as a Door puts her there. Her
+    // record is first the program's start (an earlier test of the program may have ended with a key held).
     void StartAt(const char* szSpawn) {
+        G_ResetCharacter();
         PlayMapAtSpawn("gardens_02", szSpawn, &m_nSpawn);
     }
 
-    // Falling at (x, y) along the track, a jump done and Jump let go: the Boots' jump is hers to take.
-    static void FallingAt(float x, float y) {
+    // She is put at (x, y) along the track, in whatever she is doing.
+    static void PutAt(float x, float y) {
         TRACK_POSITION_TYPE* p = G_GetCharacterMovement();
         const CVector3 vShift(x - p->current.vPosition.x, y - p->current.vPosition.y, 0.0f);
         p->current.vPosition += vShift;
         p->ahead.vPosition += vShift;
         G_GetCharacterBounds()->worldBox += vShift;
-        G_SetCharacterAction(CHARACTER_FALL, 0.0f, 0.0f);
-        g_Character.bNormalJump = true;
-        g_Character.bJumpReleasedInAir = true;
+    }
+
+    // How Jump is let go at the end of a jump.
+    enum LET_GO_ENUM {
+        LET_GO_TAP,               // a quick tap: down and up between two ticks
+        LET_GO_HELD,              // held for some turns
+        LET_GO_AFTER_ITS_REPEAT,  // held, and let go right after the keyboard's repeat of its press, between
+                                  // the same two ticks (a key held long on a slow machine)
+    };
+    // A jump made with Jump, which is let go as said after nHold turns, until she falls from it.
+    bool JumpAndLetGo(const char* szStep, LET_GO_ENUM nLetGo, int nHold = 0) {
+        KeyDown(kVkJump);
+        if (nLetGo == LET_GO_TAP) KeyUp(kVkJump);
+        const bool bUp = Until(szStep, [] { return g_Character.nAction == CHARACTER_JUMP; }, 3);
+        if (nLetGo != LET_GO_TAP) {
+            Turns(nHold);
+            if (nLetGo == LET_GO_AFTER_ITS_REPEAT) KeyDown(kVkJump);
+            KeyUp(kVkJump);
+        }
+        return bUp && Until(szStep, [] { return g_Character.nAction == CHARACTER_FALL; }, 3);
     }
 
     // The name of a solid Platform other than the shelf that her body is inside; null for none.
@@ -115,7 +137,9 @@ TEST_F(Gardens02Shelf, TheSpawnPointOnTheShelfHoldsHerThroughTheDoorAndAfterALos
 // Boots jumps along the whole shelf from beneath it, standing still or with Right held, from deep enough
 // below for the whole rise to clear the top and from lower down, where it ends with her in the slab: every
 // jump that takes her head above the top ends with her on it, and one that does not, never shows her on it
-// before she falls into the pit.
+// before she falls into the pit. The first jump is made on the top at the Spawn Point, Jump held and let go
+// (right after the keyboard's repeat of its press, or later); falling from it, she is put beneath the shelf,
+// where Jump pressed again makes the Boots' jump.
 TEST_F(Gardens02Shelf, EveryBootsJumpFromBeneathThatTakesHerHeadAboveTheTopStandsHerOnIt) {
     StartAt("check2%ps");
     if (HasFatalFailure()) return;
@@ -125,14 +149,19 @@ TEST_F(Gardens02Shelf, EveryBootsJumpFromBeneathThatTakesHerHeadAboveTheTopStand
         const char* szHow;
         float fFeet;  // where the Boots' jump starts
         bool bRight;
+        LET_GO_ENUM nFirstLetGo;  // how Jump is let go in the first jump
     };
     int nOnTop = 0, nBack = 0;
-    for (const Way& w : {Way{"still, from deep below", 1.07f, false}, Way{"Right held, from lower down", -0.83f, true}}) {
+    const Way aWays[] = {{"still, from deep below, the first jump let go after its repeat", 1.07f, false,
+                          LET_GO_AFTER_ITS_REPEAT},
+                         {"Right held, from lower down, the first jump held", -0.83f, true, LET_GO_HELD}};
+    for (const Way& w : aWays) {
         for (float x = 176.5f; x <= 199.5f; x += 0.5f) {
             SCOPED_TRACE(testing::Message() << w.szHow << " at x " << x);
             ASSERT_EQ(1, G_MoveCharacterToSpawn(m_nSpawn));
             ASSERT_TRUE(Settle("on the shelf"));
-            FallingAt(x, w.fFeet);
+            ASSERT_TRUE(JumpAndLetGo("the first jump", w.nFirstLetGo, 4));
+            PutAt(x, w.fFeet);
             if (w.bRight) KeyDown(kVkRight);
             KeyDown(kVkJump);
             ASSERT_TRUE(Until("the Boots' jump", [] { return g_Character.nAction == CHARACTER_BOUNCE_JUMP; }, 5));
@@ -145,6 +174,7 @@ TEST_F(Gardens02Shelf, EveryBootsJumpFromBeneathThatTakesHerHeadAboveTheTopStand
             }, 400);
             KeyUp(kVkJump);
             if (w.bRight) KeyUp(kVkRight);
+            Step();
             ASSERT_TRUE(bDone);
             if (fHead > kTop) {
                 EXPECT_TRUE(OnGround() && std::fabs(Y() - kTop) < 0.001f)
@@ -160,6 +190,66 @@ TEST_F(Gardens02Shelf, EveryBootsJumpFromBeneathThatTakesHerHeadAboveTheTopStand
     }
     std::fprintf(stderr, "%d jumps stood her on the top, %d fell back\n", nOnTop, nBack);
     EXPECT_GT(nOnTop, 0);
+}
+
+// On the hollow's floor under the shelf's near end, the Boots jump as the guide before it teaches: jump, let
+// go, and jump again as she falls; Jump pressed again is held until she stands on the top. Standing, the first
+// jump is held and let go right after the keyboard's repeat of its press; walking or running off the floor's
+// end, it is a quick tap at the edge.
+TEST_F(Gardens02Shelf, FromTheFloorBeneathAJumpLetGoAndJumpPressedAgainAsSheFallsStandHerOnTheTop) {
+    StartAt("check2%ps");
+    if (HasFatalFailure()) return;
+    G_GiveItem(&g_Inventory, ITEM_BOOTS);
+    struct Way {
+        const char* szHow;
+        float xFrom, xJump;  // where she starts on the floor, where she jumps
+        std::vector<int> keys;
+        LET_GO_ENUM nFirstLetGo;
+    };
+    // Her body reaches 0.35 to either side; the floor ends at 178. The taps come where the jump's two ticks take
+    // her off it.
+    const Way aWays[] = {{"standing", 176.8f, 176.8f, {}, LET_GO_AFTER_ITS_REPEAT},
+                         {"walking right", 176.0f, 178.26f, {kVkRight}, LET_GO_TAP},
+                         {"running right", 174.0f, 178.16f, {kVkRun, kVkRight}, LET_GO_TAP}};
+    for (const Way& w : aWays) {
+        SCOPED_TRACE(w.szHow);
+        ASSERT_EQ(1, G_MoveCharacterToSpawn(m_nSpawn));
+        ASSERT_TRUE(Settle("on the shelf"));
+        PutAt(w.xFrom, 0.0f);
+        Turns(2);
+        ASSERT_TRUE(Settle("on the floor"));
+        ASSERT_NEAR(0.0f, Y(), 0.001f);
+        for (int nVk : w.keys) KeyDown(nVk);
+        ASSERT_TRUE(Until("to the take-off", [&w] { return X() >= w.xJump; }, 300));
+        ASSERT_TRUE(JumpAndLetGo("the first jump", w.nFirstLetGo, 6));
+        KeyDown(kVkJump);
+        bool bBoots = false;
+        const bool bDown = Until("up onto the top", [&bBoots] {
+            bBoots = bBoots || g_Character.nAction == CHARACTER_BOUNCE_JUMP;
+            return OnGround() || g_GameState != GAME_STATE_PLAYING;
+        }, 400);
+        KeyUp(kVkJump);
+        for (int nVk : w.keys) KeyUp(nVk);
+        Step();
+        ASSERT_TRUE(bDown);
+        EXPECT_TRUE(bBoots);
+        EXPECT_NEAR(kTop, Y(), 0.001f) << "at x " << X();
+    }
+}
+
+// The guide before the shelf talks again when Attack is tapped beside it (down and up between two ticks).
+TEST_F(Gardens02Shelf, TheGuideBeforeTheShelfTalksAgainOnATappedAttack) {
+    StartAt("check2%ps");
+    if (HasFatalFailure()) return;
+    PutAt(174.5f, 0.0f);
+    Turns(2);
+    ASSERT_TRUE(Settle("on the floor"));
+    ASSERT_TRUE(HoldUntil("to the guide", {kVkLeft}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 300));
+    ASSERT_TRUE(ReadGuide("the guide's pages"));
+    Turns(10);
+    ASSERT_EQ(GAME_STATE_PLAYING, g_GameState);
+    PressKey(kVkAttack);
+    EXPECT_TRUE(Until("the talk again", [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 5));
 }
 
 }  // namespace

@@ -209,6 +209,8 @@ public:
         XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, sym), bDown ? True : False, CurrentTime);
         XFlush(m_pDisplay);
     }
+    // Waits until the server has taken every key and click sent so far.
+    void Sync() { XSync(m_pDisplay, False); }
     void Tap(KeySym sym, int nHoldMs = 150) {
         Key(sym, true);
         Pause(nHoldMs);

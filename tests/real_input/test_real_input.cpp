@@ -3,6 +3,9 @@
 // the input system, the page). Where the game is is read from the screen: the front end's golden title, the
 // first level's sky, the end page's dark blue. Every wait has a generous limit; the program is started with
 // its own settings and data folders and must end by itself, through the menus or the console.
+#include <algorithm>
+#include <cmath>
+
 #include "tests/real_input/real_game.h"
 
 namespace {
@@ -121,6 +124,138 @@ TEST_F(RealInput, TheEndPageReachedFromTheConsoleLeavesWithEscAfterLongKeyHolds)
     const std::string sLog = game.Log();
     const size_t nPlay = sLog.find("\\> mapplay som_ending"), nQuit = sLog.find("Requested QUIT from game logic.");
     EXPECT_TRUE(nPlay != std::string::npos && nQuit != std::string::npos && nPlay < nQuit) << sLog;
+}
+
+// gardens_02 at its start, loaded for editing from the console (so that the console's "give" works). The
+// character's height is read from the view: the camera follows her, so the higher she is the more of the
+// twilight sky shows in the right part of the window, over the wall and the meadow.
+constexpr RECT_AREA kSkyStrip = {620, 0, 360, 768};
+constexpr RECT_AREA kLowerHalf = {0, 400, 1024, 368};
+inline bool TwilightSky(int r, int g, int b) { return b > 90 && b > r + 25 && b > g + 35; }
+inline bool Grass(int r, int g, int b) { return g > 30 && g > r + 10 && g > b + 10; }
+
+// The share of twilight sky in a part of the game's window, through a display connection of its own that
+// fetches only that part: quick enough to see every frame of a fast game. Pixels covered by the other
+// window are left out.
+class SkyView {
+public:
+    explicit SkyView(const std::string& sName) : m_pDisplay(XOpenDisplay(sName.c_str())) {}
+    ~SkyView() {
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+    }
+    SkyView(const SkyView&) = delete;
+    SkyView& operator=(const SkyView&) = delete;
+
+    double Share(Window w, RECT_AREA page, RECT_AREA cover) const {
+        XWindowAttributes a;
+        Window child = 0;
+        int wx = 0, wy = 0;
+        if (!m_pDisplay || !XGetWindowAttributes(m_pDisplay, w, &a)) return 0.0;
+        XTranslateCoordinates(m_pDisplay, w, DefaultRootWindow(m_pDisplay), 0, 0, &wx, &wy, &child);
+        const int x0 = page.x * a.width / 1024, x1 = (page.x + page.w) * a.width / 1024;
+        const int y0 = page.y * a.height / 768, y1 = (page.y + page.h) * a.height / 768;
+        XImage* pImage = XGetImage(m_pDisplay, w, x0, y0, x1 - x0, y1 - y0, AllPlanes, ZPixmap);
+        if (!pImage) return 0.0;
+        int nPass = 0, nSeen = 0;
+        for (int y = 0; y < y1 - y0; y += 2) {
+            for (int x = 0; x < x1 - x0; x += 4) {
+                const int sx = wx + x0 + x, sy = wy + y0 + y;
+                if (sx >= cover.x && sx < cover.x + cover.w && sy >= cover.y && sy < cover.y + cover.h) continue;
+                const unsigned long p = XGetPixel(pImage, x, y);
+                const int r = static_cast<int>((p & pImage->red_mask) >> 16);
+                const int g = static_cast<int>((p & pImage->green_mask) >> 8);
+                ++nSeen;
+                if (TwilightSky(r, g, static_cast<int>(p & pImage->blue_mask))) ++nPass;
+            }
+        }
+        XDestroyImage(pImage);
+        return nSeen ? static_cast<double>(nPass) / nSeen : 0.0;
+    }
+
+private:
+    Display* m_pDisplay;
+};
+
+// With the Boots, Jump let go and tapped again between the same two frames of the game, while she rises
+// from a jump (a slow frame that takes a quick tap whole: the game is held still while the keys go), then
+// pressed and held as she falls: the Boots' jump takes her far higher than a plain jump.
+TEST_F(RealInput, TheBootsJumpAfterJumpLetGoAndTappedWithinOneFrame) {
+    Game game(m_Display.Name(), {"-na", "-console"});
+    ASSERT_TRUE(game.Started());
+    const Window w = MainWindow(game);
+    ASSERT_NE(w, 0u);
+    Window console = 0;
+    ASSERT_TRUE(Until([&] { return (console = m_Screen.Find("Console")) != 0; }, seconds(60)));
+    ASSERT_TRUE(Until([&] { return m_Screen.Share(w, kWholePage, FrontEndPurple, console) > 0.5; }, seconds(120)))
+        << "the game stood still after its start";
+    auto inLevel = [&] { return m_Screen.Share(w, kLowerHalf, Grass, console) > 0.3; };
+    m_Screen.Focus(console);
+    Pause(500);
+    m_Screen.Type("mapedit gardens_02");
+    ASSERT_TRUE(Until(inLevel, seconds(120))) << "gardens_02 did not start";
+    m_Screen.Type("give boots");
+    Pause(500);
+    m_Screen.Focus(w);
+    Pause(1000);
+
+    const SkyView view(m_Display.Name());
+    const RECT_AREA consoleArea = m_Screen.Area(console);
+    auto sky = [&] { return view.Share(w, kSkyStrip, consoleArea); };
+    // Reads the view until the condition holds of it (false after the limit); fMax keeps the highest view
+    // since fBase was set.
+    double fBase = 0.0, fMax = 0.0;
+    auto watch = [&](const std::function<bool(double)>& done, seconds limit) {
+        const auto tEnd = Clock::now() + limit;
+        while (Clock::now() < tEnd) {
+            const double f = sky();
+            fMax = std::max(fMax, f);
+            if (done(f)) return true;
+            Pause(2);
+        }
+        return false;
+    };
+    auto from = [&](double f) { fBase = fMax = f; };
+    auto comingDown = [&](double f) { return fMax > fBase + 0.02 && f < fMax - 0.02; };
+    const double fRest = sky();
+    ASSERT_GT(fRest, 0.1) << "no sky in view";
+    auto landed = [&](double f) { return std::fabs(f - fRest) < 0.004; };
+
+    // A plain jump, Jump held through the rise and the fall: how a rise of 2.5 shows.
+    from(fRest);
+    m_Screen.Key(XK_f, true);
+    ASSERT_TRUE(watch(comingDown, seconds(60))) << "no jump";
+    m_Screen.Key(XK_f, false);
+    ASSERT_TRUE(watch(landed, seconds(60))) << "not down again";
+    const double fJump = fMax - fRest;
+    ASSERT_GT(fJump, 0.04) << "the jump does not show";
+    Pause(1000);
+
+    // The jump again; halfway up, the game holds still while Jump is let go and tapped.
+    from(fRest);
+    m_Screen.Key(XK_f, true);
+    ASSERT_TRUE(watch([&](double f) { return f > fRest + 0.5 * fJump; }, seconds(60))) << "no jump";
+    kill(game.Pid(), SIGSTOP);
+    m_Screen.Key(XK_f, false);
+    m_Screen.Key(XK_f, true);
+    m_Screen.Key(XK_f, false);
+    m_Screen.Sync();
+    Pause(100);
+    kill(game.Pid(), SIGCONT);
+    // Falling (the view goes down after its last rise): Jump pressed again and held until she comes down from
+    // the top of what it gave.
+    ASSERT_TRUE(watch([&](double f) { return f < fMax - 0.002; }, seconds(60))) << "no fall";
+    from(sky());
+    m_Screen.Key(XK_f, true);
+    watch(comingDown, seconds(90));
+    m_Screen.Key(XK_f, false);
+    EXPECT_GT(fMax - fRest, 1.5 * fJump) << "a plain jump shows " << fJump << " more sky, this one " << fMax - fRest;
+
+    m_Screen.Focus(console);
+    Pause(500);
+    m_Screen.Type("quit");
+    ASSERT_TRUE(Until([&] { return !game.Running(); }, seconds(120))) << "the game did not end on the console's quit";
+    EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+    EXPECT_NE(game.Log().find("You received the item \"Boots\""), std::string::npos) << game.Log();
 }
 
 }  // namespace
