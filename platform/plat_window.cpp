@@ -1,8 +1,9 @@
 // Windows of both window systems: classes, creation and destruction, state and placement, activation and
-// focus, the signals of GTK top-level windows, input fed as the window systems deliver it, drawing resources
-// and dialogs from tables. Display windows' events and GL are in plat_window_display.cpp, controls in
-// plat_window_controls.cpp, the memory host in plat_window_memory.cpp, the conversion of texts between the
-// system's code page and UTF-8 in plat_window_text.cpp.
+// focus, the signals of GTK top-level windows, input fed as the window systems deliver it, and dialogs from
+// tables. Display windows' events and GL are in plat_window_display.cpp, controls in
+// plat_window_controls.cpp, the memory host in plat_window_memory.cpp, brushes, fonts and control colours in
+// plat_window_drawing.cpp, the conversion of texts between the system's code page and UTF-8 in
+// plat_window_text.cpp.
 #include "platform/plat_window_impl.h"
 
 #include <SDL_syswm.h>
@@ -152,119 +153,6 @@ void P_PlatRefreshFrame(PLAT_HWND h) {
 }
 
 namespace {
-
-
-// ----- Drawing resources and control colours -----
-
-}  // namespace
-
-struct PLAT_GDI_OBJECT {
-    uint32_t nMagic;
-    bool bFont;
-    uint32_t nColor;
-    int nHeight, nWeight;
-    bool bItalic, bUnderline;
-    std::string sFace;
-};
-
-struct PLAT_CTLCOLOR_TYPE {
-    uint32_t nText = PLAT_CLR_INVALID;
-    uint32_t nBack = PLAT_CLR_INVALID;
-    int nMode = OPAQUE;
-};
-
-namespace {
-
-constexpr uint32_t kGdiMagic = 0x47444930u;
-std::unordered_set<PLAT_HGDIOBJ> s_GdiObjects;
-
-bool P_IsGdi(PLAT_HGDIOBJ h) { return h && s_GdiObjects.count(h) && h->nMagic == kGdiMagic; }
-
-std::string P_CssColor(uint32_t n) {
-    char sz[16];
-    snprintf(sz, sizeof(sz), "#%02x%02x%02x", n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
-    return sz;
-}
-
-// The window's own style: background of a top-level window, font and colours of a control.
-void P_ApplyCss(PLAT_HWND h) {
-    GtkWidget* pStyled = h->pGtkWindow ? h->pGtkWindow : h->pInner;
-    if (!pStyled) return;
-    std::string sCss;
-    if (h->pGtkWindow && h->nBackground != PLAT_NO_COLOR) sCss += "window { background-color: " + P_CssColor(h->nBackground) + "; }\n";
-    std::string sRules;
-    if (P_IsGdi(h->hFont)) {
-        const PLAT_GDI_OBJECT& f = *h->hFont;
-        std::string sGeneric = (f.sFace.find("Courier") != std::string::npos || f.sFace.find("Terminal") != std::string::npos ||
-                                f.sFace.find("Mono") != std::string::npos)
-                                   ? "monospace"
-                                   : "sans-serif";
-        int nPixels = f.nHeight < 0 ? -f.nHeight : (f.nHeight * 4 + 2) / 5;
-        if (nPixels <= 0) nPixels = 12;
-        char sz[256];
-        snprintf(sz, sizeof(sz), "font-family: \"%s\", %s; font-size: %dpx; font-weight: %d; font-style: %s; text-decoration-line: %s; ",
-                 f.sFace.c_str(), sGeneric.c_str(), nPixels, f.nWeight <= 0 ? 400 : f.nWeight > 900 ? 900 : f.nWeight,
-                 f.bItalic ? "italic" : "normal", f.bUnderline ? "underline" : "none");
-        sRules += sz;
-    }
-    if (h->nTextColor != PLAT_NO_COLOR) sRules += "color: " + P_CssColor(h->nTextColor) + "; ";
-    std::string sBack;
-    if (h->nBackColor != PLAT_NO_COLOR) sBack = "background-color: " + P_CssColor(h->nBackColor) + "; background-image: none; ";
-    if (!sRules.empty() || !sBack.empty()) {
-        if (GTK_IS_TEXT_VIEW(pStyled))
-            sCss += "textview, textview text { " + sRules + sBack + "}\n";
-        else
-            sCss += "* { " + sRules + sBack + "}\n";
-    }
-    if (sCss.empty() && !h->pCss) return;
-    if (!h->pCss) {
-        h->pCss = gtk_css_provider_new();
-        gtk_style_context_add_provider(gtk_widget_get_style_context(pStyled), GTK_STYLE_PROVIDER(h->pCss),
-                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        // A sunken static is a frame around its label: its background fills the whole box, as the
-        // system's brush does, not only the lines of its text.
-        if (h->nControl == PLAT_CONTROL_STATIC && h->pWidget && h->pWidget != pStyled && GTK_IS_FRAME(h->pWidget))
-            gtk_style_context_add_provider(gtk_widget_get_style_context(h->pWidget), GTK_STYLE_PROVIDER(h->pCss),
-                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    }
-    gtk_css_provider_load_from_data(h->pCss, sCss.c_str(), -1, nullptr);
-}
-
-// Asks the parent for the control's colours.
-void P_AskColors(PLAT_HWND h) {
-    if (!P_PlatIsLive(h) || h->nHost != PLAT_HOST_GTK_CHILD || !P_PlatIsLive(h->hParent)) return;
-    bool bEditable = h->nControl == PLAT_CONTROL_EDIT && !(h->nStyle & ES_READONLY) && !(h->nStyle & WS_DISABLED);
-    uint32_t nMessage = 0;
-    switch (h->nControl) {
-        case PLAT_CONTROL_EDIT: nMessage = bEditable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC; break;
-        case PLAT_CONTROL_STATIC:
-        case PLAT_CONTROL_CHECK:
-        case PLAT_CONTROL_RADIO:
-        case PLAT_CONTROL_GROUP: nMessage = WM_CTLCOLORSTATIC; break;
-        default: return;
-    }
-    PLAT_CTLCOLOR_TYPE dc;
-    PLAT_LRESULT nBrush = G_PlatSendMessage(h->hParent, nMessage, reinterpret_cast<PLAT_WPARAM>(&dc), reinterpret_cast<PLAT_LPARAM>(h));
-    if (!P_PlatIsLive(h)) return;
-    PLAT_HGDIOBJ hBrush = reinterpret_cast<PLAT_HGDIOBJ>(nBrush);
-    if (!nBrush) {
-        h->nTextColor = h->nBackColor = PLAT_NO_COLOR;
-    } else {
-        h->nTextColor = dc.nText != PLAT_CLR_INVALID ? dc.nText : PLAT_NO_COLOR;
-        h->nBackColor = P_IsGdi(hBrush) && !hBrush->bFont ? hBrush->nColor
-                        : (dc.nMode == OPAQUE && dc.nBack != PLAT_CLR_INVALID) ? dc.nBack
-                                                                                : PLAT_NO_COLOR;
-    }
-    P_ApplyCss(h);
-}
-
-void P_AskColorsOfChildren(PLAT_HWND h) {
-    std::vector<PLAT_HWND> aChildren = h->aChildren;
-    for (PLAT_HWND c : aChildren) {
-        P_AskColors(c);
-        if (P_PlatIsLive(c)) P_AskColorsOfChildren(c);
-    }
-}
 
 // ----- GTK signal handlers -----
 
@@ -780,6 +668,7 @@ uint8_t* P_PlatKeyStates() { return s_aKeyDown; }
 bool P_PlatSdlVideoOn() { return s_bSdlVideo; }
 
 bool P_PlatIsLive(PLAT_HWND hWnd) { return hWnd && s_Live.count(hWnd) && hWnd->nMagic == PLAT_WINDOW_MAGIC; }
+const std::unordered_set<PLAT_HWND>& P_PlatLiveWindows() { return s_Live; }
 
 bool P_PlatEnsureSdlVideo() {
     if (s_bSdlVideo) return true;
@@ -1121,7 +1010,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
     if (!bChild) s_aTopLevels.push_back(h);
     if (!bChild && !bMemory) P_PlatApplyClassImages(h);
     P_ApplyStyle(h);
-    P_ApplyCss(h);
+    P_PlatApplyCss(h);
 
     PLAT_CREATESTRUCT_TYPE cs = {pParam, hParent, nId, h->ch, h->cw, y, x, nStyle, szTitle, szClass, nExStyle};
     if (G_PlatSendMessage(h, WM_CREATE, 0, reinterpret_cast<PLAT_LPARAM>(&cs)) == -1) {
@@ -1129,7 +1018,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         return nullptr;
     }
     if (!P_PlatIsLive(h)) return nullptr;
-    if (bChild) P_AskColors(h);
+    if (bChild) P_PlatAskColors(h);
     if (!P_PlatIsLive(h)) return nullptr;
     if (nStyle & WS_VISIBLE) {
         P_NativeShow(h, true);
@@ -1217,11 +1106,11 @@ PLAT_LRESULT G_PlatDefWindowProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wPa
         case WM_SYSCHAR: h->bNativePass = true; return 0;
         case WM_POWERBROADCAST: return 1;
         case WM_SETFONT:
-            h->hFont = P_IsGdi(reinterpret_cast<PLAT_HGDIOBJ>(wParam)) ? reinterpret_cast<PLAT_HGDIOBJ>(wParam) : nullptr;
-            P_ApplyCss(h);
-            if (lParam) P_AskColors(h);
+            h->hFont = P_PlatIsGdi(reinterpret_cast<PLAT_HGDIOBJ>(wParam)) ? reinterpret_cast<PLAT_HGDIOBJ>(wParam) : nullptr;
+            P_PlatApplyCss(h);
+            if (lParam) P_PlatAskColors(h);
             return 0;
-        case WM_GETFONT: return reinterpret_cast<PLAT_LRESULT>(P_IsGdi(h->hFont) ? h->hFont : nullptr);
+        case WM_GETFONT: return reinterpret_cast<PLAT_LRESULT>(P_PlatIsGdi(h->hFont) ? h->hFont : nullptr);
         default: return 0;
     }
 }
@@ -1754,67 +1643,6 @@ bool G_PlatSendFocusInput(PLAT_HWND h, bool bIn) {
     return true;
 }
 
-// ----- Drawing resources -----
-
-PLAT_HBRUSH G_PlatCreateSolidBrush(uint32_t nColor) {
-    PLAT_HGDIOBJ h = new PLAT_GDI_OBJECT{kGdiMagic, false, nColor & 0xFFFFFF, 0, 0, false, false, ""};
-    s_GdiObjects.insert(h);
-    return h;
-}
-
-PLAT_HFONT G_PlatCreateFont(int nHeight, int nWeight, bool bItalic, bool bUnderline, const char* szFace) {
-    PLAT_HGDIOBJ h = new PLAT_GDI_OBJECT{kGdiMagic, true, 0, nHeight, nWeight, bItalic, bUnderline, szFace ? szFace : ""};
-    s_GdiObjects.insert(h);
-    return h;
-}
-
-bool G_PlatDeleteObject(PLAT_HGDIOBJ hObject) {
-    if (!P_IsGdi(hObject)) return false;
-    // Windows still using the font keep their look; they no longer name it.
-    for (PLAT_HWND h : s_Live)
-        if (h->hFont == hObject) h->hFont = nullptr;
-    s_GdiObjects.erase(hObject);
-    hObject->nMagic = 0;
-    delete hObject;
-    return true;
-}
-
-uint32_t G_PlatSetTextColor(PLAT_HDC hDC, uint32_t nColor) {
-    if (!hDC) return PLAT_CLR_INVALID;
-    uint32_t nOld = hDC->nText;
-    hDC->nText = nColor & 0xFFFFFF;
-    return nOld;
-}
-
-uint32_t G_PlatSetBkColor(PLAT_HDC hDC, uint32_t nColor) {
-    if (!hDC) return PLAT_CLR_INVALID;
-    uint32_t nOld = hDC->nBack;
-    hDC->nBack = nColor & 0xFFFFFF;
-    return nOld;
-}
-
-int G_PlatSetBkMode(PLAT_HDC hDC, int nMode) {
-    if (!hDC || (nMode != OPAQUE && nMode != TRANSPARENT)) return 0;
-    int nOld = hDC->nMode;
-    hDC->nMode = nMode;
-    return nOld;
-}
-
-bool G_PlatRedrawWindow(PLAT_HWND hWnd) {
-    if (!P_PlatIsLive(hWnd)) return false;
-    P_AskColors(hWnd);
-    if (P_PlatIsLive(hWnd)) P_AskColorsOfChildren(hWnd);
-    if (P_PlatIsLive(hWnd) && hWnd->pWidget) gtk_widget_queue_draw(hWnd->pWidget);
-    return true;
-}
-
-bool G_PlatGetControlColors(PLAT_HWND hWnd, uint32_t* pText, uint32_t* pBack) {
-    if (!P_PlatIsLive(hWnd)) return false;
-    if (pText) *pText = hWnd->nTextColor;
-    if (pBack) *pBack = hWnd->nBackColor;
-    return true;
-}
-
 // ----- Dialogs from tables -----
 
 bool G_PlatCreateControls(PLAT_HWND hParent, const PLAT_CONTROL_TEMPLATE_TYPE* pControls, int nControls) {
@@ -1864,7 +1692,7 @@ PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HW
     if (!P_PlatIsLive(h)) return nullptr;
     // A dialog its initialisation sized anew (and did not move) is centred with the size it opens with.
     if (bDefaultPlace && h->x == nPlacedX && h->y == nPlacedY && (h->cw != nPlacedW || h->ch != nPlacedH)) centre();
-    P_AskColorsOfChildren(h);
+    P_PlatAskColorsOfChildren(h);
     if (!P_PlatIsLive(h)) return nullptr;
     if (pTemplate->nStyle & WS_VISIBLE) {
         G_PlatShowWindow(h, SW_SHOW);

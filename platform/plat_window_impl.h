@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/plat_window.h"
@@ -170,6 +171,8 @@ void P_PlatInstallXErrorHandler();
 // each toolkit's start, since each installs its own (plat_x_errors.cpp).
 void P_PlatInstallXIOErrorHandler();
 bool P_PlatIsLive(PLAT_HWND hWnd);
+// The windows alive now, top-level windows and controls.
+const std::unordered_set<PLAT_HWND>& P_PlatLiveWindows();
 PLAT_HWND P_PlatFromSdlId(uint32_t nId);
 // The display window whose X window that is; null when none.
 PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow);
@@ -191,6 +194,13 @@ void P_PlatApplyClassImages(PLAT_HWND h);
 void P_PlatShowClassCursor(PLAT_HWND h);
 void P_PlatForgetClassImages(const char* szClassName);
 void P_PlatDropSdlCursors();
+// Drawing stand-ins (plat_window_drawing.cpp): whether a handle names a brush or font that is still there,
+// the style sheet that puts a window's own font and colours on its widgets, and the colours a control (or
+// each control under a window) asks its parent for.
+bool P_PlatIsGdi(PLAT_HGDIOBJ h);
+void P_PlatApplyCss(PLAT_HWND h);
+void P_PlatAskColors(PLAT_HWND h);
+void P_PlatAskColorsOfChildren(PLAT_HWND h);
 // Texts of the system (code page 1252) to and from the UTF-8 of GTK and SDL.
 std::string P_PlatToUtf8(const char* szText);
 std::string P_PlatFromUtf8(const char* szText);
