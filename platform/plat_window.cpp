@@ -1,7 +1,7 @@
 // Windows of both window systems: classes, creation and destruction, state and placement, activation and
-// focus, the signals of GTK top-level windows, input fed as the window systems deliver it, and dialogs from
-// tables. Display windows' events and GL are in plat_window_display.cpp, controls in
-// plat_window_controls.cpp, the memory host in plat_window_memory.cpp, brushes, fonts and control colours in
+// focus, the signals of GTK top-level windows, and input fed as the window systems deliver it. Display
+// windows' events and GL are in plat_window_display.cpp, controls in plat_window_controls.cpp, the memory
+// host in plat_window_memory.cpp, dialogs in plat_window_dialogs.cpp, brushes, fonts and control colours in
 // plat_window_drawing.cpp, the conversion of texts between the system's code page and UTF-8 in
 // plat_window_text.cpp.
 #include "platform/plat_window_impl.h"
@@ -15,8 +15,6 @@
 #include <cstring>
 #include <new>
 #include <unordered_set>
-
-#include "platform/plat_dialog.h"
 
 namespace {
 
@@ -54,8 +52,6 @@ constexpr uint64_t kEchoWindowMs = 1000;
 constexpr uint64_t kGeometryEchoLimitMs = 10000;
 constexpr uint64_t kSizeMoveSettleMs = 300;
 
-PLAT_LRESULT P_DialogClassProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
-
 void P_RegisterBuiltIns() {
     if (!s_aClasses.empty()) return;
     struct BUILT_IN {
@@ -67,7 +63,7 @@ void P_RegisterBuiltIns() {
         {PLAT_CLASS_EDIT, PLAT_CONTROL_EDIT, P_PlatControlProc},         {PLAT_CLASS_STATIC, PLAT_CONTROL_STATIC, P_PlatControlProc},
         {PLAT_CLASS_BUTTON, PLAT_CONTROL_BUTTON, P_PlatControlProc},     {PLAT_CLASS_COMBOBOX, PLAT_CONTROL_COMBO, P_PlatControlProc},
         {PLAT_CLASS_LISTBOX, PLAT_CONTROL_LIST, P_PlatControlProc},      {PLAT_CLASS_TRACKBAR, PLAT_CONTROL_TRACKBAR, P_PlatControlProc},
-        {PLAT_CLASS_DIALOG, PLAT_CONTROL_NONE, P_DialogClassProc},
+        {PLAT_CLASS_DIALOG, PLAT_CONTROL_NONE, P_PlatDialogClassProc},
     };
     for (const BUILT_IN& b : aBuiltIns) {
         CLASS_ENTRY e;
@@ -86,11 +82,6 @@ CLASS_ENTRY* P_FindClass(const char* szName) {
     return nullptr;
 }
 
-PLAT_WINDOW* P_Top(PLAT_HWND h) {
-    while (h && h->nHost == PLAT_HOST_GTK_CHILD) h = h->hParent;
-    return h;
-}
-
 // Client origin of a window in screen coordinates.
 void P_ClientOrigin(PLAT_HWND h, int* px, int* py) {
     if (h->nHost == PLAT_HOST_GTK_CHILD) {
@@ -105,6 +96,11 @@ void P_ClientOrigin(PLAT_HWND h, int* px, int* py) {
 }
 
 }  // namespace
+
+PLAT_WINDOW* P_PlatTop(PLAT_HWND h) {
+    while (h && h->nHost == PLAT_HOST_GTK_CHILD) h = h->hParent;
+    return h;
+}
 
 void P_PlatRefreshFrame(PLAT_HWND h) {
     if (h->nHost == PLAT_HOST_SDL && h->pSdl) {
@@ -294,34 +290,6 @@ namespace {
 // window, which must not give the dialog procedure a copy of it.
 const GdkEventKey* s_pControlKeyEvent = nullptr;
 
-// The dialog keys of a modal dialog, as the dialog-message handling of its loop gives them: Escape
-// answers IDCANCEL, Enter the default button IDOK (a focused push button takes Enter itself, a multi-line
-// edit keeps it). Modeless dialogs are not given that handling: there both keys stay plain keys of the
-// focused control, unless the dialog asked for Escape to close it (G_PlatSetEscapeCloses). True when the
-// key was taken.
-bool P_DialogKey(PLAT_HWND h, uint32_t nVk) {
-    PLAT_HWND hTop = P_Top(h);
-    if (hTop && hTop->bEscapeCloses && !hTop->bModal && nVk == VK_ESCAPE) {
-        G_PlatSendMessage(hTop, WM_CLOSE, 0, 0);
-        return true;
-    }
-    if (!hTop || !hTop->pfnDlgProc || !hTop->bModal || hTop->bDialogEnded) return false;
-    int nId = 0;
-    if (nVk == VK_ESCAPE) {
-        nId = IDCANCEL;
-    } else if (nVk == VK_RETURN) {
-        if (h->nControl == PLAT_CONTROL_BUTTON) return false;
-        if (h->nControl == PLAT_CONTROL_EDIT && (h->nStyle & ES_MULTILINE)) return false;
-        nId = IDOK;
-    } else {
-        return false;
-    }
-    PLAT_HWND hButton = G_PlatGetDlgItem(hTop, nId);
-    G_PlatSendMessage(hTop, WM_COMMAND, static_cast<PLAT_WPARAM>(PLAT_MAKELONG(nId, BN_CLICKED)),
-                      reinterpret_cast<PLAT_LPARAM>(hButton));
-    return true;
-}
-
 gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     PLAT_HWND h = P_Data(p);
     if (!h) return FALSE;
@@ -353,7 +321,7 @@ gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     G_PlatSendMessage(h, nMsg, nVk, l);
     if (!P_PlatIsLive(h)) return TRUE;
     bool bPass = h->bNativePass;
-    if (bPass && bDown && P_DialogKey(h, nVk)) return TRUE;
+    if (bPass && bDown && P_PlatDialogKey(h, nVk)) return TRUE;
     return bPass ? FALSE : TRUE;
 }
 
@@ -406,22 +374,6 @@ gboolean P_OnFocusIn(GtkWidget*, GdkEvent*, gpointer p) {
         if (P_PlatIsLive(h)) G_PlatSendMessage(h, WM_SETFOCUS, reinterpret_cast<PLAT_WPARAM>(hOld), 0);
     }
     return FALSE;
-}
-
-PLAT_LRESULT P_DialogClassProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
-    if (h->pfnDlgProc) {
-        h->aDlgWords[0] = 0;
-        intptr_t n = h->pfnDlgProc(h, nMessage, wParam, lParam);
-        if (!P_PlatIsLive(h)) return n;
-        // These messages take the procedure's own result; the others the one it left in DWLP_MSGRESULT.
-        bool bDirect = nMessage == WM_INITDIALOG || (nMessage >= 0x0132 && nMessage <= 0x0138);
-        if (n) return bDirect ? n : h->aDlgWords[0];
-    }
-    if (nMessage == WM_CLOSE) {
-        G_PlatSendMessage(h, WM_COMMAND, 2, 0);  // IDCANCEL, as a dialog's close button gives
-        return 0;
-    }
-    return G_PlatDefWindowProc(h, nMessage, wParam, lParam);
 }
 
 // ----- Creation -----
@@ -551,7 +503,9 @@ void P_ApplyStyle(PLAT_HWND h) {
     P_PlatRefreshFrame(h);
 }
 
-void P_NativeShow(PLAT_HWND h, bool bShow) {
+}  // namespace
+
+void P_PlatNativeShow(PLAT_HWND h, bool bShow) {
     h->bVisible = bShow;
     if (h->bMemory) {
         // Nothing to show.
@@ -581,6 +535,8 @@ void P_NativeShow(PLAT_HWND h, bool bShow) {
     else
         h->nStyle &= ~WS_VISIBLE;
 }
+
+namespace {
 
 // Puts a top-level window above the others without activating it (under a window manager, a request the
 // window manager carries out).
@@ -792,7 +748,7 @@ bool P_FollowRealFocus() {
 }  // namespace
 
 void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive) {
-    PLAT_HWND hTop = P_Top(hWnd);
+    PLAT_HWND hTop = P_PlatTop(hWnd);
     if (!P_PlatIsLive(hTop)) return;
     uint64_t nNow = P_PlatNow();
     if (!P_PlatIsLive(s_hActivateTarget)) s_hActivateTarget = nullptr;  // destroyed before its echo came
@@ -877,7 +833,7 @@ bool G_PlatUnregisterClass(const char* szClassName) {
         if (strcasecmp(h->sClass.c_str(), szClassName) == 0) return false;
     for (auto it = s_aClasses.begin(); it != s_aClasses.end(); ++it) {
         if (strcasecmp(it->sName.c_str(), szClassName) == 0 && it->nControl == PLAT_CONTROL_NONE &&
-            it->cls.pfnWndProc != P_DialogClassProc) {
+            it->cls.pfnWndProc != P_PlatDialogClassProc) {
             P_PlatForgetClassImages(szClassName);
             s_aClasses.erase(it);
             return true;
@@ -935,7 +891,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
             return nullptr;
         }
         h->nHost = PLAT_HOST_GTK_CHILD;
-        if (h->nControl == PLAT_CONTROL_NONE && pClass->cls.pfnWndProc == P_DialogClassProc) h->nControl = PLAT_CONTROL_NONE;
+        if (h->nControl == PLAT_CONTROL_NONE && pClass->cls.pfnWndProc == P_PlatDialogClassProc) h->nControl = PLAT_CONTROL_NONE;
         h->pWidget = P_PlatMakeControl(h, hParent, szTitle);
         if (h->nControl == PLAT_CONTROL_NONE && !h->pFixed) {
             delete h;
@@ -988,7 +944,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         gtk_window_set_default_size(GTK_WINDOW(h->pGtkWindow), std::max(1, h->cw), std::max(1, h->ch));
         gtk_window_move(GTK_WINDOW(h->pGtkWindow), x, y);
         if (hParent) {
-            PLAT_HWND hOwner = P_Top(hParent);
+            PLAT_HWND hOwner = P_PlatTop(hParent);
             if (hOwner && hOwner->pGtkWindow) gtk_window_set_transient_for(GTK_WINDOW(h->pGtkWindow), GTK_WINDOW(hOwner->pGtkWindow));
         }
         gtk_widget_add_events(h->pGtkWindow, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
@@ -1021,7 +977,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
     if (bChild) P_PlatAskColors(h);
     if (!P_PlatIsLive(h)) return nullptr;
     if (nStyle & WS_VISIBLE) {
-        P_NativeShow(h, true);
+        P_PlatNativeShow(h, true);
         if (nStyle & WS_MINIMIZE) G_PlatShowWindow(h, SW_SHOWMINNOACTIVE);
     }
     return h;
@@ -1094,7 +1050,7 @@ PLAT_LRESULT G_PlatDefWindowProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wPa
             // Alt+F4 closes the window, as the system's default handling does where no window manager
             // takes the key first.
             if (wParam == VK_F4 && (static_cast<uint32_t>(lParam) & (1u << 29))) {
-                G_PlatSendMessage(P_Top(h), WM_SYSCOMMAND, SC_CLOSE, 0);
+                G_PlatSendMessage(P_PlatTop(h), WM_SYSCOMMAND, SC_CLOSE, 0);
                 return 0;
             }
             h->bNativePass = true;
@@ -1214,20 +1170,20 @@ bool G_PlatShowWindow(PLAT_HWND h, int nCmd) {
     bool bWasVisible = h->bVisible;
     switch (nCmd) {
         case SW_HIDE:
-            P_NativeShow(h, false);
+            P_PlatNativeShow(h, false);
             if (s_hActive == h) P_PlatNativeActivate(h, false);
             break;
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
         case SW_SHOWMINNOACTIVE:
-            P_NativeShow(h, true);
+            P_PlatNativeShow(h, true);
             h->bIconic = true;
             h->nStyle |= WS_MINIMIZE;
             if (h->pSdl) SDL_MinimizeWindow(h->pSdl);
             if (h->pGtkWindow) gtk_window_iconify(GTK_WINDOW(h->pGtkWindow));
             break;
         case SW_SHOWMAXIMIZED:
-            P_NativeShow(h, true);
+            P_PlatNativeShow(h, true);
             P_PlatMarkGeometry(h);
             if (h->pSdl) SDL_MaximizeWindow(h->pSdl);
             if (h->pGtkWindow) gtk_window_maximize(GTK_WINDOW(h->pGtkWindow));
@@ -1244,7 +1200,7 @@ bool G_PlatShowWindow(PLAT_HWND h, int nCmd) {
                 if (h->pSdl) SDL_RestoreWindow(h->pSdl);
                 if (h->pGtkWindow) gtk_window_deiconify(GTK_WINDOW(h->pGtkWindow));
             }
-            P_NativeShow(h, true);
+            P_PlatNativeShow(h, true);
             if (nCmd == SW_SHOWNORMAL || nCmd == SW_RESTORE || nCmd == SW_SHOW) {
                 if (h->nHost != PLAT_HOST_GTK_CHILD && h->pGtkWindow) gtk_window_present(GTK_WINDOW(h->pGtkWindow));
             }
@@ -1291,8 +1247,8 @@ bool G_PlatSetWindowPos(PLAT_HWND h, PLAT_HWND hAfter, int x, int y, int nWidth,
     if (bMove) h->x = x, h->y = y;
     if (bSize) h->cw = cw, h->ch = ch;
     if (bMove || bSize) P_NativePlace(h, bMove, bSize);
-    if (nFlags & SWP_SHOWWINDOW) P_NativeShow(h, true);
-    if (nFlags & SWP_HIDEWINDOW) P_NativeShow(h, false);
+    if (nFlags & SWP_SHOWWINDOW) P_PlatNativeShow(h, true);
+    if (nFlags & SWP_HIDEWINDOW) P_PlatNativeShow(h, false);
     if (bSize) G_PlatSendMessage(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
     if (bMove && P_PlatIsLive(h)) {
         int ox = 0, oy = 0;
@@ -1394,7 +1350,7 @@ int G_PlatGetSystemMetrics(int nIndex) {
 // ----- Activation, focus, cursor, keyboard -----
 
 PLAT_HWND G_PlatSetActiveWindow(PLAT_HWND hWnd) {
-    PLAT_HWND hTop = P_Top(hWnd);
+    PLAT_HWND hTop = P_PlatTop(hWnd);
     PLAT_HWND hOld = s_hActive;
     if (!P_PlatIsLive(hTop)) return hOld;
     if (hTop != s_hActive) {
@@ -1434,7 +1390,7 @@ PLAT_HWND G_PlatSetFocus(PLAT_HWND hWnd) {
         return hOld;
     }
     if (!P_PlatIsLive(hWnd)) return nullptr;
-    if (P_Top(hWnd) != s_hActive) G_PlatSetActiveWindow(hWnd);
+    if (P_PlatTop(hWnd) != s_hActive) G_PlatSetActiveWindow(hWnd);
     if (!P_PlatIsLive(hWnd)) return hOld;
     if (s_hFocus != hWnd) {
         s_hFocus = hWnd;
@@ -1641,139 +1597,6 @@ bool G_PlatSendFocusInput(PLAT_HWND h, bool bIn) {
     gtk_widget_event(h->pGtkWindow, ev);
     gdk_event_free(ev);
     return true;
-}
-
-// ----- Dialogs from tables -----
-
-bool G_PlatCreateControls(PLAT_HWND hParent, const PLAT_CONTROL_TEMPLATE_TYPE* pControls, int nControls) {
-    if (!P_PlatIsLive(hParent) || (nControls > 0 && !pControls)) return false;
-    for (int i = 0; i < nControls; ++i) {
-        const PLAT_CONTROL_TEMPLATE_TYPE& c = pControls[i];
-        if (!G_PlatCreateWindow(c.nExStyle, c.szClass, c.szText, c.nStyle | WS_CHILD | WS_VISIBLE, c.x, c.y, c.cx, c.cy,
-                                hParent, c.nId, nullptr))
-            return false;
-    }
-    // Controls made later inside a panel of a shown dialog get their room as the dialog's own did.
-    if (nControls > 0 && hParent->nHost == PLAT_HOST_GTK_CHILD) P_PlatFitControls(hParent);
-    return true;
-}
-
-PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HWND hOwner, PLAT_DLGPROC pfnProc,
-                             PLAT_LPARAM lParam) {
-    if (!pTemplate || !pfnProc) return nullptr;
-    uint32_t nStyle = (pTemplate->nStyle & ~(WS_VISIBLE | WS_CHILD)) | WS_CAPTION;
-    PLAT_HWND h = G_PlatCreateWindow(0, PLAT_CLASS_DIALOG, pTemplate->szTitle, nStyle, pTemplate->x, pTemplate->y,
-                                     pTemplate->cx, pTemplate->cy, hOwner == &s_Desktop ? nullptr : hOwner, 0, nullptr);
-    if (!h) return nullptr;
-    if (!G_PlatCreateControls(h, pTemplate->pControls, pTemplate->nControls)) {
-        G_PlatDestroyWindow(h);
-        return nullptr;
-    }
-    P_PlatFitControls(h);
-    const bool bDefaultPlace = !h->bMemory && (pTemplate->x == CW_USEDEFAULT || pTemplate->y == CW_USEDEFAULT);
-    // Centred in the work area with the frame it will have, and never beyond its top-left corner, so that
-    // the title bar and the controls open on the screen.
-    auto centre = [&] {
-        const PLAT_RECT_TYPE wa = P_PlatWorkArea(h);
-        int vw = 0, vh = 0;
-        P_PlatViewSize(h, &vw, &vh);
-        const bool bFrameKnown = h->fl + h->fr + h->ft + h->fb > 0;
-        const int nOuterW = vw + (bFrameKnown ? h->fl + h->fr : PLAT_ASSUMED_FRAME_X);
-        const int nOuterH = vh + (bFrameKnown ? h->ft + h->fb : PLAT_ASSUMED_FRAME_Y);
-        const int x = pTemplate->x == CW_USEDEFAULT ? std::max(wa.left, wa.left + (wa.right - wa.left - nOuterW) / 2) : h->x;
-        const int y = pTemplate->y == CW_USEDEFAULT ? std::max(wa.top, wa.top + (wa.bottom - wa.top - nOuterH) / 2) : h->y;
-        G_PlatSetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    };
-    if (bDefaultPlace) centre();
-    h->pfnDlgProc = pfnProc;
-    PLAT_HWND hFirst = h->aChildren.empty() ? nullptr : h->aChildren.front();
-    const int nPlacedX = h->x, nPlacedY = h->y, nPlacedW = h->cw, nPlacedH = h->ch;
-    intptr_t nFocus = G_PlatSendMessage(h, WM_INITDIALOG, reinterpret_cast<PLAT_WPARAM>(hFirst), lParam);
-    if (!P_PlatIsLive(h)) return nullptr;
-    // A dialog its initialisation sized anew (and did not move) is centred with the size it opens with.
-    if (bDefaultPlace && h->x == nPlacedX && h->y == nPlacedY && (h->cw != nPlacedW || h->ch != nPlacedH)) centre();
-    P_PlatAskColorsOfChildren(h);
-    if (!P_PlatIsLive(h)) return nullptr;
-    if (pTemplate->nStyle & WS_VISIBLE) {
-        G_PlatShowWindow(h, SW_SHOW);
-        if (nFocus && hFirst && P_PlatIsLive(hFirst)) G_PlatSetFocus(hFirst);
-    }
-    return h;
-}
-
-intptr_t G_PlatDialogBox(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HWND hOwner, PLAT_DLGPROC pfnProc,
-                         PLAT_LPARAM lParam) {
-    PLAT_DIALOG_TEMPLATE_TYPE t = pTemplate ? *pTemplate : PLAT_DIALOG_TEMPLATE_TYPE{};
-    if (!pTemplate) return -1;
-    t.nStyle |= WS_VISIBLE;
-    PLAT_HWND hOwnerTop = P_PlatIsLive(hOwner) ? P_Top(hOwner) : nullptr;
-    PLAT_HWND h = G_PlatCreateDialog(&t, hOwnerTop, pfnProc, lParam);
-    if (!h) return -1;
-    if (h->pGtkWindow) gtk_window_set_modal(GTK_WINDOW(h->pGtkWindow), TRUE);
-    bool bOwnerWasEnabled = hOwnerTop && hOwnerTop->bEnabled;
-    if (bOwnerWasEnabled) G_PlatEnableWindow(hOwnerTop, false);
-    h->bModal = true;
-    bool bQuit = false;
-    int nQuitCode = 0;
-    while (P_PlatIsLive(h) && !h->bDialogEnded) {
-        PLAT_MSG_TYPE msg;
-        if (!G_PlatPeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            // GTK's own events are handled while the loop waits: a click on one of the dialog's buttons
-            // reaches the procedure directly, and it may end the dialog without any message being queued.
-            if (P_PlatIsLive(h) && !h->bDialogEnded) G_PlatWaitMessage(100);
-            continue;
-        }
-        if (msg.nMessage == WM_QUIT) {
-            bQuit = true;
-            nQuitCode = static_cast<int>(msg.wParam);
-            break;
-        }
-        G_PlatTranslateMessage(&msg);
-        G_PlatDispatchMessage(&msg);
-    }
-    intptr_t nResult = P_PlatIsLive(h) ? h->nDialogResult : 0;
-    if (bOwnerWasEnabled && P_PlatIsLive(hOwnerTop)) G_PlatEnableWindow(hOwnerTop, true);
-    if (P_PlatIsLive(h)) G_PlatDestroyWindow(h);
-    if (bQuit) G_PlatPostQuitMessage(nQuitCode);
-    return nResult;
-}
-
-bool G_PlatSetEscapeCloses(PLAT_HWND hDlg, bool bCloses) {
-    if (!P_PlatIsLive(hDlg) || !hDlg->pfnDlgProc) return false;
-    hDlg->bEscapeCloses = bCloses;
-    return true;
-}
-
-bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult) {
-    if (!P_PlatIsLive(hDlg) || !hDlg->pfnDlgProc) return false;
-    hDlg->bDialogEnded = true;
-    hDlg->nDialogResult = nResult;
-    P_NativeShow(hDlg, false);
-    P_PlatQueueWake();  // a modal loop waiting for messages looks at the dialog again
-    return true;
-}
-
-void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect) {
-    if (!pRect) return;
-    int nBaseX = 0, nBaseY = 0;
-    P_PlatDialogBaseUnits(&nBaseX, &nBaseY);
-    auto mapX = [nBaseX](int n) { return (n * nBaseX + (n >= 0 ? 2 : -2)) / 4; };
-    auto mapY = [nBaseY](int n) { return (n * nBaseY + (n >= 0 ? 4 : -4)) / 8; };
-    pRect->left = mapX(pRect->left);
-    pRect->right = mapX(pRect->right);
-    pRect->top = mapY(pRect->top);
-    pRect->bottom = mapY(pRect->bottom);
-}
-
-void G_PlatGetDialogBaseUnits(int* pBaseX, int* pBaseY) {
-    int x = 0, y = 0;
-    P_PlatDialogBaseUnits(&x, &y);
-    if (pBaseX) *pBaseX = x;
-    if (pBaseY) *pBaseY = y;
-}
-
-void G_PlatMessageBeep() {
-    if (P_PlatEnsureGtk()) gdk_display_beep(gdk_display_get_default());
 }
 
 void G_PlatWindowShutdown() {

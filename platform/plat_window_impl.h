@@ -171,6 +171,10 @@ void P_PlatInstallXErrorHandler();
 // each toolkit's start, since each installs its own (plat_x_errors.cpp).
 void P_PlatInstallXIOErrorHandler();
 bool P_PlatIsLive(PLAT_HWND hWnd);
+// The top-level window a window belongs to (the window itself unless it is a control).
+PLAT_WINDOW* P_PlatTop(PLAT_HWND h);
+// Shows or hides a window's native window (none for the memory host) and keeps WS_VISIBLE with it.
+void P_PlatNativeShow(PLAT_HWND h, bool bShow);
 // The windows alive now, top-level windows and controls.
 const std::unordered_set<PLAT_HWND>& P_PlatLiveWindows();
 PLAT_HWND P_PlatFromSdlId(uint32_t nId);
@@ -194,6 +198,10 @@ void P_PlatApplyClassImages(PLAT_HWND h);
 void P_PlatShowClassCursor(PLAT_HWND h);
 void P_PlatForgetClassImages(const char* szClassName);
 void P_PlatDropSdlCursors();
+// Dialogs (plat_window_dialogs.cpp): the window procedure of the dialog class, and the dialog keys of a
+// modal dialog (or Escape of a dialog that it closes) that its focused window h let through; true when taken.
+PLAT_LRESULT P_PlatDialogClassProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
+bool P_PlatDialogKey(PLAT_HWND h, uint32_t nVk);
 // Drawing stand-ins (plat_window_drawing.cpp): whether a handle names a brush or font that is still there,
 // the style sheet that puts a window's own font and colours on its widgets, and the colours a control (or
 // each control under a window) asks its parent for.
