@@ -1,8 +1,8 @@
 // Windows of both window systems: classes, creation and destruction, state and placement, activation and
-// focus, the signals of GTK top-level windows, and input fed as the window systems deliver it. Display
-// windows' events and GL are in plat_window_display.cpp, controls in plat_window_controls.cpp, the memory
-// host in plat_window_memory.cpp, dialogs in plat_window_dialogs.cpp, brushes, fonts and control colours in
-// plat_window_drawing.cpp, the conversion of texts between the system's code page and UTF-8 in
+// focus, and the signals of GTK top-level windows. Display windows' events and GL are in
+// plat_window_display.cpp, controls in plat_window_controls.cpp, the memory host in plat_window_memory.cpp,
+// key states in plat_window_keys.cpp, input in plat_window_input.cpp, dialogs in plat_window_dialogs.cpp,
+// brushes, fonts and control colours in // plat_window_drawing.cpp, the conversion of texts between the system's code page and UTF-8 in
 // plat_window_text.cpp.
 #include "platform/plat_window_impl.h"
 
@@ -43,8 +43,6 @@ bool s_bActivateArrived = false;
 // After the echoes of an activation made by code, until then (0: not), the active window follows the
 // window the window systems hold focused (P_FollowRealFocus).
 uint64_t s_nFollowFocusUntil = 0;
-int s_nCursorCount = 0;
-uint8_t s_aKeyDown[256] = {};
 PLAT_WINDOW s_Desktop;  // stands for the desktop window as a parent
 constexpr uint64_t kEchoWindowMs = 1000;
 // How long the echo of a geometry change made by code is waited for at most (only a safety net: the echo
@@ -82,11 +80,12 @@ CLASS_ENTRY* P_FindClass(const char* szName) {
     return nullptr;
 }
 
-// Client origin of a window in screen coordinates.
-void P_ClientOrigin(PLAT_HWND h, int* px, int* py) {
+}  // namespace
+
+void P_PlatClientOrigin(PLAT_HWND h, int* px, int* py) {
     if (h->nHost == PLAT_HOST_GTK_CHILD) {
         int px0 = 0, py0 = 0;
-        P_ClientOrigin(h->hParent, &px0, &py0);
+        P_PlatClientOrigin(h->hParent, &px0, &py0);
         *px = px0 + h->x;
         *py = py0 + h->y;
         return;
@@ -94,8 +93,6 @@ void P_ClientOrigin(PLAT_HWND h, int* px, int* py) {
     *px = h->x + h->fl;
     *py = h->y + h->ft;
 }
-
-}  // namespace
 
 PLAT_WINDOW* P_PlatTop(PLAT_HWND h) {
     while (h && h->nHost == PLAT_HOST_GTK_CHILD) h = h->hParent;
@@ -148,17 +145,17 @@ void P_PlatRefreshFrame(PLAT_HWND h) {
     }
 }
 
-namespace {
-
-// ----- GTK signal handlers -----
-
-PLAT_HWND P_Data(gpointer p) {
+PLAT_HWND P_PlatFromSignalData(gpointer p) {
     PLAT_HWND h = static_cast<PLAT_HWND>(p);
     return P_PlatIsLive(h) ? h : nullptr;
 }
 
+namespace {
+
+// ----- GTK signal handlers -----
+
 gboolean P_OnDelete(GtkWidget*, GdkEvent*, gpointer p) {
-    if (PLAT_HWND h = P_Data(p)) G_PlatSendMessage(h, WM_CLOSE, 0, 0);
+    if (PLAT_HWND h = P_PlatFromSignalData(p)) G_PlatSendMessage(h, WM_CLOSE, 0, 0);
     return TRUE;  // destruction is the window procedure's decision
 }
 
@@ -166,14 +163,14 @@ gboolean P_OnDelete(GtkWidget*, GdkEvent*, gpointer p) {
 // a window manager's force-close), and GTK destroys the widget after it. The window ends as though the
 // program had destroyed it, while the widgets still exist; no later call reaches them.
 void P_OnNativeDestroy(GtkWidget*, gpointer p) {
-    PLAT_HWND h = P_Data(p);
+    PLAT_HWND h = P_PlatFromSignalData(p);
     if (!h || h->bDestroying) return;
     h->bNativeGone = true;
     G_PlatDestroyWindow(h);
 }
 
 void P_OnActiveChanged(GObject* pObject, GParamSpec*, gpointer p) {
-    if (PLAT_HWND h = P_Data(p)) P_PlatNativeActivate(h, gtk_window_is_active(GTK_WINDOW(pObject)));
+    if (PLAT_HWND h = P_PlatFromSignalData(p)) P_PlatNativeActivate(h, gtk_window_is_active(GTK_WINDOW(pObject)));
 }
 
 // Only the program sizes a window of fixed size: a size on the server other than the one it asked for
@@ -193,7 +190,7 @@ bool P_RepeatFixedSize(PLAT_HWND h) {
 }
 
 gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
-    PLAT_HWND h = P_Data(p);
+    PLAT_HWND h = P_PlatFromSignalData(p);
     if (!h) return FALSE;
     // A hidden window keeps the place it had on the screen. The window manager lets go of it with the
     // client area where its frame was (the frame's reference point), which is no place of the window.
@@ -235,7 +232,7 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
 }
 
 gboolean P_OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer p) {
-    PLAT_HWND h = P_Data(p);
+    PLAT_HWND h = P_PlatFromSignalData(p);
     if (!h || !(ev->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
     bool bIconic = (ev->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     if (bIconic == h->bIconic) return FALSE;
@@ -250,123 +247,10 @@ gboolean P_OnWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer p) {
 
 }  // namespace
 
-// Records a key's state for G_PlatGetKeyState. Shift, Ctrl and Alt are kept under their left and right
-// codes; the common code is down while either side is.
-void P_PlatNoteKey(uint32_t nVk, uint32_t nScan, bool bExt, bool bDown) {
-    s_aKeyDown[nVk & 0xFF] = bDown ? 1 : 0;
-    uint32_t nLeft = 0;
-    if (nVk == VK_SHIFT) nLeft = VK_LSHIFT, bExt = nScan == 0x36;
-    if (nVk == VK_CONTROL) nLeft = VK_LCONTROL;
-    if (nVk == VK_MENU) nLeft = VK_LMENU;
-    if (!nLeft) return;
-    s_aKeyDown[nLeft + (bExt ? 1 : 0)] = bDown ? 1 : 0;
-    s_aKeyDown[nVk] = s_aKeyDown[nLeft] || s_aKeyDown[nLeft + 1];
-}
-
 namespace {
-
-}  // namespace
-
-// The key message and its lParam: repeat count 1, scan code, extended bit, Alt held (context, system
-// keys only), the key's previous state and the transition. A system key is F10, or a key with Alt held
-// (Alt itself included) unless Ctrl is held too or the Alt is the layout's AltGr: such combinations are
-// plain keys (which the game can bind), as on Windows. bAltGr: the key is AltGr or AltGr is held.
-uint32_t P_PlatKeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bAltGr, bool bDown, bool bWasDown,
-                      PLAT_LPARAM* pLParam) {
-    const bool bCtrl = s_aKeyDown[VK_CONTROL] != 0;
-    const bool bAltSys = (bAlt || nVk == VK_MENU) && !bCtrl && !bAltGr;
-    const bool bSys = bAltSys || nVk == VK_F10;
-    uint32_t l = 1u | (nScan << 16) | (bExt ? static_cast<uint32_t>(PLAT_KEY_EXTENDED) : 0u);
-    if (bAltSys && bAlt) l |= 1u << 29;
-    if (!bDown || bWasDown) l |= 1u << 30;
-    if (!bDown) l |= 1u << 31;
-    *pLParam = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
-    return bSys ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (bDown ? WM_KEYDOWN : WM_KEYUP);
-}
-
-namespace {
-
-// The key event last handed to a control: GTK passes a key its control leaves alone on to the top-level
-// window, which must not give the dialog procedure a copy of it.
-const GdkEventKey* s_pControlKeyEvent = nullptr;
-
-gboolean P_OnKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
-    PLAT_HWND h = P_Data(p);
-    if (!h) return FALSE;
-    if (h->nHost == PLAT_HOST_GTK_CHILD) {
-        s_pControlKeyEvent = ev;
-    } else if (ev == s_pControlKeyEvent) {
-        return FALSE;  // its control had it already
-    }
-    uint32_t nVk = 0, nScan = 0;
-    bool bExt = false;
-    bool bNumLock = (ev->state & GDK_MOD2_MASK) != 0;
-    if (!P_PlatKeyFromEvdev(ev->hardware_keycode >= 8 ? ev->hardware_keycode - 8u : 0u, bNumLock, &nVk, &nScan, &bExt))
-        return FALSE;
-    if (!bExt && nScan >= 0x10 && nScan <= 0x35) {
-        guint nKeyval = 0;
-        GdkKeymap* pKeymap =
-            gdk_keymap_get_for_display(ev->window ? gdk_window_get_display(ev->window) : gdk_display_get_default());
-        if (gdk_keymap_translate_keyboard_state(pKeymap, ev->hardware_keycode, static_cast<GdkModifierType>(0), ev->group,
-                                                &nKeyval, nullptr, nullptr, nullptr))
-            nVk = P_PlatLayoutVk(nVk, gdk_keyval_to_unicode(gdk_keyval_to_lower(nKeyval)));
-    }
-    bool bDown = ev->type == GDK_KEY_PRESS;
-    bool bWasDown = s_aKeyDown[nVk] != 0;
-    P_PlatNoteKey(nVk, nScan, bExt, bDown);
-    PLAT_LPARAM l = 0;
-    const bool bAltGr = (ev->state & GDK_MOD5_MASK) != 0 || ev->keyval == GDK_KEY_ISO_Level3_Shift;
-    uint32_t nMsg = P_PlatKeyMessage(nVk, nScan, bExt, (ev->state & GDK_MOD1_MASK) != 0, bAltGr, bDown, bWasDown, &l);
-    h->bNativePass = false;
-    G_PlatSendMessage(h, nMsg, nVk, l);
-    if (!P_PlatIsLive(h)) return TRUE;
-    bool bPass = h->bNativePass;
-    if (bPass && bDown && P_PlatDialogKey(h, nVk)) return TRUE;
-    return bPass ? FALSE : TRUE;
-}
-
-
-uint32_t P_MouseFlags(guint nState) {
-    uint32_t n = 0;
-    if (nState & GDK_BUTTON1_MASK) n |= MK_LBUTTON;
-    if (nState & GDK_BUTTON3_MASK) n |= MK_RBUTTON;
-    if (nState & GDK_BUTTON2_MASK) n |= MK_MBUTTON;
-    if (nState & GDK_SHIFT_MASK) n |= MK_SHIFT;
-    if (nState & GDK_CONTROL_MASK) n |= MK_CONTROL;
-    return n;
-}
-
-PLAT_LPARAM P_ClientPos(PLAT_HWND h, double xRoot, double yRoot) {
-    int ox = 0, oy = 0;
-    P_ClientOrigin(h, &ox, &oy);
-    return PLAT_MAKELONG(static_cast<int>(xRoot) - ox, static_cast<int>(yRoot) - oy);
-}
-
-gboolean P_OnMotion(GtkWidget*, GdkEventMotion* ev, gpointer p) {
-    if (PLAT_HWND h = P_Data(p)) G_PlatSendMessage(h, WM_MOUSEMOVE, P_MouseFlags(ev->state), P_ClientPos(h, ev->x_root, ev->y_root));
-    return FALSE;
-}
-
-gboolean P_OnButton(GtkWidget*, GdkEventButton* ev, gpointer p) {
-    PLAT_HWND h = P_Data(p);
-    if (!h || (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE)) return FALSE;
-    bool bDown = ev->type == GDK_BUTTON_PRESS;
-    uint32_t nMsg = 0;
-    PLAT_WPARAM w = P_MouseFlags(ev->state);
-    switch (ev->button) {
-        case 1: nMsg = bDown ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-        case 2: nMsg = bDown ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-        case 3: nMsg = bDown ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
-        case 8: nMsg = bDown ? WM_XBUTTONDOWN : WM_XBUTTONUP; w |= XBUTTON1 << 16; break;
-        case 9: nMsg = bDown ? WM_XBUTTONDOWN : WM_XBUTTONUP; w |= XBUTTON2 << 16; break;
-        default: return FALSE;
-    }
-    G_PlatSendMessage(h, nMsg, w, P_ClientPos(h, ev->x_root, ev->y_root));
-    return FALSE;
-}
 
 gboolean P_OnFocusIn(GtkWidget*, GdkEvent*, gpointer p) {
-    PLAT_HWND h = P_Data(p);
+    PLAT_HWND h = P_PlatFromSignalData(p);
     if (h && s_hFocus != h) {
         PLAT_HWND hOld = s_hFocus;
         s_hFocus = h;
@@ -383,8 +267,8 @@ void P_ConnectWidgetEvents(PLAT_HWND h) {
     if (h->nControl == PLAT_CONTROL_COMBO && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(h->pInner)))
         pKeys = gtk_bin_get_child(GTK_BIN(h->pInner));
     if (pKeys) {
-        g_signal_connect(pKeys, "key-press-event", G_CALLBACK(P_OnKey), h);
-        g_signal_connect(pKeys, "key-release-event", G_CALLBACK(P_OnKey), h);
+        g_signal_connect(pKeys, "key-press-event", G_CALLBACK(P_PlatOnGtkKey), h);
+        g_signal_connect(pKeys, "key-release-event", G_CALLBACK(P_PlatOnGtkKey), h);
         g_signal_connect(pKeys, "focus-in-event", G_CALLBACK(P_OnFocusIn), h);
     }
 }
@@ -620,7 +504,6 @@ void P_PlatPostToDisplayWindows(uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPAR
         if (h->pSdl) P_PlatQueuePost(h, nMessage, wParam, lParam);
 }
 
-uint8_t* P_PlatKeyStates() { return s_aKeyDown; }
 bool P_PlatSdlVideoOn() { return s_bSdlVideo; }
 
 bool P_PlatIsLive(PLAT_HWND hWnd) { return hWnd && s_Live.count(hWnd) && hWnd->nMagic == PLAT_WINDOW_MAGIC; }
@@ -955,11 +838,11 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
         g_signal_connect(h->pGtkWindow, "configure-event", G_CALLBACK(P_OnConfigure), h);
         g_signal_connect(h->pGtkWindow, "window-state-event", G_CALLBACK(P_OnWindowState), h);
         g_signal_connect_after(h->pGtkWindow, "realize", G_CALLBACK(P_OnRealizeTop), h);
-        g_signal_connect_after(h->pGtkWindow, "key-press-event", G_CALLBACK(P_OnKey), h);
-        g_signal_connect_after(h->pGtkWindow, "key-release-event", G_CALLBACK(P_OnKey), h);
-        g_signal_connect(h->pGtkWindow, "motion-notify-event", G_CALLBACK(P_OnMotion), h);
-        g_signal_connect(h->pGtkWindow, "button-press-event", G_CALLBACK(P_OnButton), h);
-        g_signal_connect(h->pGtkWindow, "button-release-event", G_CALLBACK(P_OnButton), h);
+        g_signal_connect_after(h->pGtkWindow, "key-press-event", G_CALLBACK(P_PlatOnGtkKey), h);
+        g_signal_connect_after(h->pGtkWindow, "key-release-event", G_CALLBACK(P_PlatOnGtkKey), h);
+        g_signal_connect(h->pGtkWindow, "motion-notify-event", G_CALLBACK(P_PlatOnGtkMotion), h);
+        g_signal_connect(h->pGtkWindow, "button-press-event", G_CALLBACK(P_PlatOnGtkButton), h);
+        g_signal_connect(h->pGtkWindow, "button-release-event", G_CALLBACK(P_PlatOnGtkButton), h);
         P_PlatMarkGeometry(h);
     }
     s_Live.insert(h);
@@ -1255,7 +1138,7 @@ bool G_PlatSetWindowPos(PLAT_HWND h, PLAT_HWND hAfter, int x, int y, int nWidth,
         if (h->nHost == PLAT_HOST_GTK_CHILD)
             ox = h->x, oy = h->y;
         else
-            P_ClientOrigin(h, &ox, &oy);
+            P_PlatClientOrigin(h, &ox, &oy);
         G_PlatSendMessage(h, WM_MOVE, 0, PLAT_MAKELONG(ox, oy));
     }
     return true;
@@ -1274,7 +1157,7 @@ bool G_PlatGetWindowRect(PLAT_HWND h, PLAT_RECT_TYPE* pRect) {
     if (!P_PlatIsLive(h)) return false;
     if (h->nHost == PLAT_HOST_GTK_CHILD) {
         int ox = 0, oy = 0;
-        P_ClientOrigin(h, &ox, &oy);
+        P_PlatClientOrigin(h, &ox, &oy);
         *pRect = {ox, oy, ox + h->cw, oy + h->ch};
     } else {
         P_PlatRefreshFrame(h);
@@ -1296,7 +1179,7 @@ bool G_PlatGetClientRect(PLAT_HWND h, PLAT_RECT_TYPE* pRect) {
 bool G_PlatClientToScreen(PLAT_HWND h, PLAT_POINT_TYPE* pPoint) {
     if (!pPoint || !P_PlatIsLive(h)) return false;
     int ox = 0, oy = 0;
-    P_ClientOrigin(h, &ox, &oy);
+    P_PlatClientOrigin(h, &ox, &oy);
     pPoint->x += ox;
     pPoint->y += oy;
     return true;
@@ -1305,7 +1188,7 @@ bool G_PlatClientToScreen(PLAT_HWND h, PLAT_POINT_TYPE* pPoint) {
 bool G_PlatScreenToClient(PLAT_HWND h, PLAT_POINT_TYPE* pPoint) {
     if (!pPoint || !P_PlatIsLive(h)) return false;
     int ox = 0, oy = 0;
-    P_ClientOrigin(h, &ox, &oy);
+    P_PlatClientOrigin(h, &ox, &oy);
     pPoint->x -= ox;
     pPoint->y -= oy;
     return true;
@@ -1414,188 +1297,6 @@ PLAT_HWND G_PlatSetCapture(PLAT_HWND hWnd) {
 bool G_PlatReleaseCapture() {
     if (s_hCapture && P_PlatIsLive(s_hCapture) && s_hCapture->pSdl) SDL_CaptureMouse(SDL_FALSE);
     s_hCapture = nullptr;
-    return true;
-}
-
-bool G_PlatGetCursorPos(PLAT_POINT_TYPE* pPoint) {
-    if (!pPoint || !P_PlatEnsureSdlVideo()) return false;
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    pPoint->x = x;
-    pPoint->y = y;
-    return true;
-}
-
-bool G_PlatSetCursorPos(int x, int y) {
-    if (!P_PlatEnsureSdlVideo()) return false;
-    return SDL_WarpMouseGlobal(x, y) == 0;
-}
-
-int G_PlatShowCursor(bool bShow) {
-    s_nCursorCount += bShow ? 1 : -1;
-    if (s_bSdlVideo) SDL_ShowCursor(s_nCursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    return s_nCursorCount;
-}
-
-int16_t G_PlatGetKeyState(int nVirtualKey) {
-    if (nVirtualKey < 0 || nVirtualKey > 255) return 0;
-    return s_aKeyDown[nVirtualKey] ? static_cast<int16_t>(-32768) : 0;
-}
-
-uint32_t G_PlatMapVirtualKey(uint32_t nCode, uint32_t nType) {
-    if (nType == 0) return P_PlatVkToScan(nCode);
-    if (nType == 1) return P_PlatScanToVk(nCode);
-    return 0;
-}
-
-bool G_PlatRequestClose(PLAT_HWND h) {
-    if (!P_PlatIsLive(h) || h->nHost == PLAT_HOST_GTK_CHILD) return false;
-    if (h->bMemory) {
-        G_PlatSendMessage(h, WM_CLOSE, 0, 0);
-        return true;
-    }
-    if (h->pSdl) {
-        SDL_Event e = {};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_CLOSE;
-        e.window.windowID = h->nSdlId;
-        return SDL_PushEvent(&e) == 1;
-    }
-    gtk_window_close(GTK_WINDOW(h->pGtkWindow));
-    return true;
-}
-
-bool G_PlatSendKeyInput(PLAT_HWND h, uint32_t nScan, bool bExtended, bool bUp, const char* szText) {
-    if (!P_PlatIsLive(h)) return false;
-    if (h->nHost == PLAT_HOST_SDL) {
-        uint32_t nSdl = P_PlatScanToSdl(nScan, bExtended);
-        if (!nSdl) return false;
-        SDL_Event e = {};
-        e.type = bUp ? SDL_KEYUP : SDL_KEYDOWN;
-        e.key.windowID = h->nSdlId;
-        e.key.state = bUp ? SDL_RELEASED : SDL_PRESSED;
-        e.key.keysym.scancode = static_cast<SDL_Scancode>(nSdl);
-        e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
-        uint16_t nMod = 0;
-        if (s_aKeyDown[VK_MENU]) nMod |= KMOD_LALT;
-        if (s_aKeyDown[VK_CONTROL]) nMod |= KMOD_LCTRL;
-        if (s_aKeyDown[VK_SHIFT]) nMod |= KMOD_LSHIFT;
-        e.key.keysym.mod = nMod;
-        if (SDL_PushEvent(&e) != 1) return false;
-        if (szText && szText[0] && !bUp) {
-            SDL_Event t = {};
-            t.type = SDL_TEXTINPUT;
-            t.text.windowID = h->nSdlId;
-            snprintf(t.text.text, sizeof(t.text.text), "%s", P_PlatToUtf8(szText).c_str());
-            SDL_PushEvent(&t);
-        }
-        return true;
-    }
-    if (h->nHost != PLAT_HOST_GTK_CHILD || !h->pInner) return false;
-    GtkWidget* pTarget = h->pInner;
-    if (h->nControl == PLAT_CONTROL_COMBO && gtk_combo_box_get_has_entry(GTK_COMBO_BOX(h->pInner)))
-        pTarget = gtk_bin_get_child(GTK_BIN(h->pInner));
-    GdkWindow* pGdk = gtk_widget_get_window(pTarget);
-    uint32_t nEvdev = P_PlatScanToEvdev(nScan, bExtended);
-    if (!pGdk || !nEvdev) return false;
-    GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
-    GdkEvent* ev = gdk_event_new(bUp ? GDK_KEY_RELEASE : GDK_KEY_PRESS);
-    ev->key.window = GDK_WINDOW(g_object_ref(pGdk));
-    ev->key.send_event = TRUE;
-    ev->key.time = GDK_CURRENT_TIME;
-    ev->key.hardware_keycode = static_cast<guint16>(nEvdev + 8);
-    ev->key.state = 0;
-    if (s_aKeyDown[VK_SHIFT]) ev->key.state |= GDK_SHIFT_MASK;
-    if (s_aKeyDown[VK_CONTROL]) ev->key.state |= GDK_CONTROL_MASK;
-    if (s_aKeyDown[VK_MENU]) ev->key.state |= GDK_MOD1_MASK;
-    guint nKeyval = 0;
-    gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(pDisplay), ev->key.hardware_keycode,
-                                        static_cast<GdkModifierType>(ev->key.state), 0, &nKeyval, nullptr, nullptr, nullptr);
-    ev->key.keyval = nKeyval;
-    ev->key.string = g_strdup("");
-    gdk_event_set_device(ev, gdk_seat_get_keyboard(gdk_display_get_default_seat(pDisplay)));
-    gtk_widget_event(pTarget, ev);
-    gdk_event_free(ev);
-    return true;
-}
-
-// A button press or release on a GTK control, put into GDK's event queue as the window system's own
-// event would arrive: it is handled by the main loop (a message wait included), not at once.
-bool P_SendGtkButton(PLAT_HWND h, int nButton, bool bUp, int x, int y) {
-    static const guint s_aGdkButtons[] = {0, 1, 2, 3, 8, 9};
-    if (nButton < 1 || nButton > 5 || !h->pInner) return false;
-    GdkWindow* pGdk = GTK_IS_BUTTON(h->pInner) ? gtk_button_get_event_window(GTK_BUTTON(h->pInner))
-                                               : gtk_widget_get_window(h->pInner);
-    if (!pGdk) return false;
-    GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
-    GdkEvent* ev = gdk_event_new(bUp ? GDK_BUTTON_RELEASE : GDK_BUTTON_PRESS);
-    ev->button.window = GDK_WINDOW(g_object_ref(pGdk));
-    ev->button.send_event = TRUE;
-    ev->button.time = GDK_CURRENT_TIME;
-    ev->button.x = x;
-    ev->button.y = y;
-    int ox = 0, oy = 0;
-    gdk_window_get_origin(pGdk, &ox, &oy);
-    ev->button.x_root = ox + x;
-    ev->button.y_root = oy + y;
-    ev->button.button = s_aGdkButtons[nButton];
-    ev->button.state = bUp ? (GDK_BUTTON1_MASK << (s_aGdkButtons[nButton] <= 3 ? s_aGdkButtons[nButton] - 1 : 0)) : 0;
-    gdk_event_set_device(ev, gdk_seat_get_pointer(gdk_display_get_default_seat(pDisplay)));
-    gdk_event_put(ev);
-    gdk_event_free(ev);
-    return true;
-}
-
-bool G_PlatSendMouseInput(PLAT_HWND h, int nButton, bool bUp, int x, int y, int nWheelSteps) {
-    if (!P_PlatIsLive(h)) return false;
-    if (h->nHost == PLAT_HOST_GTK_CHILD && nWheelSteps == 0) return P_SendGtkButton(h, nButton, bUp, x, y);
-    if (h->nHost != PLAT_HOST_SDL) return false;
-    SDL_Event e = {};
-    if (nWheelSteps) {
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = h->nSdlId;
-        e.wheel.y = nWheelSteps;
-        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    } else if (nButton == 0) {
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = h->nSdlId;
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        static const uint8_t s_aButtons[] = {0, SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1, SDL_BUTTON_X2};
-        if (nButton < 0 || nButton > 5) return false;
-        e.type = bUp ? SDL_MOUSEBUTTONUP : SDL_MOUSEBUTTONDOWN;
-        e.button.windowID = h->nSdlId;
-        e.button.button = s_aButtons[nButton];
-        e.button.state = bUp ? SDL_RELEASED : SDL_PRESSED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    return SDL_PushEvent(&e) == 1;
-}
-
-bool G_PlatSendFocusInput(PLAT_HWND h, bool bIn) {
-    if (!P_PlatIsLive(h) || h->nHost == PLAT_HOST_GTK_CHILD || !h->bVisible) return false;
-    if (h->bMemory) {
-        P_PlatNativeActivate(h, bIn);
-        return true;
-    }
-    if (h->pSdl) {
-        SDL_Event e = {};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = bIn ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-        e.window.windowID = h->nSdlId;
-        return SDL_PushEvent(&e) == 1;
-    }
-    GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
-    if (!pGdk) return false;
-    GdkEvent* ev = gdk_event_new(GDK_FOCUS_CHANGE);
-    ev->focus_change.window = GDK_WINDOW(g_object_ref(pGdk));
-    ev->focus_change.send_event = TRUE;
-    ev->focus_change.in = bIn ? TRUE : FALSE;
-    gtk_widget_event(h->pGtkWindow, ev);
-    gdk_event_free(ev);
     return true;
 }
 

@@ -122,7 +122,7 @@ int P_PlatControlKindOf(int nControl, uint32_t nStyle);
 void P_PlatNotify(PLAT_HWND h, uint32_t nCode);
 // Key states (256 virtual keys, 1 while down), shared by the window systems' key and mouse input.
 uint8_t* P_PlatKeyStates();
-// Records a key's state; the key message and its lParam (see plat_window.cpp).
+// Records a key's state; the key message and its lParam (see plat_window_keys.cpp).
 void P_PlatNoteKey(uint32_t nVk, uint32_t nScan, bool bExt, bool bDown);
 uint32_t P_PlatKeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bAltGr, bool bDown, bool bWasDown,
                           PLAT_LPARAM* pLParam);
@@ -173,6 +173,15 @@ void P_PlatInstallXIOErrorHandler();
 bool P_PlatIsLive(PLAT_HWND hWnd);
 // The top-level window a window belongs to (the window itself unless it is a control).
 PLAT_WINDOW* P_PlatTop(PLAT_HWND h);
+// The window a GTK signal's data names; null once that window is gone.
+PLAT_HWND P_PlatFromSignalData(gpointer p);
+// Client origin of a window in screen coordinates.
+void P_PlatClientOrigin(PLAT_HWND h, int* px, int* py);
+// Input (plat_window_input.cpp): the handlers of the key, motion and button signals of GTK windows and
+// controls (the signal's data is the window).
+gboolean P_PlatOnGtkKey(GtkWidget* pWidget, GdkEventKey* ev, gpointer p);
+gboolean P_PlatOnGtkMotion(GtkWidget* pWidget, GdkEventMotion* ev, gpointer p);
+gboolean P_PlatOnGtkButton(GtkWidget* pWidget, GdkEventButton* ev, gpointer p);
 // Shows or hides a window's native window (none for the memory host) and keeps WS_VISIBLE with it.
 void P_PlatNativeShow(PLAT_HWND h, bool bShow);
 // The windows alive now, top-level windows and controls.
