@@ -111,6 +111,9 @@ struct PLAT_WINDOW {
 };
 
 constexpr uint32_t PLAT_WINDOW_MAGIC = 0x57494E44u;
+// The time the window systems' echoes of a change made by code are given, in ms: those of an activation,
+// and the answer to a fixed-size window's size.
+constexpr uint64_t PLAT_ECHO_WINDOW_MS = 1000;
 
 // Internal helpers shared by the window, message and dialog parts.
 // True while windows are made by the memory host (G_PlatSetMemoryHost).
@@ -130,6 +133,7 @@ uint32_t P_PlatKeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bo
 void P_PlatRefreshFrame(PLAT_HWND h);
 void P_PlatMarkGeometry(PLAT_HWND h);
 bool P_PlatSdlVideoOn();
+bool P_PlatGtkOn();
 // The pixel format asked for display windows (plat_window_display.cpp).
 const PLAT_GL_FORMAT_TYPE& P_PlatGLFormat();
 // Controls (plat_window_controls.cpp): the window procedure of the built-in control classes, a window's
@@ -186,6 +190,8 @@ gboolean P_PlatOnGtkButton(GtkWidget* pWidget, GdkEventButton* ev, gpointer p);
 void P_PlatNativeShow(PLAT_HWND h, bool bShow);
 // The windows alive now, top-level windows and controls.
 const std::unordered_set<PLAT_HWND>& P_PlatLiveWindows();
+// The top-level windows alive now, in the order they were made.
+const std::vector<PLAT_HWND>& P_PlatTopLevels();
 PLAT_HWND P_PlatFromSdlId(uint32_t nId);
 // The display window whose X window that is; null when none.
 PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow);
@@ -197,6 +203,12 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive);
 // and for a while after that the active window follows the window the window systems hold focused, which
 // may have moved on among the events taken as echoes.
 void P_PlatActivationEchoes(bool bBeforeReading, uint64_t nNow);
+// Focus and activation (plat_window_focus.cpp): the handler of a GTK control's focus-in signal; the end of
+// the active window's activation as it goes (WM_ACTIVATE WA_INACTIVE, and no window is active); a window
+// that goes is no longer active, focused, capturing or the target of an activation.
+gboolean P_PlatOnGtkFocusIn(GtkWidget* pWidget, GdkEvent* ev, gpointer p);
+void P_PlatDeactivateGoing(PLAT_HWND h);
+void P_PlatForgetFocus(PLAT_HWND h);
 uint64_t P_PlatNow();
 int P_PlatSdlXFd();
 // Class images (plat_window_images.cpp): put a class's icons and cursor on a new top-level window, show a
