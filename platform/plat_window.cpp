@@ -1,8 +1,8 @@
-// Windows of both window systems: classes, creation and destruction, state and placement, and the signals
-// of GTK top-level windows. Display windows' events and GL are in plat_window_display.cpp, controls in
+// Windows of both window systems: classes, creation and destruction, and the signals of GTK top-level
+// windows. Display windows' events and GL are in plat_window_display.cpp, controls in
 // plat_window_controls.cpp, the memory host in plat_window_memory.cpp, key states in plat_window_keys.cpp,
-// input in plat_window_input.cpp, activation and focus in plat_window_focus.cpp, dialogs in
-// plat_window_dialogs.cpp, brushes, fonts and control colours in plat_window_drawing.cpp, the conversion of
+// input in plat_window_input.cpp, activation and focus in plat_window_focus.cpp, state, placement and
+// frames in plat_window_geometry.cpp, dialogs in // plat_window_dialogs.cpp, brushes, fonts and control colours in plat_window_drawing.cpp, the conversion of
 // texts between the system's code page and UTF-8 in plat_window_text.cpp.
 #include "platform/plat_window_impl.h"
 
@@ -35,10 +35,6 @@ bool s_bSdlTried = false;
 bool s_bGtk = false;
 bool s_bGtkTried = false;
 PLAT_WINDOW s_Desktop;  // stands for the desktop window as a parent
-// How long the echo of a geometry change made by code is waited for at most (only a safety net: the echo
-// itself ends the wait).
-constexpr uint64_t kGeometryEchoLimitMs = 10000;
-constexpr uint64_t kSizeMoveSettleMs = 300;
 
 void P_RegisterBuiltIns() {
     if (!s_aClasses.empty()) return;
@@ -72,67 +68,9 @@ CLASS_ENTRY* P_FindClass(const char* szName) {
 
 }  // namespace
 
-void P_PlatClientOrigin(PLAT_HWND h, int* px, int* py) {
-    if (h->nHost == PLAT_HOST_GTK_CHILD) {
-        int px0 = 0, py0 = 0;
-        P_PlatClientOrigin(h->hParent, &px0, &py0);
-        *px = px0 + h->x;
-        *py = py0 + h->y;
-        return;
-    }
-    *px = h->x + h->fl;
-    *py = h->y + h->ft;
-}
-
 PLAT_WINDOW* P_PlatTop(PLAT_HWND h) {
     while (h && h->nHost == PLAT_HOST_GTK_CHILD) h = h->hParent;
     return h;
-}
-
-void P_PlatRefreshFrame(PLAT_HWND h) {
-    if (h->nHost == PLAT_HOST_SDL && h->pSdl) {
-        int t = 0, l = 0, b = 0, r = 0;
-        if (SDL_GetWindowBordersSize(h->pSdl, &t, &l, &b, &r) == 0) {
-            h->fl = l, h->ft = t, h->fr = r, h->fb = b;
-        } else {
-            h->fl = h->ft = h->fr = h->fb = 0;
-        }
-    } else if (h->nHost == PLAT_HOST_GTK_TOP && h->pGtkWindow) {
-        GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
-        if (!pGdk || !gtk_widget_get_mapped(h->pGtkWindow)) return;
-        // The window manager names its frame's sides (left, right, top, bottom). The frame window's
-        // rectangle, the other way, is the server's now, while the window's own size GDK knows may be an
-        // older one during a resize: the difference would count a part of the resize as frame.
-        // The window may be gone from the server already (destroyed from outside): a failed reading is
-        // no error of the program.
-        GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
-        const bool bX11 = GDK_IS_X11_DISPLAY(pDisplay);
-        if (bX11) gdk_x11_display_error_trap_push(pDisplay);
-        GdkAtom nType = GDK_NONE;
-        int nFormat = 0, nLength = 0;
-        guchar* pData = nullptr;
-        const bool bExtents = gdk_property_get(pGdk, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
-                                               gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &nType, &nFormat,
-                                               &nLength, &pData) &&
-                              pData && nFormat == 32 && nLength >= static_cast<int>(4 * sizeof(long));
-        if (bX11) gdk_x11_display_error_trap_pop_ignored(pDisplay);
-        if (bExtents) {
-            const long* pSides = reinterpret_cast<const long*>(pData);
-            h->fl = static_cast<int>(pSides[0]), h->fr = static_cast<int>(pSides[1]);
-            h->ft = static_cast<int>(pSides[2]), h->fb = static_cast<int>(pSides[3]);
-        }
-        g_free(pData);
-        if (bExtents) return;
-        GdkRectangle frame;
-        int ox = 0, oy = 0;
-        gdk_window_get_frame_extents(pGdk, &frame);
-        gdk_window_get_origin(pGdk, &ox, &oy);
-        int w = gdk_window_get_width(pGdk), hh = gdk_window_get_height(pGdk);
-        h->fl = std::max(0, ox - frame.x);
-        h->ft = std::max(0, oy - frame.y);
-        h->fr = std::max(0, frame.x + frame.width - (ox + w));
-        h->fb = std::max(0, frame.y + frame.height - (oy + hh));
-    }
 }
 
 PLAT_HWND P_PlatFromSignalData(gpointer p) {
@@ -163,22 +101,6 @@ void P_OnActiveChanged(GObject* pObject, GParamSpec*, gpointer p) {
     if (PLAT_HWND h = P_PlatFromSignalData(p)) P_PlatNativeActivate(h, gtk_window_is_active(GTK_WINDOW(pObject)));
 }
 
-// Only the program sizes a window of fixed size: a size on the server other than the one it asked for
-// answers an older request (the window manager took it before it learnt the new size limits, and may have
-// kept the old size on the screen by moving it), or the request was lost. Size and place are asked again,
-// a few times; true when asked.
-bool P_RepeatFixedSize(PLAT_HWND h) {
-    if (h->nSizeRepeats <= 0 || h->nHost != PLAT_HOST_GTK_TOP || h->pScroll || !h->pGtkWindow ||
-        gtk_window_get_resizable(GTK_WINDOW(h->pGtkWindow)))
-        return false;
-    const int nRepeats = h->nSizeRepeats - 1;
-    P_PlatResizeTop(h);
-    h->nSizeRepeats = nRepeats;
-    gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
-    P_PlatMarkGeometry(h);
-    return true;
-}
-
 gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
     PLAT_HWND h = P_PlatFromSignalData(p);
     if (!h) return FALSE;
@@ -203,7 +125,7 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
         vw = ev->width, vh = ev->height;
     }
     bool bSize = !h->pScroll && (ev->width != h->cw || ev->height != h->ch);
-    if (bSize && P_RepeatFixedSize(h)) return FALSE;
+    if (bSize && P_PlatRepeatFixedSize(h)) return FALSE;
     bool bMove = x != h->x || y != h->y;
     if (!bSize && !bMove) return FALSE;
     if (!h->bUserSizing) {
@@ -272,148 +194,9 @@ void P_DisconnectAll(PLAT_HWND h) {
         g_signal_handlers_disconnect_matched(gtk_bin_get_child(GTK_BIN(h->pInner)), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, h);
 }
 
-// Height of a control's widget. A combo box's height counts its dropped list, as the system's does; the
-// closed widget keeps at most a line's height.
-int P_WidgetHeight(PLAT_HWND h) {
-    constexpr int kComboLine = 26;
-    return std::max(1, h->nControl == PLAT_CONTROL_COMBO ? std::min(h->ch, kComboLine) : h->ch);
-}
-
-}  // namespace
-
-void P_PlatMarkGeometry(PLAT_HWND h) {
-    h->bGeomPending = true;
-    const uint64_t nNow = P_PlatNow();
-    h->nGeomPendingUntil = nNow + kGeometryEchoLimitMs;
-    h->nGeomRepeatFrom = nNow + PLAT_ECHO_WINDOW_MS;
-}
-
-namespace {
-
-void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
-    if (h->bMemory) return;
-    switch (h->nHost) {
-        case PLAT_HOST_SDL:
-            if (bSize) SDL_SetWindowSize(h->pSdl, std::max(1, h->cw), std::max(1, h->ch));
-            if (bMove) SDL_SetWindowPosition(h->pSdl, h->x + h->fl, h->y + h->ft);
-            P_PlatMarkGeometry(h);
-            break;
-        case PLAT_HOST_GTK_TOP:
-            if (bSize) {
-                if (h->pScroll) {
-                    gtk_widget_set_size_request(h->pFixed, std::max(1, h->cw), std::max(1, h->ch));
-                    P_PlatFitView(h, true);
-                } else {
-                    P_PlatResizeTop(h);
-                }
-            }
-            if (bMove) gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
-            P_PlatMarkGeometry(h);
-            break;
-        default:
-            if (bMove && h->hParent && h->hParent->pFixed) gtk_fixed_move(GTK_FIXED(h->hParent->pFixed), h->pWidget, h->x, h->y);
-            if (bSize) gtk_widget_set_size_request(h->pWidget, std::max(1, h->cw), P_WidgetHeight(h));
-            break;
-    }
-}
-
-// What the window manager's frame offers a top-level window, as its style says: a window without the
-// minimise or maximise box (a dialog of fixed size, for one) offers neither, one without a system menu
-// no close box. Told through the Motif hints, which the window's native window must exist to carry.
-void P_ApplyFrameFunctions(PLAT_HWND h) {
-    GdkWindow* pGdk = h->pGtkWindow ? gtk_widget_get_window(h->pGtkWindow) : nullptr;
-    if (!pGdk) return;
-    int nFunctions = GDK_FUNC_MOVE;
-    if (h->nStyle & WS_THICKFRAME) nFunctions |= GDK_FUNC_RESIZE;
-    if (h->nStyle & WS_MINIMIZEBOX) nFunctions |= GDK_FUNC_MINIMIZE;
-    if (h->nStyle & WS_MAXIMIZEBOX) nFunctions |= GDK_FUNC_MAXIMIZE;
-    if (h->nStyle & WS_SYSMENU) nFunctions |= GDK_FUNC_CLOSE;
-    gdk_window_set_functions(pGdk, static_cast<GdkWMFunction>(nFunctions));
-    if (!gtk_window_get_decorated(GTK_WINDOW(h->pGtkWindow))) return;  // GTK keeps it without decorations
-    int nDecorations = GDK_DECOR_BORDER;
-    if ((h->nStyle & WS_CAPTION) == WS_CAPTION) nDecorations |= GDK_DECOR_TITLE;
-    if (h->nStyle & WS_SYSMENU) nDecorations |= GDK_DECOR_MENU;
-    if (h->nStyle & WS_THICKFRAME) nDecorations |= GDK_DECOR_RESIZEH;
-    if (h->nStyle & WS_MINIMIZEBOX) nDecorations |= GDK_DECOR_MINIMIZE;
-    if (h->nStyle & WS_MAXIMIZEBOX) nDecorations |= GDK_DECOR_MAXIMIZE;
-    gdk_window_set_decorations(pGdk, static_cast<GdkWMDecoration>(nDecorations));
-}
-
 void P_OnRealizeTop(GtkWidget*, gpointer p) {
     PLAT_HWND h = static_cast<PLAT_HWND>(p);
-    if (P_PlatIsLive(h)) P_ApplyFrameFunctions(h);
-}
-
-void P_ApplyStyle(PLAT_HWND h) {
-    bool bCaption = (h->nStyle & WS_CAPTION) == WS_CAPTION;
-    bool bFrame = bCaption || (h->nStyle & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
-    if (h->bMemory) return;
-    if (h->nHost == PLAT_HOST_SDL) {
-        SDL_SetWindowBordered(h->pSdl, bFrame ? SDL_TRUE : SDL_FALSE);
-        SDL_SetWindowResizable(h->pSdl, (h->nStyle & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    } else if (h->nHost == PLAT_HOST_GTK_TOP) {
-        gtk_window_set_decorated(GTK_WINDOW(h->pGtkWindow), bFrame);
-        gtk_window_set_resizable(GTK_WINDOW(h->pGtkWindow), (h->nStyle & WS_THICKFRAME) != 0);
-        gtk_window_set_keep_above(GTK_WINDOW(h->pGtkWindow), (h->nExStyle & WS_EX_TOPMOST) != 0);
-        P_ApplyFrameFunctions(h);
-    } else if (h->pWidget) {
-        gtk_widget_set_sensitive(h->pWidget, !(h->nStyle & WS_DISABLED));
-    }
-    P_PlatRefreshFrame(h);
-}
-
-}  // namespace
-
-void P_PlatNativeShow(PLAT_HWND h, bool bShow) {
-    h->bVisible = bShow;
-    if (h->bMemory) {
-        // Nothing to show.
-    } else if (h->nHost == PLAT_HOST_SDL) {
-        if (bShow)
-            SDL_ShowWindow(h->pSdl);
-        else
-            SDL_HideWindow(h->pSdl);
-    } else if (h->nHost == PLAT_HOST_GTK_TOP) {
-        if (bShow) {
-            gtk_widget_show(h->pGtkWindow);
-            gtk_window_move(GTK_WINDOW(h->pGtkWindow), h->x, h->y);
-            if (h->pScroll) {
-                // A scrolled client area opens at its top-left corner, where the dialog begins.
-                GtkScrolledWindow* pScroll = GTK_SCROLLED_WINDOW(h->pScroll);
-                for (GtkAdjustment* a : {gtk_scrolled_window_get_hadjustment(pScroll), gtk_scrolled_window_get_vadjustment(pScroll)})
-                    gtk_adjustment_set_value(a, gtk_adjustment_get_lower(a));
-            }
-        } else {
-            gtk_widget_hide(h->pGtkWindow);
-        }
-    } else if (h->pWidget) {
-        gtk_widget_set_visible(h->pWidget, bShow);
-    }
-    if (bShow)
-        h->nStyle |= WS_VISIBLE;
-    else
-        h->nStyle &= ~WS_VISIBLE;
-}
-
-namespace {
-
-// Puts a top-level window above the others without activating it (under a window manager, a request the
-// window manager carries out).
-void P_NativeRaise(PLAT_HWND h) {
-    if (h->bMemory) return;
-    if (h->nHost == PLAT_HOST_GTK_TOP) {
-        if (GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow)) {
-            gdk_window_raise(pGdk);
-            gdk_display_flush(gdk_window_get_display(pGdk));
-        }
-    } else if (h->nHost == PLAT_HOST_SDL) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
-            XRaiseWindow(info.info.x11.display, info.info.x11.window);
-            XFlush(info.info.x11.display);
-        }
-    }
+    if (P_PlatIsLive(h)) P_PlatApplyFrameFunctions(h);
 }
 
 void P_FreeWindow(PLAT_HWND h) {
@@ -541,25 +324,6 @@ PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow) {
     return nullptr;
 }
 
-void P_PlatCheckSizeMoveEnd(uint64_t nNow) {
-    std::vector<PLAT_HWND> aEnded;
-    for (PLAT_HWND h : s_aTopLevels)
-        if (h->bUserSizing && nNow >= h->nUserSizingLast + kSizeMoveSettleMs) aEnded.push_back(h);
-    for (PLAT_HWND h : aEnded) {
-        if (!P_PlatIsLive(h)) continue;
-        h->bUserSizing = false;
-        G_PlatSendMessage(h, WM_EXITSIZEMOVE, 0, 0);
-    }
-    // A window of fixed size that the server still shows at another size once the answer's time is over.
-    for (PLAT_HWND h : s_aTopLevels) {
-        if (h->nSizeRepeats <= 0 || h->nHost != PLAT_HOST_GTK_TOP || !h->pGtkWindow ||
-            nNow < h->nGeomRepeatFrom || !gtk_widget_get_mapped(h->pGtkWindow))
-            continue;
-        GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
-        if (pGdk && (gdk_window_get_width(pGdk) != h->cw || gdk_window_get_height(pGdk) != h->ch)) P_RepeatFixedSize(h);
-    }
-}
-
 // ----- Classes and windows -----
 
 uint16_t G_PlatRegisterClass(const PLAT_WNDCLASS_TYPE* pClass) {
@@ -647,7 +411,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
             return nullptr;
         }
         gtk_fixed_put(GTK_FIXED(hParent->pFixed), h->pWidget, x, y);
-        gtk_widget_set_size_request(h->pWidget, std::max(1, h->cw), P_WidgetHeight(h));
+        gtk_widget_set_size_request(h->pWidget, std::max(1, h->cw), P_PlatWidgetHeight(h));
         if (h->pInner && h->pInner != h->pWidget) gtk_widget_show(h->pInner);
         g_object_set_data(G_OBJECT(h->pWidget), "plat-window", h);
         P_ConnectWidgetEvents(h);
@@ -714,7 +478,7 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
     s_Live.insert(h);
     if (!bChild) s_aTopLevels.push_back(h);
     if (!bChild && !bMemory) P_PlatApplyClassImages(h);
-    P_ApplyStyle(h);
+    P_PlatApplyStyle(h);
     P_PlatApplyCss(h);
 
     PLAT_CREATESTRUCT_TYPE cs = {pParam, hParent, nId, h->ch, h->cw, y, x, nStyle, szTitle, szClass, nExStyle};
@@ -911,61 +675,6 @@ int G_PlatGetWindowTextLength(PLAT_HWND h) {
     return P_PlatIsLive(h) ? static_cast<int>(G_PlatSendMessage(h, WM_GETTEXTLENGTH, 0, 0)) : 0;
 }
 
-// ----- State and placement -----
-
-bool G_PlatShowWindow(PLAT_HWND h, int nCmd) {
-    if (!P_PlatIsLive(h)) return false;
-    bool bWasVisible = h->bVisible;
-    switch (nCmd) {
-        case SW_HIDE:
-            P_PlatNativeShow(h, false);
-            if (G_PlatGetActiveWindow() == h) P_PlatNativeActivate(h, false);
-            break;
-        case SW_MINIMIZE:
-        case SW_SHOWMINIMIZED:
-        case SW_SHOWMINNOACTIVE:
-            P_PlatNativeShow(h, true);
-            h->bIconic = true;
-            h->nStyle |= WS_MINIMIZE;
-            if (h->pSdl) SDL_MinimizeWindow(h->pSdl);
-            if (h->pGtkWindow) gtk_window_iconify(GTK_WINDOW(h->pGtkWindow));
-            break;
-        case SW_SHOWMAXIMIZED:
-            P_PlatNativeShow(h, true);
-            P_PlatMarkGeometry(h);
-            if (h->pSdl) SDL_MaximizeWindow(h->pSdl);
-            if (h->pGtkWindow) gtk_window_maximize(GTK_WINDOW(h->pGtkWindow));
-            break;
-        case SW_SHOWNORMAL:
-        case SW_RESTORE:
-        case SW_SHOW:
-        case SW_SHOWNA:
-        case SW_SHOWNOACTIVATE:
-        default:
-            if (h->bIconic && (nCmd == SW_SHOWNORMAL || nCmd == SW_RESTORE || nCmd == SW_SHOWNOACTIVATE)) {
-                h->bIconic = false;
-                h->nStyle &= ~WS_MINIMIZE;
-                if (h->pSdl) SDL_RestoreWindow(h->pSdl);
-                if (h->pGtkWindow) gtk_window_deiconify(GTK_WINDOW(h->pGtkWindow));
-            }
-            P_PlatNativeShow(h, true);
-            if (nCmd == SW_SHOWNORMAL || nCmd == SW_RESTORE || nCmd == SW_SHOW) {
-                if (h->nHost != PLAT_HOST_GTK_CHILD && h->pGtkWindow) gtk_window_present(GTK_WINDOW(h->pGtkWindow));
-            }
-            break;
-    }
-    return bWasVisible;
-}
-
-bool G_PlatIsWindowVisible(PLAT_HWND h) {
-    if (!P_PlatIsLive(h)) return false;
-    for (PLAT_HWND p = h; p; p = p->nHost == PLAT_HOST_GTK_CHILD ? p->hParent : nullptr)
-        if (!p->bVisible) return false;
-    return true;
-}
-
-bool G_PlatIsIconic(PLAT_HWND h) { return P_PlatIsLive(h) && h->bIconic; }
-
 bool G_PlatEnableWindow(PLAT_HWND h, bool bEnable) {
     if (!P_PlatIsLive(h)) return false;
     bool bWasDisabled = !h->bEnabled;
@@ -977,122 +686,6 @@ bool G_PlatEnableWindow(PLAT_HWND h, bool bEnable) {
     if (h->pWidget) gtk_widget_set_sensitive(h->pWidget, bEnable);
     G_PlatSendMessage(h, WM_ENABLE, bEnable ? 1 : 0, 0);
     return bWasDisabled;
-}
-
-bool G_PlatSetWindowPos(PLAT_HWND h, PLAT_HWND hAfter, int x, int y, int nWidth, int nHeight, uint32_t nFlags) {
-    if (!P_PlatIsLive(h)) return false;
-    // Without SWP_NOZORDER a null hAfter (HWND_TOP) puts the window above the others, not activating it:
-    // the only place in the stacking order a window is given.
-    if (!(nFlags & SWP_NOZORDER) && !hAfter) P_NativeRaise(h);
-    if (nFlags & SWP_FRAMECHANGED) P_ApplyStyle(h);
-    bool bMove = !(nFlags & SWP_NOMOVE) && (x != h->x || y != h->y);
-    int cw = h->cw, ch = h->ch;
-    if (!(nFlags & SWP_NOSIZE)) {
-        cw = std::max(0, nWidth - h->fl - h->fr);
-        ch = std::max(0, nHeight - h->ft - h->fb);
-    }
-    bool bSize = cw != h->cw || ch != h->ch;
-    if (bMove) h->x = x, h->y = y;
-    if (bSize) h->cw = cw, h->ch = ch;
-    if (bMove || bSize) P_NativePlace(h, bMove, bSize);
-    if (nFlags & SWP_SHOWWINDOW) P_PlatNativeShow(h, true);
-    if (nFlags & SWP_HIDEWINDOW) P_PlatNativeShow(h, false);
-    if (bSize) G_PlatSendMessage(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
-    if (bMove && P_PlatIsLive(h)) {
-        int ox = 0, oy = 0;
-        if (h->nHost == PLAT_HOST_GTK_CHILD)
-            ox = h->x, oy = h->y;
-        else
-            P_PlatClientOrigin(h, &ox, &oy);
-        G_PlatSendMessage(h, WM_MOVE, 0, PLAT_MAKELONG(ox, oy));
-    }
-    return true;
-}
-
-bool G_PlatMoveWindow(PLAT_HWND h, int x, int y, int nWidth, int nHeight, bool) {
-    return G_PlatSetWindowPos(h, nullptr, x, y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-bool G_PlatGetWindowRect(PLAT_HWND h, PLAT_RECT_TYPE* pRect) {
-    if (!pRect) return false;
-    if (h == &s_Desktop) {
-        *pRect = {0, 0, G_PlatGetSystemMetrics(SM_CXSCREEN), G_PlatGetSystemMetrics(SM_CYSCREEN)};
-        return true;
-    }
-    if (!P_PlatIsLive(h)) return false;
-    if (h->nHost == PLAT_HOST_GTK_CHILD) {
-        int ox = 0, oy = 0;
-        P_PlatClientOrigin(h, &ox, &oy);
-        *pRect = {ox, oy, ox + h->cw, oy + h->ch};
-    } else {
-        P_PlatRefreshFrame(h);
-        int vw = 0, vh = 0;
-        P_PlatViewSize(h, &vw, &vh);
-        *pRect = {h->x, h->y, h->x + h->fl + vw + h->fr, h->y + h->ft + vh + h->fb};
-    }
-    return true;
-}
-
-bool G_PlatGetClientRect(PLAT_HWND h, PLAT_RECT_TYPE* pRect) {
-    if (!pRect) return false;
-    if (h == &s_Desktop) return G_PlatGetWindowRect(h, pRect);
-    if (!P_PlatIsLive(h)) return false;
-    *pRect = {0, 0, h->cw, h->ch};
-    return true;
-}
-
-bool G_PlatClientToScreen(PLAT_HWND h, PLAT_POINT_TYPE* pPoint) {
-    if (!pPoint || !P_PlatIsLive(h)) return false;
-    int ox = 0, oy = 0;
-    P_PlatClientOrigin(h, &ox, &oy);
-    pPoint->x += ox;
-    pPoint->y += oy;
-    return true;
-}
-
-bool G_PlatScreenToClient(PLAT_HWND h, PLAT_POINT_TYPE* pPoint) {
-    if (!pPoint || !P_PlatIsLive(h)) return false;
-    int ox = 0, oy = 0;
-    P_PlatClientOrigin(h, &ox, &oy);
-    pPoint->x -= ox;
-    pPoint->y -= oy;
-    return true;
-}
-
-bool G_PlatGetTitleBarInfo(PLAT_HWND h, bool* pVisible, PLAT_RECT_TYPE* pRect) {
-    if (!P_PlatIsLive(h)) return false;
-    P_PlatRefreshFrame(h);
-    bool bVisible = h->nHost != PLAT_HOST_GTK_CHILD && (h->nStyle & WS_CAPTION) == WS_CAPTION;
-    int nCaption = bVisible ? std::max(0, h->ft - h->fb) : 0;
-    if (pVisible) *pVisible = bVisible;
-    if (pRect) *pRect = {h->x + h->fl, h->y + h->fb, h->x + h->fl + h->cw, h->y + h->fb + nCaption};
-    return true;
-}
-
-bool G_PlatGetWindowBorders(PLAT_HWND h, int* pBorderX, int* pBorderY) {
-    if (!P_PlatIsLive(h)) return false;
-    P_PlatRefreshFrame(h);
-    if (pBorderX) *pBorderX = h->nHost == PLAT_HOST_GTK_CHILD ? 0 : h->fl;
-    if (pBorderY) *pBorderY = h->nHost == PLAT_HOST_GTK_CHILD ? 0 : h->fb;
-    return true;
-}
-
-int G_PlatGetSystemMetrics(int nIndex) {
-    if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN) return 0;
-    if (P_PlatEnsureSdlVideo()) {
-        SDL_Rect r;
-        if (SDL_GetDisplayBounds(0, &r) == 0) return nIndex == SM_CXSCREEN ? r.w : r.h;
-    }
-    if (P_PlatEnsureGtk()) {
-        GdkMonitor* pMonitor = gdk_display_get_primary_monitor(gdk_display_get_default());
-        if (!pMonitor) pMonitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
-        if (pMonitor) {
-            GdkRectangle r;
-            gdk_monitor_get_geometry(pMonitor, &r);
-            return nIndex == SM_CXSCREEN ? r.width : r.height;
-        }
-    }
-    return 0;
 }
 
 void G_PlatWindowShutdown() {

@@ -129,9 +129,16 @@ uint8_t* P_PlatKeyStates();
 void P_PlatNoteKey(uint32_t nVk, uint32_t nScan, bool bExt, bool bDown);
 uint32_t P_PlatKeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bAltGr, bool bDown, bool bWasDown,
                           PLAT_LPARAM* pLParam);
-// Reads the window manager's frame extents again; marks a geometry change made by code.
+// Geometry (plat_window_geometry.cpp): reads the window manager's frame extents again; marks a geometry
+// change made by code; asks again for the size of a fixed-size top-level window the server shows at another
+// size (true when asked); the height of a control's widget; what the window manager's frame offers a
+// top-level window, and the frame, sizing and stacking the window's style asks for.
 void P_PlatRefreshFrame(PLAT_HWND h);
 void P_PlatMarkGeometry(PLAT_HWND h);
+bool P_PlatRepeatFixedSize(PLAT_HWND h);
+int P_PlatWidgetHeight(PLAT_HWND h);
+void P_PlatApplyFrameFunctions(PLAT_HWND h);
+void P_PlatApplyStyle(PLAT_HWND h);
 bool P_PlatSdlVideoOn();
 bool P_PlatGtkOn();
 // The pixel format asked for display windows (plat_window_display.cpp).
