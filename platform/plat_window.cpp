@@ -1,5 +1,5 @@
 // Windows of both window systems: classes, creation and destruction, and the signals of GTK top-level
-// windows. Display windows' events and GL are in plat_window_display.cpp, controls in
+// windows. Display windows (their making, events and GL) are in plat_window_display.cpp, controls in
 // plat_window_controls.cpp, the memory host in plat_window_memory.cpp, key states in plat_window_keys.cpp,
 // input in plat_window_input.cpp, activation and focus in plat_window_focus.cpp, state, placement and
 // frames in plat_window_geometry.cpp, dialogs in // plat_window_dialogs.cpp, brushes, fonts and control colours in plat_window_drawing.cpp, the conversion of
@@ -254,11 +254,6 @@ uint64_t P_PlatNow() {
                                      .count());
 }
 
-void P_PlatPostToDisplayWindows(uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
-    for (PLAT_HWND h : s_Live)
-        if (h->pSdl) P_PlatQueuePost(h, nMessage, wParam, lParam);
-}
-
 bool P_PlatSdlVideoOn() { return s_bSdlVideo; }
 bool P_PlatGtkOn() { return s_bGtk; }
 
@@ -294,34 +289,6 @@ bool P_PlatEnsureGtk() {
     if (s_bGtk) P_PlatInstallXErrorHandler();
     if (s_bGtk) P_PlatInstallXIOErrorHandler();
     return s_bGtk;
-}
-
-int P_PlatSdlXFd() {
-    for (PLAT_HWND h : s_aTopLevels) {
-        if (h->nHost != PLAT_HOST_SDL || !h->pSdl) continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
-            return ConnectionNumber(info.info.x11.display);
-    }
-    return -1;
-}
-
-PLAT_HWND P_PlatFromSdlId(uint32_t nId) {
-    for (PLAT_HWND h : s_aTopLevels)
-        if (h->nHost == PLAT_HOST_SDL && h->nSdlId == nId) return h;
-    return nullptr;
-}
-
-PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow) {
-    for (PLAT_HWND h : s_aTopLevels) {
-        if (h->nHost != PLAT_HOST_SDL || !h->pSdl) continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.window == nXWindow)
-            return h;
-    }
-    return nullptr;
 }
 
 // ----- Classes and windows -----
@@ -422,24 +389,10 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
             delete h;
             return nullptr;
         }
-        h->nHost = PLAT_HOST_SDL;
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, P_PlatGLFormat().nColorBits >= 24 ? 8 : 5);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, P_PlatGLFormat().nColorBits >= 24 ? 8 : 6);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, P_PlatGLFormat().nColorBits >= 24 ? 8 : 5);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, P_PlatGLFormat().nAlphaBits);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, P_PlatGLFormat().nDepthBits);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, P_PlatGLFormat().nStencilBits);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, P_PlatGLFormat().bDoubleBuffer ? 1 : 0);
-        uint32_t nFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-        if (nStyle & WS_THICKFRAME) nFlags |= SDL_WINDOW_RESIZABLE;
-        if ((nStyle & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) == 0) nFlags |= SDL_WINDOW_BORDERLESS;
-        h->pSdl = SDL_CreateWindow(P_PlatToUtf8(h->sTitle.c_str()).c_str(), x, y, std::max(1, h->cw), std::max(1, h->ch), nFlags);
-        if (!h->pSdl) {
+        if (!P_PlatMakeDisplayWindow(h, x, y, nStyle)) {
             delete h;
             return nullptr;
         }
-        h->nSdlId = SDL_GetWindowID(h->pSdl);
-        P_PlatMarkGeometry(h);
     } else {
         if (!P_PlatEnsureGtk()) {
             delete h;

@@ -143,6 +143,9 @@ bool P_PlatSdlVideoOn();
 bool P_PlatGtkOn();
 // The pixel format asked for display windows (plat_window_display.cpp).
 const PLAT_GL_FORMAT_TYPE& P_PlatGLFormat();
+// Makes the SDL window of a new display window's record (title, client size and style set), hidden, at x, y
+// (plat_window_display.cpp); false when SDL made none.
+bool P_PlatMakeDisplayWindow(PLAT_HWND h, int x, int y, uint32_t nStyle);
 // Controls (plat_window_controls.cpp): the window procedure of the built-in control classes, a window's
 // text, and the widget of a new control (its outermost widget; pInner and pFixed are set).
 PLAT_LRESULT P_PlatControlProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam);
