@@ -213,6 +213,13 @@ void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive);
 // and for a while after that the active window follows the window the window systems hold focused, which
 // may have moved on among the events taken as echoes.
 void P_PlatActivationEchoes(bool bBeforeReading, uint64_t nNow);
+// GTK windows (plat_window_gtk.cpp): the GTK top-level window of a new record (title, client size and
+// style set; owned by hParent's top-level window when there is one), hidden, at x, y, with its signals; the
+// widget of a new control, put into its parent's container at x, y (false when the kind makes none); and
+// the end of the signals a window's widgets send to its record.
+void P_PlatMakeGtkTop(PLAT_HWND h, PLAT_HWND hParent, int x, int y);
+bool P_PlatMakeGtkControl(PLAT_HWND h, PLAT_HWND hParent, const char* szTitle, int x, int y);
+void P_PlatDisconnectAll(PLAT_HWND h);
 // Focus and activation (plat_window_focus.cpp): the handler of a GTK control's focus-in signal; the end of
 // the active window's activation as it goes (WM_ACTIVATE WA_INACTIVE, and no window is active); a window
 // that goes is no longer active, focused, capturing or the target of an activation.
