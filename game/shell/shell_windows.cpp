@@ -254,8 +254,10 @@ void G_PlaceConsoleWindow() {
     } else {
         // No room for the whole console: the main window goes to the top of the screen and the console
         // takes the strip below it, shorter (fewer lines of output, the input line whole), when the strip
-        // leaves the output pane a few lines. On a screen that the main window fills, nothing moves and
-        // the console stays where it is, above the game (the ` key brings either to the front).
+        // leaves the output pane a few lines. On a screen that the main window fills, nothing moves, and
+        // the console may cover the game only while the user is in it (it would hide the menu's lowest
+        // buttons): placed while the user is in the game, it goes under the game. The ` key brings either
+        // to the front.
         PLAT_RECT_TYPE client = {};
         if (!G_PlatGetClientRect(g_hConsoleWnd, &client)) return;
         const int nClientWidth = client.right - client.left;
@@ -263,7 +265,8 @@ void G_PlaceConsoleWindow() {
         const int nClientHeight = nScreenHeight - mh - nFrameHeight;
         const int nPaneHeight = nClientHeight - kPaneMargin - kInputLineHeight - 2 * kPaneMargin;
         if (nPaneHeight < kShortPaneMinHeight) {
-            G_PlatSetWindowPos(g_hConsoleWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            if (G_PlatGetActiveWindow() != g_hConsoleWnd)
+                G_PlatSetWindowPos(g_hMainWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             return;
         }
         // The edits first: the window cannot be made smaller than what it holds.
