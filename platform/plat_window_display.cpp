@@ -31,6 +31,24 @@ void P_OnWindowSystemEvent(const SDL_SysWMmsg* pMsg) {
 
 const PLAT_GL_FORMAT_TYPE& P_PlatGLFormat() { return s_GLFormat; }
 
+void P_PlatReleaseGoneDisplayWindow(PLAT_HWND h) {
+    // SDL hides a window it still takes for shown before it destroys it, and waits for the server's word
+    // that the window is unmapped. For a window that is gone that word was read long ago (a full-screen
+    // window, which the window manager's leaving state makes SDL take for shown again), so the wait would
+    // never end: the word is put in front of the window system's events. Should SDL not wait, SDL's pump
+    // reads it later and drops it, as it names no window of its own any more.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!h->pSdl || !SDL_GetWindowWMInfo(h->pSdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    XEvent event = {};
+    event.xunmap.type = UnmapNotify;
+    event.xunmap.display = info.info.x11.display;
+    event.xunmap.event = info.info.x11.window;
+    event.xunmap.window = info.info.x11.window;
+    XPutBackEvent(info.info.x11.display, &event);
+}
+
 void P_PlatHandleSdlEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_WINDOWEVENT: {

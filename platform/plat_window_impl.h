@@ -173,6 +173,8 @@ bool P_PlatIsLive(PLAT_HWND hWnd);
 PLAT_HWND P_PlatFromSdlId(uint32_t nId);
 // The display window whose X window that is; null when none.
 PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow);
+// Before SDL destroys a display window the server no longer has: no wait on the server for it.
+void P_PlatReleaseGoneDisplayWindow(PLAT_HWND h);
 void P_PlatHandleSdlEvent(const SDL_Event& e);
 void P_PlatCheckSizeMoveEnd(uint64_t nNow);
 void P_PlatNativeActivate(PLAT_HWND hWnd, bool bActive);

@@ -36,6 +36,8 @@ struct PLACE_ROW {
     bool bFullScreenUnderWm = false;  // the game in full screen under a window manager
 };
 
+void PrintTo(const PLACE_ROW& row, std::ostream* pOut) { *pOut << row.szName; }
+
 class GoneFromOutside : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,7 +122,8 @@ protected:
 
 const PLACE_ROW kPlaces[] = {{"Menu", PLACE_ENUM::MENU},
                              {"Play", PLACE_ENUM::PLAY},
-                             {"Editor", PLACE_ENUM::EDITOR}};
+                             {"Editor", PLACE_ENUM::EDITOR},
+                             {"FullScreenUnderAWindowManager", PLACE_ENUM::MENU, true}};
 
 class MainWindowDestroyed : public GoneFromOutside, public ::testing::WithParamInterface<PLACE_ROW> {};
 
