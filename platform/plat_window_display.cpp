@@ -31,6 +31,25 @@ void P_OnWindowSystemEvent(const SDL_SysWMmsg* pMsg) {
 
 const PLAT_GL_FORMAT_TYPE& P_PlatGLFormat() { return s_GLFormat; }
 
+void P_PlatTellPointer(PLAT_HWND h) {
+    // What the pointer did while another window was active went to that window (or was dropped by the
+    // program's input, which starts afresh on activation): the window learns where the pointer is now, as
+    // a move to that place, when it lies over its client area.
+    if (!P_PlatIsLive(h) || !h->pSdl || h->bMemory) return;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    const uint32_t nButtons = SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(h->pSdl, &wx, &wy);
+    const int x = gx - wx, y = gy - wy;
+    if (x < 0 || y < 0 || x >= h->cw || y >= h->ch) return;
+    uint32_t n = 0;
+    if (nButtons & SDL_BUTTON_LMASK) n |= MK_LBUTTON;
+    if (nButtons & SDL_BUTTON_RMASK) n |= MK_RBUTTON;
+    if (nButtons & SDL_BUTTON_MMASK) n |= MK_MBUTTON;
+    if (nButtons & SDL_BUTTON_X1MASK) n |= MK_XBUTTON1;
+    if (nButtons & SDL_BUTTON_X2MASK) n |= MK_XBUTTON2;
+    P_PlatQueuePost(h, WM_MOUSEMOVE, n, PLAT_MAKELONG(x, y));
+}
+
 void P_PlatReleaseGoneDisplayWindow(PLAT_HWND h) {
     // SDL hides a window it still takes for shown before it destroys it, and waits for the server's word
     // that the window is unmapped. For a window that is gone that word was read long ago (a full-screen

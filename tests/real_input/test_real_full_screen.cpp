@@ -10,6 +10,7 @@ namespace {
 using namespace realtest;
 
 constexpr const char* kMainTitle = "Somnara (Demo)";
+constexpr int kOptionsX = 526, kOptionsY = 548;  // the main page's Options button
 
 inline bool ConsoleBlue(int r, int g, int b) { return r < 40 && g < 40 && b > 70 && b < 130; }
 
@@ -83,6 +84,30 @@ TEST_F(FullScreenWithConsole, TheBackquoteShowsTheConsoleOverTheGameAndTakesTheU
         m_Screen.Tap(XK_grave);
         EXPECT_TRUE(Until(GameInFront(), seconds(60))) << "the game did not come back over the console";
     }
+}
+
+// Over Options when the user goes to the console, the pointer is moved over Quit there; back in the game, a
+// click without a move acts at Quit (the closing page), where the real pointer is.
+TEST_F(FullScreenWithConsole, AClickAfterTheConsoleActsWhereThePointerIs) {
+    Game game(m_Display.Name(), {"-na", "-console"});
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(StartFullScreen(game));
+    m_Screen.Move(kOptionsX, kOptionsY);
+    Pause(1000);
+    m_Screen.Tap(XK_grave);
+    ASSERT_TRUE(Until(ConsoleOverGame(), seconds(60))) << "the console did not come over the game";
+    m_Screen.Move(kQuitX, kQuitY);
+    Pause(1000);
+    m_Screen.Tap(XK_grave);
+    ASSERT_TRUE(Until(GameInFront(), seconds(60))) << "the game did not come back over the console";
+    Pause(1000);
+    m_Screen.Button(true);
+    Pause(100);
+    m_Screen.Button(false);
+    auto onClosingPage = [&] {
+        return m_Screen.Share(m_Main, kQuitButton, Gold) < 0.005 && m_Screen.Share(m_Main, kCreditsWord, White) > 0.03;
+    };
+    EXPECT_TRUE(Until(onClosingPage, seconds(60), {}, 200)) << "the click did not act at Quit";
 }
 
 }  // namespace
