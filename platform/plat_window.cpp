@@ -317,13 +317,10 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
     uint64_t nNow = P_PlatNow();
     int vw = 0, vh = 0;
     P_PlatViewSize(h, &vw, &vh);
-    if (h->bGeomPending) {
-        // The echo carries the size and the place code gave; what comes before it is on its way there.
-        if (ev->width == vw && ev->height == vh && (h->pScroll || (ev->x - h->fl == h->x && ev->y - h->ft == h->y)))
-            h->bGeomPending = false;
-        if (nNow < h->nGeomPendingUntil) return FALSE;
-        h->bGeomPending = false;
-    }
+    // The first echo after a change made by code answers it: the record takes what it carries, as the
+    // program's own geometry rather than a user's size or move.
+    const bool bAnswer = (h->bSizePending || h->bPlacePending) && nNow < h->nGeomPendingUntil;
+    h->bSizePending = h->bPlacePending = false;
     int x = ev->x - h->fl, y = ev->y - h->ft;
     // A scrolled view keeps its client area: only the view changes with the window.
     if (h->pScroll) {
@@ -334,11 +331,13 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
     if (bSize && P_RepeatFixedSize(h)) return FALSE;
     bool bMove = x != h->x || y != h->y;
     if (!bSize && !bMove) return FALSE;
-    if (!h->bUserSizing) {
-        h->bUserSizing = true;
-        G_PlatSendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
+    if (!bAnswer) {
+        if (!h->bUserSizing) {
+            h->bUserSizing = true;
+            G_PlatSendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
+        }
+        h->nUserSizingLast = nNow;
     }
-    h->nUserSizingLast = nNow;
     h->x = x, h->y = y;
     if (bSize) {
         h->cw = ev->width, h->ch = ev->height;
@@ -581,8 +580,9 @@ int P_WidgetHeight(PLAT_HWND h) {
 
 }  // namespace
 
-void P_PlatMarkGeometry(PLAT_HWND h) {
-    h->bGeomPending = true;
+void P_PlatMarkGeometry(PLAT_HWND h, bool bPlace, bool bSize) {
+    h->bPlacePending = h->bPlacePending || bPlace;
+    h->bSizePending = h->bSizePending || bSize;
     const uint64_t nNow = P_PlatNow();
     h->nGeomPendingUntil = nNow + kGeometryEchoLimitMs;
     h->nGeomRepeatFrom = nNow + kEchoWindowMs;
@@ -596,7 +596,18 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
         case PLAT_HOST_SDL:
             if (bSize) SDL_SetWindowSize(h->pSdl, std::max(1, h->cw), std::max(1, h->ch));
             if (bMove) SDL_SetWindowPosition(h->pSdl, h->x + h->fl, h->y + h->ft);
-            P_PlatMarkGeometry(h);
+            P_PlatMarkGeometry(h, bMove, bSize);
+            if (bMove) {
+                // SDL waits a moment for the window manager's answer to a move and keeps the place it saw
+                // (a size it reports as an echo): another place than the one asked is that answer, and no
+                // echo of it follows.
+                int x = 0, y = 0;
+                SDL_GetWindowPosition(h->pSdl, &x, &y);
+                if (x != h->x + h->fl || y != h->y + h->ft) {
+                    h->x = x - h->fl, h->y = y - h->ft;
+                    h->bPlacePending = false;
+                }
+            }
             break;
         case PLAT_HOST_GTK_TOP:
             if (bSize) {

@@ -91,26 +91,27 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     // Stands in for the caption double click: the program decides what maximising means.
-                    if (!h->bGeomPending || nNow >= h->nGeomPendingUntil) P_PlatQueuePost(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+                    if (!h->bSizePending || nNow >= h->nGeomPendingUntil) P_PlatQueuePost(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_MOVED: {
                     bool bSize = e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
                     P_PlatRefreshFrame(h);
-                    if (h->bGeomPending) {
-                        if (bSize && e.window.data1 == h->cw && e.window.data2 == h->ch) h->bGeomPending = false;
-                        if (!bSize && e.window.data1 == h->x + h->fl && e.window.data2 == h->y + h->ft) h->bGeomPending = false;
-                        if (nNow < h->nGeomPendingUntil) break;
-                        h->bGeomPending = false;
-                    }
+                    // The first echo of a size or a place code gave answers it: the record takes what it
+                    // carries, as the program's own geometry rather than a user's size or move.
+                    bool& bPending = bSize ? h->bSizePending : h->bPlacePending;
+                    const bool bAnswer = bPending && nNow < h->nGeomPendingUntil;
+                    bPending = false;
                     if (bSize ? (e.window.data1 == h->cw && e.window.data2 == h->ch)
                               : (e.window.data1 == h->x + h->fl && e.window.data2 == h->y + h->ft))
                         break;
-                    if (!h->bUserSizing) {
-                        h->bUserSizing = true;
-                        P_PlatQueuePost(h, WM_ENTERSIZEMOVE, 0, 0);
+                    if (!bAnswer) {
+                        if (!h->bUserSizing) {
+                            h->bUserSizing = true;
+                            P_PlatQueuePost(h, WM_ENTERSIZEMOVE, 0, 0);
+                        }
+                        h->nUserSizingLast = nNow;
                     }
-                    h->nUserSizingLast = nNow;
                     if (bSize) {
                         h->cw = e.window.data1, h->ch = e.window.data2;
                         P_PlatQueuePost(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));

@@ -66,11 +66,14 @@ struct PLAT_WINDOW {
     // A modeless dialog that Escape closes as its close button does (G_PlatSetEscapeCloses).
     bool bEscapeCloses = false;
 
-    // A geometry change made by code whose echo from the window system is not a user action: pending
-    // until the echo that carries the geometry code gave arrives (however late on a busy machine), at most
-    // until nGeomPendingUntil; a fixed-size window the server still shows at another size is asked again
-    // from nGeomRepeatFrom on.
-    bool bGeomPending = false;
+    // A geometry change made by code, whose echo from the window system answers it and is no user action:
+    // its size and its place stay pending until the first echo of each (a top-level GTK window's echo
+    // carries both), which brings what the window manager granted: the size and place asked, or others (it
+    // keeps windows on the screen and to their size limits), and the record takes it. Without any echo
+    // the change stays pending until nGeomPendingUntil. A fixed-size window the server still shows at
+    // another size is asked again from nGeomRepeatFrom on.
+    bool bSizePending = false;
+    bool bPlacePending = false;
     uint64_t nGeomPendingUntil = 0;
     uint64_t nGeomRepeatFrom = 0;
     int nSizeRepeats = 0;  // times a GTK top-level window of fixed size may still ask again for the size code gave it
@@ -127,7 +130,7 @@ uint32_t P_PlatKeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bo
                           PLAT_LPARAM* pLParam);
 // Reads the window manager's frame extents again; marks a geometry change made by code.
 void P_PlatRefreshFrame(PLAT_HWND h);
-void P_PlatMarkGeometry(PLAT_HWND h);
+void P_PlatMarkGeometry(PLAT_HWND h, bool bPlace = true, bool bSize = true);
 bool P_PlatSdlVideoOn();
 // The pixel format asked for display windows (plat_window_display.cpp).
 const PLAT_GL_FORMAT_TYPE& P_PlatGLFormat();

@@ -13,6 +13,7 @@
 #include "tests/common/window_pump.h"
 
 // Xlib's names (None, Status, ...) after every other header.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -145,6 +146,123 @@ TEST_F(ActivationUnderWmChild, DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActiv
 
 TEST(ActivationUnderWm, TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed) {
     EXPECT_EQ(vxtest::RunUnderWindowManager("ActivationUnderWmChild.DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed"), 0);
+}
+
+namespace {
+
+// The outer rectangle (left, top, right, bottom) of a top-level window as the server has it, with the frame
+// its window manager announces around it.
+std::vector<int> ServerRect(Display* pDisplay, Window nWindow) {
+    XSync(pDisplay, False);
+    XWindowAttributes a;
+    if (!nWindow || !XGetWindowAttributes(pDisplay, nWindow, &a)) return {};
+    int x = 0, y = 0;
+    Window nChild = 0;
+    XTranslateCoordinates(pDisplay, nWindow, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &nChild);
+    long aFrame[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    if (XGetWindowProperty(pDisplay, nWindow, XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &nType, &nFormat, &nItems, &nAfter, &pData) == Success &&
+        pData && nItems == 4)
+        for (int i = 0; i < 4; ++i) aFrame[i] = reinterpret_cast<long*>(pData)[i];
+    if (pData) XFree(pData);
+    return {x - static_cast<int>(aFrame[0]), y - static_cast<int>(aFrame[2]), x + a.width + static_cast<int>(aFrame[1]),
+            y + a.height + static_cast<int>(aFrame[3])};
+}
+
+std::vector<int> PlatformRect(PLAT_HWND h) {
+    PLAT_RECT_TYPE r = {};
+    if (!G_PlatGetWindowRect(h, &r)) return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+std::string Text(const std::vector<int>& r) {
+    std::string s;
+    for (int n : r) s += (s.empty() ? "" : ", ") + std::to_string(n);
+    return "(" + s + ")";
+}
+
+std::vector<uint32_t> g_aPlaceMessages;  // WM_MOVE and WM_SIZE, in order
+
+PLAT_LRESULT PlaceLoggingProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if (n == WM_MOVE || n == WM_SIZE) g_aPlaceMessages.push_back(n);
+    return G_PlatDefWindowProc(h, n, w, l);
+}
+
+constexpr const char* kPlacedClass = "PlacedGtkWnd";
+
+class GeometryUnderWmChild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pDisplay = XOpenDisplay(nullptr);
+        ASSERT_NE(m_pDisplay, nullptr);
+        PLAT_WNDCLASS_TYPE wc = {0, PlaceLoggingProc, kPlacedClass, m_nKind, PLAT_NO_COLOR};
+        ASSERT_NE(G_PlatRegisterClass(&wc), 0);
+        m_hWnd = G_PlatCreateWindow(0, kPlacedClass, "Placed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 300, 200,
+                                    nullptr, 0, nullptr);
+        ASSERT_NE(m_hWnd, nullptr);
+        ASSERT_TRUE(vxtest::PumpUntil(
+            [&] {
+                m_nWindow = vxtest::FindWindowByTitle(m_pDisplay, DefaultRootWindow(m_pDisplay), "Placed");
+                return !ServerRect(m_pDisplay, m_nWindow).empty() && ServerRect(m_pDisplay, m_nWindow) == PlatformRect(m_hWnd);
+            },
+            kPumpMs))
+            << "the server has " << Text(ServerRect(m_pDisplay, m_nWindow)) << ", the platform " << Text(PlatformRect(m_hWnd));
+    }
+    void TearDown() override {
+        if (m_hWnd) G_PlatDestroyWindow(m_hWnd);
+        G_PlatUnregisterClass(kPlacedClass);
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+    }
+    // A move by code that the window manager does not carry out as asked (it keeps windows on the screen):
+    // the first echo answers it, and the platform has the window where the server has it, at once; a move
+    // from outside that follows is reported as one.
+    void MoveTheWindowManagerAlters();
+    uint32_t m_nKind = PLAT_WINDOW_KIND_GTK;
+    Display* m_pDisplay = nullptr;
+    PLAT_HWND m_hWnd = nullptr;
+    Window m_nWindow = 0;
+};
+
+class DisplayGeometryUnderWmChild : public GeometryUnderWmChild {
+protected:
+    DisplayGeometryUnderWmChild() { m_nKind = PLAT_WINDOW_KIND_DISPLAY; }
+};
+
+}  // namespace
+
+void GeometryUnderWmChild::MoveTheWindowManagerAlters() {
+    G_PlatSetWindowPos(m_hWnd, nullptr, -2000, -2000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(vxtest::PumpUntil([&] { return ServerRect(m_pDisplay, m_nWindow) == PlatformRect(m_hWnd); }, kPumpMs))
+        << "the server has " << Text(ServerRect(m_pDisplay, m_nWindow)) << ", the platform " << Text(PlatformRect(m_hWnd));
+    g_aPlaceMessages.clear();
+    XMoveWindow(m_pDisplay, m_nWindow, 420, 330);  // another program's move
+    XSync(m_pDisplay, False);
+    EXPECT_TRUE(vxtest::PumpUntil(
+        [&] {
+            const std::vector<int> server = ServerRect(m_pDisplay, m_nWindow);
+            return !g_aPlaceMessages.empty() && server == PlatformRect(m_hWnd) && server[0] != -2000;
+        },
+        kPumpMs))
+        << "the server has " << Text(ServerRect(m_pDisplay, m_nWindow)) << ", the platform " << Text(PlatformRect(m_hWnd));
+}
+
+TEST_F(GeometryUnderWmChild, DISABLED_AMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho) { MoveTheWindowManagerAlters(); }
+TEST_F(DisplayGeometryUnderWmChild, DISABLED_AMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho) {
+    MoveTheWindowManagerAlters();
+}
+
+TEST(GeometryUnderWm, AMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("GeometryUnderWmChild.DISABLED_AMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho"), 0);
+}
+
+TEST(GeometryUnderWm, ADisplayWindowsMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho) {
+    EXPECT_EQ(
+        vxtest::RunUnderWindowManager("DisplayGeometryUnderWmChild.DISABLED_AMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho"),
+        0);
 }
 
 // A parent whose child test name matches none (a child renamed, a typing error) fails rather than passing
