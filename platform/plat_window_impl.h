@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtk/gtk.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,15 @@ struct PLAT_WINDOW {
     bool bEscapeCloses = false;
 
     // A geometry change made by code, whose echo from the window system answers it and is no user action:
-    // its size and its place stay pending until the first echo of each (a top-level GTK window's echo
-    // carries both), which brings what the window manager granted: the size and place asked, or others (it
-    // keeps windows on the screen and to their size limits), and the record takes it. Without any echo
-    // the change stays pending until nGeomPendingUntil. A fixed-size window the server still shows at
-    // another size is asked again from nGeomRepeatFrom on.
+    // its size and its place stay pending until the first echo that shows each changed, which brings what
+    // the window manager granted: the size and place asked, or others (it keeps windows on the screen and
+    // to their size limits), and the record takes it. Without any such echo the change stays pending until
+    // nGeomPendingUntil. A fixed-size window the server still shows at another size is asked again from
+    // nGeomRepeatFrom on.
     bool bSizePending = false;
     bool bPlacePending = false;
+    // The client area's place and size in the last report of a GTK top-level window (none yet: INT_MIN).
+    int nSeenX = INT_MIN, nSeenY = INT_MIN, nSeenW = INT_MIN, nSeenH = INT_MIN;
     uint64_t nGeomPendingUntil = 0;
     uint64_t nGeomRepeatFrom = 0;
     int nSizeRepeats = 0;  // times a GTK top-level window of fixed size may still ask again for the size code gave it
