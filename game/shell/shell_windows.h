@@ -14,6 +14,8 @@ constexpr const char* SHELL_CONSOLE_CLASS = "OV_Console";
 constexpr const char* SHELL_TITLE = "Somnara (Demo)";
 constexpr uint32_t SHELL_MAIN_STYLE = WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
 constexpr uint32_t SHELL_CONSOLE_STYLE = WS_VISIBLE | WS_MINIMIZE | WS_SYSMENU | WS_OVERLAPPED;
+// How long placing the console waits at most for the window manager to tell the windows' frames.
+constexpr uint32_t SHELL_FRAME_WAIT_MS = 5000;
 // The answer that refuses a suspend query.
 constexpr PLAT_LRESULT BROADCAST_QUERY_DENY = 0x424D5144;
 

@@ -197,6 +197,47 @@ TEST(ShellWindowsUnderAWindowManager, TheConsoleTakesTheStripBelowTheGame) {
     EXPECT_EQ(vxtest::RunUnderWindowManager("WindowManagerChild.DISABLED_TheConsoleTakesTheStripBelowTheGame"), 0);
 }
 
+// Whether the window manager has announced the frame of the window of that title (frames of 0 too).
+bool FrameAnnounced(Display* pDisplay, const char* szTitle) {
+    XSync(pDisplay, False);
+    const Window nWindow = vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), szTitle);
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    const bool bRead = nWindow && XGetWindowProperty(pDisplay, nWindow, XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False),
+                                                     0, 4, False, XA_CARDINAL, &nType, &nFormat, &nItems, &nAfter,
+                                                     &pData) == Success;
+    const bool bAnnounced = bRead && pData && nItems == 4;
+    if (pData) XFree(pData);
+    return bAnnounced;
+}
+
+// Under a window manager that draws no frame, the windows' frames are announced as 0: known, so placing
+// the console does not wait for frames (it waited out its whole bound, at the start-up and after every
+// windowed video change), and the console still goes below the game, clear of it.
+TEST_F(WindowManagerChild, DISABLED_PlacingTheConsoleUnderAFramelessManagerWaitsForNothing) {
+    ASSERT_TRUE(PumpUntil([&] { return FrameAnnounced(m_pDisplay, SHELL_TITLE) && FrameAnnounced(m_pDisplay, "Console"); }))
+        << "the window manager never announced the frames";
+    const auto start = std::chrono::steady_clock::now();
+    G_PlaceConsoleWindow();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, std::chrono::milliseconds(SHELL_FRAME_WAIT_MS / 2))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+    std::array<int, 4> main = {}, console = {};
+    EXPECT_TRUE(PumpUntil([&] {
+        main = OuterRect(m_pDisplay, SHELL_TITLE);
+        console = OuterRect(m_pDisplay, "Console");
+        return main[1] == 0 && console[1] >= main[3];
+    })) << "main " << Text(main) << ", console " << Text(console);
+}
+
+TEST(ShellWindowsUnderAWindowManager, PlacingTheConsoleUnderAFramelessManagerWaitsForNothing) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("WindowManagerChild.DISABLED_PlacingTheConsoleUnderAFramelessManagerWaitsForNothing",
+                                            false),
+              0);
+}
+
 // A close that comes while the console's placing waits for the windows' frames (the main window's close
 // box, or a stop request, which becomes that close) stays queued for the main loop: the start-up goes on
 // with both windows, and the close ends the program from there.
