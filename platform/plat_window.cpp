@@ -652,6 +652,7 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
                     h->x = x - h->fl, h->y = y - h->ft;
                     h->bPlacePending = false;
                 }
+                P_PlatTellPointer(h);  // moved under a pointer that stood still
             }
             break;
         case PLAT_HOST_GTK_TOP:

@@ -33,20 +33,25 @@ const PLAT_GL_FORMAT_TYPE& P_PlatGLFormat() { return s_GLFormat; }
 
 void P_PlatTellPointer(PLAT_HWND h) {
     // What the pointer did while another window was active went to that window (or was dropped by the
-    // program's input, which starts afresh on activation): the window learns where the pointer is now, as
-    // a move to that place, when it lies over its client area.
+    // program's input, which starts afresh on activation), and a window that moves under a pointer that
+    // stands still has it at another place of its client area without a report of the pointer: the
+    // window learns where the pointer is now, as a move to that place, when it lies over its client area.
+    // The server is asked (SDL's own idea of the pointer may be older).
     if (!P_PlatIsLive(h) || !h->pSdl || h->bMemory) return;
-    int gx = 0, gy = 0, wx = 0, wy = 0;
-    const uint32_t nButtons = SDL_GetGlobalMouseState(&gx, &gy);
-    SDL_GetWindowPosition(h->pSdl, &wx, &wy);
-    const int x = gx - wx, y = gy - wy;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(h->pSdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return;
+    Window nRoot = 0, nChild = 0;
+    int rx = 0, ry = 0, x = 0, y = 0;
+    unsigned int nMask = 0;
+    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &nRoot, &nChild, &rx, &ry, &x, &y, &nMask)) return;
     if (x < 0 || y < 0 || x >= h->cw || y >= h->ch) return;
     uint32_t n = 0;
-    if (nButtons & SDL_BUTTON_LMASK) n |= MK_LBUTTON;
-    if (nButtons & SDL_BUTTON_RMASK) n |= MK_RBUTTON;
-    if (nButtons & SDL_BUTTON_MMASK) n |= MK_MBUTTON;
-    if (nButtons & SDL_BUTTON_X1MASK) n |= MK_XBUTTON1;
-    if (nButtons & SDL_BUTTON_X2MASK) n |= MK_XBUTTON2;
+    if (nMask & Button1Mask) n |= MK_LBUTTON;
+    if (nMask & Button2Mask) n |= MK_MBUTTON;
+    if (nMask & Button3Mask) n |= MK_RBUTTON;
+    if (nMask & ShiftMask) n |= MK_SHIFT;
+    if (nMask & ControlMask) n |= MK_CONTROL;
     P_PlatQueuePost(h, WM_MOUSEMOVE, n, PLAT_MAKELONG(x, y));
 }
 
@@ -119,6 +124,7 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
                         h->x = e.window.data1 - h->fl, h->y = e.window.data2 - h->ft;
                         P_PlatQueuePost(h, WM_MOVE, 0, PLAT_MAKELONG(e.window.data1, e.window.data2));
                     }
+                    P_PlatTellPointer(h);  // the window moved under a pointer that stood still
                     break;
                 }
                 default: break;

@@ -179,8 +179,8 @@ bool P_PlatIsLive(PLAT_HWND hWnd);
 PLAT_HWND P_PlatFromSdlId(uint32_t nId);
 // The display window whose X window that is; null when none.
 PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow);
-// A display window that has become the active window is told where the pointer is (WM_MOUSEMOVE, posted
-// after its activation) when the pointer lies over its client area.
+// A display window that has become the active window, or has moved, is told where the pointer is
+// (WM_MOUSEMOVE, posted after that) when the pointer lies over its client area.
 void P_PlatTellPointer(PLAT_HWND h);
 // Before SDL destroys a display window the server no longer has: no wait on the server for it.
 void P_PlatReleaseGoneDisplayWindow(PLAT_HWND h);

@@ -265,6 +265,69 @@ TEST(GeometryUnderWm, ADisplayWindowsMoveTheWindowManagerAltersIsAnsweredByItsFi
         0);
 }
 
+namespace {
+
+struct POINTER_MOVE {
+    int x, y;
+};
+std::vector<POINTER_MOVE> g_aPointerMoves;  // WM_MOUSEMOVE's client positions, in order
+
+PLAT_LRESULT PointerLoggingProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if (n == WM_MOUSEMOVE) g_aPointerMoves.push_back({static_cast<int16_t>(l & 0xFFFF), static_cast<int16_t>((l >> 16) & 0xFFFF)});
+    return G_PlatDefWindowProc(h, n, w, l);
+}
+
+constexpr const char* kPointerClass = "PointerDisplayWnd";
+
+bool LastMoveIs(int x, int y) { return !g_aPointerMoves.empty() && g_aPointerMoves.back().x == x && g_aPointerMoves.back().y == y; }
+
+std::string LastMove() {
+    return g_aPointerMoves.empty() ? std::string("none")
+                                   : std::to_string(g_aPointerMoves.back().x) + ", " + std::to_string(g_aPointerMoves.back().y);
+}
+
+}  // namespace
+
+// A display window that code moves under a pointer that stands still (the console's placing moves the
+// game's window) has the pointer at another place of its client area, and no report of the pointer
+// comes: it is told where the pointer is (a click there would act where the pointer was before).
+TEST(DisplayPointerUnderWmChild, DISABLED_ADisplayWindowMovedUnderAStillPointerIsToldWhereItIs) {
+    Display* pDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(pDisplay, nullptr);
+    PLAT_WNDCLASS_TYPE wc = {0, PointerLoggingProc, kPointerClass, PLAT_WINDOW_KIND_DISPLAY, PLAT_NO_COLOR};
+    ASSERT_NE(G_PlatRegisterClass(&wc), 0);
+    PLAT_HWND h = G_PlatCreateWindow(0, kPointerClass, "Pointer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                                     nullptr, 0, nullptr);
+    ASSERT_NE(h, nullptr);
+    Window nWindow = 0;
+    auto placed = [&] {
+        nWindow = vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), "Pointer");
+        return !ServerRect(pDisplay, nWindow).empty() && ServerRect(pDisplay, nWindow) == PlatformRect(h);
+    };
+    ASSERT_TRUE(vxtest::PumpUntil(placed, kPumpMs));
+    auto clientPoint = [&](int x, int y) {
+        PLAT_POINT_TYPE p = {x, y};
+        G_PlatScreenToClient(h, &p);
+        return p;
+    };
+    XWarpPointer(pDisplay, None, DefaultRootWindow(pDisplay), 0, 0, 0, 0, 300, 250);
+    XSync(pDisplay, False);
+    PLAT_POINT_TYPE p = clientPoint(300, 250);
+    EXPECT_TRUE(vxtest::PumpUntil([&] { return LastMoveIs(p.x, p.y); }, kPumpMs)) << LastMove();
+    g_aPointerMoves.clear();
+    G_PlatSetWindowPos(h, nullptr, 160, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(vxtest::PumpUntil(placed, kPumpMs)) << Text(ServerRect(pDisplay, nWindow)) << ", " << Text(PlatformRect(h));
+    p = clientPoint(300, 250);
+    EXPECT_TRUE(vxtest::PumpUntil([&] { return LastMoveIs(p.x, p.y); }, kPumpMs)) << LastMove();
+    G_PlatDestroyWindow(h);
+    G_PlatUnregisterClass(kPointerClass);
+    XCloseDisplay(pDisplay);
+}
+
+TEST(GeometryUnderWm, ADisplayWindowMovedUnderAStillPointerIsToldWhereItIs) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("DisplayPointerUnderWmChild.DISABLED_ADisplayWindowMovedUnderAStillPointerIsToldWhereItIs"), 0);
+}
+
 // A parent whose child test name matches none (a child renamed, a typing error) fails rather than passing
 // with nothing run.
 TEST(WindowManagerRuns, AChildNameThatMatchesNoTestFailsTheParent) {
