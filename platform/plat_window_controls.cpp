@@ -10,11 +10,6 @@
 
 namespace {
 
-PLAT_HWND P_Data(gpointer p) {
-    PLAT_HWND h = static_cast<PLAT_HWND>(p);
-    return P_PlatIsLive(h) ? h : nullptr;
-}
-
 void P_BlockNotify(PLAT_HWND h, bool bBlock) { h->nBlock += bBlock ? 1 : -1; }
 
 void P_Notify(PLAT_HWND h, uint32_t nCode) { P_PlatNotify(h, nCode); }
@@ -45,29 +40,29 @@ std::string P_StripMnemonic(const char* szUtf8) { return P_ConvertMnemonic(szUtf
 // ----- Signals of the control widgets -----
 
 void P_OnClicked(GtkButton*, gpointer p) {
-    if (PLAT_HWND h = P_Data(p)) P_Notify(h, BN_CLICKED);
+    if (PLAT_HWND h = P_PlatFromSignalData(p)) P_Notify(h, BN_CLICKED);
 }
 
 void P_OnToggled(GtkToggleButton* pButton, gpointer p) {
-    PLAT_HWND h = P_Data(p);
+    PLAT_HWND h = P_PlatFromSignalData(p);
     if (!h) return;
     if (h->nControl == PLAT_CONTROL_RADIO && !gtk_toggle_button_get_active(pButton)) return;
     P_Notify(h, BN_CLICKED);
 }
 
 gboolean P_OnStaticClick(GtkWidget*, GdkEventButton* ev, gpointer p) {
-    PLAT_HWND h = P_Data(p);
+    PLAT_HWND h = P_PlatFromSignalData(p);
     if (h && ev->type == GDK_BUTTON_PRESS && ev->button == 1) P_Notify(h, STN_CLICKED);
     return FALSE;
 }
 
 void P_OnEditChanged(gpointer, gpointer p) {
-    if (PLAT_HWND h = P_Data(p)) P_Notify(h, EN_CHANGE);
+    if (PLAT_HWND h = P_PlatFromSignalData(p)) P_Notify(h, EN_CHANGE);
 }
 
 // A multi-line edit's text limit: what would pass it is cut (GTK's text buffers know no limit of their own).
 void P_OnTextInsert(GtkTextBuffer* pBuf, GtkTextIter* pAt, gchar* szText, gint nBytes, gpointer p) {
-    PLAT_HWND h = P_Data(p);
+    PLAT_HWND h = P_PlatFromSignalData(p);
     if (!h || h->nTextLimit <= 0) return;
     const glong nHave = gtk_text_buffer_get_char_count(pBuf);
     const glong nAdd = g_utf8_strlen(szText, nBytes);
@@ -82,21 +77,21 @@ void P_OnTextInsert(GtkTextBuffer* pBuf, GtkTextIter* pAt, gchar* szText, gint n
 }
 
 void P_OnComboChanged(GtkComboBox*, gpointer p) {
-    if (PLAT_HWND h = P_Data(p)) P_Notify(h, CBN_SELCHANGE);
+    if (PLAT_HWND h = P_PlatFromSignalData(p)) P_Notify(h, CBN_SELCHANGE);
 }
 
 void P_OnListChanged(GtkTreeSelection*, gpointer p) {
-    PLAT_HWND h = P_Data(p);
+    PLAT_HWND h = P_PlatFromSignalData(p);
     if (h && (h->nStyle & LBS_NOTIFY)) P_Notify(h, LBN_SELCHANGE);
 }
 
 void P_OnListActivated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer p) {
-    PLAT_HWND h = P_Data(p);
+    PLAT_HWND h = P_PlatFromSignalData(p);
     if (h && (h->nStyle & LBS_NOTIFY)) P_Notify(h, LBN_DBLCLK);
 }
 
 void P_OnScale(GtkRange* pRange, gpointer p) {
-    PLAT_HWND h = P_Data(p);
+    PLAT_HWND h = P_PlatFromSignalData(p);
     if (!h || h->nBlock > 0 || !P_PlatIsLive(h->hParent)) return;
     int nPos = static_cast<int>(gtk_range_get_value(pRange));
     G_PlatSendMessage(h->hParent, (h->nStyle & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL,

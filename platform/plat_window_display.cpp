@@ -1,4 +1,5 @@
-// Display windows: the SDL events that become their messages, and the OpenGL display they carry.
+// Display windows: their making and finding, the SDL events that become their messages, and the OpenGL
+// display they carry.
 #include <SDL_syswm.h>
 
 #include <algorithm>
@@ -71,6 +72,58 @@ void P_PlatReleaseGoneDisplayWindow(PLAT_HWND h) {
     event.xunmap.event = info.info.x11.window;
     event.xunmap.window = info.info.x11.window;
     XPutBackEvent(info.info.x11.display, &event);
+}
+
+bool P_PlatMakeDisplayWindow(PLAT_HWND h, int x, int y, uint32_t nStyle) {
+    h->nHost = PLAT_HOST_SDL;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, P_PlatGLFormat().nColorBits >= 24 ? 8 : 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, P_PlatGLFormat().nColorBits >= 24 ? 8 : 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, P_PlatGLFormat().nColorBits >= 24 ? 8 : 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, P_PlatGLFormat().nAlphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, P_PlatGLFormat().nDepthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, P_PlatGLFormat().nStencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, P_PlatGLFormat().bDoubleBuffer ? 1 : 0);
+    uint32_t nFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (nStyle & WS_THICKFRAME) nFlags |= SDL_WINDOW_RESIZABLE;
+    if ((nStyle & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) == 0) nFlags |= SDL_WINDOW_BORDERLESS;
+    h->pSdl = SDL_CreateWindow(P_PlatToUtf8(h->sTitle.c_str()).c_str(), x, y, std::max(1, h->cw), std::max(1, h->ch), nFlags);
+    if (!h->pSdl) return false;
+    h->nSdlId = SDL_GetWindowID(h->pSdl);
+    P_PlatMarkGeometry(h);
+    return true;
+}
+
+void P_PlatPostToDisplayWindows(uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
+    for (PLAT_HWND h : P_PlatLiveWindows())
+        if (h->pSdl) P_PlatQueuePost(h, nMessage, wParam, lParam);
+}
+
+int P_PlatSdlXFd() {
+    for (PLAT_HWND h : P_PlatTopLevels()) {
+        if (h->nHost != PLAT_HOST_SDL || !h->pSdl) continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+            return ConnectionNumber(info.info.x11.display);
+    }
+    return -1;
+}
+
+PLAT_HWND P_PlatFromSdlId(uint32_t nId) {
+    for (PLAT_HWND h : P_PlatTopLevels())
+        if (h->nHost == PLAT_HOST_SDL && h->nSdlId == nId) return h;
+    return nullptr;
+}
+
+PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow) {
+    for (PLAT_HWND h : P_PlatTopLevels()) {
+        if (h->nHost != PLAT_HOST_SDL || !h->pSdl) continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.window == nXWindow)
+            return h;
+    }
+    return nullptr;
 }
 
 void P_PlatHandleSdlEvent(const SDL_Event& e) {

@@ -1,5 +1,6 @@
 // Keyboard translation: SDL scan codes and evdev key codes (GTK's hardware key codes minus 8) to
-// virtual-key codes with the PC scan code and the extended-key bit that key messages carry.
+// virtual-key codes with the PC scan code and the extended-key bit that key messages carry; the state of
+// the keys, and the key messages made of them.
 #include "platform/plat_window_impl.h"
 
 namespace {
@@ -187,5 +188,54 @@ uint32_t P_PlatScanToEvdev(uint32_t nScan, bool bExt) {
     if (!bExt) return nScan >= 1 && nScan <= 88 ? nScan : 0;
     for (const auto& e : s_aExtendedEvdev)
         if (e.nScan == nScan) return e.nEvdev;
+    return 0;
+}
+
+namespace {
+
+uint8_t s_aKeyDown[256] = {};
+
+}  // namespace
+
+uint8_t* P_PlatKeyStates() { return s_aKeyDown; }
+
+// Records a key's state for G_PlatGetKeyState. Shift, Ctrl and Alt are kept under their left and right
+// codes; the common code is down while either side is.
+void P_PlatNoteKey(uint32_t nVk, uint32_t nScan, bool bExt, bool bDown) {
+    s_aKeyDown[nVk & 0xFF] = bDown ? 1 : 0;
+    uint32_t nLeft = 0;
+    if (nVk == VK_SHIFT) nLeft = VK_LSHIFT, bExt = nScan == 0x36;
+    if (nVk == VK_CONTROL) nLeft = VK_LCONTROL;
+    if (nVk == VK_MENU) nLeft = VK_LMENU;
+    if (!nLeft) return;
+    s_aKeyDown[nLeft + (bExt ? 1 : 0)] = bDown ? 1 : 0;
+    s_aKeyDown[nVk] = s_aKeyDown[nLeft] || s_aKeyDown[nLeft + 1];
+}
+
+// The key message and its lParam: repeat count 1, scan code, extended bit, Alt held (context, system
+// keys only), the key's previous state and the transition. A system key is F10, or a key with Alt held
+// (Alt itself included) unless Ctrl is held too or the Alt is the layout's AltGr: such combinations are
+// plain keys (which the game can bind), as on Windows. bAltGr: the key is AltGr or AltGr is held.
+uint32_t P_PlatKeyMessage(uint32_t nVk, uint32_t nScan, bool bExt, bool bAlt, bool bAltGr, bool bDown, bool bWasDown,
+                      PLAT_LPARAM* pLParam) {
+    const bool bCtrl = s_aKeyDown[VK_CONTROL] != 0;
+    const bool bAltSys = (bAlt || nVk == VK_MENU) && !bCtrl && !bAltGr;
+    const bool bSys = bAltSys || nVk == VK_F10;
+    uint32_t l = 1u | (nScan << 16) | (bExt ? static_cast<uint32_t>(PLAT_KEY_EXTENDED) : 0u);
+    if (bAltSys && bAlt) l |= 1u << 29;
+    if (!bDown || bWasDown) l |= 1u << 30;
+    if (!bDown) l |= 1u << 31;
+    *pLParam = static_cast<PLAT_LPARAM>(static_cast<int32_t>(l));
+    return bSys ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (bDown ? WM_KEYDOWN : WM_KEYUP);
+}
+
+int16_t G_PlatGetKeyState(int nVirtualKey) {
+    if (nVirtualKey < 0 || nVirtualKey > 255) return 0;
+    return s_aKeyDown[nVirtualKey] ? static_cast<int16_t>(-32768) : 0;
+}
+
+uint32_t G_PlatMapVirtualKey(uint32_t nCode, uint32_t nType) {
+    if (nType == 0) return P_PlatVkToScan(nCode);
+    if (nType == 1) return P_PlatScanToVk(nCode);
     return 0;
 }
