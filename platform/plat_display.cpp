@@ -156,6 +156,9 @@ int G_PlatDisplayEnterFullscreen(PLAT_HWND hWnd, const PLAT_DISPLAY_MODE_TYPE* p
     if (!bFound) return PLAT_DISP_CHANGE_BADMODE;
     bool bWasFull = (SDL_GetWindowFlags(pWin) & SDL_WINDOW_FULLSCREEN) != 0;
     if (!bWasFull) s_SavedSizes[hWnd->nSdlId] = {hWnd->cw, hWnd->ch};
+    // A full-screen display stays on the screen when another window of the program takes the focus (the
+    // console brought over the game): SDL would minimise it, leaving the screen black around that window.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_SetWindowDisplayMode(pWin, &chosen) != 0 || SDL_SetWindowFullscreen(pWin, SDL_WINDOW_FULLSCREEN) != 0) {
         if (!bWasFull) {
             SDL_SetWindowFullscreen(pWin, 0);

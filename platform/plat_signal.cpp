@@ -1,13 +1,19 @@
 // SIGTERM and SIGINT as WM_CLOSE (self-pipe: the handler writes one byte, the message loop's pump reads
-// it and posts the message).
+// it and posts the message), and a watch on requests the pump never reads.
 #include "platform/plat_signal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -18,13 +24,32 @@ struct sigaction s_OldInt;
 bool s_bInstalled = false;
 bool s_bPending = false;  // a request came while no window was named
 
-void OnSignal(int) {
+// The watch: the handler counts the requests and wakes the watching thread; the pump counts what it read.
+std::atomic<uint32_t> s_nRequests{0};
+std::atomic<uint32_t> s_nTaken{0};
+std::atomic<int> s_nLastSignal{SIGTERM};
+std::atomic<bool> s_bArmed{false};
+sem_t s_Wake;
+bool s_bWatching = false;
+clockid_t s_nMainClock = CLOCK_MONOTONIC;  // the CPU-time clock of the thread whose loop reads the requests
+constexpr uint64_t kLookMs = 100;
+// Less CPU time than this share of the waiting time (1/50) is a held thread: a wait wakes now and then
+// for nothing, and a thread at work gets far more, also on a busy machine.
+constexpr int64_t kHeldShare = 50;
+
+std::mutex s_LastWordLock;
+PLAT_STOP_OVERDUE_CALLBACK s_pfnOverdue = nullptr;
+
+void OnSignal(int nSignal) {
     const int nSaved = errno;
+    s_nLastSignal.store(nSignal);
+    s_nRequests.fetch_add(1);
     const char c = 1;
     if (s_aPipe[1] >= 0) {
         ssize_t n = write(s_aPipe[1], &c, 1);
         (void)n;
     }
+    if (s_bWatching) sem_post(&s_Wake);
     errno = nSaved;
 }
 
@@ -32,14 +57,82 @@ void OnReadable(int nFd, void*) {
     char aBuffer[64];
     while (read(nFd, aBuffer, sizeof(aBuffer)) > 0) {
     }
+    // Counted after the reading: a request that came meanwhile is read now or with its byte later.
+    s_nTaken.store(s_nRequests.load());
     if (PLAT_HWND hWnd = s_hTarget.load())
         G_PlatPostMessage(hWnd, WM_CLOSE, 0, 0);
     else
         s_bPending = true;
 }
 
+uint64_t P_NowMs() {
+    timespec t = {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+}
+
+int64_t P_MainCpuNs() {
+    timespec t = {};
+    if (clock_gettime(s_nMainClock, &t) != 0) return 0;
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool P_Untaken() { return static_cast<int32_t>(s_nRequests.load() - s_nTaken.load()) > 0; }
+
+[[noreturn]] void P_EndHeld() {
+    // Held until the process ends: the program's own shut-down, clearing the last word, waits here.
+    s_LastWordLock.lock();
+    if (s_pfnOverdue) s_pfnOverdue();
+    const int nSignal = s_nLastSignal.load();
+    std::fprintf(stderr,
+                 "A stop request (signal %d) was not taken: the program's main thread has been held for %u s "
+                 "outside its message loop; the program ends.\n",
+                 nSignal, PLAT_STOP_HELD_MS / 1000);
+    std::fflush(stderr);
+    _exit(128 + nSignal);
+}
+
+void* P_Watch(void*) {
+    for (;;) {
+        if (sem_wait(&s_Wake) != 0) continue;
+        uint64_t nFrom = P_NowMs();
+        int64_t nCpuFrom = P_MainCpuNs();
+        while (s_bArmed.load() && P_Untaken()) {
+            usleep(static_cast<useconds_t>(kLookMs * 1000));
+            const uint64_t nNow = P_NowMs();
+            if (nNow - nFrom < PLAT_STOP_HELD_MS) continue;
+            const int64_t nCpu = P_MainCpuNs();
+            const int64_t nWaitedNs = static_cast<int64_t>(nNow - nFrom) * 1000000;
+            if (s_bArmed.load() && P_Untaken() && (nCpu - nCpuFrom) * kHeldShare < nWaitedNs) P_EndHeld();
+            nFrom = nNow;  // at work: it reaches its loop in time
+            nCpuFrom = nCpu;
+        }
+    }
+    return nullptr;
+}
+
+// The watching thread, once; it takes no signals (they go to the threads of the program).
+void P_StartWatch() {
+    if (s_bWatching) return;
+    if (pthread_getcpuclockid(pthread_self(), &s_nMainClock) != 0) return;
+    if (sem_init(&s_Wake, 0, 0) != 0) return;
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    pthread_t thread;
+    const bool bStarted = pthread_create(&thread, nullptr, P_Watch, nullptr) == 0;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!bStarted) {
+        sem_destroy(&s_Wake);
+        return;
+    }
+    pthread_detach(thread);
+    s_bWatching = true;
+}
+
 void Uninstall() {
     if (!s_bInstalled) return;
+    s_bArmed.store(false);
     sigaction(SIGTERM, &s_OldTerm, nullptr);
     sigaction(SIGINT, &s_OldInt, nullptr);
     G_PlatRemoveWatchedFd(s_aPipe[0]);
@@ -75,6 +168,9 @@ bool G_PlatCatchTermSignals() {
         s_aPipe[0] = s_aPipe[1] = -1;
         return false;
     }
+    P_StartWatch();
+    s_nTaken.store(s_nRequests.load());
+    s_bArmed.store(true);
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -83,4 +179,9 @@ bool G_PlatCatchTermSignals() {
     sigaction(SIGINT, &action, &s_OldInt);
     s_bInstalled = true;
     return true;
+}
+
+void G_PlatSetStopOverdueCallback(PLAT_STOP_OVERDUE_CALLBACK pfnCallback) {
+    std::lock_guard<std::mutex> guard(s_LastWordLock);
+    s_pfnOverdue = pfnCallback;
 }

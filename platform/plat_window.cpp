@@ -316,6 +316,7 @@ bool G_PlatDestroyWindow(PLAT_HWND hWnd) {
         hParent->aChildren.erase(std::remove(hParent->aChildren.begin(), hParent->aChildren.end(), hWnd), hParent->aChildren.end());
     for (PLAT_HWND h : aTree) P_PlatDisconnectAll(h);
     if (hWnd->nHost == PLAT_HOST_SDL && hWnd->pSdl) {
+        if (hWnd->bNativeGone) P_PlatReleaseGoneDisplayWindow(hWnd);
         SDL_DestroyWindow(hWnd->pSdl);
     } else if (hWnd->pWidget && !hWnd->bNativeGone) {
         gtk_widget_destroy(hWnd->pWidget);

@@ -200,6 +200,10 @@ VXC_API bool G_PlatScreenToClient(PLAT_HWND hWnd, PLAT_POINT_TYPE* pPoint);
 VXC_API bool G_PlatGetTitleBarInfo(PLAT_HWND hWnd, bool* pVisible, PLAT_RECT_TYPE* pRect);
 // Width of the vertical and height of the horizontal frame border (0 without a window manager).
 VXC_API bool G_PlatGetWindowBorders(PLAT_HWND hWnd, int* pBorderX, int* pBorderY);
+// True once the window manager has announced the frame it puts around the top-level window (a frame of 0
+// too: a manager that draws none); always for children. False for a null or destroyed window, and while
+// nothing is announced (a window not shown yet, or a manager that announces no frames).
+VXC_API bool G_PlatIsFrameKnown(PLAT_HWND hWnd);
 VXC_API int G_PlatGetSystemMetrics(int nIndex);
 
 // Activation, focus, cursor and keyboard.

@@ -32,6 +32,48 @@ void P_OnWindowSystemEvent(const SDL_SysWMmsg* pMsg) {
 
 const PLAT_GL_FORMAT_TYPE& P_PlatGLFormat() { return s_GLFormat; }
 
+void P_PlatTellPointer(PLAT_HWND h) {
+    // What the pointer did while another window was active went to that window (or was dropped by the
+    // program's input, which starts afresh on activation), and a window that moves under a pointer that
+    // stands still has it at another place of its client area without a report of the pointer: the
+    // window learns where the pointer is now, as a move to that place, when it lies over its client area.
+    // The server is asked (SDL's own idea of the pointer may be older).
+    if (!P_PlatIsLive(h) || !h->pSdl || h->bMemory) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(h->pSdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return;
+    Window nRoot = 0, nChild = 0;
+    int rx = 0, ry = 0, x = 0, y = 0;
+    unsigned int nMask = 0;
+    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &nRoot, &nChild, &rx, &ry, &x, &y, &nMask)) return;
+    if (x < 0 || y < 0 || x >= h->cw || y >= h->ch) return;
+    uint32_t n = 0;
+    if (nMask & Button1Mask) n |= MK_LBUTTON;
+    if (nMask & Button2Mask) n |= MK_MBUTTON;
+    if (nMask & Button3Mask) n |= MK_RBUTTON;
+    if (nMask & ShiftMask) n |= MK_SHIFT;
+    if (nMask & ControlMask) n |= MK_CONTROL;
+    P_PlatQueuePost(h, WM_MOUSEMOVE, n, PLAT_MAKELONG(x, y));
+}
+
+void P_PlatReleaseGoneDisplayWindow(PLAT_HWND h) {
+    // SDL hides a window it still takes for shown before it destroys it, and waits for the server's word
+    // that the window is unmapped. For a window that is gone that word was read long ago (a full-screen
+    // window, which the window manager's leaving state makes SDL take for shown again), so the wait would
+    // never end: the word is put in front of the window system's events. Should SDL not wait, SDL's pump
+    // reads it later and drops it, as it names no window of its own any more.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!h->pSdl || !SDL_GetWindowWMInfo(h->pSdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    XEvent event = {};
+    event.xunmap.type = UnmapNotify;
+    event.xunmap.display = info.info.x11.display;
+    event.xunmap.event = info.info.x11.window;
+    event.xunmap.window = info.info.x11.window;
+    XPutBackEvent(info.info.x11.display, &event);
+}
+
 bool P_PlatMakeDisplayWindow(PLAT_HWND h, int x, int y, uint32_t nStyle) {
     h->nHost = PLAT_HOST_SDL;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, P_PlatGLFormat().nColorBits >= 24 ? 8 : 5);
@@ -107,26 +149,27 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     // Stands in for the caption double click: the program decides what maximising means.
-                    if (!h->bGeomPending || nNow >= h->nGeomPendingUntil) P_PlatQueuePost(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+                    if (!h->bSizePending || nNow >= h->nGeomPendingUntil) P_PlatQueuePost(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_MOVED: {
                     bool bSize = e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
                     P_PlatRefreshFrame(h);
-                    if (h->bGeomPending) {
-                        if (bSize && e.window.data1 == h->cw && e.window.data2 == h->ch) h->bGeomPending = false;
-                        if (!bSize && e.window.data1 == h->x + h->fl && e.window.data2 == h->y + h->ft) h->bGeomPending = false;
-                        if (nNow < h->nGeomPendingUntil) break;
-                        h->bGeomPending = false;
-                    }
+                    // The first echo of a size or a place code gave answers it: the record takes what it
+                    // carries, as the program's own geometry rather than a user's size or move.
+                    bool& bPending = bSize ? h->bSizePending : h->bPlacePending;
+                    const bool bAnswer = bPending && nNow < h->nGeomPendingUntil;
+                    bPending = false;
                     if (bSize ? (e.window.data1 == h->cw && e.window.data2 == h->ch)
                               : (e.window.data1 == h->x + h->fl && e.window.data2 == h->y + h->ft))
                         break;
-                    if (!h->bUserSizing) {
-                        h->bUserSizing = true;
-                        P_PlatQueuePost(h, WM_ENTERSIZEMOVE, 0, 0);
+                    if (!bAnswer) {
+                        if (!h->bUserSizing) {
+                            h->bUserSizing = true;
+                            P_PlatQueuePost(h, WM_ENTERSIZEMOVE, 0, 0);
+                        }
+                        h->nUserSizingLast = nNow;
                     }
-                    h->nUserSizingLast = nNow;
                     if (bSize) {
                         h->cw = e.window.data1, h->ch = e.window.data2;
                         P_PlatQueuePost(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
@@ -134,6 +177,7 @@ void P_PlatHandleSdlEvent(const SDL_Event& e) {
                         h->x = e.window.data1 - h->fl, h->y = e.window.data2 - h->ft;
                         P_PlatQueuePost(h, WM_MOVE, 0, PLAT_MAKELONG(e.window.data1, e.window.data2));
                     }
+                    P_PlatTellPointer(h);  // the window moved under a pointer that stood still
                     break;
                 }
                 default: break;

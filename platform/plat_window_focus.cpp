@@ -24,6 +24,7 @@ void P_ChangeActive(PLAT_HWND hTop, bool bActive) {
         if (!P_PlatIsLive(h)) return;
         if (h->nHost == PLAT_HOST_SDL) {
             P_PlatQueuePost(h, WM_ACTIVATE, w, reinterpret_cast<PLAT_LPARAM>(hOther));
+            if (w != WA_INACTIVE) P_PlatTellPointer(h);
             return;
         }
         G_PlatSendMessage(h, WM_ACTIVATE, w, reinterpret_cast<PLAT_LPARAM>(hOther));
@@ -153,6 +154,7 @@ PLAT_HWND G_PlatSetActiveWindow(PLAT_HWND hWnd) {
         s_hActive = hTop;
         if (P_PlatIsLive(hOld)) G_PlatSendMessage(hOld, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<PLAT_LPARAM>(hTop));
         if (P_PlatIsLive(hTop)) G_PlatSendMessage(hTop, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<PLAT_LPARAM>(hOld));
+        P_PlatTellPointer(hTop);
     }
     if (!P_PlatIsLive(hTop)) return hOld;
     s_hActivateTarget = hTop;

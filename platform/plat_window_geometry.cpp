@@ -2,6 +2,7 @@
 // the echoes of those changes; the frames window managers put around top-level windows and the style that
 // decides them; a user's moving and sizing that settles; rectangles and points in screen and client terms.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
 #include <algorithm>
@@ -22,7 +23,19 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
         case PLAT_HOST_SDL:
             if (bSize) SDL_SetWindowSize(h->pSdl, std::max(1, h->cw), std::max(1, h->ch));
             if (bMove) SDL_SetWindowPosition(h->pSdl, h->x + h->fl, h->y + h->ft);
-            P_PlatMarkGeometry(h);
+            P_PlatMarkGeometry(h, bMove, bSize);
+            if (bMove) {
+                // SDL waits a moment for the window manager's answer to a move and keeps the place it saw
+                // (a size it reports as an echo): another place than the one asked is that answer, and no
+                // echo of it follows.
+                int x = 0, y = 0;
+                SDL_GetWindowPosition(h->pSdl, &x, &y);
+                if (x != h->x + h->fl || y != h->y + h->ft) {
+                    h->x = x - h->fl, h->y = y - h->ft;
+                    h->bPlacePending = false;
+                }
+                P_PlatTellPointer(h);  // moved under a pointer that stood still
+            }
             break;
         case PLAT_HOST_GTK_TOP:
             if (bSize) {
@@ -76,40 +89,76 @@ void P_PlatClientOrigin(PLAT_HWND h, int* px, int* py) {
     *py = h->y + h->ft;
 }
 
-void P_PlatRefreshFrame(PLAT_HWND h) {
+namespace {
+
+// The frame the window manager announces around a top-level window, as its sides (left, right, top,
+// bottom: _NET_FRAME_EXTENTS); false while it announces none. The window may be gone from the server
+// already (destroyed from outside): a failed reading is no error of the program.
+bool P_AnnouncedFrame(PLAT_HWND h, int* pSides) {
     if (h->nHost == PLAT_HOST_SDL && h->pSdl) {
-        int t = 0, l = 0, b = 0, r = 0;
-        if (SDL_GetWindowBordersSize(h->pSdl, &t, &l, &b, &r) == 0) {
-            h->fl = l, h->ft = t, h->fr = r, h->fb = b;
-        } else {
-            h->fl = h->ft = h->fr = h->fb = 0;
-        }
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(h->pSdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
+        Display* pDisplay = info.info.x11.display;
+        const Atom nExtents = XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", True);
+        if (nExtents == None) return false;
+        Atom nType = None;
+        int nFormat = 0;
+        unsigned long nItems = 0, nAfter = 0;
+        unsigned char* pData = nullptr;
+        const bool bRead = XGetWindowProperty(pDisplay, info.info.x11.window, nExtents, 0, 4, False, XA_CARDINAL, &nType,
+                                              &nFormat, &nItems, &nAfter, &pData) == Success &&
+                           pData && nFormat == 32 && nItems == 4;
+        if (bRead)
+            for (int i = 0; i < 4; ++i) pSides[i] = static_cast<int>(reinterpret_cast<const long*>(pData)[i]);
+        if (pData) XFree(pData);
+        return bRead;
+    }
+    if (h->nHost != PLAT_HOST_GTK_TOP || !h->pGtkWindow) return false;
+    GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
+    if (!pGdk || !gtk_widget_get_mapped(h->pGtkWindow)) return false;
+    GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
+    const bool bX11 = GDK_IS_X11_DISPLAY(pDisplay);
+    if (bX11) gdk_x11_display_error_trap_push(pDisplay);
+    GdkAtom nType = GDK_NONE;
+    int nFormat = 0, nLength = 0;
+    guchar* pData = nullptr;
+    const bool bRead = gdk_property_get(pGdk, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                                        gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &nType, &nFormat, &nLength,
+                                        &pData) &&
+                       pData && nFormat == 32 && nLength >= static_cast<int>(4 * sizeof(long));
+    if (bX11) gdk_x11_display_error_trap_pop_ignored(pDisplay);
+    if (bRead)
+        for (int i = 0; i < 4; ++i) pSides[i] = static_cast<int>(reinterpret_cast<const long*>(pData)[i]);
+    g_free(pData);
+    return bRead;
+}
+
+// The frame SDL knows around a display window (what it places the window by).
+void P_SdlFrame(PLAT_HWND h, int* pSides) {
+    int t = 0, l = 0, b = 0, r = 0;
+    if (SDL_GetWindowBordersSize(h->pSdl, &t, &l, &b, &r) != 0) t = l = b = r = 0;
+    pSides[0] = l, pSides[1] = r, pSides[2] = t, pSides[3] = b;
+}
+
+}  // namespace
+
+void P_PlatRefreshFrame(PLAT_HWND h) {
+    int aSides[4] = {0, 0, 0, 0};
+    if (h->nHost == PLAT_HOST_SDL && h->pSdl) {
+        // SDL places the window by the frame it knows: the record counts with the same one.
+        P_SdlFrame(h, aSides);
+        h->fl = aSides[0], h->fr = aSides[1], h->ft = aSides[2], h->fb = aSides[3];
     } else if (h->nHost == PLAT_HOST_GTK_TOP && h->pGtkWindow) {
+        // The window manager names its frame's sides. The frame window's rectangle, the other way, is
+        // the server's now, while the window's own size GDK knows may be an older one during a resize:
+        // the difference would count a part of the resize as frame.
+        if (P_AnnouncedFrame(h, aSides)) {
+            h->fl = aSides[0], h->fr = aSides[1], h->ft = aSides[2], h->fb = aSides[3];
+            return;
+        }
         GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
         if (!pGdk || !gtk_widget_get_mapped(h->pGtkWindow)) return;
-        // The window manager names its frame's sides (left, right, top, bottom). The frame window's
-        // rectangle, the other way, is the server's now, while the window's own size GDK knows may be an
-        // older one during a resize: the difference would count a part of the resize as frame.
-        // The window may be gone from the server already (destroyed from outside): a failed reading is
-        // no error of the program.
-        GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
-        const bool bX11 = GDK_IS_X11_DISPLAY(pDisplay);
-        if (bX11) gdk_x11_display_error_trap_push(pDisplay);
-        GdkAtom nType = GDK_NONE;
-        int nFormat = 0, nLength = 0;
-        guchar* pData = nullptr;
-        const bool bExtents = gdk_property_get(pGdk, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
-                                               gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &nType, &nFormat,
-                                               &nLength, &pData) &&
-                              pData && nFormat == 32 && nLength >= static_cast<int>(4 * sizeof(long));
-        if (bX11) gdk_x11_display_error_trap_pop_ignored(pDisplay);
-        if (bExtents) {
-            const long* pSides = reinterpret_cast<const long*>(pData);
-            h->fl = static_cast<int>(pSides[0]), h->fr = static_cast<int>(pSides[1]);
-            h->ft = static_cast<int>(pSides[2]), h->fb = static_cast<int>(pSides[3]);
-        }
-        g_free(pData);
-        if (bExtents) return;
         GdkRectangle frame;
         int ox = 0, oy = 0;
         gdk_window_get_frame_extents(pGdk, &frame);
@@ -122,8 +171,16 @@ void P_PlatRefreshFrame(PLAT_HWND h) {
     }
 }
 
-void P_PlatMarkGeometry(PLAT_HWND h) {
-    h->bGeomPending = true;
+void P_PlatMarkGeometry(PLAT_HWND h, bool bPlace, bool bSize) {
+    h->bPlacePending = h->bPlacePending || bPlace;
+    h->bSizePending = h->bSizePending || bSize;
+    // The report the answer must differ from: the last one seen, else the window as the server has it now
+    // (a window on the screen before its first report).
+    GdkWindow* pGdk = h->nHost == PLAT_HOST_GTK_TOP && h->pGtkWindow ? gtk_widget_get_window(h->pGtkWindow) : nullptr;
+    if (h->nSeenX == INT_MIN && pGdk && gdk_window_is_viewable(pGdk)) {
+        gdk_window_get_origin(pGdk, &h->nSeenX, &h->nSeenY);
+        h->nSeenW = gdk_window_get_width(pGdk), h->nSeenH = gdk_window_get_height(pGdk);
+    }
     const uint64_t nNow = P_PlatNow();
     h->nGeomPendingUntil = nNow + kGeometryEchoLimitMs;
     h->nGeomRepeatFrom = nNow + PLAT_ECHO_WINDOW_MS;
@@ -383,6 +440,32 @@ bool G_PlatGetTitleBarInfo(PLAT_HWND h, bool* pVisible, PLAT_RECT_TYPE* pRect) {
     if (pVisible) *pVisible = bVisible;
     if (pRect) *pRect = {h->x + h->fl, h->y + h->fb, h->x + h->fl + h->cw, h->y + h->fb + nCaption};
     return true;
+}
+
+bool G_PlatIsFrameKnown(PLAT_HWND h) {
+    if (!P_PlatIsLive(h)) return false;
+    if (h->bMemory || h->nHost == PLAT_HOST_GTK_CHILD) return true;
+    // The window manager announces the frame while it takes the window in, before it has placed and
+    // shown it: the frame counts once the window is on the screen, where requests to place it are the
+    // window manager's to carry out rather than to overrule with its own first placing.
+    bool bShown = false;
+    if (h->nHost == PLAT_HOST_SDL && h->pSdl) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        XWindowAttributes a;
+        bShown = SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display &&
+                 XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) && a.map_state == IsViewable;
+    } else if (h->pGtkWindow) {
+        GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
+        bShown = pGdk && gdk_window_is_viewable(pGdk);
+    }
+    int aSides[4] = {0, 0, 0, 0};
+    if (!bShown || !P_AnnouncedFrame(h, aSides)) return false;
+    if (h->nHost != PLAT_HOST_SDL) return true;
+    // SDL places the window by the frame it learns from its own reading of the events: known to SDL too.
+    int aSdl[4] = {0, 0, 0, 0};
+    P_SdlFrame(h, aSdl);
+    return std::equal(aSides, aSides + 4, aSdl);
 }
 
 bool G_PlatGetWindowBorders(PLAT_HWND h, int* pBorderX, int* pBorderY) {

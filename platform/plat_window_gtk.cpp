@@ -33,37 +33,41 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
     if (!gtk_widget_get_mapped(pWidget)) return FALSE;
     P_PlatRefreshFrame(h);
     uint64_t nNow = P_PlatNow();
-    int vw = 0, vh = 0;
-    P_PlatViewSize(h, &vw, &vh);
-    if (h->bGeomPending) {
-        // The echo carries the size and the place code gave; what comes before it is on its way there.
-        if (ev->width == vw && ev->height == vh && (h->pScroll || (ev->x - h->fl == h->x && ev->y - h->ft == h->y)))
-            h->bGeomPending = false;
-        if (nNow < h->nGeomPendingUntil) return FALSE;
-        h->bGeomPending = false;
-    }
+    // Echoes of a change made by code. GTK asks the window system for a new place and a new size apart,
+    // so the reports may show one before the other: the first report after the change whose place (or
+    // size) differs from the last one seen answers that part of the change, with what the window manager
+    // granted (what was asked, or another: it keeps windows on the screen and to their size limits, and
+    // then no report of the asked one ever comes); a report still showing the last one has that part on
+    // its way. An answer is the program's own geometry, no user's size or move.
+    const bool bPlaceChanged = ev->x != h->nSeenX || ev->y != h->nSeenY;
+    const bool bSizeChanged = ev->width != h->nSeenW || ev->height != h->nSeenH;
+    h->nSeenX = ev->x, h->nSeenY = ev->y, h->nSeenW = ev->width, h->nSeenH = ev->height;
+    if (nNow >= h->nGeomPendingUntil) h->bPlacePending = h->bSizePending = false;  // no answer came in time
+    const bool bPlaceAnswer = h->bPlacePending && bPlaceChanged;
+    const bool bSizeAnswer = h->bSizePending && bSizeChanged;
+    if (bPlaceAnswer) h->bPlacePending = false;
+    if (bSizeAnswer) h->bSizePending = false;
     int x = ev->x - h->fl, y = ev->y - h->ft;
     // A scrolled view keeps its client area: only the view changes with the window.
-    if (h->pScroll) {
-        h->vw = ev->width, h->vh = ev->height;
-        vw = ev->width, vh = ev->height;
-    }
-    bool bSize = !h->pScroll && (ev->width != h->cw || ev->height != h->ch);
+    if (h->pScroll && !h->bSizePending) h->vw = ev->width, h->vh = ev->height;
+    bool bSize = !h->bSizePending && !h->pScroll && (ev->width != h->cw || ev->height != h->ch);
     if (bSize && P_PlatRepeatFixedSize(h)) return FALSE;
-    bool bMove = x != h->x || y != h->y;
+    bool bMove = !h->bPlacePending && (x != h->x || y != h->y);
     if (!bSize && !bMove) return FALSE;
-    if (!h->bUserSizing) {
-        h->bUserSizing = true;
-        G_PlatSendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
+    if ((bSize && !bSizeAnswer) || (bMove && !bPlaceAnswer)) {
+        if (!h->bUserSizing) {
+            h->bUserSizing = true;
+            G_PlatSendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
+        }
+        h->nUserSizingLast = nNow;
     }
-    h->nUserSizingLast = nNow;
-    h->x = x, h->y = y;
+    if (bMove) h->x = x, h->y = y;
     if (bSize) {
         h->cw = ev->width, h->ch = ev->height;
         if (h->pFixed) gtk_widget_set_size_request(h->pFixed, h->cw, h->ch);
         G_PlatSendMessage(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
     }
-    if (bMove) G_PlatSendMessage(h, WM_MOVE, 0, PLAT_MAKELONG(h->x + h->fl, h->y + h->ft));
+    if (bMove && P_PlatIsLive(h)) G_PlatSendMessage(h, WM_MOVE, 0, PLAT_MAKELONG(h->x + h->fl, h->y + h->ft));
     return FALSE;
 }
 

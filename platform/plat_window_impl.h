@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtk/gtk.h>
 
+#include <climits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -67,11 +68,16 @@ struct PLAT_WINDOW {
     // A modeless dialog that Escape closes as its close button does (G_PlatSetEscapeCloses).
     bool bEscapeCloses = false;
 
-    // A geometry change made by code whose echo from the window system is not a user action: pending
-    // until the echo that carries the geometry code gave arrives (however late on a busy machine), at most
-    // until nGeomPendingUntil; a fixed-size window the server still shows at another size is asked again
-    // from nGeomRepeatFrom on.
-    bool bGeomPending = false;
+    // A geometry change made by code, whose echo from the window system answers it and is no user action:
+    // its size and its place stay pending until the first echo that shows each changed, which brings what
+    // the window manager granted: the size and place asked, or others (it keeps windows on the screen and
+    // to their size limits), and the record takes it. Without any such echo the change stays pending until
+    // nGeomPendingUntil. A fixed-size window the server still shows at another size is asked again from
+    // nGeomRepeatFrom on.
+    bool bSizePending = false;
+    bool bPlacePending = false;
+    // The client area's place and size in the last report of a GTK top-level window (none yet: INT_MIN).
+    int nSeenX = INT_MIN, nSeenY = INT_MIN, nSeenW = INT_MIN, nSeenH = INT_MIN;
     uint64_t nGeomPendingUntil = 0;
     uint64_t nGeomRepeatFrom = 0;
     int nSizeRepeats = 0;  // times a GTK top-level window of fixed size may still ask again for the size code gave it
@@ -159,6 +165,11 @@ bool P_PlatMakeDisplayWindow(PLAT_HWND h, int x, int y, uint32_t nStyle);
 PLAT_HWND P_PlatFromSdlId(uint32_t nId);
 // The display window whose X window that is; null when none.
 PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow);
+// A display window that has become the active window, or has moved, is told where the pointer is
+// (WM_MOUSEMOVE, posted after that) when the pointer lies over its client area.
+void P_PlatTellPointer(PLAT_HWND h);
+// Before SDL destroys a display window the server no longer has: no wait on the server for it.
+void P_PlatReleaseGoneDisplayWindow(PLAT_HWND h);
 // The file descriptor of SDL's connection to the X server, read through a display window (-1 without one).
 int P_PlatSdlXFd();
 void P_PlatHandleSdlEvent(const SDL_Event& e);
@@ -171,7 +182,7 @@ void P_PlatPostToDisplayWindows(uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPAR
 // a control's widget; what the window manager's frame offers a top-level window, and the frame, sizing and
 // stacking the window's style asks for.
 void P_PlatRefreshFrame(PLAT_HWND h);
-void P_PlatMarkGeometry(PLAT_HWND h);
+void P_PlatMarkGeometry(PLAT_HWND h, bool bPlace = true, bool bSize = true);
 bool P_PlatRepeatFixedSize(PLAT_HWND h);
 int P_PlatWidgetHeight(PLAT_HWND h);
 void P_PlatApplyFrameFunctions(PLAT_HWND h);

@@ -103,6 +103,15 @@ void OnDisplayLost() {
     SaveSession();
 }
 
+// A stop request the main loop never read (the main thread held in a wait that nothing answers): said
+// from another thread, so the log no longer feeds the console's pane either.
+void OnStopOverdue() {
+    if (!g_bInitGeneral) return;
+    if (G_ShellLog()) G_ShellLog()->SetCallback(nullptr);
+    G_ShellSay("\r\nA stop request was not taken: the settings and this log are saved, and the program ends.\r\n");
+    SaveSession();
+}
+
 struct RUN_TYPE {
     const char* szCmdLine;
     bool bFailed;
@@ -292,6 +301,7 @@ void G_CheckFirstRun() {
 void G_Shutdown() {
     // From here on the session is saved by this shut-down.
     G_PlatSetDisplayLostCallback(nullptr);
+    G_PlatSetStopOverdueCallback(nullptr);
     if (g_bInitGeneral) SaveSession();
     if (g_bInitLogic) {
         G_LogicShutdown();
@@ -334,6 +344,7 @@ int WinMain(void* hInstance, void*, const char* szCmdLine, int) {
     G_PrepareSignalCrashPath();
     G_PlatCatchTermSignals();
     G_PlatSetDisplayLostCallback(OnDisplayLost);
+    G_PlatSetStopOverdueCallback(OnStopOverdue);
     RUN_TYPE run = {szCmdLine, false};
     PLAT_EXCEPTION_RECORD_TYPE record = {};
     const bool bReturned = G_PlatRunGuarded(GuardedRun, &run, &record);

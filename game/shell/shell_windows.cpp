@@ -98,20 +98,18 @@ void EndSizeMove() {
     g_bMainActive = true;
 }
 
-// Under a window manager the windows' frames come a moment after they are shown, and placing the console
-// needs the main window's and its own outer sizes: wait for them (a few seconds of real time at most, however
-// many messages come meanwhile: a busy machine may take that long). The window systems' events are read
-// meanwhile (the frames come with them), but the messages they make stay queued for the main loop: a close
-// that comes now (the close box, a stop request) ends the program from there, once the start-up is done, and
-// not the windows in the middle of it.
+// Under a window manager the windows' frames are announced a moment after they are shown, and placing the
+// console needs the main window's and its own outer sizes: wait until both are announced (frames of 0 too,
+// from a manager that draws none; a few seconds of real time at most, however many messages come
+// meanwhile: a busy machine may take that long, and a manager may announce none). The window systems'
+// events are read meanwhile (the frames come with them), but the messages they make stay queued for the
+// main loop: a close that comes now (the close box, a stop request) ends the program from there, once the
+// start-up is done, and not the windows in the middle of it.
 void WaitForFrames() {
     if (!G_PlatDisplayHasWindowManager(g_hMainWnd)) return;
-    constexpr auto kLimit = std::chrono::seconds(5);
+    constexpr auto kLimit = std::chrono::milliseconds(SHELL_FRAME_WAIT_MS);
     constexpr uint64_t kWaitMs = 10;
-    auto framed = [](PLAT_HWND hWnd) {
-        int nWidth = 0, nHeight = 0;
-        return !hWnd || (G_GetWindowBorderSizes(hWnd, &nWidth, &nHeight) && nHeight > 0);
-    };
+    auto framed = [](PLAT_HWND hWnd) { return !hWnd || G_PlatIsFrameKnown(hWnd); };
     const auto until = std::chrono::steady_clock::now() + kLimit;
     while (!(framed(g_hMainWnd) && framed(g_hConsoleWnd)) && std::chrono::steady_clock::now() < until) {
         // The look marks what is queued as seen, so the wait returns early only for what arrives after it.
@@ -254,8 +252,10 @@ void G_PlaceConsoleWindow() {
     } else {
         // No room for the whole console: the main window goes to the top of the screen and the console
         // takes the strip below it, shorter (fewer lines of output, the input line whole), when the strip
-        // leaves the output pane a few lines. On a screen that the main window fills, nothing moves and
-        // the console stays where it is, above the game (the ` key brings either to the front).
+        // leaves the output pane a few lines. On a screen that the main window fills, nothing moves, and
+        // the console may cover the game only while the user is in it (it would hide the menu's lowest
+        // buttons): placed while the user is in the game, it goes under the game. The ` key brings either
+        // to the front.
         PLAT_RECT_TYPE client = {};
         if (!G_PlatGetClientRect(g_hConsoleWnd, &client)) return;
         const int nClientWidth = client.right - client.left;
@@ -263,7 +263,8 @@ void G_PlaceConsoleWindow() {
         const int nClientHeight = nScreenHeight - mh - nFrameHeight;
         const int nPaneHeight = nClientHeight - kPaneMargin - kInputLineHeight - 2 * kPaneMargin;
         if (nPaneHeight < kShortPaneMinHeight) {
-            G_PlatSetWindowPos(g_hConsoleWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            if (G_PlatGetActiveWindow() != g_hConsoleWnd)
+                G_PlatSetWindowPos(g_hMainWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             return;
         }
         // The edits first: the window cannot be made smaller than what it holds.
@@ -551,3 +552,4 @@ void G_ConsoleLogCallback(const char* szText, int nLength) {
     G_PlatSendMessage(g_hConsoleOutput, EM_SETSEL, static_cast<PLAT_WPARAM>(nLength), nLength);
     G_PlatSendMessage(g_hConsoleOutput, EM_SCROLLCARET, 0, 0);
 }
+

@@ -14,6 +14,8 @@ constexpr const char* SHELL_CONSOLE_CLASS = "OV_Console";
 constexpr const char* SHELL_TITLE = "Somnara (Demo)";
 constexpr uint32_t SHELL_MAIN_STYLE = WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
 constexpr uint32_t SHELL_CONSOLE_STYLE = WS_VISIBLE | WS_MINIMIZE | WS_SYSMENU | WS_OVERLAPPED;
+// How long placing the console waits at most for the window manager to tell the windows' frames.
+constexpr uint32_t SHELL_FRAME_WAIT_MS = 5000;
 // The answer that refuses a suspend query.
 constexpr PLAT_LRESULT BROADCAST_QUERY_DENY = 0x424D5144;
 
@@ -50,8 +52,9 @@ PLAT_HWND G_CreateConsoleWindow();
 // above the other), the pair is centred that way and the main window moves with it. When they do not, the
 // main window goes to the top of the screen and the console, made shorter (a smaller output pane, the
 // input line whole), takes the strip below it, if that leaves the pane four lines or more. Otherwise (a
-// game window that fills the screen) nothing moves and the console is put above the game window, so that
-// it is seen; while the display is full screen, nothing moves.
+// game window that fills the screen) nothing moves, and the console covers the game only while the user is
+// in the console (the ` key brings it over the game): placed while the user is in the game, it goes under
+// it. While the display is full screen, nothing moves.
 void G_PlaceConsoleWindow();
 // After a change to a windowed display: the main window lies wholly on the screen, frame included (its
 // client area smaller than the mode asked where the screen has no room for the frame around it, the

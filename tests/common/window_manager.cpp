@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -50,18 +52,52 @@ int ChildTestsRun(const std::string& sJsonReport) {
     return std::atoi(sJsonReport.c_str() + nAt + sKey.size());
 }
 
-int RunUnderWindowManager(const char* szChildTest) {
+namespace {
+
+// A configuration of openbox whose theme has no border and whose windows have no decorations.
+constexpr const char* kFramelessConfig =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+    "  <theme><name>Frameless</name></theme>\n"
+    "  <applications><application class=\"*\"><decor>no</decor></application></applications>\n"
+    "</openbox_config>\n";
+
+}  // namespace
+
+int RunUnderWindowManager(const char* szChildTest, bool bFrames) {
     VirtualDisplay display("1024x768x24");
     if (display.Name().empty()) return -1;
     ChildEnvironment env({"DISPLAY="}, {"DISPLAY=" + display.Name()});
     std::vector<std::string> aWm = {"openbox"};
-    std::vector<char*> aWmArgs = {aWm[0].data(), nullptr};
+    // Openbox finds its themes in the data folders: the frameless one in a folder of its own.
+    TempDir wmDir;
+    std::vector<std::string> aWmEnv = env.Entries();
+    if (!bFrames) {
+        const std::string sTheme = wmDir.File("themes/Frameless/openbox-3");
+        std::error_code error;
+        std::filesystem::create_directories(sTheme, error);
+        if (!WriteFileBytes(sTheme + "/themerc", "border.width: 0\n") ||
+            !WriteFileBytes(wmDir.File("rc.xml"), kFramelessConfig))
+            return -1;
+        aWm.push_back("--config-file");
+        aWm.push_back(wmDir.File("rc.xml"));
+        aWmEnv.erase(std::remove_if(aWmEnv.begin(), aWmEnv.end(),
+                                    [](const std::string& e) { return e.rfind("XDG_DATA_HOME=", 0) == 0; }),
+                     aWmEnv.end());
+        aWmEnv.push_back("XDG_DATA_HOME=" + wmDir.Path());
+    }
+    std::vector<char*> aWmArgs;
+    for (std::string& s : aWm) aWmArgs.push_back(s.data());
+    aWmArgs.push_back(nullptr);
+    std::vector<char*> aWmEnvPtrs;
+    for (std::string& s : aWmEnv) aWmEnvPtrs.push_back(s.data());
+    aWmEnvPtrs.push_back(nullptr);
     pid_t nWm = 0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const bool bSpawned = posix_spawnp(&nWm, "openbox", &actions, nullptr, aWmArgs.data(), env.Get()) == 0;
+    const bool bSpawned = posix_spawnp(&nWm, "openbox", &actions, nullptr, aWmArgs.data(), aWmEnvPtrs.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!bSpawned) return -1;
     // The window manager is there once it announces itself (at most a minute).

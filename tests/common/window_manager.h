@@ -12,7 +12,9 @@ namespace vxtest {
 // child's exit code, -1 when the display or the window manager did not start, and kNoChildTest when the
 // child passed without running a test (a name that matches none).
 constexpr int kNoChildTest = 125;
-int RunUnderWindowManager(const char* szChildTest);
+// With bFrames false the window manager draws no frame at all around the windows (no title bar, no
+// border): it announces frames of 0.
+int RunUnderWindowManager(const char* szChildTest, bool bFrames = true);
 // The number of tests a child run ran, from the JSON report it wrote (--gtest_output=json:...); 0 when the
 // report is missing or unreadable.
 int ChildTestsRun(const std::string& sJsonReport);

@@ -197,6 +197,47 @@ TEST(ShellWindowsUnderAWindowManager, TheConsoleTakesTheStripBelowTheGame) {
     EXPECT_EQ(vxtest::RunUnderWindowManager("WindowManagerChild.DISABLED_TheConsoleTakesTheStripBelowTheGame"), 0);
 }
 
+// Whether the window manager has announced the frame of the window of that title (frames of 0 too).
+bool FrameAnnounced(Display* pDisplay, const char* szTitle) {
+    XSync(pDisplay, False);
+    const Window nWindow = vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), szTitle);
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    const bool bRead = nWindow && XGetWindowProperty(pDisplay, nWindow, XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False),
+                                                     0, 4, False, XA_CARDINAL, &nType, &nFormat, &nItems, &nAfter,
+                                                     &pData) == Success;
+    const bool bAnnounced = bRead && pData && nItems == 4;
+    if (pData) XFree(pData);
+    return bAnnounced;
+}
+
+// Under a window manager that draws no frame, the windows' frames are announced as 0: known, so placing
+// the console does not wait for frames (it waited out its whole bound, at the start-up and after every
+// windowed video change), and the console still goes below the game, clear of it.
+TEST_F(WindowManagerChild, DISABLED_PlacingTheConsoleUnderAFramelessManagerWaitsForNothing) {
+    ASSERT_TRUE(PumpUntil([&] { return FrameAnnounced(m_pDisplay, SHELL_TITLE) && FrameAnnounced(m_pDisplay, "Console"); }))
+        << "the window manager never announced the frames";
+    const auto start = std::chrono::steady_clock::now();
+    G_PlaceConsoleWindow();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, std::chrono::milliseconds(SHELL_FRAME_WAIT_MS / 2))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+    std::array<int, 4> main = {}, console = {};
+    EXPECT_TRUE(PumpUntil([&] {
+        main = OuterRect(m_pDisplay, SHELL_TITLE);
+        console = OuterRect(m_pDisplay, "Console");
+        return main[1] == 0 && console[1] >= main[3];
+    })) << "main " << Text(main) << ", console " << Text(console);
+}
+
+TEST(ShellWindowsUnderAWindowManager, PlacingTheConsoleUnderAFramelessManagerWaitsForNothing) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("WindowManagerChild.DISABLED_PlacingTheConsoleUnderAFramelessManagerWaitsForNothing",
+                                            false),
+              0);
+}
+
 // A close that comes while the console's placing waits for the windows' frames (the main window's close
 // box, or a stop request, which becomes that close) stays queued for the main loop: the start-up goes on
 // with both windows, and the close ends the program from there.
@@ -214,23 +255,42 @@ TEST(ShellWindowsUnderAWindowManager, ACloseWhileTheFramesAreAwaitedIsLeftForThe
               0);
 }
 
-// A game window at the screen's size leaves the console no room beside or below it: the console is put
-// above the game, where it is seen.
-TEST_F(ScreenFillingGameChild, DISABLED_TheConsoleIsPutAboveTheGame) {
+// A game window at the screen's size leaves the console no room beside or below it, so the console may
+// cover the game only while the user is in it (it would hide the menu's lowest buttons): placed while the
+// user is in the game, it stays under the game; the backquote key brings it over the game, and the
+// backquote key in it takes the user back to the game, over it again.
+TEST_F(ScreenFillingGameChild, DISABLED_TheConsoleCoversTheGameOnlyWhileTheUserIsInIt) {
     ASSERT_TRUE(PumpUntil([&] { return LiesAbove(m_pDisplay, SHELL_TITLE, "Console"); }))
         << "the game window never came above the console to start with";
+    ASSERT_EQ(G_PlatGetActiveWindow(), g_hMainWnd);
     G_PlaceConsoleWindow();
-    EXPECT_TRUE(PumpUntil([&] { return LiesAbove(m_pDisplay, "Console", SHELL_TITLE); })) << "the console stays under the game";
-    const std::array<int, 4> console = OuterRect(m_pDisplay, "Console");
+    // The window manager carries out requests in order: once the console stands where a later move puts
+    // it, whatever the placing asked of the stacking has been done.
+    PLAT_RECT_TYPE placed = {};
+    ASSERT_TRUE(G_PlatGetWindowRect(g_hConsoleWnd, &placed));
+    G_PlatSetWindowPos(g_hConsoleWnd, nullptr, placed.left + 8, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    std::array<int, 4> console = {};
+    ASSERT_TRUE(PumpUntil([&] {
+        console = OuterRect(m_pDisplay, "Console");
+        return console[0] == placed.left + 8 && console[1] == placed.top;
+    })) << Text(console);
+    EXPECT_TRUE(LiesAbove(m_pDisplay, SHELL_TITLE, "Console")) << "the console covers the game the user is in";
     EXPECT_GE(console[0], 0) << Text(console);
     EXPECT_GE(console[1], 0) << Text(console);
     EXPECT_LE(console[2], 1024) << Text(console);
     EXPECT_LE(console[3], 768) << Text(console);
     EXPECT_TRUE(G_PlatIsWindowVisible(g_hConsoleWnd));
+
+    g_bInitLogic = true;  // the keys are the program's once its logic runs
+    G_PlatSendMessage(g_hMainWnd, WM_KEYUP, VK_OEM_3, 0);
+    EXPECT_TRUE(PumpUntil([&] { return LiesAbove(m_pDisplay, "Console", SHELL_TITLE); })) << "the console stays under the game";
+    G_PlatSendMessage(g_hConsoleInput, WM_KEYUP, VK_OEM_3, 0);
+    EXPECT_TRUE(PumpUntil([&] { return LiesAbove(m_pDisplay, SHELL_TITLE, "Console"); })) << "the game stays under the console";
+    g_bInitLogic = false;
 }
 
-TEST(ShellWindowsUnderAWindowManager, TheConsoleIsPutAboveAGameThatFillsTheScreen) {
-    EXPECT_EQ(vxtest::RunUnderWindowManager("ScreenFillingGameChild.DISABLED_TheConsoleIsPutAboveTheGame"), 0);
+TEST(ShellWindowsUnderAWindowManager, TheConsoleCoversAGameThatFillsTheScreenOnlyWhileTheUserIsInIt) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("ScreenFillingGameChild.DISABLED_TheConsoleCoversTheGameOnlyWhileTheUserIsInIt"), 0);
 }
 
 namespace {
@@ -268,7 +328,8 @@ bool OnTheScreen(const std::array<int, 4>& r) { return r[0] >= 0 && r[1] >= 0 &&
 // Windowed sizes applied as the video page's Apply does (the settings, then "vidreset"): the game window
 // lies wholly on the screen, frame included, also at the screen's own size (its client area then as large
 // as the screen leaves room for, which the display's mode and the settings say); a window that leaves the
-// console room has the console beside it, one that does not has the console above it.
+// console room has the console beside it, one that does not has the console under it (the user is in the
+// game, whose lowest buttons the console would hide; the ` key brings it up).
 TEST_F(VideoApplyChild, DISABLED_AWindowAppliedLiesOnTheScreenAndLeavesTheConsoleInView) {
     struct APPLIED_TYPE {
         int nWidth, nHeight;
@@ -292,7 +353,7 @@ TEST_F(VideoApplyChild, DISABLED_AWindowAppliedLiesOnTheScreenAndLeavesTheConsol
             G_PlatGetWindowRect(g_hConsoleWnd, &r);
             consoleHere = {r.left, r.top, r.right, r.bottom};
             return main == mainHere && console == consoleHere && OnTheScreen(main) && OnTheScreen(console) &&
-                   (a.bConsoleBeside ? !Overlap(main, console) : LiesAbove(m_pDisplay, "Console", SHELL_TITLE));
+                   (a.bConsoleBeside ? !Overlap(main, console) : LiesAbove(m_pDisplay, SHELL_TITLE, "Console"));
         });
         EXPECT_TRUE(bPlaced) << "main " << Text(main) << " (the platform has " << Text(mainHere) << "), console "
                              << Text(console) << " (the platform has " << Text(consoleHere) << ")";

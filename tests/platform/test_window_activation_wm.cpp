@@ -13,6 +13,7 @@
 #include "tests/common/window_pump.h"
 
 // Xlib's names (None, Status, ...) after every other header.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -145,6 +146,186 @@ TEST_F(ActivationUnderWmChild, DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActiv
 
 TEST(ActivationUnderWm, TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed) {
     EXPECT_EQ(vxtest::RunUnderWindowManager("ActivationUnderWmChild.DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed"), 0);
+}
+
+namespace {
+
+// The outer rectangle (left, top, right, bottom) of a top-level window as the server has it, with the frame
+// its window manager announces around it.
+std::vector<int> ServerRect(Display* pDisplay, Window nWindow) {
+    XSync(pDisplay, False);
+    XWindowAttributes a;
+    if (!nWindow || !XGetWindowAttributes(pDisplay, nWindow, &a)) return {};
+    int x = 0, y = 0;
+    Window nChild = 0;
+    XTranslateCoordinates(pDisplay, nWindow, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &nChild);
+    long aFrame[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    if (XGetWindowProperty(pDisplay, nWindow, XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &nType, &nFormat, &nItems, &nAfter, &pData) == Success &&
+        pData && nItems == 4)
+        for (int i = 0; i < 4; ++i) aFrame[i] = reinterpret_cast<long*>(pData)[i];
+    if (pData) XFree(pData);
+    return {x - static_cast<int>(aFrame[0]), y - static_cast<int>(aFrame[2]), x + a.width + static_cast<int>(aFrame[1]),
+            y + a.height + static_cast<int>(aFrame[3])};
+}
+
+std::vector<int> PlatformRect(PLAT_HWND h) {
+    PLAT_RECT_TYPE r = {};
+    if (!G_PlatGetWindowRect(h, &r)) return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+std::string Text(const std::vector<int>& r) {
+    std::string s;
+    for (int n : r) s += (s.empty() ? "" : ", ") + std::to_string(n);
+    return "(" + s + ")";
+}
+
+std::vector<uint32_t> g_aPlaceMessages;  // WM_MOVE and WM_SIZE, in order
+
+PLAT_LRESULT PlaceLoggingProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if (n == WM_MOVE || n == WM_SIZE) g_aPlaceMessages.push_back(n);
+    return G_PlatDefWindowProc(h, n, w, l);
+}
+
+constexpr const char* kPlacedClass = "PlacedGtkWnd";
+
+class GeometryUnderWmChild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pDisplay = XOpenDisplay(nullptr);
+        ASSERT_NE(m_pDisplay, nullptr);
+        PLAT_WNDCLASS_TYPE wc = {0, PlaceLoggingProc, kPlacedClass, m_nKind, PLAT_NO_COLOR};
+        ASSERT_NE(G_PlatRegisterClass(&wc), 0);
+        m_hWnd = G_PlatCreateWindow(0, kPlacedClass, "Placed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 300, 200,
+                                    nullptr, 0, nullptr);
+        ASSERT_NE(m_hWnd, nullptr);
+        ASSERT_TRUE(vxtest::PumpUntil(
+            [&] {
+                m_nWindow = vxtest::FindWindowByTitle(m_pDisplay, DefaultRootWindow(m_pDisplay), "Placed");
+                return !ServerRect(m_pDisplay, m_nWindow).empty() && ServerRect(m_pDisplay, m_nWindow) == PlatformRect(m_hWnd);
+            },
+            kPumpMs))
+            << "the server has " << Text(ServerRect(m_pDisplay, m_nWindow)) << ", the platform " << Text(PlatformRect(m_hWnd));
+    }
+    void TearDown() override {
+        if (m_hWnd) G_PlatDestroyWindow(m_hWnd);
+        G_PlatUnregisterClass(kPlacedClass);
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+    }
+    // A move by code that the window manager does not carry out as asked (it keeps windows on the screen):
+    // the first echo answers it, and the platform has the window where the server has it, at once; a move
+    // from outside that follows is reported as one.
+    void MoveTheWindowManagerAlters();
+    uint32_t m_nKind = PLAT_WINDOW_KIND_GTK;
+    Display* m_pDisplay = nullptr;
+    PLAT_HWND m_hWnd = nullptr;
+    Window m_nWindow = 0;
+};
+
+class DisplayGeometryUnderWmChild : public GeometryUnderWmChild {
+protected:
+    DisplayGeometryUnderWmChild() { m_nKind = PLAT_WINDOW_KIND_DISPLAY; }
+};
+
+}  // namespace
+
+void GeometryUnderWmChild::MoveTheWindowManagerAlters() {
+    G_PlatSetWindowPos(m_hWnd, nullptr, -2000, -2000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(vxtest::PumpUntil([&] { return ServerRect(m_pDisplay, m_nWindow) == PlatformRect(m_hWnd); }, kPumpMs))
+        << "the server has " << Text(ServerRect(m_pDisplay, m_nWindow)) << ", the platform " << Text(PlatformRect(m_hWnd));
+    g_aPlaceMessages.clear();
+    XMoveWindow(m_pDisplay, m_nWindow, 420, 330);  // another program's move
+    XSync(m_pDisplay, False);
+    EXPECT_TRUE(vxtest::PumpUntil(
+        [&] {
+            const std::vector<int> server = ServerRect(m_pDisplay, m_nWindow);
+            return !g_aPlaceMessages.empty() && server == PlatformRect(m_hWnd) && server[0] != -2000;
+        },
+        kPumpMs))
+        << "the server has " << Text(ServerRect(m_pDisplay, m_nWindow)) << ", the platform " << Text(PlatformRect(m_hWnd));
+}
+
+TEST_F(GeometryUnderWmChild, DISABLED_AMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho) { MoveTheWindowManagerAlters(); }
+TEST_F(DisplayGeometryUnderWmChild, DISABLED_AMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho) {
+    MoveTheWindowManagerAlters();
+}
+
+TEST(GeometryUnderWm, AMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("GeometryUnderWmChild.DISABLED_AMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho"), 0);
+}
+
+TEST(GeometryUnderWm, ADisplayWindowsMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho) {
+    EXPECT_EQ(
+        vxtest::RunUnderWindowManager("DisplayGeometryUnderWmChild.DISABLED_AMoveTheWindowManagerAltersIsAnsweredByItsFirstEcho"),
+        0);
+}
+
+namespace {
+
+struct POINTER_MOVE {
+    int x, y;
+};
+std::vector<POINTER_MOVE> g_aPointerMoves;  // WM_MOUSEMOVE's client positions, in order
+
+PLAT_LRESULT PointerLoggingProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) {
+    if (n == WM_MOUSEMOVE) g_aPointerMoves.push_back({static_cast<int16_t>(l & 0xFFFF), static_cast<int16_t>((l >> 16) & 0xFFFF)});
+    return G_PlatDefWindowProc(h, n, w, l);
+}
+
+constexpr const char* kPointerClass = "PointerDisplayWnd";
+
+bool LastMoveIs(int x, int y) { return !g_aPointerMoves.empty() && g_aPointerMoves.back().x == x && g_aPointerMoves.back().y == y; }
+
+std::string LastMove() {
+    return g_aPointerMoves.empty() ? std::string("none")
+                                   : std::to_string(g_aPointerMoves.back().x) + ", " + std::to_string(g_aPointerMoves.back().y);
+}
+
+}  // namespace
+
+// A display window that code moves under a pointer that stands still (the console's placing moves the
+// game's window) has the pointer at another place of its client area, and no report of the pointer
+// comes: it is told where the pointer is (a click there would act where the pointer was before).
+TEST(DisplayPointerUnderWmChild, DISABLED_ADisplayWindowMovedUnderAStillPointerIsToldWhereItIs) {
+    Display* pDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(pDisplay, nullptr);
+    PLAT_WNDCLASS_TYPE wc = {0, PointerLoggingProc, kPointerClass, PLAT_WINDOW_KIND_DISPLAY, PLAT_NO_COLOR};
+    ASSERT_NE(G_PlatRegisterClass(&wc), 0);
+    PLAT_HWND h = G_PlatCreateWindow(0, kPointerClass, "Pointer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                                     nullptr, 0, nullptr);
+    ASSERT_NE(h, nullptr);
+    Window nWindow = 0;
+    auto placed = [&] {
+        nWindow = vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), "Pointer");
+        return !ServerRect(pDisplay, nWindow).empty() && ServerRect(pDisplay, nWindow) == PlatformRect(h);
+    };
+    ASSERT_TRUE(vxtest::PumpUntil(placed, kPumpMs));
+    auto clientPoint = [&](int x, int y) {
+        PLAT_POINT_TYPE p = {x, y};
+        G_PlatScreenToClient(h, &p);
+        return p;
+    };
+    XWarpPointer(pDisplay, None, DefaultRootWindow(pDisplay), 0, 0, 0, 0, 300, 250);
+    XSync(pDisplay, False);
+    PLAT_POINT_TYPE p = clientPoint(300, 250);
+    EXPECT_TRUE(vxtest::PumpUntil([&] { return LastMoveIs(p.x, p.y); }, kPumpMs)) << LastMove();
+    g_aPointerMoves.clear();
+    G_PlatSetWindowPos(h, nullptr, 160, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(vxtest::PumpUntil(placed, kPumpMs)) << Text(ServerRect(pDisplay, nWindow)) << ", " << Text(PlatformRect(h));
+    p = clientPoint(300, 250);
+    EXPECT_TRUE(vxtest::PumpUntil([&] { return LastMoveIs(p.x, p.y); }, kPumpMs)) << LastMove();
+    G_PlatDestroyWindow(h);
+    G_PlatUnregisterClass(kPointerClass);
+    XCloseDisplay(pDisplay);
+}
+
+TEST(GeometryUnderWm, ADisplayWindowMovedUnderAStillPointerIsToldWhereItIs) {
+    EXPECT_EQ(vxtest::RunUnderWindowManager("DisplayPointerUnderWmChild.DISABLED_ADisplayWindowMovedUnderAStillPointerIsToldWhereItIs"), 0);
 }
 
 // A parent whose child test name matches none (a child renamed, a typing error) fails rather than passing

@@ -28,6 +28,7 @@
 
 #include "tests/common/crash_traces.h"
 #include "tests/common/test_util.h"
+#include "tests/common/window_manager.h"
 
 extern char** environ;
 
@@ -152,6 +153,10 @@ public:
         if (pChildren) XFree(pChildren);
         return found;
     }
+    // The first viewable window with this title anywhere below the root window: under a window manager
+    // the program's windows are children of the frames it makes.
+    Window FindFramed(const char* szTitle) const { return FindFramedBelow(DefaultRootWindow(m_pDisplay), szTitle); }
+    Window Root() const { return DefaultRootWindow(m_pDisplay); }
     // Where a window lies on the screen.
     RECT_AREA Area(Window w) const {
         RECT_AREA r;
@@ -205,6 +210,15 @@ public:
         XTestFakeButtonEvent(m_pDisplay, 1, False, CurrentTime);
         XFlush(m_pDisplay);
     }
+    // The pointer moved to a point of the screen, and the left button pressed or released where it is.
+    void Move(int x, int y) {
+        XTestFakeMotionEvent(m_pDisplay, -1, x, y, CurrentTime);
+        XFlush(m_pDisplay);
+    }
+    void Button(bool bDown) {
+        XTestFakeButtonEvent(m_pDisplay, 1, bDown ? True : False, CurrentTime);
+        XFlush(m_pDisplay);
+    }
     void Key(KeySym sym, bool bDown) {
         XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, sym), bDown ? True : False, CurrentTime);
         XFlush(m_pDisplay);
@@ -255,6 +269,23 @@ public:
     }
 
 private:
+    Window FindFramedBelow(Window nFrom, const char* szTitle) const {
+        Window root = 0, parent = 0, *pChildren = nullptr;
+        unsigned int nCount = 0;
+        Window found = 0;
+        if (!XQueryTree(m_pDisplay, nFrom, &root, &parent, &pChildren, &nCount)) return 0;
+        for (unsigned int i = 0; i < nCount && !found; ++i) {
+            XWindowAttributes a;
+            char* szName = nullptr;
+            if (!XGetWindowAttributes(m_pDisplay, pChildren[i], &a) || a.map_state != IsViewable) continue;
+            if (XFetchName(m_pDisplay, pChildren[i], &szName) && szName && std::string(szName) == szTitle) found = pChildren[i];
+            if (szName) XFree(szName);
+            if (!found) found = FindFramedBelow(pChildren[i], szTitle);
+        }
+        if (pChildren) XFree(pChildren);
+        return found;
+    }
+
     Display* m_pDisplay;
 };
 
@@ -269,6 +300,44 @@ inline bool Until(const std::function<bool()>& done, seconds limit, const std::f
     }
     return done();
 }
+
+// A window manager on the display: openbox, there once it has announced itself.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& sDisplay) {
+        std::vector<std::string> aEnv = {"DISPLAY=" + sDisplay};
+        for (char** pp = environ; *pp; ++pp)
+            if (std::string(*pp).rfind("DISPLAY=", 0) != 0) aEnv.push_back(*pp);
+        std::vector<char*> aEnvPtrs;
+        for (std::string& e : aEnv) aEnvPtrs.push_back(e.data());
+        aEnvPtrs.push_back(nullptr);
+        std::string sName = "openbox";
+        char* aArgv[] = {sName.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_Pid, "openbox", &actions, nullptr, aArgv, aEnvPtrs.data()) != 0) m_Pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        Display* pDisplay = m_Pid ? XOpenDisplay(sDisplay.c_str()) : nullptr;
+        if (pDisplay) {
+            m_bReady = Until([&] { return vxtest::HasWindowManager(pDisplay); }, seconds(60), {}, 50);
+            XCloseDisplay(pDisplay);
+        }
+    }
+    ~WindowManager() {
+        if (!m_Pid) return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool Ready() const { return m_bReady; }
+
+private:
+    pid_t m_Pid = 0;
+    bool m_bReady = false;
+};
 
 constexpr RECT_AREA kWholePage = {0, 0, 1024, 768};
 constexpr RECT_AREA kTitle = {250, 190, 530, 130};    // "Somnara" in gold on the main page

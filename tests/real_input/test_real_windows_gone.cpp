@@ -33,7 +33,10 @@ enum class PLACE_ENUM { MENU, PLAY, EDITOR };
 struct PLACE_ROW {
     const char* szName;
     PLACE_ENUM ePlace;
+    bool bFullScreenUnderWm = false;  // the game in full screen under a window manager
 };
+
+void PrintTo(const PLACE_ROW& row, std::ostream* pOut) { *pOut << row.szName; }
 
 class GoneFromOutside : public ::testing::Test {
 protected:
@@ -47,8 +50,8 @@ protected:
     // The main window, or 0 (the test has failed then).
     Window Reach(Game& game, PLACE_ENUM ePlace) {
         Window w = 0;
-        Until([&] { return (w = m_Screen->Find(kMainTitle)) != 0 || !game.Running(); }, seconds(120));
-        Until([&] { return (m_Console = m_Screen->Find("Console")) != 0 || !game.Running(); }, seconds(60));
+        Until([&] { return (w = m_Screen->FindFramed(kMainTitle)) != 0 || !game.Running(); }, seconds(120));
+        Until([&] { return (m_Console = m_Screen->FindFramed("Console")) != 0 || !game.Running(); }, seconds(60));
         if (!w || !m_Console) {
             ADD_FAILURE() << "no main window or console\n" << game.Stderr();
             return 0;
@@ -75,13 +78,32 @@ protected:
         } else if (ePlace == PLACE_ENUM::EDITOR) {
             TypeInConsole("mapedit gardens_01");
             TypeInConsole("mappropedit");
-            if (!Until([&] { return (m_Editor = m_Screen->Find("Map Editor")) != 0; }, seconds(120))) {
+            if (!Until([&] { return (m_Editor = m_Screen->FindFramed("Map Editor")) != 0; }, seconds(120))) {
                 ADD_FAILURE() << "no map editor";
                 return 0;
             }
         }
         std::filesystem::remove(game.StorePath());
         return w;
+    }
+    // The game's display in full screen, as the console's "vidchange" gives it (mode 0: the virtual
+    // screen's own); true once the main window covers the screen and the front end is drawn in it.
+    bool GoFullScreen(Window w) {
+        TypeInConsole("vidchange 0");
+        RECT_AREA area;
+        double fShare = 0.0;
+        const bool bFull = Until(
+            [&] {
+                area = m_Screen->Area(w);
+                const RECT_AREA screen = m_Screen->Area(m_Screen->Root());
+                fShare = m_Screen->Share(w, kWholePage, FrontEndPurple, m_Console);
+                return area.x == 0 && area.y == 0 && area.w == screen.w && area.h == screen.h && fShare > 0.5;
+            },
+            seconds(120));
+        if (!bFull)
+            ADD_FAILURE() << "the main window lies at (" << area.x << ", " << area.y << ") size " << area.w << " x "
+                          << area.h << ", " << fShare << " of it the front end's";
+        return bFull;
     }
     void TypeInConsole(const std::string& sLine) {
         m_Screen->Focus(m_Console);
@@ -98,56 +120,29 @@ protected:
     Window m_Editor = 0;
 };
 
-// A window manager on the display: openbox, there once it has announced itself.
-class WindowManager {
-public:
-    explicit WindowManager(const std::string& sDisplay) {
-        std::vector<std::string> aEnv = {"DISPLAY=" + sDisplay};
-        for (char** pp = environ; *pp; ++pp)
-            if (std::string(*pp).rfind("DISPLAY=", 0) != 0) aEnv.push_back(*pp);
-        std::vector<char*> aEnvPtrs;
-        for (std::string& e : aEnv) aEnvPtrs.push_back(e.data());
-        aEnvPtrs.push_back(nullptr);
-        std::string sName = "openbox";
-        char* aArgv[] = {sName.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_Pid, "openbox", &actions, nullptr, aArgv, aEnvPtrs.data()) != 0) m_Pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        Display* pDisplay = m_Pid ? XOpenDisplay(sDisplay.c_str()) : nullptr;
-        if (pDisplay) {
-            m_bReady = Until([&] { return vxtest::HasWindowManager(pDisplay); }, seconds(60), {}, 50);
-            XCloseDisplay(pDisplay);
-        }
-    }
-    ~WindowManager() {
-        if (!m_Pid) return;
-        kill(m_Pid, SIGTERM);
-        waitpid(m_Pid, nullptr, 0);
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-    bool Ready() const { return m_bReady; }
-
-private:
-    pid_t m_Pid = 0;
-    bool m_bReady = false;
-};
-
-
-const PLACE_ROW kPlaces[] = {{"Menu", PLACE_ENUM::MENU}, {"Play", PLACE_ENUM::PLAY}, {"Editor", PLACE_ENUM::EDITOR}};
+const PLACE_ROW kPlaces[] = {{"Menu", PLACE_ENUM::MENU},
+                             {"Play", PLACE_ENUM::PLAY},
+                             {"Editor", PLACE_ENUM::EDITOR},
+                             {"FullScreenUnderAWindowManager", PLACE_ENUM::MENU, true}};
 
 class MainWindowDestroyed : public GoneFromOutside, public ::testing::WithParamInterface<PLACE_ROW> {};
 
 // Destroyed by another client, the main window ends the game as its close box does: nothing more is drawn
-// into it, and the ordinary shut-down saves the session's settings and the log and ends with 0.
+// into it, and the ordinary shut-down saves the session's settings and the log and ends with 0. So also a
+// full-screen game under a window manager, whose window the server no longer has when it is torn down.
 TEST_P(MainWindowDestroyed, EndsTheGameAsItsCloseBoxDoes) {
+    std::optional<WindowManager> wm;
+    if (GetParam().bFullScreenUnderWm) {
+        wm.emplace(m_Display->Name());
+        ASSERT_TRUE(wm->Ready()) << "openbox did not start";
+    }
     Game game(m_Display->Name(), {"-na", "-console"});
     ASSERT_TRUE(game.Started());
     const Window w = Reach(game, GetParam().ePlace);
     ASSERT_NE(w, 0u);
+    if (GetParam().bFullScreenUnderWm) {
+        ASSERT_TRUE(GoFullScreen(w)) << "the game did not go full screen\n" << game.Stderr();
+    }
     m_Screen->Destroy(w);
     WaitForEnd(game);
     EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();

@@ -1,0 +1,138 @@
+// A stop request (SIGTERM) ends the program whatever its main thread does: the message loop reads it and
+// the program closes in order; a main thread held where the loop never comes (a wait that nothing
+// answers) is not waited for. Each case runs this program again as a child that catches the signals and
+// then does what the case says; the test sends the request and looks at how the child ended.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/plat_message.h"
+#include "platform/plat_signal.h"
+#include "platform/plat_window.h"
+#include "tests/common/child_process.h"
+#include "tests/common/test_util.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kLastWordVariable = "STOP_REQUEST_LAST_WORD";
+constexpr const char* kClass = "StopRequestWnd";
+
+// ----- In the child -----
+
+void SayLastWord() {
+    if (const char* szFile = std::getenv(kLastWordVariable)) vxtest::WriteFileBytes(szFile, "said");
+}
+
+PLAT_LRESULT CloseEndsProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
+    if (nMessage == WM_CLOSE) _exit(0);  // the ordinary close, taken from the message loop
+    return G_PlatDefWindowProc(h, nMessage, wParam, lParam);
+}
+
+// The child's window, which the request closes, and the signals caught; a child that cannot set them up
+// ends at once (with a code no case expects).
+void CatchForWindow() {
+    G_PlatSetMemoryHost(true);
+    PLAT_WNDCLASS_TYPE wc = {0, CloseEndsProc, kClass, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+    PLAT_HWND h = G_PlatRegisterClass(&wc)
+                      ? G_PlatCreateWindow(0, kClass, "w", WS_OVERLAPPED, 0, 0, 40, 30, nullptr, 0, nullptr)
+                      : nullptr;
+    G_PlatSetStopOverdueCallback(SayLastWord);
+    if (!h || !G_PlatCloseOnTermSignals(h)) _exit(3);
+}
+
+void RunMessageLoop() {
+    PLAT_MSG_TYPE msg = {};
+    while (G_PlatGetMessage(&msg, nullptr, 0, 0) > 0) {
+        G_PlatTranslateMessage(&msg);
+        G_PlatDispatchMessage(&msg);
+    }
+}
+
+// Held: the main thread waits for something that never comes, outside the message loop.
+TEST(StopRequestChild, DISABLED_Held) {
+    CatchForWindow();
+    for (;;) pause();
+}
+
+// In the message loop: the request closes the window.
+TEST(StopRequestChild, DISABLED_Pumping) {
+    CatchForWindow();
+    RunMessageLoop();
+}
+
+// At work for longer than a held thread is given (a long load), then in the loop.
+TEST(StopRequestChild, DISABLED_BusyThenPumping) {
+    CatchForWindow();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * PLAT_STOP_HELD_MS);
+    volatile uint64_t n = 0;
+    while (std::chrono::steady_clock::now() < until) n = n * 31 + 7;
+    RunMessageLoop();
+}
+
+// ----- In the parent -----
+
+struct CASE_ROW {
+    const char* szChild;
+    int nExitCode;
+    bool bLastWord;
+};
+
+void PrintTo(const CASE_ROW& row, std::ostream* pOut) { *pOut << row.szChild; }
+
+class StopRequest : public ::testing::TestWithParam<CASE_ROW> {};
+
+// The child is started, given a request once it catches them, and must end by itself.
+TEST_P(StopRequest, EndsTheProgram) {
+    const CASE_ROW& row = GetParam();
+    vxtest::TempDir dir;
+    const std::string sLastWord = dir.File("last_word");
+    vxtest::ChildEnvironment env({kLastWordVariable}, {std::string(kLastWordVariable) + "=" + sLastWord});
+    char szSelf[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1), 0);
+    std::string aArgs[3] = {szSelf, std::string("--gtest_filter=StopRequestChild.DISABLED_") + row.szChild,
+                            "--gtest_also_run_disabled_tests"};
+    char* aArgv[4] = {aArgs[0].data(), aArgs[1].data(), aArgs[2].data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, szSelf, nullptr, nullptr, aArgv, env.Get()), 0);
+    int nStatus = 0;
+    auto ended = [&] { return waitpid(pid, &nStatus, WNOHANG) == pid; };
+    auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!vxtest::CatchesStopRequest(pid) && !ended() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(vxtest::CatchesStopRequest(pid)) << "the child never caught the signals";
+    // The window is made before the signals are caught, so the request has its window.
+    kill(pid, SIGTERM);
+    bool bEnded = false;
+    until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!(bEnded = ended()) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!bEnded) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &nStatus, 0);
+        FAIL() << "the child did not end on the stop request";
+    }
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << (WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0);
+    EXPECT_EQ(WEXITSTATUS(nStatus), row.nExitCode);
+    EXPECT_EQ(vxtest::ReadFileBytes(sLastWord), row.bLastWord ? "said" : "");
+}
+
+// Held: the program says its last word and ends with 128 + the signal's number. In the loop, also after
+// a long time at work: the ordinary close, and no last word.
+const CASE_ROW kCases[] = {{"Held", 128 + SIGTERM, true}, {"Pumping", 0, false}, {"BusyThenPumping", 0, false}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopRequest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<CASE_ROW>& info) { return std::string(info.param.szChild); });
+
+}  // namespace
