@@ -79,11 +79,25 @@ int64_t P_MainCpuNs() {
 
 bool P_Untaken() { return static_cast<int32_t>(s_nRequests.load() - s_nTaken.load()) > 0; }
 
+void* P_EndLastWordOverdue(void* pSignal) {
+    const int nSignal = static_cast<int>(reinterpret_cast<intptr_t>(pSignal));
+    usleep(static_cast<useconds_t>(PLAT_STOP_HELD_MS) * 1000);
+    std::fprintf(stderr, "The program's last word before the stop request (signal %d) did not end in %u s; the program ends.\n",
+                 nSignal, PLAT_STOP_HELD_MS / 1000);
+    std::fflush(stderr);
+    _exit(128 + nSignal);
+}
+
 [[noreturn]] void P_EndHeld() {
+    const int nSignal = s_nLastSignal.load();
+    // The last word may be held as well (a lock the main thread holds, a file system that does not
+    // answer): it gets as long as the held thread was given, then the program ends without it.
+    pthread_t deadline;
+    if (pthread_create(&deadline, nullptr, P_EndLastWordOverdue, reinterpret_cast<void*>(static_cast<intptr_t>(nSignal))) == 0)
+        pthread_detach(deadline);
     // Held until the process ends: the program's own shut-down, clearing the last word, waits here.
     s_LastWordLock.lock();
     if (s_pfnOverdue) s_pfnOverdue();
-    const int nSignal = s_nLastSignal.load();
     std::fprintf(stderr,
                  "A stop request (signal %d) was not taken: the program's main thread has been held for %u s "
                  "outside its message loop; the program ends.\n",

@@ -5,8 +5,8 @@
 // A stop request ends the program also when the message loop never comes to read it: a main thread held
 // in a wait that nothing answers (a window system that never sends the event waited for) takes no more
 // CPU time, and once it has been so for PLAT_STOP_HELD_MS after a request the program says its last word
-// (G_PlatSetStopOverdueCallback) and ends with the exit code 128 + the signal's number. A main thread
-// that works on (a long load) is left to reach the loop.
+// (G_PlatSetStopOverdueCallback; it too gets PLAT_STOP_HELD_MS at most) and ends with the exit code 128 +
+// the signal's number. A main thread that works on (a long load) is left to reach the loop.
 #ifndef PLAT_SIGNAL_H
 #define PLAT_SIGNAL_H
 

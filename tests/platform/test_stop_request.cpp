@@ -35,6 +35,12 @@ void SayLastWord() {
     if (const char* szFile = std::getenv(kLastWordVariable)) vxtest::WriteFileBytes(szFile, "said");
 }
 
+// A last word that is held too, after it has begun (a lock the held main thread keeps).
+void SayLastWordAndHang() {
+    SayLastWord();
+    for (;;) pause();
+}
+
 PLAT_LRESULT CloseEndsProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
     if (nMessage == WM_CLOSE) _exit(0);  // the ordinary close, taken from the message loop
     return G_PlatDefWindowProc(h, nMessage, wParam, lParam);
@@ -42,13 +48,13 @@ PLAT_LRESULT CloseEndsProc(PLAT_HWND h, uint32_t nMessage, PLAT_WPARAM wParam, P
 
 // The child's window, which the request closes, and the signals caught; a child that cannot set them up
 // ends at once (with a code no case expects).
-void CatchForWindow() {
+void CatchForWindow(PLAT_STOP_OVERDUE_CALLBACK pfnLastWord = SayLastWord) {
     G_PlatSetMemoryHost(true);
     PLAT_WNDCLASS_TYPE wc = {0, CloseEndsProc, kClass, PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
     PLAT_HWND h = G_PlatRegisterClass(&wc)
                       ? G_PlatCreateWindow(0, kClass, "w", WS_OVERLAPPED, 0, 0, 40, 30, nullptr, 0, nullptr)
                       : nullptr;
-    G_PlatSetStopOverdueCallback(SayLastWord);
+    G_PlatSetStopOverdueCallback(pfnLastWord);
     if (!h || !G_PlatCloseOnTermSignals(h)) _exit(3);
 }
 
@@ -63,6 +69,12 @@ void RunMessageLoop() {
 // Held: the main thread waits for something that never comes, outside the message loop.
 TEST(StopRequestChild, DISABLED_Held) {
     CatchForWindow();
+    for (;;) pause();
+}
+
+// Held, and so is its last word.
+TEST(StopRequestChild, DISABLED_HeldAndItsLastWordToo) {
+    CatchForWindow(SayLastWordAndHang);
     for (;;) pause();
 }
 
@@ -128,9 +140,12 @@ TEST_P(StopRequest, EndsTheProgram) {
     EXPECT_EQ(vxtest::ReadFileBytes(sLastWord), row.bLastWord ? "said" : "");
 }
 
-// Held: the program says its last word and ends with 128 + the signal's number. In the loop, also after
-// a long time at work: the ordinary close, and no last word.
-const CASE_ROW kCases[] = {{"Held", 128 + SIGTERM, true}, {"Pumping", 0, false}, {"BusyThenPumping", 0, false}};
+// Held: the program says its last word and ends with 128 + the signal's number, also when the last word
+// never ends. In the loop, also after a long time at work: the ordinary close, and no last word.
+const CASE_ROW kCases[] = {{"Held", 128 + SIGTERM, true},
+                           {"HeldAndItsLastWordToo", 128 + SIGTERM, true},
+                           {"Pumping", 0, false},
+                           {"BusyThenPumping", 0, false}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, StopRequest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CASE_ROW>& info) { return std::string(info.param.szChild); });
