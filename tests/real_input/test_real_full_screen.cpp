@@ -52,19 +52,24 @@ protected:
     }
     // Where the console lies on the screen.
     RECT_AREA ConsoleArea() const { return m_Screen.Area(m_Console); }
-    // The full-screen game covers the screen, where the console lies too.
+    // The full-screen game covers the screen, where the console lies too, and has the keys.
     std::function<bool()> GameInFront() const {
         return [this] {
             return m_Screen.Share(m_Screen.Root(), kWholePage, FrontEndPurple) > 0.5 &&
-                   m_Screen.Share(m_Screen.Root(), ConsoleArea(), FrontEndPurple) > 0.3;
+                   m_Screen.Share(m_Screen.Root(), ConsoleArea(), FrontEndPurple) > 0.3 && m_Screen.HasKeys(m_Main);
         };
     }
-    // The console shows over the game, and the game around it stays drawn.
+    // The console shows over the game, and the game around it stays drawn; the console has the keys.
     std::function<bool()> ConsoleOverGame() const {
         return [this] {
             return m_Screen.Share(m_Screen.Root(), ConsoleArea(), ConsoleBlue) > 0.5 &&
-                   m_Screen.Share(m_Screen.Root(), kWholePage, FrontEndPurple, m_Console) > 0.5;
+                   m_Screen.Share(m_Screen.Root(), kWholePage, FrontEndPurple, m_Console) > 0.5 &&
+                   m_Screen.HasKeys(m_Console);
         };
+    }
+    // Which of the two has the keys, for a failure's message.
+    std::string KeysAt() const {
+        return m_Screen.HasKeys(m_Main) ? "the game has the keys" : m_Screen.HasKeys(m_Console) ? "the console has the keys" : "neither has the keys";
     }
     vxtest::VirtualDisplay m_Display{"1024x768x24"};
     ScreenView m_Screen{m_Display.Name()};
@@ -80,9 +85,9 @@ TEST_F(FullScreenWithConsole, TheBackquoteShowsTheConsoleOverTheGameAndTakesTheU
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         m_Screen.Tap(XK_grave);
-        EXPECT_TRUE(Until(ConsoleOverGame(), seconds(60))) << "the console did not come over the game, or the game went";
+        EXPECT_TRUE(Until(ConsoleOverGame(), seconds(60))) << "the console did not come over the game, or the game went; " << KeysAt();
         m_Screen.Tap(XK_grave);
-        EXPECT_TRUE(Until(GameInFront(), seconds(60))) << "the game did not come back over the console";
+        EXPECT_TRUE(Until(GameInFront(), seconds(60))) << "the game did not come back over the console; " << KeysAt();
     }
 }
 
@@ -95,11 +100,11 @@ TEST_F(FullScreenWithConsole, AClickAfterTheConsoleActsWhereThePointerIs) {
     m_Screen.Move(kOptionsX, kOptionsY);
     Pause(1000);
     m_Screen.Tap(XK_grave);
-    ASSERT_TRUE(Until(ConsoleOverGame(), seconds(60))) << "the console did not come over the game";
+    ASSERT_TRUE(Until(ConsoleOverGame(), seconds(60))) << "the console did not come over the game; " << KeysAt();
     m_Screen.Move(kQuitX, kQuitY);
     Pause(1000);
     m_Screen.Tap(XK_grave);
-    ASSERT_TRUE(Until(GameInFront(), seconds(60))) << "the game did not come back over the console";
+    ASSERT_TRUE(Until(GameInFront(), seconds(60))) << "the game did not come back over the console; " << KeysAt();
     Pause(1000);
     m_Screen.Button(true);
     Pause(100);
