@@ -56,9 +56,16 @@ protected:
             ADD_FAILURE() << "no main window or console\n" << game.Stderr();
             return 0;
         }
-        auto onFrontEnd = [&] { return m_Screen->Share(w, kWholePage, FrontEndPurple, m_Console) > 0.5; };
+        double fShare = 0.0;
+        auto onFrontEnd = [&] { return (fShare = m_Screen->Share(w, kWholePage, FrontEndPurple, m_Console)) > 0.5; };
         if (!Until(onFrontEnd, seconds(120))) {
-            ADD_FAILURE() << "the game stood still after its start";
+            const RECT_AREA main = m_Screen->Area(w), console = m_Screen->Area(m_Console);
+            ADD_FAILURE() << "the game stood still after its start: " << fShare << " of the main window ("
+                          << main.x << ", " << main.y << ", " << main.w << " x " << main.h << ") the front end's, the console at ("
+                          << console.x << ", " << console.y << ", " << console.w << " x " << console.h << "); "
+                          << (game.Running() ? "running" : "ended") << "\n"
+                          << game.Stderr() << "\n"
+                          << game.Log();
             return 0;
         }
         // The setting, then a save of the store: once the store holds it, the console has run the line.
