@@ -234,6 +234,16 @@ public:
         return WEXITSTATUS(nStatus);
     }
 
+    // How openbox ended, when it did (a run whose windows went unmanaged midway says why); empty while
+    // it runs.
+    std::string WindowManagerEnd() {
+        int nStatus = 0;
+        if (m_nWm <= 0 || waitpid(m_nWm, &nStatus, WNOHANG) != m_nWm) return "";
+        m_nWm = 0;
+        return WIFSIGNALED(nStatus) ? "openbox ended by signal " + std::to_string(WTERMSIG(nStatus))
+                                    : "openbox ended with " + std::to_string(WEXITSTATUS(nStatus));
+    }
+
 private:
     vxtest::VirtualDisplay m_Display;
     vxtest::TempDir m_Dir;
@@ -247,6 +257,7 @@ TEST_P(EditorsUnderWindowManager, OnA1024x768ScreenWithOpenbox) {
     ASSERT_TRUE(run.StartWindowManager()) << "Xvfb with openbox did not start (tools/setup.sh installs them)";
     std::string sErrors;
     EXPECT_EQ(run.RunCase(GetParam(), &sErrors), 0) << "see the run's output above";
+    EXPECT_EQ(run.WindowManagerEnd(), "") << "the window manager went during the run";
     // No toolkit warning or critical (a call that reached a widget that is gone, among others) outside
     // the moments when a window was being destroyed from outside.
     std::string sFound;
