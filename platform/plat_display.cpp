@@ -3,8 +3,8 @@
 #include "platform/plat_display.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -44,16 +44,6 @@ SDL_Window* P_DisplayWindow(PLAT_HWND hWnd) {
     return hWnd->pSdl;
 }
 
-// The X connection and window of an SDL window; false on another window system.
-bool P_XWindowOf(SDL_Window* pWin, Display** ppDisplay, Window* pWindow) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(pWin, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
-    *ppDisplay = info.info.x11.display;
-    *pWindow = info.info.x11.window;
-    return true;
-}
-
 // Whether a window manager runs on the display (it announces itself on the root window).
 bool P_HasWindowManager(Display* pDisplay) {
     const Atom nCheck = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", True);
@@ -87,7 +77,7 @@ bool P_FullscreenGranted(SDL_Window* pWin, const PLAT_DISPLAY_MODE_TYPE& mode) {
     constexpr uint64_t kWindowManagerWaitMs = 5000;
     Display* pDisplay = nullptr;
     Window nWindow = 0;
-    if (!P_XWindowOf(pWin, &pDisplay, &nWindow)) return true;  // not X: SDL's word is all there is
+    if (!P_PlatXWindowOf(pWin, &pDisplay, &nWindow)) return true;  // not X: SDL's word is all there is
     const bool bManaged = P_HasWindowManager(pDisplay);
     if (!bManaged) {
         XMoveResizeWindow(pDisplay, nWindow, 0, 0, static_cast<unsigned>(mode.nWidth), static_cast<unsigned>(mode.nHeight));
@@ -202,7 +192,7 @@ bool G_PlatDisplayHasWindowManager(PLAT_HWND hWnd) {
     SDL_Window* pWin = P_DisplayWindow(hWnd);
     Display* pDisplay = nullptr;
     Window nWindow = 0;
-    return pWin && P_XWindowOf(pWin, &pDisplay, &nWindow) && P_HasWindowManager(pDisplay);
+    return pWin && P_PlatXWindowOf(pWin, &pDisplay, &nWindow) && P_HasWindowManager(pDisplay);
 }
 
 bool G_PlatDisplayGetAdapterName(char* szBuffer, int nSize) {

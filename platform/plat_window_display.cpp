@@ -32,28 +32,32 @@ void P_OnWindowSystemEvent(const SDL_SysWMmsg* pMsg) {
 
 const PLAT_GL_FORMAT_TYPE& P_PlatGLFormat() { return s_GLFormat; }
 
+bool P_PlatXWindowOf(SDL_Window* pWin, Display** ppDisplay, Window* pWindow) {
+    if (!pWin) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(pWin, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
+    *ppDisplay = info.info.x11.display;
+    *pWindow = info.info.x11.window;
+    return true;
+}
+
 void P_PlatTellPointer(PLAT_HWND h) {
     // What the pointer did while another window was active went to that window (or was dropped by the
     // program's input, which starts afresh on activation), and a window that moves under a pointer that
     // stands still has it at another place of its client area without a report of the pointer: the
     // window learns where the pointer is now, as a move to that place, when it lies over its client area.
     // The server is asked (SDL's own idea of the pointer may be older).
-    if (!P_PlatIsLive(h) || !h->pSdl || h->bMemory) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(h->pSdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return;
+    Display* pDisplay = nullptr;
+    Window nWindow = 0;
+    if (!P_PlatIsLive(h) || h->bMemory || !P_PlatXWindowOf(h->pSdl, &pDisplay, &nWindow)) return;
     Window nRoot = 0, nChild = 0;
     int rx = 0, ry = 0, x = 0, y = 0;
     unsigned int nMask = 0;
-    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &nRoot, &nChild, &rx, &ry, &x, &y, &nMask)) return;
+    if (!XQueryPointer(pDisplay, nWindow, &nRoot, &nChild, &rx, &ry, &x, &y, &nMask)) return;
     if (x < 0 || y < 0 || x >= h->cw || y >= h->ch) return;
-    uint32_t n = 0;
-    if (nMask & Button1Mask) n |= MK_LBUTTON;
-    if (nMask & Button2Mask) n |= MK_MBUTTON;
-    if (nMask & Button3Mask) n |= MK_RBUTTON;
-    if (nMask & ShiftMask) n |= MK_SHIFT;
-    if (nMask & ControlMask) n |= MK_CONTROL;
-    P_PlatQueuePost(h, WM_MOUSEMOVE, n, PLAT_MAKELONG(x, y));
+    // X's key and button masks are GDK's.
+    P_PlatQueuePost(h, WM_MOUSEMOVE, P_PlatMouseFlags(nMask), PLAT_MAKELONG(x, y));
 }
 
 void P_PlatReleaseGoneDisplayWindow(PLAT_HWND h) {
@@ -62,16 +66,15 @@ void P_PlatReleaseGoneDisplayWindow(PLAT_HWND h) {
     // window, which the window manager's leaving state makes SDL take for shown again), so the wait would
     // never end: the word is put in front of the window system's events. Should SDL not wait, SDL's pump
     // reads it later and drops it, as it names no window of its own any more.
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!h->pSdl || !SDL_GetWindowWMInfo(h->pSdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
-        return;
+    Display* pDisplay = nullptr;
+    Window nWindow = 0;
+    if (!P_PlatXWindowOf(h->pSdl, &pDisplay, &nWindow)) return;
     XEvent event = {};
     event.xunmap.type = UnmapNotify;
-    event.xunmap.display = info.info.x11.display;
-    event.xunmap.event = info.info.x11.window;
-    event.xunmap.window = info.info.x11.window;
-    XPutBackEvent(info.info.x11.display, &event);
+    event.xunmap.display = pDisplay;
+    event.xunmap.event = nWindow;
+    event.xunmap.window = nWindow;
+    XPutBackEvent(pDisplay, &event);
 }
 
 bool P_PlatMakeDisplayWindow(PLAT_HWND h, int x, int y, uint32_t nStyle) {
@@ -100,11 +103,9 @@ void P_PlatPostToDisplayWindows(uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPAR
 
 int P_PlatSdlXFd() {
     for (PLAT_HWND h : P_PlatTopLevels()) {
-        if (h->nHost != PLAT_HOST_SDL || !h->pSdl) continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
-            return ConnectionNumber(info.info.x11.display);
+        Display* pDisplay = nullptr;
+        Window nWindow = 0;
+        if (h->nHost == PLAT_HOST_SDL && P_PlatXWindowOf(h->pSdl, &pDisplay, &nWindow)) return ConnectionNumber(pDisplay);
     }
     return -1;
 }
@@ -117,11 +118,9 @@ PLAT_HWND P_PlatFromSdlId(uint32_t nId) {
 
 PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow) {
     for (PLAT_HWND h : P_PlatTopLevels()) {
-        if (h->nHost != PLAT_HOST_SDL || !h->pSdl) continue;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.window == nXWindow)
-            return h;
+        Display* pDisplay = nullptr;
+        Window nWindow = 0;
+        if (h->nHost == PLAT_HOST_SDL && P_PlatXWindowOf(h->pSdl, &pDisplay, &nWindow) && nWindow == nXWindow) return h;
     }
     return nullptr;
 }
@@ -309,13 +308,12 @@ namespace {
 // for. It is left where it was for the event pump, which ends the window.
 bool P_GoneFromServer(PLAT_HWND h) {
     if (h->bNativeGone) return true;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(h->pSdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
-    Display* pDisplay = info.info.x11.display;
+    Display* pDisplay = nullptr;
+    Window nWindow = 0;
+    if (!P_PlatXWindowOf(h->pSdl, &pDisplay, &nWindow)) return false;
     XSync(pDisplay, False);
     XEvent event;
-    if (!XCheckTypedWindowEvent(pDisplay, info.info.x11.window, DestroyNotify, &event)) return false;
+    if (!XCheckTypedWindowEvent(pDisplay, nWindow, DestroyNotify, &event)) return false;
     XPutBackEvent(pDisplay, &event);
     h->bNativeGone = true;
     return true;

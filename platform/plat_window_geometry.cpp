@@ -1,7 +1,6 @@
 // State and placement of windows: shown, hidden, minimised and maximised; places and sizes given by code and
 // the echoes of those changes; the frames window managers put around top-level windows and the style that
 // decides them; a user's moving and sizing that settles; rectangles and points in screen and client terms.
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
@@ -66,11 +65,11 @@ void P_NativeRaise(PLAT_HWND h) {
             gdk_display_flush(gdk_window_get_display(pGdk));
         }
     } else if (h->nHost == PLAT_HOST_SDL) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
-            XRaiseWindow(info.info.x11.display, info.info.x11.window);
-            XFlush(info.info.x11.display);
+        Display* pDisplay = nullptr;
+        Window nWindow = 0;
+        if (P_PlatXWindowOf(h->pSdl, &pDisplay, &nWindow)) {
+            XRaiseWindow(pDisplay, nWindow);
+            XFlush(pDisplay);
         }
     }
 }
@@ -91,46 +90,39 @@ void P_PlatClientOrigin(PLAT_HWND h, int* px, int* py) {
 
 namespace {
 
-// The frame the window manager announces around a top-level window, as its sides (left, right, top,
+// The frame a window manager announces around a top-level X window, as its sides (left, right, top,
 // bottom: _NET_FRAME_EXTENTS); false while it announces none. The window may be gone from the server
 // already (destroyed from outside): a failed reading is no error of the program.
+bool P_ReadFrameExtents(Display* pDisplay, Window nWindow, int* pSides) {
+    const Atom nExtents = XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", True);
+    if (nExtents == None) return false;
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    const bool bRead = XGetWindowProperty(pDisplay, nWindow, nExtents, 0, 4, False, XA_CARDINAL, &nType, &nFormat, &nItems,
+                                          &nAfter, &pData) == Success &&
+                       pData && nFormat == 32 && nItems == 4;
+    if (bRead)
+        for (int i = 0; i < 4; ++i) pSides[i] = static_cast<int>(reinterpret_cast<const long*>(pData)[i]);
+    if (pData) XFree(pData);
+    return bRead;
+}
+
+// The frame announced around the window's own top level, SDL's or GTK's (see above).
 bool P_AnnouncedFrame(PLAT_HWND h, int* pSides) {
-    if (h->nHost == PLAT_HOST_SDL && h->pSdl) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(h->pSdl, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
-        Display* pDisplay = info.info.x11.display;
-        const Atom nExtents = XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", True);
-        if (nExtents == None) return false;
-        Atom nType = None;
-        int nFormat = 0;
-        unsigned long nItems = 0, nAfter = 0;
-        unsigned char* pData = nullptr;
-        const bool bRead = XGetWindowProperty(pDisplay, info.info.x11.window, nExtents, 0, 4, False, XA_CARDINAL, &nType,
-                                              &nFormat, &nItems, &nAfter, &pData) == Success &&
-                           pData && nFormat == 32 && nItems == 4;
-        if (bRead)
-            for (int i = 0; i < 4; ++i) pSides[i] = static_cast<int>(reinterpret_cast<const long*>(pData)[i]);
-        if (pData) XFree(pData);
-        return bRead;
-    }
+    Display* pDisplay = nullptr;
+    Window nWindow = 0;
+    if (h->nHost == PLAT_HOST_SDL)
+        return P_PlatXWindowOf(h->pSdl, &pDisplay, &nWindow) && P_ReadFrameExtents(pDisplay, nWindow, pSides);
     if (h->nHost != PLAT_HOST_GTK_TOP || !h->pGtkWindow) return false;
     GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
     if (!pGdk || !gtk_widget_get_mapped(h->pGtkWindow)) return false;
-    GdkDisplay* pDisplay = gdk_window_get_display(pGdk);
-    const bool bX11 = GDK_IS_X11_DISPLAY(pDisplay);
-    if (bX11) gdk_x11_display_error_trap_push(pDisplay);
-    GdkAtom nType = GDK_NONE;
-    int nFormat = 0, nLength = 0;
-    guchar* pData = nullptr;
-    const bool bRead = gdk_property_get(pGdk, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
-                                        gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &nType, &nFormat, &nLength,
-                                        &pData) &&
-                       pData && nFormat == 32 && nLength >= static_cast<int>(4 * sizeof(long));
-    if (bX11) gdk_x11_display_error_trap_pop_ignored(pDisplay);
-    if (bRead)
-        for (int i = 0; i < 4; ++i) pSides[i] = static_cast<int>(reinterpret_cast<const long*>(pData)[i]);
-    g_free(pData);
+    GdkDisplay* pGdkDisplay = gdk_window_get_display(pGdk);
+    if (!GDK_IS_X11_DISPLAY(pGdkDisplay)) return false;
+    gdk_x11_display_error_trap_push(pGdkDisplay);
+    const bool bRead = P_ReadFrameExtents(GDK_DISPLAY_XDISPLAY(pGdkDisplay), GDK_WINDOW_XID(pGdk), pSides);
+    gdk_x11_display_error_trap_pop_ignored(pGdkDisplay);
     return bRead;
 }
 
@@ -449,12 +441,12 @@ bool G_PlatIsFrameKnown(PLAT_HWND h) {
     // shown it: the frame counts once the window is on the screen, where requests to place it are the
     // window manager's to carry out rather than to overrule with its own first placing.
     bool bShown = false;
-    if (h->nHost == PLAT_HOST_SDL && h->pSdl) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
+    if (h->nHost == PLAT_HOST_SDL) {
+        Display* pDisplay = nullptr;
+        Window nWindow = 0;
         XWindowAttributes a;
-        bShown = SDL_GetWindowWMInfo(h->pSdl, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display &&
-                 XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) && a.map_state == IsViewable;
+        bShown = P_PlatXWindowOf(h->pSdl, &pDisplay, &nWindow) && XGetWindowAttributes(pDisplay, nWindow, &a) &&
+                 a.map_state == IsViewable;
     } else if (h->pGtkWindow) {
         GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
         bShown = pGdk && gdk_window_is_viewable(pGdk);

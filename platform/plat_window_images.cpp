@@ -2,7 +2,6 @@
 // (GTK windows through their icon list and their GDK window's cursor; display windows through the X
 // window's _NET_WM_ICON, which takes every size where SDL would take one, and SDL's cursor), and read back
 // from the X server for checks.
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
@@ -73,15 +72,6 @@ GdkPixbuf* Pixbuf(const IMAGE& image) {
     return p;
 }
 
-bool SdlX11(SDL_Window* pWindow, Display** ppDisplay, Window* pWindowId) {
-    if (!pWindow) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
-    *ppDisplay = info.info.x11.display;
-    *pWindowId = info.info.x11.window;
-    return true;
-}
 
 bool GdkX11(GtkWidget* pWindow, Display** ppDisplay, Window* pWindowId) {
     if (!pWindow) return false;
@@ -94,7 +84,7 @@ bool GdkX11(GtkWidget* pWindow, Display** ppDisplay, Window* pWindowId) {
 }
 
 bool WindowX11(PLAT_HWND h, Display** ppDisplay, Window* pWindowId) {
-    if (h->nHost == PLAT_HOST_SDL) return SdlX11(h->pSdl, ppDisplay, pWindowId);
+    if (h->nHost == PLAT_HOST_SDL) return P_PlatXWindowOf(h->pSdl, ppDisplay, pWindowId);
     if (h->nHost == PLAT_HOST_GTK_TOP) return GdkX11(h->pGtkWindow, ppDisplay, pWindowId);
     return false;
 }
@@ -211,7 +201,7 @@ void P_PlatApplyClassImages(PLAT_HWND h) {
                 SDL_SetWindowIcon(h->pSdl, pSurface);
                 SDL_FreeSurface(pSurface);
             }
-            if (SdlX11(h->pSdl, &pDisplay, &window)) SetNetWmIcon(pDisplay, window, pImages->aIcons);
+            if (P_PlatXWindowOf(h->pSdl, &pDisplay, &window)) SetNetWmIcon(pDisplay, window, pImages->aIcons);
         }
         if (SDL_Cursor* pCursor = SdlCursor(*pImages)) SDL_SetCursor(pCursor);
         return;

@@ -170,6 +170,10 @@ PLAT_HWND P_PlatFromSdlXWindow(unsigned long nXWindow);
 void P_PlatTellPointer(PLAT_HWND h);
 // Before SDL destroys a display window the server no longer has: no wait on the server for it.
 void P_PlatReleaseGoneDisplayWindow(PLAT_HWND h);
+// The mouse message's key and button flags (MK_*) of a GDK or X state mask (the two share their bits).
+uint32_t P_PlatMouseFlags(unsigned int nState);
+// The X connection and window of an SDL window; false for none or on another window system.
+bool P_PlatXWindowOf(SDL_Window* pWin, struct _XDisplay** ppDisplay, unsigned long* pWindow);
 // The file descriptor of SDL's connection to the X server, read through a display window (-1 without one).
 int P_PlatSdlXFd();
 void P_PlatHandleSdlEvent(const SDL_Event& e);

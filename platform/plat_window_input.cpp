@@ -7,14 +7,7 @@
 
 #include "platform/plat_window_impl.h"
 
-namespace {
-
-// The key event last handed to a control: GTK passes a key its control leaves alone on to the top-level
-// window, which must not give the dialog procedure a copy of it.
-const GdkEventKey* s_pControlKeyEvent = nullptr;
-int s_nCursorCount = 0;
-
-uint32_t P_MouseFlags(guint nState) {
+uint32_t P_PlatMouseFlags(unsigned int nState) {
     uint32_t n = 0;
     if (nState & GDK_BUTTON1_MASK) n |= MK_LBUTTON;
     if (nState & GDK_BUTTON3_MASK) n |= MK_RBUTTON;
@@ -23,6 +16,13 @@ uint32_t P_MouseFlags(guint nState) {
     if (nState & GDK_CONTROL_MASK) n |= MK_CONTROL;
     return n;
 }
+
+namespace {
+
+// The key event last handed to a control: GTK passes a key its control leaves alone on to the top-level
+// window, which must not give the dialog procedure a copy of it.
+const GdkEventKey* s_pControlKeyEvent = nullptr;
+int s_nCursorCount = 0;
 
 PLAT_LPARAM P_ClientPos(PLAT_HWND h, double xRoot, double yRoot) {
     int ox = 0, oy = 0;
@@ -96,7 +96,7 @@ gboolean P_PlatOnGtkKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
 
 gboolean P_PlatOnGtkMotion(GtkWidget*, GdkEventMotion* ev, gpointer p) {
     if (PLAT_HWND h = P_PlatFromSignalData(p))
-        G_PlatSendMessage(h, WM_MOUSEMOVE, P_MouseFlags(ev->state), P_ClientPos(h, ev->x_root, ev->y_root));
+        G_PlatSendMessage(h, WM_MOUSEMOVE, P_PlatMouseFlags(ev->state), P_ClientPos(h, ev->x_root, ev->y_root));
     return FALSE;
 }
 
@@ -105,7 +105,7 @@ gboolean P_PlatOnGtkButton(GtkWidget*, GdkEventButton* ev, gpointer p) {
     if (!h || (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE)) return FALSE;
     bool bDown = ev->type == GDK_BUTTON_PRESS;
     uint32_t nMsg = 0;
-    PLAT_WPARAM w = P_MouseFlags(ev->state);
+    PLAT_WPARAM w = P_PlatMouseFlags(ev->state);
     switch (ev->button) {
         case 1: nMsg = bDown ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
         case 2: nMsg = bDown ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
