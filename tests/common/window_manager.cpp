@@ -44,6 +44,31 @@ unsigned long RootWindowProperty(void* pConnection, const char* szProperty) {
 // A window manager announces itself with a window named on the root window.
 bool HasWindowManager(void* pDisplay) { return RootWindowProperty(pDisplay, "_NET_SUPPORTING_WM_CHECK") != 0; }
 
+bool FramedRect(void* pConnection, unsigned long nWindow, std::array<int, 4>* pRect, bool* pAnnounced) {
+    Display* pDisplay = static_cast<Display*>(pConnection);
+    XSync(pDisplay, False);
+    XWindowAttributes a;
+    if (!nWindow || !XGetWindowAttributes(pDisplay, nWindow, &a)) return false;
+    int x = 0, y = 0;
+    Window nChild = 0;
+    XTranslateCoordinates(pDisplay, nWindow, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &nChild);
+    long aFrame[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    Atom nType = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* pData = nullptr;
+    const bool bAnnounced = XGetWindowProperty(pDisplay, nWindow, XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False), 0, 4,
+                                               False, XA_CARDINAL, &nType, &nFormat, &nItems, &nAfter, &pData) == Success &&
+                            pData && nItems == 4;
+    if (bAnnounced)
+        for (int i = 0; i < 4; ++i) aFrame[i] = reinterpret_cast<long*>(pData)[i];
+    if (pData) XFree(pData);
+    *pRect = {x - static_cast<int>(aFrame[0]), y - static_cast<int>(aFrame[2]), x + a.width + static_cast<int>(aFrame[1]),
+              y + a.height + static_cast<int>(aFrame[3])};
+    if (pAnnounced) *pAnnounced = bAnnounced;
+    return true;
+}
+
 int ChildTestsRun(const std::string& sJsonReport) {
     // The report opens with the whole run's counts: {"tests": N, "failures": ...
     const std::string sKey = "\"tests\":";

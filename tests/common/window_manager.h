@@ -4,6 +4,7 @@
 #ifndef WINDOW_MANAGER_H
 #define WINDOW_MANAGER_H
 
+#include <array>
 #include <string>
 
 namespace vxtest {
@@ -26,6 +27,10 @@ bool HasWindowManager(void* pDisplay);
 // The window of that title at or below nFrom (with bPrefix, the first whose title starts with it); 0 when
 // none.
 unsigned long FindWindowByTitle(void* pDisplay, unsigned long nFrom, const std::string& sTitle, bool bPrefix = false);
+// The outer rectangle on the screen (left, top, right, bottom) of a top-level window, with the frame its
+// window manager announces around it (_NET_FRAME_EXTENTS; none: no frame), read after a round trip; false
+// when the window is not there. *pAnnounced, when given, says whether a frame was announced (0 too).
+bool FramedRect(void* pDisplay, unsigned long nWindow, std::array<int, 4>* pRect, bool* pAnnounced = nullptr);
 
 }  // namespace vxtest
 

@@ -31,7 +31,6 @@
 #include "tests/game/test_tool_screen_x11.h"
 
 // Xlib's names (None, Status, ...) after every other header.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 extern char** environ;
@@ -44,25 +43,10 @@ namespace {
 // manager drew around it; zeros when there is no window of that title.
 std::array<int, 4> OuterRect(Display* pDisplay, const std::string& sTitle) {
     XSync(pDisplay, False);
-    const Window nWindow = vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), sTitle);
-    XWindowAttributes a;
-    if (!nWindow || !XGetWindowAttributes(pDisplay, nWindow, &a)) return {0, 0, 0, 0};
-    int x = 0, y = 0;
-    Window nChild = 0;
-    XTranslateCoordinates(pDisplay, nWindow, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &nChild);
-    long aFrame[4] = {0, 0, 0, 0};  // left, right, top, bottom
-    Atom nType = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    if (XGetWindowProperty(pDisplay, nWindow, XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                           XA_CARDINAL, &nType, &nFormat, &nItems, &nAfter, &pData) == Success &&
-        pData && nItems == 4) {
-        for (int i = 0; i < 4; ++i) aFrame[i] = reinterpret_cast<long*>(pData)[i];
-    }
-    if (pData) XFree(pData);
-    return {x - static_cast<int>(aFrame[0]), y - static_cast<int>(aFrame[2]), x + a.width + static_cast<int>(aFrame[1]),
-            y + a.height + static_cast<int>(aFrame[3])};
+    std::array<int, 4> r = {0, 0, 0, 0};
+    if (!vxtest::FramedRect(pDisplay, vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), sTitle), &r))
+        return {0, 0, 0, 0};
+    return r;
 }
 
 // ----- In the child: the program's two windows -----
@@ -200,17 +184,11 @@ TEST(ShellWindowsUnderAWindowManager, TheConsoleTakesTheStripBelowTheGame) {
 // Whether the window manager has announced the frame of the window of that title (frames of 0 too).
 bool FrameAnnounced(Display* pDisplay, const char* szTitle) {
     XSync(pDisplay, False);
-    const Window nWindow = vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), szTitle);
-    Atom nType = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    const bool bRead = nWindow && XGetWindowProperty(pDisplay, nWindow, XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False),
-                                                     0, 4, False, XA_CARDINAL, &nType, &nFormat, &nItems, &nAfter,
-                                                     &pData) == Success;
-    const bool bAnnounced = bRead && pData && nItems == 4;
-    if (pData) XFree(pData);
-    return bAnnounced;
+    std::array<int, 4> r = {};
+    bool bAnnounced = false;
+    return vxtest::FramedRect(pDisplay, vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), szTitle), &r,
+                              &bAnnounced) &&
+           bAnnounced;
 }
 
 // Under a window manager that draws no frame, the windows' frames are announced as 0: known, so placing

@@ -13,7 +13,6 @@
 #include "tests/common/window_pump.h"
 
 // Xlib's names (None, Status, ...) after every other header.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -153,24 +152,9 @@ namespace {
 // The outer rectangle (left, top, right, bottom) of a top-level window as the server has it, with the frame
 // its window manager announces around it.
 std::vector<int> ServerRect(Display* pDisplay, Window nWindow) {
-    XSync(pDisplay, False);
-    XWindowAttributes a;
-    if (!nWindow || !XGetWindowAttributes(pDisplay, nWindow, &a)) return {};
-    int x = 0, y = 0;
-    Window nChild = 0;
-    XTranslateCoordinates(pDisplay, nWindow, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &nChild);
-    long aFrame[4] = {0, 0, 0, 0};  // left, right, top, bottom
-    Atom nType = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* pData = nullptr;
-    if (XGetWindowProperty(pDisplay, nWindow, XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                           XA_CARDINAL, &nType, &nFormat, &nItems, &nAfter, &pData) == Success &&
-        pData && nItems == 4)
-        for (int i = 0; i < 4; ++i) aFrame[i] = reinterpret_cast<long*>(pData)[i];
-    if (pData) XFree(pData);
-    return {x - static_cast<int>(aFrame[0]), y - static_cast<int>(aFrame[2]), x + a.width + static_cast<int>(aFrame[1]),
-            y + a.height + static_cast<int>(aFrame[3])};
+    std::array<int, 4> r = {};
+    if (!vxtest::FramedRect(pDisplay, nWindow, &r)) return {};
+    return {r.begin(), r.end()};
 }
 
 std::vector<int> PlatformRect(PLAT_HWND h) {
