@@ -93,6 +93,8 @@ bool CloseWhenShown(const std::string& sTitle, CLOSE_WAY nWay) {
     for (int i = 0; i < 1200 && !bShown; ++i) {
         nDialog = vxtest::FindWindowByTitle(pDisplay, nRoot, sTitle);
         bShown = Viewable(pDisplay, nDialog) && FocusWithin(pDisplay, nDialog);
+        // The window manager gives a new dialog the focus; should it not within ten seconds, it is given.
+        if (!bShown && i == 200 && Viewable(pDisplay, nDialog)) XSetInputFocus(pDisplay, nDialog, RevertToParent, CurrentTime);
         if (!bShown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     // The toolkit takes its first key a moment after the window shows.
@@ -173,9 +175,17 @@ TEST(DialogsUnderWmChild, DISABLED_EscapeAndTheCloseBoxAnswerCancelAndLeaveTheDi
             SCOPED_TRACE(std::string(c.szName) + " closed by " + sWay);
             std::atomic<bool> bClosed{false};
             ErrorCapture errors;
-            std::thread closer([&] { bClosed = CloseWhenShown(c.szName, nWay); });
+            std::thread closer([&] {
+                bClosed = CloseWhenShown(c.szName, nWay);
+                // A dialog that never came is ended by a quit message (which the dialog posts again).
+                if (!bClosed) G_PlatPostMessage(nullptr, WM_QUIT, 0, 0);
+            });
             const int nAnswer = ShowDialog(c);
             closer.join();
+            if (!bClosed) {
+                PLAT_MSG_TYPE msg;
+                G_PlatPeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            }
             // The dialog goes from the screen once answered.
             Display* pDisplay = XOpenDisplay(nullptr);
             ASSERT_NE(pDisplay, nullptr);
