@@ -14,6 +14,7 @@ PLAT_DIALOG_HOOK s_pfnHook = nullptr;
 
 struct RUN_STATE {
     bool bDone = false;
+    bool bGone = false;  // destroyed while it ran (its owner went, or the display)
     int nResponse = GTK_RESPONSE_NONE;
 };
 
@@ -23,15 +24,60 @@ void P_OnResponse(GtkDialog*, gint nResponse, gpointer p) {
     pState->nResponse = nResponse;
 }
 
-// Runs a GTK dialog modally while the system's messages keep flowing to the other windows; a quit
-// message ends it (as a cancel) and is posted again for the outer loop.
-int P_RunModal(GtkWidget* pDialog, PLAT_HWND hOwner) {
+// Escape and the close box come as a delete event. The dialog has answered it with the response
+// GTK_RESPONSE_DELETE_EVENT already; left to GTK, the event would then destroy the dialog under the code
+// that still reads and destroys it. It stays, and the caller takes the response as a cancel.
+gboolean P_OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer p) {
+    RUN_STATE* pState = static_cast<RUN_STATE*>(p);
+    if (!pState->bDone) {  // a dialog that did not answer the event: a cancel all the same
+        pState->bDone = true;
+        pState->nResponse = GTK_RESPONSE_DELETE_EVENT;
+    }
+    return TRUE;
+}
+
+void P_OnDestroy(GtkWidget*, gpointer p) {
+    RUN_STATE* pState = static_cast<RUN_STATE*>(p);
+    pState->bDone = true;
+    pState->bGone = true;
+}
+
+// A dialog run modally: it holds a reference of its own to the dialog, so that whatever destroys the
+// dialog meanwhile, the object stays valid until the runner is done with it; it destroys the dialog once.
+class CModalRun {
+public:
+    explicit CModalRun(GtkWidget* pDialog) : m_pDialog(pDialog) { g_object_ref(m_pDialog); }
+    ~CModalRun() {
+        g_signal_handlers_disconnect_matched(m_pDialog, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &m_State);
+        if (!m_State.bGone) gtk_widget_destroy(m_pDialog);
+        g_object_unref(m_pDialog);
+    }
+    CModalRun(const CModalRun&) = delete;
+    CModalRun& operator=(const CModalRun&) = delete;
+
+    // Runs the dialog while the system's messages keep flowing to the other windows; a quit message ends
+    // it (as a cancel) and is posted again for the outer loop. The response, GTK_RESPONSE_DELETE_EVENT
+    // for Escape and the close box, GTK_RESPONSE_NONE for a dialog destroyed meanwhile.
+    int Run(PLAT_HWND hOwner);
+    // True when the dialog can still be read (it was not destroyed meanwhile).
+    bool Readable() const { return !m_State.bGone; }
+
+private:
+    GtkWidget* m_pDialog;
+    RUN_STATE m_State;
+};
+
+int CModalRun::Run(PLAT_HWND hOwner) {
+    GtkWidget* pDialog = m_pDialog;
     PLAT_HWND hTop = hOwner;
     while (hTop && hTop->nHost == PLAT_HOST_GTK_CHILD) hTop = hTop->hParent;
     if (hTop && G_PlatIsWindow(hTop) && hTop->pGtkWindow) gtk_window_set_transient_for(GTK_WINDOW(pDialog), GTK_WINDOW(hTop->pGtkWindow));
     gtk_window_set_modal(GTK_WINDOW(pDialog), TRUE);
-    RUN_STATE state;
-    gulong nHandler = g_signal_connect(pDialog, "response", G_CALLBACK(P_OnResponse), &state);
+    RUN_STATE& state = m_State;
+    g_signal_connect(pDialog, "response", G_CALLBACK(P_OnResponse), &state);
+    // After the dialog's own handler, which gives the response.
+    g_signal_connect_after(pDialog, "delete-event", G_CALLBACK(P_OnDeleteEvent), &state);
+    g_signal_connect(pDialog, "destroy", G_CALLBACK(P_OnDestroy), &state);
     gtk_widget_show_all(pDialog);
     gtk_window_present(GTK_WINDOW(pDialog));
     bool bQuit = false;
@@ -50,12 +96,11 @@ int P_RunModal(GtkWidget* pDialog, PLAT_HWND hOwner) {
         }
         if (!state.bDone) G_PlatWaitMessage(100);
     }
-    g_signal_handler_disconnect(pDialog, nHandler);
     if (bQuit) {
         G_PlatPostQuitMessage(nQuitCode);
         return GTK_RESPONSE_CANCEL;
     }
-    return state.nResponse;
+    return state.bGone ? GTK_RESPONSE_NONE : state.nResponse;
 }
 
 // A case-insensitive glob for GTK ("*.v3d" matches "A.V3D" too).
@@ -112,8 +157,8 @@ int P_FileDialog(const PLAT_DIALOG_REQUEST_TYPE* pRequest, PLAT_DIALOG_ANSWER_TY
         gtk_file_chooser_set_current_folder(pChooser, sDir.c_str());
     }
     if (pRequest->szFilter) P_AddFilters(pChooser, pRequest->szFilter);
-    int nResponse = P_RunModal(pDialog, pRequest->hOwner);
-    if (nResponse == GTK_RESPONSE_ACCEPT) {
+    CModalRun run(pDialog);
+    if (run.Run(pRequest->hOwner) == GTK_RESPONSE_ACCEPT && run.Readable()) {
         gchar* szName = gtk_file_chooser_get_filename(pChooser);
         if (szName) {
             std::string sPath = G_PlatFromPosixPath(szName);
@@ -124,7 +169,6 @@ int P_FileDialog(const PLAT_DIALOG_REQUEST_TYPE* pRequest, PLAT_DIALOG_ANSWER_TY
             }
         }
     }
-    gtk_widget_destroy(pDialog);
     return pAnswer->nResult;
 }
 
@@ -149,13 +193,13 @@ int P_ColorDialog(const PLAT_DIALOG_REQUEST_TYPE* pRequest, PLAT_DIALOG_ANSWER_T
     }
     GdkRGBA start = P_ToRgba(pRequest->nColor);
     gtk_color_chooser_set_rgba(pChooser, &start);
-    if (P_RunModal(pDialog, pRequest->hOwner) == GTK_RESPONSE_OK) {
+    CModalRun run(pDialog);
+    if (run.Run(pRequest->hOwner) == GTK_RESPONSE_OK && run.Readable()) {
         GdkRGBA chosen;
         gtk_color_chooser_get_rgba(pChooser, &chosen);
         pAnswer->nColor = P_FromRgba(chosen);
         pAnswer->nResult = 1;
     }
-    gtk_widget_destroy(pDialog);
     return pAnswer->nResult;
 }
 
@@ -245,7 +289,8 @@ int G_PlatMessageBox(PLAT_HWND hOwner, const char* szText, const char* szCaption
         if (aButtons[i].nId == IDCANCEL) nClose = IDCANCEL;
     }
     gtk_dialog_set_default_response(GTK_DIALOG(pDialog), aButtons[0].nId);
-    int nResponse = P_RunModal(pDialog, hOwner);
-    gtk_widget_destroy(pDialog);
+    // Escape and the close box (or a box destroyed meanwhile) answer as the close button of the system's
+    // message box would.
+    const int nResponse = CModalRun(pDialog).Run(hOwner);
     return nResponse > 0 ? nResponse : nClose;
 }

@@ -392,6 +392,13 @@ VXC_API bool G_PlatSetEscapeCloses(PLAT_HWND hDlg, bool bCloses);
 VXC_API void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect);
 // The base units G_PlatMapDialogRect uses.
 VXC_API void G_PlatGetDialogBaseUnits(int* pBaseX, int* pBaseY);
+// A dialog style: the dialog and its controls take the system's dialog font, the toolkit's font at 8 points,
+// and controls as tight around their text as the system's own (thin padding, no minimum height beyond the
+// text), so that a table in dialog units at that font gets the size the system gives it. Its dialog units
+// map through G_PlatMapShellDialogRect.
+constexpr uint32_t DS_SHELLFONT = 0x00000048;
+// Dialog units of a DS_SHELLFONT dialog to pixels, in place (without a display 6 x 13 pixels a unit pair).
+VXC_API void G_PlatMapShellDialogRect(PLAT_RECT_TYPE* pRect);
 // A GTK dialog fits its controls before WM_INITDIALOG, and again when controls come into a panel of it: one
 // whose widget needs more room than its table gives (a taller entry, a longer label) takes it, the controls
 // after it in that direction move on by as much, the panel and the dialog grow; nothing overlaps that did

@@ -70,6 +70,8 @@ PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HW
                                      pTemplate->cx, pTemplate->cy, hOwner == G_PlatGetDesktopWindow() ? nullptr : hOwner, 0,
                                      nullptr);
     if (!h) return nullptr;
+    // Before the controls come: they are measured in the font they will show.
+    if ((pTemplate->nStyle & DS_SHELLFONT) == DS_SHELLFONT) P_PlatSetShellFont(h);
     if (!G_PlatCreateControls(h, pTemplate->pControls, pTemplate->nControls)) {
         G_PlatDestroyWindow(h);
         return nullptr;
@@ -162,6 +164,18 @@ void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect) {
     if (!pRect) return;
     int nBaseX = 0, nBaseY = 0;
     P_PlatDialogBaseUnits(&nBaseX, &nBaseY);
+    auto mapX = [nBaseX](int n) { return (n * nBaseX + (n >= 0 ? 2 : -2)) / 4; };
+    auto mapY = [nBaseY](int n) { return (n * nBaseY + (n >= 0 ? 4 : -4)) / 8; };
+    pRect->left = mapX(pRect->left);
+    pRect->right = mapX(pRect->right);
+    pRect->top = mapY(pRect->top);
+    pRect->bottom = mapY(pRect->bottom);
+}
+
+void G_PlatMapShellDialogRect(PLAT_RECT_TYPE* pRect) {
+    if (!pRect) return;
+    int nBaseX = 0, nBaseY = 0;
+    P_PlatShellBaseUnits(&nBaseX, &nBaseY);
     auto mapX = [nBaseX](int n) { return (n * nBaseX + (n >= 0 ? 2 : -2)) / 4; };
     auto mapY = [nBaseY](int n) { return (n * nBaseY + (n >= 0 ? 4 : -4)) / 8; };
     pRect->left = mapX(pRect->left);

@@ -195,10 +195,11 @@ bool P_PlatRepeatFixedSize(PLAT_HWND h) {
 }
 
 // Height of a control's widget. A combo box's height counts its dropped list, as the system's does; the
-// closed widget keeps at most a line's height.
+// closed widget keeps at most a line's height, or the height its dialog's fitting gave it.
 int P_PlatWidgetHeight(PLAT_HWND h) {
     constexpr int kComboLine = 26;
-    return std::max(1, h->nControl == PLAT_CONTROL_COMBO ? std::min(h->ch, kComboLine) : h->ch);
+    const int nClosed = h->nClosedHeight > 0 ? h->nClosedHeight : kComboLine;
+    return std::max(1, h->nControl == PLAT_CONTROL_COMBO ? std::min(h->ch, nClosed) : h->ch);
 }
 
 // What the window manager's frame offers a top-level window, as its style says: a window without the

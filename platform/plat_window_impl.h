@@ -252,6 +252,11 @@ GtkWidget* P_PlatMakeControl(PLAT_HWND h, PLAT_HWND hParent, const char* szText)
 // controls of a window's GTK top-level window, panels included, to the size their widgets need (panels and
 // the window grow with them).
 void P_PlatDialogBaseUnits(int* pBaseX, int* pBaseY);
+// The base units of the system's dialog font (DS_SHELLFONT); whether a top-level window has that font (and
+// takes it on, with the compact controls that go with it).
+void P_PlatShellBaseUnits(int* pBaseX, int* pBaseY);
+bool P_PlatHasShellFont(PLAT_HWND hTop);
+void P_PlatSetShellFont(PLAT_HWND hTop);
 void P_PlatFitControls(PLAT_HWND hWnd);
 // The size a top-level window shows of its client area (its scrolled view, else the client area), and the
 // work area of the screen it is on (the whole screen where the window manager names none).

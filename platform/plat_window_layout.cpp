@@ -115,24 +115,81 @@ void P_PlatResizeTop(PLAT_HWND h) {
     h->nSizeRepeats = kSizeRepeats;
 }
 
+namespace {
+
+// The system's dialog font is 8 points.
+constexpr int kShellFontPoints = 8;
+constexpr const char* kShellFontClass = "vx-shell-font";
+
+// The base units of the toolkit's font (at nPoints when it is above 0), as the system measures its dialog
+// font: the average width of the 52 letters, and the line height. False without a display.
+bool P_MeasureBaseUnits(int nPoints, int* pBaseX, int* pBaseY) {
+    if (!P_PlatEnsureGtk()) return false;
+    GtkWidget* pLabel = gtk_label_new(nullptr);
+    g_object_ref_sink(pLabel);
+    PangoLayout* pLayout = gtk_widget_create_pango_layout(pLabel, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    if (nPoints > 0) {
+        PangoFontDescription* pFont = pango_font_description_copy(pango_context_get_font_description(pango_layout_get_context(pLayout)));
+        pango_font_description_set_size(pFont, nPoints * PANGO_SCALE);
+        pango_layout_set_font_description(pLayout, pFont);
+        pango_font_description_free(pFont);
+    }
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(pLayout, &w, &h);
+    g_object_unref(pLayout);
+    g_object_unref(pLabel);
+    if (w <= 0 || h <= 0) return false;
+    *pBaseX = std::max(1, (w / 26 + 1) / 2);
+    *pBaseY = h;
+    return true;
+}
+
+// Controls of a DS_SHELLFONT dialog: its font at 8 points, and the toolkit's padding and minimum heights
+// (made for its larger font and for touch) brought down to a few pixels around the text.
+constexpr const char* kShellFontCss =
+    "window.vx-shell-font { font-size: 8pt; }\n"
+    "window.vx-shell-font entry { min-height: 0; padding: 1px 3px; }\n"
+    "window.vx-shell-font button { min-height: 0; min-width: 0; padding: 1px 4px; }\n"
+    "window.vx-shell-font combobox button { padding-top: 0; padding-bottom: 0; }\n"
+    "window.vx-shell-font checkbutton, window.vx-shell-font radiobutton { min-height: 0; padding-top: 0; "
+    "padding-bottom: 0; }\n"
+    "window.vx-shell-font check, window.vx-shell-font radio { min-width: 12px; min-height: 12px; margin-top: 0; "
+    "margin-bottom: 0; }\n"
+    "window.vx-shell-font treeview { padding: 0; }\n";
+
+}  // namespace
+
 void P_PlatDialogBaseUnits(int* pBaseX, int* pBaseY) {
     static int s_nBaseX = 0, s_nBaseY = 0;
-    if (s_nBaseX == 0 && P_PlatEnsureGtk()) {
-        // As the system measures its dialog font: the average width of the 52 letters, and the height.
-        GtkWidget* pLabel = gtk_label_new(nullptr);
-        g_object_ref_sink(pLabel);
-        PangoLayout* pLayout = gtk_widget_create_pango_layout(pLabel, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-        int w = 0, h = 0;
-        pango_layout_get_pixel_size(pLayout, &w, &h);
-        g_object_unref(pLayout);
-        g_object_unref(pLabel);
-        if (w > 0 && h > 0) {
-            s_nBaseX = std::max(1, (w / 26 + 1) / 2);
-            s_nBaseY = h;
-        }
-    }
+    if (s_nBaseX == 0) P_MeasureBaseUnits(0, &s_nBaseX, &s_nBaseY);
     *pBaseX = s_nBaseX > 0 ? s_nBaseX : kFallbackBaseX;
     *pBaseY = s_nBaseY > 0 ? s_nBaseY : kFallbackBaseY;
+}
+
+void P_PlatShellBaseUnits(int* pBaseX, int* pBaseY) {
+    static int s_nBaseX = 0, s_nBaseY = 0;
+    if (s_nBaseX == 0) P_MeasureBaseUnits(kShellFontPoints, &s_nBaseX, &s_nBaseY);
+    *pBaseX = s_nBaseX > 0 ? s_nBaseX : kFallbackBaseX;
+    *pBaseY = s_nBaseY > 0 ? s_nBaseY : kFallbackBaseY;
+}
+
+bool P_PlatHasShellFont(PLAT_HWND hTop) {
+    return hTop && hTop->pGtkWindow &&
+           gtk_style_context_has_class(gtk_widget_get_style_context(hTop->pGtkWindow), kShellFontClass);
+}
+
+void P_PlatSetShellFont(PLAT_HWND hTop) {
+    if (!hTop || !hTop->pGtkWindow || !P_PlatEnsureGtk()) return;
+    static bool s_bInstalled = false;
+    if (!s_bInstalled) {
+        GtkCssProvider* pCss = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(pCss, kShellFontCss, -1, nullptr);
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(pCss),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(pCss);
+        s_bInstalled = true;
+    }
+    gtk_style_context_add_class(gtk_widget_get_style_context(hTop->pGtkWindow), kShellFontClass);
 }
 
 namespace {
@@ -182,7 +239,12 @@ void P_FitChildren(PLAT_HWND hParent, int nWidth, int nHeight, int* pNeedWidth, 
     // A plain label's box in a table often runs on under the control beside or below it (the system draws
     // only the text): it ends where that control begins. A label of one line keeps its text on one line.
     int nBaseX = 0, nLine = 0;
-    P_PlatDialogBaseUnits(&nBaseX, &nLine);
+    PLAT_HWND hTop = hParent;
+    while (hTop && hTop->nHost == PLAT_HOST_GTK_CHILD) hTop = hTop->hParent;
+    if (P_PlatHasShellFont(hTop))
+        P_PlatShellBaseUnits(&nBaseX, &nLine);
+    else
+        P_PlatDialogBaseUnits(&nBaseX, &nLine);
     for (size_t i = 0; i < aItems.size(); ++i) {
         FIT_ITEM& label = aItems[i];
         if (!P_IsPlainLabel(label.h)) continue;

@@ -42,7 +42,7 @@ bool P_ReadsBackAs(const char* sz, float f) {
 
 PLAT_RECT_TYPE P_ToPixels(int x, int y, int cx, int cy) {
     PLAT_RECT_TYPE r = {x, y, x + cx, y + cy};
-    G_PlatMapDialogRect(&r);
+    G_PlatMapShellDialogRect(&r);
     return r;
 }
 
@@ -59,7 +59,7 @@ PLAT_HWND G_CreateEditorDialog(const char* szTitle, int cx, int cy, const EDITOR
         aControls.push_back({c.szClass, c.szText, c.nId, c.nStyle, 0, r.left, r.top, r.right - r.left, r.bottom - r.top});
     }
     PLAT_RECT_TYPE size = P_ToPixels(0, 0, cx, cy);
-    PLAT_DIALOG_TEMPLATE_TYPE t = {szTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
+    PLAT_DIALOG_TEMPLATE_TYPE t = {szTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SHELLFONT, CW_USEDEFAULT, CW_USEDEFAULT,
                                    size.right, size.bottom, aControls.data(), nControls};
     PLAT_HWND h = G_PlatCreateDialog(&t, hParent, pfnProc, 0);
     if (h) G_PlatSetEscapeCloses(h, true);

@@ -1,11 +1,13 @@
 // The editor toolkit: what the four editor dialogs share to build their windows from tables, read and
 // show their fields and report bad input. Everything runs on the main thread.
 //
-// Editor dialogs are modeless, created hidden, with the toolkit's default font; no control has the id 1 or
-// 2, so Enter presses nothing, and Esc closes the dialog as its close button does (the editors' Cancel).
-// Sizes in the tables are dialog units, mapped to pixels through the platform's dialog-unit mapping; where
-// a dialog appears on the screen is ours: centred, fully on the screen, its controls scrolled when the
-// screen cannot hold them.
+// Editor dialogs are modeless, created hidden, in the system's dialog font (DS_SHELLFONT: the toolkit's font
+// at 8 points, with controls as tight around their text as the system's, so that a dialog gets about the
+// size its table gives and the editors fit a 1024 x 768 screen); no control has the id 1 or 2, so Enter
+// presses nothing, and Esc closes the dialog as its close button does (the editors' Cancel). Sizes in the
+// tables are dialog units of that font, mapped to pixels through the platform's mapping; where a dialog
+// appears on the screen is ours: centred, fully on the screen, its controls scrolled when the screen cannot
+// hold them.
 #ifndef TOOL_DIALOG_H
 #define TOOL_DIALOG_H
 

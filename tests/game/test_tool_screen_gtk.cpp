@@ -11,6 +11,7 @@
 // that reached a widget that is gone, among others) fails the case.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,15 +52,59 @@ struct EDITOR_ROW {
     const char* szTitle;
     void (*pfnCommand)(const char*);
     PLAT_HWND* phWnd;
-    int nEdit;  // an edit of the dialog, to type Escape into
+    int nEdit;         // an edit of the dialog, to type Escape into
+    int anButtons[3];  // Apply, OK, Cancel
 };
 
 const EDITOR_ROW kEditors[] = {
-    {"Map Editor", MapPropEdit, &g_MapPropertyEditor.hWnd, IDC_MAPPROP_TITLE},
-    {"Atmosphere Editor", AtmosphereEdit, &g_AtmosphereEditor.hWnd, IDC_ATMO_INTENSITY},
-    {"Material Editor", MtlEdit, &g_MaterialEditor.hWnd, IDC_MTL_SOFTNESS},
-    {"Entity Editor", EntityEdit, &g_EntityEditor.hWnd, IDC_ENTEDIT_DIV_X},
+    {"Map Editor", MapPropEdit, &g_MapPropertyEditor.hWnd, IDC_MAPPROP_TITLE,
+     {IDC_MAPPROP_APPLY, IDC_MAPPROP_OK, IDC_MAPPROP_CANCEL}},
+    {"Atmosphere Editor", AtmosphereEdit, &g_AtmosphereEditor.hWnd, IDC_ATMO_INTENSITY,
+     {IDC_ATMO_APPLY, IDC_ATMO_OK, IDC_ATMO_CANCEL}},
+    {"Material Editor", MtlEdit, &g_MaterialEditor.hWnd, IDC_MTL_SOFTNESS, {IDC_MTL_APPLY, IDC_MTL_OK, IDC_MTL_CANCEL}},
+    {"Entity Editor", EntityEdit, &g_EntityEditor.hWnd, IDC_ENTEDIT_DIV_X,
+     {IDC_ENTEDIT_APPLY, IDC_ENTEDIT_OK, IDC_ENTEDIT_CANCEL}},
 };
+
+// The GTK widget the platform made for a window: the one it tagged with the window's handle.
+GtkWidget* FindTagged(GtkWidget* pWidget, PLAT_HWND h) {
+    if (g_object_get_data(G_OBJECT(pWidget), "plat-window") == h) return pWidget;
+    GtkWidget* pFound = nullptr;
+    if (GTK_IS_CONTAINER(pWidget)) {
+        GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pWidget));
+        for (GList* p = pChildren; p && !pFound; p = p->next) pFound = FindTagged(GTK_WIDGET(p->data), h);
+        g_list_free(pChildren);
+    }
+    return pFound;
+}
+
+GtkWidget* WidgetOf(PLAT_HWND h) {
+    GtkWidget* pFound = nullptr;
+    GList* pWindows = gtk_window_list_toplevels();
+    for (GList* p = pWindows; p && !pFound; p = p->next) pFound = FindTagged(GTK_WIDGET(p->data), h);
+    g_list_free(pWindows);
+    return pFound;
+}
+
+// The shown controls of a window and of the panels inside it, whose place in the top-level window lies
+// beyond what the window shows (scrolled away, or cut at its edge); as "id at (l, t)-(r, b)".
+void Unseen(PLAT_HWND hParent, GtkWidget* pTop, std::string* pUnseen) {
+    const int nWidth = gtk_widget_get_allocated_width(pTop), nHeight = gtk_widget_get_allocated_height(pTop);
+    for (PLAT_HWND h = G_PlatGetWindow(hParent, GW_CHILD); h; h = G_PlatGetWindow(h, GW_HWNDNEXT)) {
+        if (!G_PlatIsWindowVisible(h)) continue;
+        GtkWidget* pWidget = WidgetOf(h);
+        int x = 0, y = 0;
+        if (!pWidget || !gtk_widget_translate_coordinates(pWidget, pTop, 0, 0, &x, &y)) {
+            *pUnseen += std::to_string(G_PlatGetDlgCtrlID(h)) + " (not placed); ";
+            continue;
+        }
+        const int r = x + gtk_widget_get_allocated_width(pWidget), b = y + gtk_widget_get_allocated_height(pWidget);
+        if (x < 0 || y < 0 || r > nWidth || b > nHeight)
+            *pUnseen += std::to_string(G_PlatGetDlgCtrlID(h)) + " at (" + std::to_string(x) + ", " + std::to_string(y) +
+                        ")-(" + std::to_string(r) + ", " + std::to_string(b) + "); ";
+        Unseen(h, pTop, pUnseen);
+    }
+}
 
 // ----- The cases, run by the parent in a run of their own -----
 
@@ -130,6 +175,37 @@ TEST_F(EditorScreenChild, DISABLED_OpenWhollyOnTheScreenCloseByEscapeAndComeBack
             EXPECT_EQ(vxtest::FrameText(again), vxtest::FrameText(f)) << "opened again after close " << i + 1;
         }
         EXPECT_TRUE(G_PlatIsWindow(*row.phWnd));
+    }
+}
+
+// Each editor fits the screen as it opens: no scroll bars, its Apply, OK and Cancel buttons and every other
+// control in view (the material editor opened with both scroll bars, its buttons far below the view and its
+// second map cut at the right).
+TEST_F(EditorScreenChild, DISABLED_FitTheScreenWithEveryControlInView) {
+    for (const EDITOR_ROW& row : kEditors) {
+        SCOPED_TRACE(row.szTitle);
+        const vxtest::FRAME f = Open(row);
+        EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= kScreenWidth && f.y + f.h <= kScreenHeight)
+            << row.szTitle << " is " << vxtest::FrameText(f) << " on a " << kScreenWidth << " x " << kScreenHeight << " screen";
+        GtkWidget* pTop = WidgetOf(*row.phWnd);
+        ASSERT_TRUE(pTop && GTK_IS_WINDOW(pTop));
+        GtkWidget* pContent = gtk_bin_get_child(GTK_BIN(pTop));
+        const bool bScrolled = pContent && GTK_IS_SCROLLED_WINDOW(pContent);
+        EXPECT_FALSE(bScrolled) << "the controls lie in a scrolled view";
+        // The client area the window shows holds the whole area of the controls.
+        PLAT_RECT_TYPE client = {};
+        ASSERT_TRUE(G_PlatGetControlAllocation(*row.phWnd, &client));
+        EXPECT_LE(client.right, gtk_widget_get_allocated_width(pTop));
+        EXPECT_LE(client.bottom, gtk_widget_get_allocated_height(pTop));
+        for (int nId : row.anButtons) {
+            PLAT_HWND hButton = G_PlatGetDlgItem(*row.phWnd, nId);
+            ASSERT_NE(hButton, nullptr) << nId;
+            EXPECT_TRUE(G_PlatIsWindowVisible(hButton)) << nId;
+        }
+        std::string sUnseen;
+        Unseen(*row.phWnd, pTop, &sUnseen);
+        EXPECT_EQ(sUnseen, "") << "controls out of view in a window of " << gtk_widget_get_allocated_width(pTop) << " x "
+                               << gtk_widget_get_allocated_height(pTop);
     }
 }
 
@@ -280,6 +356,6 @@ TEST_P(EditorsUnderWindowManager, OnA1024x768ScreenWithOpenbox) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorsUnderWindowManager,
                          ::testing::Values("OpenWhollyOnTheScreenCloseByEscapeAndComeBackToTheirPlace",
-                                           "DestroyedFromOutsideEndAsAClose"));
+                                           "FitTheScreenWithEveryControlInView", "DestroyedFromOutsideEndAsAClose"));
 
 }  // namespace
