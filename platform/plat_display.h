@@ -62,6 +62,11 @@ VXC_API bool G_PlatGLSetSwapInterval(int nInterval);
 VXC_API void G_PlatDisplaySetTestModes(const PLAT_DISPLAY_MODE_TYPE* pModes, int nCount,
                                        const PLAT_DISPLAY_MODE_TYPE* pCurrent);
 
+// The size the drawable of a display window really has now, as OpenGL draws into it: the window system is
+// asked (a round trip), since the window manager decides a window's size and may take its time, and the
+// sizes the program asked for or last heard of may be older. False for no display window.
+VXC_API bool G_PlatGLGetDrawableSize(PLAT_HWND hWnd, int* pWidth, int* pHeight);
+
 // True when the display window can take no more drawing: it was destroyed, or another client destroyed it
 // and the server no longer has it (asked with a round trip: that can happen at any moment, and the GL
 // driver faults when a frame starts or ends in a window that is gone). False for no window and for the

@@ -331,6 +331,23 @@ bool G_PlatGLWindowGone(PLAT_HWND h) {
     return h->nHost == PLAT_HOST_SDL && h->pSdl && P_GoneFromServer(h);
 }
 
+bool G_PlatGLGetDrawableSize(PLAT_HWND h, int* pWidth, int* pHeight) {
+    if (!pWidth || !pHeight || !P_PlatIsLive(h) || h->nHost != PLAT_HOST_SDL || !h->pSdl || h->bNativeGone) return false;
+    Display* pDisplay = nullptr;
+    Window nWindow = 0;
+    if (P_PlatXWindowOf(h->pSdl, &pDisplay, &nWindow)) {
+        Window nRoot = 0;
+        int x = 0, y = 0;
+        unsigned int w = 0, hh = 0, nBorder = 0, nDepth = 0;
+        if (!XGetGeometry(pDisplay, nWindow, &nRoot, &x, &y, &w, &hh, &nBorder, &nDepth)) return false;
+        *pWidth = static_cast<int>(w);
+        *pHeight = static_cast<int>(hh);
+        return true;
+    }
+    SDL_GL_GetDrawableSize(h->pSdl, pWidth, pHeight);
+    return true;
+}
+
 void G_PlatGLDeleteContext(void* pContext) {
     if (pContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(pContext));
 }

@@ -253,6 +253,21 @@ void CRenderer::DispSleep() {}
 
 void CRenderer::DispRestore() { M_SetupViewport(M_VideoMode.nWidth, M_VideoMode.nHeight); }
 
+bool CRenderer::DispFitViewport() {
+    if (!M_bDisplayCreated) return false;
+    int nWidth = 0, nHeight = 0;
+    if (!G_PlatGLGetDrawableSize(M_hDC, &nWidth, &nHeight) || nWidth <= 0 || nHeight <= 0) return false;
+    // OpenGL's own viewport is read too: a context takes the drawable's size of the moment it is first made
+    // current, which may be another than the one the renderer counts with.
+    GLint aViewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, aViewport);
+    if (nWidth == M_nViewWidth && nHeight == M_nViewHeight && aViewport[0] == 0 && aViewport[1] == 0 &&
+        aViewport[2] == nWidth && aViewport[3] == nHeight)
+        return false;
+    M_SetupViewport(nWidth, nHeight);
+    return true;
+}
+
 void CRenderer::DispVSync(bool bOn) {
     if (M_bDisplayCreated && g_GLExt.bSwapControl) G_PlatGLSetSwapInterval(bOn ? 1 : 0);
 }

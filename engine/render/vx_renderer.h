@@ -128,6 +128,10 @@ public:
     void DispSleep();
     void DispRestore();
     void DispVSync(bool bOn);
+    // Makes the viewport (and the scissor box and projection that follow it) the drawable's real size
+    // when it is not: the window manager sizes a window in its own time, and a window may be given
+    // another size than the one asked for, or be resized under the program. True when it changed.
+    bool DispFitViewport();
     POINT_TYPE DispGetSize() const;
     VX_VIDEO_MODE_TYPE* DispGetVideoMode() { return &M_VideoMode; }
     const VX_PIXEL_FORMAT_TYPE* DispGetPixelFormat() const { return &M_PixelFormat; }

@@ -136,6 +136,9 @@ int G_RenderFrame(bool* pSecond) {
     // Nothing is drawn into a window that is gone (another program destroyed it): its end follows as a close.
     if (G_PlatGLWindowGone(g_pRenderer->DispGetHDC())) return VXC_RESULT_OK;
 
+    // The picture is drawn for the drawable as it is now, whatever size the window was asked for.
+    g_pRenderer->DispFitViewport();
+
     if (!g_pRenderer->SetDispGammaRampByVal(g_fVideoGamma))
         G_ShellSayF("Unable to change gamma (%f)!\r\n", g_fVideoGamma);
 

@@ -62,6 +62,9 @@ struct VIDEO_PAGE_TYPE {
     uint8_t bSync;
     uint8_t bShowFrames;
     uint8_t bApplyHover;
+    // What the display did with the last Apply when it is not what the page asked for (a mode refused, a
+    // window fitted to the screen), said on the page; empty otherwise.
+    const char* szNotice;
 };
 
 // Mouse buttons of the click handlers.

@@ -275,6 +275,11 @@ void DrawVideoContent(const CONTENT_TYPE& c, CText* pText, float fOpacity) {
     ContentText(pText, c, 120, 30, pPage->szResolution ? pPage->szResolution : "");
     ContentText(pText, c, 166, 164, pPage->szQuality ? pPage->szQuality : "");
     ContentText(pText, c, 166, 192, pPage->szFilter ? pPage->szFilter : "");
+    if (pPage->szNotice && pPage->szNotice[0]) {
+        // What the display did with the last Apply, under the texture boxes, beside Apply.
+        P_SetTextStyle(pText, SmallStyle(kRedShadow, fOpacity));
+        ContentText(pText, c, 16, 216, pPage->szNotice);
+    }
     G_DrawButtonBar(c.L + 308, c.T + 200, 96, 32, pPage->bApplyHover != 0, fOpacity);
     P_SetTextStyle(pText, SmallStyle(kBlack, fOpacity));
     ContentText(pText, c, 336, 226, "Apply");

@@ -85,6 +85,7 @@ struct OPTIONS_STATE_TYPE {
     // offers it after the listed modes, so the page never shows a mode that Apply would not keep.
     bool bOwnMode;
     VX_VIDEO_MODE_TYPE ownMode;
+    char szVideoNotice[128];
 };
 
 OPTIONS_STATE_TYPE s_Options;
@@ -107,6 +108,7 @@ void ResetPages() {
     s_Options.video.szResolution = s_Options.szResolution;
     s_Options.video.szQuality = s_Options.szQuality;
     s_Options.video.szFilter = s_Options.szFilter;
+    s_Options.video.szNotice = s_Options.szVideoNotice;
 }
 
 struct OptionsInit {
@@ -411,6 +413,65 @@ void SetupResolutionBox() {
     FormatMode(s_Options.szResolution, sizeof(s_Options.szResolution), pCurrent);
 }
 
+bool SameMode(const VX_VIDEO_MODE_TYPE& a, const VX_VIDEO_MODE_TYPE& b) {
+    return a.nWidth == b.nWidth && a.nHeight == b.nHeight && a.nBitsPerPixel == b.nBitsPerPixel &&
+           a.nRefreshRate == b.nRefreshRate;
+}
+
+// Whether the box stands on the display's own unlisted size.
+bool OnOwnMode() { return s_Options.bOwnMode && s_Options.modeCursor.GetIndex() == ModeCount(); }
+
+// Full screen goes to a mode of the display: with Full Screen ticked the box leaves the window's own
+// unlisted size for the listed mode closest to it (a window fitted to the screen, 1022 x 747, becomes the
+// 1024 x 768 the display has). Without listed modes it stays; Apply then says that the change was refused.
+void KeepFullScreenOnADisplayMode() {
+    if (!s_Options.video.bFullscreen || !OnOwnMode() || !g_pRenderer) return;
+    VX_VIDEO_MODE_TYPE closest = s_Options.ownMode;
+    if (G_FindClosestVideoMode(g_pRenderer, &closest) != VXC_RESULT_OK) return;
+    for (int i = 0; i < ModeCount(); ++i) {
+        const VX_VIDEO_MODE_TYPE* pMode = ListedMode(i);
+        if (pMode && SameMode(*pMode, closest)) {
+            s_Options.modeCursor.SetIndex(i);
+            FormatMode(s_Options.szResolution, sizeof(s_Options.szResolution), pMode);
+            return;
+        }
+    }
+}
+
+// Steps the resolution box; with Full Screen ticked the window's own size is passed over.
+void StepResolution(int nButton) {
+    StepCursor(s_Options.modeCursor, nButton);
+    if (s_Options.video.bFullscreen && OnOwnMode() && ModeCount() > 0) StepCursor(s_Options.modeCursor, nButton);
+    FormatMode(s_Options.szResolution, sizeof(s_Options.szResolution), ResolutionBoxMode(s_Options.modeCursor.GetIndex()));
+}
+
+// After Apply: when the display did not take what the page asked for, the page says so where the player
+// looks (the console has its own line): a mode refused, or a window the screen could not hold whole.
+void SayWhatTheDisplayDid(const VX_VIDEO_MODE_TYPE& asked) {
+    s_Options.szVideoNotice[0] = '\0';
+    if (!g_pRenderer || !g_pRenderer->IsDisplayCreated()) return;
+    const VX_VIDEO_MODE_TYPE* pNow = g_pRenderer->DispGetVideoMode();
+    if (!pNow) return;
+    const bool bAskedFull = asked.bFullscreen != 0, bNowFull = pNow->bFullscreen != 0;
+    const bool bSameSize = asked.nWidth == pNow->nWidth && asked.nHeight == pNow->nHeight;
+    if (bAskedFull == bNowFull && bSameSize) return;
+    if (bAskedFull && (!bNowFull || !bSameSize)) {
+        std::snprintf(s_Options.szVideoNotice, sizeof(s_Options.szVideoNotice),
+                      "Full screen %d x %d was refused.\nThe display stays %d x %d%s.", static_cast<int>(asked.nWidth),
+                      static_cast<int>(asked.nHeight), static_cast<int>(pNow->nWidth),
+                      static_cast<int>(pNow->nHeight), bNowFull ? " full screen" : " windowed");
+    } else if (!bNowFull) {
+        std::snprintf(s_Options.szVideoNotice, sizeof(s_Options.szVideoNotice),
+                      "The window was fitted to the screen:\n%d x %d.", static_cast<int>(pNow->nWidth),
+                      static_cast<int>(pNow->nHeight));
+    } else {
+        std::snprintf(s_Options.szVideoNotice, sizeof(s_Options.szVideoNotice),
+                      "A %d x %d window was refused.\nThe display stays %d x %d full screen.",
+                      static_cast<int>(asked.nWidth), static_cast<int>(asked.nHeight),
+                      static_cast<int>(pNow->nWidth), static_cast<int>(pNow->nHeight));
+    }
+}
+
 // After Apply: the video settings and the page follow the mode the display really took, so a mode the
 // display refused is neither shown nor stored (on success they already agree).
 void FollowTheDisplay() {
@@ -436,6 +497,8 @@ void G_SetupVideoPage() {
 
     page.bFullscreen = g_bVideoFullscreen;
     page.bSync = g_bVideoSync;
+    KeepFullScreenOnADisplayMode();
+    s_Options.szVideoNotice[0] = '\0';
 
     s_Options.qualityCursor.SetBounds(0, 2);
     s_Options.qualityCursor.WrapMode(true);
@@ -461,11 +524,11 @@ void G_ClickVideoPage(float x, float y, int nButton) {
     VIDEO_PAGE_TYPE& page = s_Options.video;
     const ORIGIN_TYPE o = ContentOrigin();
     if (InBox(kResolutionBox, x, y)) {
-        StepCursor(s_Options.modeCursor, nButton);
-        FormatMode(s_Options.szResolution, sizeof(s_Options.szResolution), ResolutionBoxMode(s_Options.modeCursor.GetIndex()));
+        StepResolution(nButton);
         G_PlaySound(SOUND_CLICK);
     } else if (InBox(kFullscreenCheck, x, y)) {
         page.bFullscreen = page.bFullscreen ? 0 : 1;
+        KeepFullScreenOnADisplayMode();
         G_PlaySound(SOUND_CLICK);
     } else if (InBox(kSyncCheck, x, y)) {
         page.bSync = page.bSync ? 0 : 1;
@@ -502,7 +565,10 @@ void G_ClickVideoPage(float x, float y, int nButton) {
         g_bVideoFullscreen = page.bFullscreen;
         g_nTexQuality = static_cast<uint8_t>(s_Options.qualityCursor.GetIndex());
         g_nTexFilter = static_cast<uint8_t>(s_Options.filterCursor.GetIndex());
+        const VX_VIDEO_MODE_TYPE asked = {g_nVideoWidth, g_nVideoHeight, g_nVideoBPP, g_nVideoHz, g_bVideoFullscreen,
+                                          g_bVideoSync};
         if (g_pFuncManager) g_pFuncManager->Execute("vidreset", "");
+        SayWhatTheDisplayDid(asked);
         FollowTheDisplay();
         G_PlaySound(SOUND_CLICK);
     }

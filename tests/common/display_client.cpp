@@ -29,6 +29,14 @@ bool DisplayClient::Move(const std::string& sTitle, int x, int y) {
     return true;
 }
 
+bool DisplayClient::Resize(const std::string& sTitle, int nWidth, int nHeight) {
+    const Window window = Find(sTitle);
+    if (!window || nWidth <= 0 || nHeight <= 0) return false;
+    XResizeWindow(D(m_pDisplay), window, static_cast<unsigned>(nWidth), static_cast<unsigned>(nHeight));
+    XSync(D(m_pDisplay), False);
+    return true;
+}
+
 unsigned long DisplayClient::Find(const std::string& sTitle) {
     if (!m_pDisplay) return 0;
     Display* pDisplay = D(m_pDisplay);

@@ -21,6 +21,8 @@ public:
     std::array<int, 4> Geometry(const std::string& sTitle);
     // Moves the window as another program would; false when there is none of that title.
     bool Move(const std::string& sTitle, int x, int y);
+    // Resizes the window as another program would; false when there is none of that title.
+    bool Resize(const std::string& sTitle, int nWidth, int nHeight);
 
 private:
     unsigned long Find(const std::string& sTitle);

@@ -1,8 +1,14 @@
 // Video modes: the offered list, the closest mode, validation, display changes, and gamma ramps.
+#include <unistd.h>
+
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "tests/common/display_client.h"
+#include "tests/common/window_pump.h"
 #include "tests/engine/test_render_fixture.h"
 
 namespace {
@@ -161,6 +167,38 @@ TEST_F(RenderTest, ChangeToAnotherWindowedSizeResizesWindowAndViewport) {
     EXPECT_EQ(m_pRenderer->DispGetSize().y, 384);
     EXPECT_EQ(GLInts4(gl::VIEWPORT), (std::array<int32_t, 4>{0, 0, 512, 384}));
     EXPECT_EQ(m_pRenderer->DispGetVideoMode()->nWidth, 512);
+}
+
+// The window's drawable is given another size than the display asked for (a window manager keeping it on
+// the screen, framing it late, a user's tool): the viewport, the scissor box and DispGetSize follow the
+// drawable at the next fitting, once; without a display there is nothing to fit.
+TEST_F(RenderTest, TheViewportFitsTheDrawableItReallyHas) {
+    EXPECT_FALSE(CRenderer().DispFitViewport());
+    const std::string sTitle = "Render fit " + std::to_string(getpid());
+    ASSERT_TRUE(G_PlatSetWindowText(m_hWnd, sTitle.c_str()));
+    ASSERT_EQ(Create(320, 240), VXC_RESULT_OK);
+    vxtest::DisplayClient display;
+    auto serverHas = [&](int w, int h) {
+        return vxtest::PumpUntil(
+            [&] {
+                const std::array<int, 4> a = display.Geometry(sTitle);
+                return a[2] == w && a[3] == h;
+            },
+            60000);
+    };
+    ASSERT_TRUE(serverHas(320, 240));
+    m_pRenderer->DispFitViewport();  // the context's own first viewport is made the renderer's
+    EXPECT_FALSE(m_pRenderer->DispFitViewport());
+
+    ASSERT_TRUE(display.Resize(sTitle, 400, 280));
+    ASSERT_TRUE(serverHas(400, 280));
+    EXPECT_TRUE(m_pRenderer->DispFitViewport());
+    EXPECT_EQ(GLInts4(gl::VIEWPORT), (std::array<int32_t, 4>{0, 0, 400, 280}));
+    EXPECT_EQ(GLInts4(gl::SCISSOR_BOX), (std::array<int32_t, 4>{0, 0, 400, 280}));
+    EXPECT_EQ(m_pRenderer->DispGetSize().x, 400);
+    EXPECT_EQ(m_pRenderer->DispGetSize().y, 280);
+    EXPECT_FALSE(m_pRenderer->DispFitViewport());
+    EXPECT_EQ(m_pRenderer->DispGetVideoMode()->nWidth, 320) << "the mode asked for stays as it was";
 }
 
 TEST_F(RenderTest, ChangeOfTheSyncFlagAloneDoesNotResize) {

@@ -1,13 +1,22 @@
 // The frame driver under the virtual display with the stepped clock: render state, limiter, frame-rate
 // slots, drawing by program mode and the clear colour seen just before present.
+#include <unistd.h>
+
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/render/vx_renderer.h"
 #include "game/play/play_frame.h"
 #include "game/play/play_logic.h"
 #include "game/shell/shell_settings.h"
+#include "game/play/play_menu.h"
 #include "game/shell/shell_subsystems.h"
+#include "game/shell/shell_windows.h"
+#include "platform/plat_window.h"
+#include "tests/common/display_client.h"
+#include "tests/common/window_pump.h"
 #include "tests/game/game_harness.h"
 
 namespace {
@@ -32,6 +41,46 @@ protected:
         for (int i = 0; i < nTurns; ++i) n += Frame(nMs) ? 1 : 0;
         return n;
     }
+};
+
+// The main menu drawn into the harness's window, whose title is this process's alone, so that another
+// program (a window manager, a user's tool) can find it on the display and size it under the game.
+class FrameEdgesTest : public gametest::GameHarness {
+protected:
+    void SetUp() override {
+        GameHarness::SetUp();
+        ASSERT_TRUE(G_PlatSetWindowText(g_hMainWnd, m_sTitle.c_str()));
+        ASSERT_EQ(StartLogic(), 1);
+        G_EnterMainMenu();
+        ASSERT_EQ(Turn(), 1);
+    }
+
+    // Where the page's golden border shows in a column and a row through the middle of the back buffer,
+    // read just before the present: its distance from each edge of the buffer (-1 when it does not show).
+    struct EDGES_TYPE {
+        int nTop = -1, nBottom = -1, nLeft = -1, nRight = -1;
+    };
+    static bool Golden(const uint8_t* p) { return p[0] > 150 && p[1] > 110 && p[2] < 120 && p[0] > p[2] + 60; }
+    static EDGES_TYPE ReadEdges(int nWidth, int nHeight) {
+        std::vector<uint8_t> column(static_cast<size_t>(nHeight) * 4), row(static_cast<size_t>(nWidth) * 4);
+        g_pRenderer->ScreenRead(nWidth / 2, 0, 1, nHeight, VX_RASTER_FORMAT_RGBA, VX_RASTER_PIXEL_UNSIGNED_BYTE,
+                                column.data());
+        g_pRenderer->ScreenRead(0, nHeight / 2, nWidth, 1, VX_RASTER_FORMAT_RGBA, VX_RASTER_PIXEL_UNSIGNED_BYTE,
+                                row.data());
+        EDGES_TYPE e;
+        // Rows are read from the bottom up.
+        for (int y = 0; y < nHeight && e.nBottom < 0; ++y)
+            if (Golden(&column[static_cast<size_t>(y) * 4])) e.nBottom = y;
+        for (int y = nHeight - 1; y >= 0 && e.nTop < 0; --y)
+            if (Golden(&column[static_cast<size_t>(y) * 4])) e.nTop = nHeight - 1 - y;
+        for (int x = 0; x < nWidth && e.nLeft < 0; ++x)
+            if (Golden(&row[static_cast<size_t>(x) * 4])) e.nLeft = x;
+        for (int x = nWidth - 1; x >= 0 && e.nRight < 0; --x)
+            if (Golden(&row[static_cast<size_t>(x) * 4])) e.nRight = nWidth - 1 - x;
+        return e;
+    }
+
+    const std::string m_sTitle = "Frame edges " + std::to_string(getpid());
 };
 
 }  // namespace
@@ -167,5 +216,38 @@ TEST_F(FrameTest, ARefusedGammaIsLoggedOncePerValue) {
     const size_t nFirst = sLog.find("Unable to change gamma (");
     if (nFirst != std::string::npos) {
         EXPECT_EQ(sLog.find("Unable to change gamma (", nFirst + 1), std::string::npos);
+    }
+}
+
+// The window is sized under the program, as a window manager does when it frames a window late or keeps
+// it on the screen: the next frame is drawn for the drawable the server has, the picture whole from edge
+// to edge (its border a few pixels inside each edge), not for the size the game asked for.
+TEST_F(FrameEdgesTest, AWindowSizedUnderTheGameGetsThePictureEdgeToEdge) {
+    const std::array<int, 2> aSizes[] = {{800, 640}, {880, 600}, {720, 520}, {800, 600}};
+    vxtest::DisplayClient display;
+    ASSERT_TRUE(display.IsOpen());
+    for (const std::array<int, 2>& size : aSizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+        ASSERT_TRUE(display.Resize(m_sTitle, size[0], size[1]));
+        ASSERT_TRUE(vxtest::PumpUntil(
+            [&] {
+                const std::array<int, 4> a = display.Geometry(m_sTitle);
+                return a[2] == size[0] && a[3] == size[1];
+            },
+            60000))
+            << "the server never had the window at that size";
+        EDGES_TYPE edges;
+        BeforePresent = [&] { edges = ReadEdges(size[0], size[1]); };
+        const int nBefore = FramesPresented();
+        for (int i = 0; i < 10 && FramesPresented() == nBefore; ++i) Turn();
+        ASSERT_GT(FramesPresented(), nBefore);
+        BeforePresent = nullptr;
+        for (int n : {edges.nTop, edges.nBottom, edges.nLeft, edges.nRight}) {
+            EXPECT_GE(n, 0) << "the border is cut off at an edge";
+            EXPECT_LT(n, 30) << "the picture does not reach an edge";
+        }
+        const POINT_TYPE view = g_pRenderer->DispGetSize();
+        EXPECT_EQ(view.x, size[0]);
+        EXPECT_EQ(view.y, size[1]);
     }
 }

@@ -155,7 +155,10 @@ TEST_F(MenuDrawTest, ThePasswordCaptionIsSmallOnANarrowDisplayAndRedAfterAWrongP
 }
 
 TEST_F(MenuDrawTest, TheVideoPageNamesTheModeAndTheAudioPageWithoutDevicesOnlyItsError) {
+    const uint8_t bOldFullscreen = g_bVideoFullscreen;
+    g_bVideoFullscreen = 0;  // the settings say what the display is: a window
     G_SetupVideoPage();
+    g_bVideoFullscreen = bOldFullscreen;
     EXPECT_STREQ(G_GetVideoPage()->szResolution, "800 x 600 x 32 @ 60hz");
     DrawPage(MENU_PAGE_VIDEO);
     EXPECT_NE(FindText("800 x 600 x 32 @ 60hz"), nullptr);
@@ -233,8 +236,10 @@ TEST_F(MenuDrawTest, TheResolutionBoxKeepsTheDisplaysOwnModeOnOffer) {
             GTEST_SKIP() << "the display lists the window's mode";
     }
     const uint16_t nOldWidth = g_nVideoWidth, nOldHeight = g_nVideoHeight;
+    const uint8_t bOldFullscreen = g_bVideoFullscreen;
     g_nVideoWidth = 800;
     g_nVideoHeight = 600;
+    g_bVideoFullscreen = 0;  // a window's size: full screen would take only the listed modes
     const std::string sOwn = "800 x 600 x 32 @ " + std::to_string(own.nRefreshRate) + "hz";
     G_SetupVideoPage();
     EXPECT_EQ(std::string(G_GetVideoPage()->szResolution), sOwn);
@@ -254,6 +259,31 @@ TEST_F(MenuDrawTest, TheResolutionBoxKeepsTheDisplaysOwnModeOnOffer) {
     EXPECT_EQ(g_nVideoHeight, 600);
     g_nVideoWidth = nOldWidth;
     g_nVideoHeight = nOldHeight;
+    g_bVideoFullscreen = bOldFullscreen;
+}
+
+// With Full Screen ticked the box offers the listed modes alone, and an Apply that the display does not
+// carry out (here the shell's "vidreset" is a spy that changes nothing) is said on the page in red,
+// beside Apply and below the texture boxes.
+TEST_F(MenuDrawTest, TheVideoPageSaysWhatTheDisplayRefused) {
+    const uint8_t bOldFullscreen = g_bVideoFullscreen;
+    g_bVideoFullscreen = 0;
+    G_SetupVideoPage();
+    const float L = (800.0f - 420.0f) / 2.0f, T = (600.0f - 236.0f) * 0.3f;
+    DrawPage(MENU_PAGE_VIDEO);
+    const size_t nTexts = Texts().size();
+    G_ClickVideoPage(L + 36.0f, T + 48.0f, MENU_BUTTON_LEFT);    // Full Screen
+    G_ClickVideoPage(L + 350.0f, T + 216.0f, MENU_BUTTON_LEFT);  // Apply
+    g_bVideoFullscreen = bOldFullscreen;
+    const std::string sNotice = G_GetVideoPage()->szNotice;
+    ASSERT_EQ(sNotice.rfind("Full screen ", 0), 0u) << sNotice;
+    EXPECT_NE(sNotice.find(" was refused.\nThe display stays 800 x 600 windowed."), std::string::npos) << sNotice;
+    DrawPage(MENU_PAGE_VIDEO);
+    EXPECT_EQ(Texts().size(), nTexts + 1);
+    const DRAWN_TYPE* pNotice = FindText(sNotice.c_str());
+    ASSERT_NE(pNotice, nullptr);
+    EXPECT_EQ(pNotice->r.textStyle.shadowColor.r, 1.0f);
+    EXPECT_EQ(pNotice->r.textStyle.shadowColor.g, 0.0f);
 }
 
 TEST_F(MenuDrawTest, TheStoryShowsItsPageThenOnlyTheLastLine) {

@@ -180,20 +180,94 @@ TEST_F(VideoTest, AWindowedApplyGivesTheWindowTheSizeThePageShows) {
     EXPECT_EQ(Settings(), (SETTINGS_TYPE{800, 600, 32, g_nVideoHz, 0, g_bVideoSync}));
 }
 
-// Full screen at a size the monitor does not offer is refused: the window, the page and the settings stay
-// with the mode the display has, so a refused mode is never stored for the next start.
-TEST_F(VideoTest, ARefusedApplyLeavesThePageAndTheSettingsWithTheDisplay) {
+// Full Screen goes to a mode of the display: from a window whose size is no display mode (the 800 x 600 of
+// a fresh start, a 1024 x 768 window that the screen's window manager fitted to 1022 x 747), ticking it
+// puts the box on the listed mode closest to the window, the box offers only listed modes while it is
+// ticked, and Apply switches to that mode with nothing to say on the page.
+TEST_F(VideoTest, FullScreenFromAWindowOfNoDisplayModeGoesToTheClosestDisplayMode) {
+    const std::pair<int, int> aWindows[] = {{800, 600}, {1022, 747}};
+    for (const std::pair<int, int>& window : aWindows) {
+        SCOPED_TRACE(std::to_string(window.first) + " x " + std::to_string(window.second));
+        ASSERT_EQ(G_ResizeWindowedMode(window.first, window.second), 1);
+        G_SetupVideoPage();
+        const std::string sOwn = G_GetVideoPage()->szResolution;
+        ASSERT_EQ(sOwn.rfind(std::to_string(window.first) + " x " + std::to_string(window.second) + " x ", 0), 0u)
+            << sOwn;
+        VX_VIDEO_MODE_TYPE closest = *g_pRenderer->DispGetVideoMode();
+        ASSERT_EQ(G_FindClosestVideoMode(g_pRenderer, &closest), 1);
+        ASSERT_FALSE(closest.nWidth == window.first && closest.nHeight == window.second)
+            << "the display lists the window's size";
+        const std::string sClosest = std::to_string(closest.nWidth) + " x " + std::to_string(closest.nHeight) + " x " +
+                                     std::to_string(closest.nBitsPerPixel) + " @ " +
+                                     std::to_string(closest.nRefreshRate) + "hz";
+
+        ClickFullScreen();
+        ASSERT_EQ(G_GetVideoPage()->bFullscreen, 1);
+        EXPECT_EQ(G_GetVideoPage()->szResolution, sClosest);
+        for (int i = 0; i <= g_pRenderer->DispGetModeCount(); ++i) {
+            ClickResolution();
+            EXPECT_NE(G_GetVideoPage()->szResolution, sOwn) << "step " << i;
+        }
+        while (G_GetVideoPage()->szResolution != sClosest) ClickResolution();
+
+        ClearLog();
+        ClickApply();
+        EXPECT_EQ(LogText().find("Unable to switch video modes"), std::string::npos) << LogText();
+        EXPECT_EQ(g_pRenderer->DispGetVideoMode()->bFullscreen, 1);
+        EXPECT_EQ(ServerSize(), std::make_pair(static_cast<int>(closest.nWidth), static_cast<int>(closest.nHeight)));
+        EXPECT_EQ(Settings(), (SETTINGS_TYPE{static_cast<uint16_t>(closest.nWidth), static_cast<uint16_t>(closest.nHeight),
+                                             closest.nBitsPerPixel, g_nVideoHz, 1, g_bVideoSync}));
+        EXPECT_EQ(G_GetVideoPage()->bFullscreen, 1);
+        EXPECT_STREQ(G_GetVideoPage()->szNotice, "");
+
+        // Back to a window for the next row: untick, Apply.
+        ClickFullScreen();
+        ClickApply();
+        ASSERT_EQ(g_pRenderer->DispGetVideoMode()->bFullscreen, 0) << LogText();
+    }
+}
+
+namespace {
+
+// A display whose every mode the game leaves out (50 Hz): it lists none, so full screen has nowhere to go.
+class VideoWithoutListedModes : public VideoTest {
+protected:
+    void SetUp() override {
+        G_PlatDisplaySetTestModes(&kFifty, 1, &kFifty);
+        VideoTest::SetUp();
+    }
+    void TearDown() override {
+        VideoTest::TearDown();
+        G_PlatDisplaySetTestModes(nullptr, 0, nullptr);
+    }
+    static constexpr PLAT_DISPLAY_MODE_TYPE kFifty = {1024, 768, 32, 50};
+};
+
+}  // namespace
+
+// A full-screen Apply the display refuses is said on the page, where the player looks, not only in the
+// console; the window, the page and the settings stay with the mode the display has, so a refused mode is
+// never stored for the next start. The next Apply that is taken clears the notice.
+TEST_F(VideoWithoutListedModes, ARefusedApplyIsSaidOnThePageAndLeavesTheSettings) {
+    ASSERT_EQ(g_pRenderer->DispGetModeCount(), 0);
     G_SetupVideoPage();
     const std::string sShown = G_GetVideoPage()->szResolution;
     const SETTINGS_TYPE before = Settings();
+    EXPECT_STREQ(G_GetVideoPage()->szNotice, "");
     ClickFullScreen();
     ASSERT_EQ(G_GetVideoPage()->bFullscreen, 1);
     ClickApply();
     EXPECT_NE(LogText().find("Unable to switch video modes (800 x 600 x 32 @ "), std::string::npos) << LogText();
+    EXPECT_STREQ(G_GetVideoPage()->szNotice, "Full screen 800 x 600 was refused.\nThe display stays 800 x 600 windowed.");
     EXPECT_EQ(ServerSize(), std::make_pair(800, 600));
     EXPECT_EQ(G_GetVideoPage()->bFullscreen, 0);
     EXPECT_EQ(sShown, G_GetVideoPage()->szResolution);
     EXPECT_EQ(Settings(), before);
+
+    ClickApply();
+    EXPECT_STREQ(G_GetVideoPage()->szNotice, "");
+    G_SetupVideoPage();
+    EXPECT_STREQ(G_GetVideoPage()->szNotice, "");
 }
 
 namespace {
