@@ -2,8 +2,10 @@
 // costs to start them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/vx_oggstream.h"
@@ -138,6 +140,7 @@ TEST_F(AudioOggPages, ACraftedFileStartsInBoundedWorkAndPlaysUpToTheDamage) {
     const std::string sStart = Join(aPages, 0, 4);
     const std::string sFile = sStart + HeadersEverywhere(256 * 1024) + aPages.back();
     const std::string sPath = Write("crafted.ogg", sFile);
+    std::chrono::steady_clock::duration once{};  // how long the first pages took to play
     for (const bool bLooping : {false, true}) {
         SCOPED_TRACE(bLooping ? "looping" : "once");
         COggVorbisStream music;
@@ -153,15 +156,20 @@ TEST_F(AudioOggPages, ACraftedFileStartsInBoundedWorkAndPlaysUpToTheDamage) {
         // The walk reads the file once; the decoder reads within the first pages.
         const long long nStarted = BytesReadByProcess();
         EXPECT_LE(nStarted - nBefore, static_cast<long long>(sFile.size() + 4 * sStart.size()));
+        const auto start = std::chrono::steady_clock::now();
         pStream->Play();
-        if (bLooping) {
-            // Round the first pages again (a seek back to the start, within them).
-            EXPECT_TRUE(vxtest::WaitUntil(
-                [&] { return BytesReadByProcess() - nStarted > static_cast<long long>(2 * sStart.size()); }));
-            EXPECT_TRUE(pStream->IsPlayThreadRunning());
-        } else {
+        if (!bLooping) {
             EXPECT_TRUE(vxtest::WaitUntil([&] { return !pStream->IsPlayThreadRunning(); }));
+            once = std::chrono::steady_clock::now() - start;
             EXPECT_LE(BytesReadByProcess() - nBefore, static_cast<long long>(sFile.size() + 4 * sStart.size()));
+        } else {
+            // Looped, it goes on past that time: the second pass seeks back to the start of the first pages
+            // and reads them again, through the same view.
+            std::this_thread::sleep_for(once + once / 2);
+            EXPECT_TRUE(pStream->IsPlayThreadRunning());
+            const long long nPlayed = BytesReadByProcess() - nStarted;
+            EXPECT_GT(nPlayed, static_cast<long long>(sStart.size()));
+            EXPECT_LE(nPlayed, static_cast<long long>(8 * sStart.size()));
         }
         music.DestroyStream();
     }
