@@ -126,7 +126,7 @@ CPlayback* Playback() {
 }
 
 // A level start's music: the stream made as the game makes it and started (the file walked and the
-// decoder opened on the calling thread), then stopped before it plays.
+// decoder opened on the calling thread, the play thread started); stopping it again is not timed.
 void BM_OggStreamStart(benchmark::State& state, FILE_ENUM nFile) {
     const std::string& sPath = Files().aPaths[nFile];
     if (sPath.empty()) return state.SkipWithError("the file is missing (no generated data tree beside the program?)");
@@ -136,7 +136,9 @@ void BM_OggStreamStart(benchmark::State& state, FILE_ENUM nFile) {
         COggVorbisStream music;
         if (music.CreateStream(pPlayback, sPath.c_str(), 8, 65536, 500) != 1) return state.SkipWithError("no stream");
         if (music.GetStream()->StartStreaming() != 1) return state.SkipWithError("the stream did not start");
+        state.PauseTiming();
         music.GetStream()->StopStreaming();
+        state.ResumeTiming();
     }
 }
 BENCHMARK_CAPTURE(BM_OggStreamStart, generated_track, FILE_GENERATED)->Unit(benchmark::kMillisecond);
