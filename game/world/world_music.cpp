@@ -92,8 +92,8 @@ void CGameMap::PlayMusic(int32_t s, bool bForce) {
                          "cut.\r\n",
                          sPath.c_str());
         if (nFile == VX_OGG_FILE_DAMAGED)
-            pLog->PrintF("Music track \"%s\" is damaged after its first %n bytes (no whole page follows there); it plays up "
-                         "to the damage.\r\n",
+            pLog->PrintF("Music track \"%s\" is damaged after its first %n bytes (no whole page follows there); it "
+                         "plays up to the damage.\r\n",
                          sPath.c_str(), static_cast<int>(std::min<int64_t>(m_Music.GetPlayableBytes(), INT32_MAX)));
     }
     pStream->SetLooping(true);
