@@ -1,20 +1,26 @@
-// The music file check at a track's start: a generated music track of the data tree beside the program
-// (the build makes it before this program), and files made to look like pages everywhere: 66 kB with
-// "OggS" and a page header every 7 bytes (pages of about 32 kB, half of them fitting in the file), and
-// every 5 bytes (more candidates, shorter pages).
+// The music file at a track's start: the check of its pages, and the stream's start (the walk over the
+// pages, then the decoder's open on those that follow one another), for a generated music track of the
+// data tree beside the program (the build makes it before this program) and for files made to stall
+// whatever searches them: 66 kB with "OggS" and a page header every 7 bytes (pages of about 32 kB that
+// fit in the file), and every 5 bytes (more false starts, shorter pages); and the track's first pages, then
+// 1 MB of false starts every 7 bytes, then its last page.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bench/bench_common.h"
 #include "engine/audio/vx_oggstream.h"
+#include "engine/audio/vx_openal.h"
+#include "engine/audio/vx_playback.h"
 #include "platform/plat_file.h"
 
 namespace {
 
-enum FILE_ENUM { FILE_GENERATED, FILE_EVERY_7, FILE_EVERY_5, FILE_COUNT };
+enum FILE_ENUM { FILE_GENERATED, FILE_EVERY_7, FILE_EVERY_5, FILE_CRAFTED_1MB, FILE_COUNT };
 
 // The pattern repeated to the size: a page header (version 0) at each start of the pattern.
 std::string Repeated(const std::string& sPattern, size_t nSize) {
@@ -29,6 +35,33 @@ bool WriteFile(const std::string& sPath, const std::string& sBytes) {
     if (!pFile) return false;
     const bool bOK = std::fwrite(sBytes.data(), 1, sBytes.size(), pFile) == sBytes.size();
     return std::fclose(pFile) == 0 && bOK;
+}
+
+std::string ReadFile(const std::string& sPath) {
+    std::string s;
+    if (FILE* pFile = std::fopen(sPath.c_str(), "rb")) {
+        char a[65536];
+        for (size_t n; (n = std::fread(a, 1, sizeof(a), pFile)) > 0;) s.append(a, n);
+        std::fclose(pFile);
+    }
+    return s;
+}
+
+// The track's first pages (about a quarter of it), 1 MB of false starts, and its last page; empty when the
+// track has too few pages.
+std::string Crafted(const std::string& sTrack) {
+    size_t nFirst = 0, nLast = 0;
+    for (size_t nAt = 0; nAt + 27 <= sTrack.size();) {
+        const size_t nSegments = static_cast<unsigned char>(sTrack[nAt + 26]);
+        size_t nPage = 27 + nSegments;
+        for (size_t i = 0; i < nSegments && nAt + 27 + i < sTrack.size(); ++i)
+            nPage += static_cast<unsigned char>(sTrack[nAt + 27 + i]);
+        if (nAt < sTrack.size() / 4) nFirst = nAt + nPage;
+        nLast = nAt;
+        nAt += nPage;
+    }
+    if (nFirst == 0 || nLast <= nFirst) return std::string();
+    return sTrack.substr(0, nFirst) + Repeated(std::string("OggS\0\xFF\xFF", 7), 1024 * 1024) + sTrack.substr(nLast);
 }
 
 struct FILES_TYPE {
@@ -49,11 +82,12 @@ struct FILES_TYPE {
         } aMade[] = {
             {FILE_EVERY_7, "every7.ogg", Repeated(std::string("OggS\0\xFF\xFF", 7), 66 * 1024)},
             {FILE_EVERY_5, "every5.ogg", Repeated(std::string("OggS\0", 5), 66 * 1024)},
+            {FILE_CRAFTED_1MB, "crafted.ogg", aPaths[FILE_GENERATED].empty() ? std::string() : Crafted(ReadFile(sTrack))},
         };
         for (const auto& m : aMade) {
-            if (WriteFile(scratch.File(m.szName), m.sBytes))
+            if (!m.sBytes.empty() && WriteFile(scratch.File(m.szName), m.sBytes))
                 aPaths[m.nFile] = G_PlatFromPosixPath(scratch.File(m.szName).c_str());
-            aVerdicts[m.nFile] = VX_OGG_FILE_CUT;
+            aVerdicts[m.nFile] = VX_OGG_FILE_DAMAGED;
         }
     }
 };
@@ -75,5 +109,40 @@ void BM_OggCheckFile(benchmark::State& state, FILE_ENUM nFile) {
 BENCHMARK_CAPTURE(BM_OggCheckFile, generated_track, FILE_GENERATED)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OggCheckFile, oggs_every_7_bytes, FILE_EVERY_7)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OggCheckFile, oggs_every_5_bytes, FILE_EVERY_5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OggCheckFile, first_pages_1mb_false_starts_last_page, FILE_CRAFTED_1MB)
+    ->Unit(benchmark::kMillisecond);
+
+// OpenAL with no sound device (unless the environment says otherwise), for the life of the program; null
+// when it cannot be had.
+CPlayback* Playback() {
+    static std::unique_ptr<CPlayback> s_pPlayback = [] {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        if (G_LoadOpenAL32() != 1 || G_LoadALUT() != 1) return std::unique_ptr<CPlayback>();
+        auto pPlayback = std::make_unique<CPlayback>();
+        if (pPlayback->Init(nullptr) != 1) return std::unique_ptr<CPlayback>();
+        return pPlayback;
+    }();
+    return s_pPlayback.get();
+}
+
+// A level start's music: the stream made as the game makes it and started (the file walked and the
+// decoder opened on the calling thread, the play thread started); stopping it again is not timed.
+void BM_OggStreamStart(benchmark::State& state, FILE_ENUM nFile) {
+    const std::string& sPath = Files().aPaths[nFile];
+    if (sPath.empty()) return state.SkipWithError("the file is missing (no generated data tree beside the program?)");
+    CPlayback* pPlayback = Playback();
+    if (!pPlayback) return state.SkipWithError("OpenAL cannot be loaded");
+    for (auto _ : state) {
+        COggVorbisStream music;
+        if (music.CreateStream(pPlayback, sPath.c_str(), 8, 65536, 500) != 1) return state.SkipWithError("no stream");
+        if (music.GetStream()->StartStreaming() != 1) return state.SkipWithError("the stream did not start");
+        state.PauseTiming();
+        music.GetStream()->StopStreaming();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_OggStreamStart, generated_track, FILE_GENERATED)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OggStreamStart, first_pages_1mb_false_starts_last_page, FILE_CRAFTED_1MB)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Ogg Vorbis music streamed through a CAudioStream.
 #include "engine/audio/vx_oggstream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,8 +11,126 @@
 #include "engine/audio/vx_openal.h"
 #include "platform/plat_file.h"
 
+namespace {
+
+// An Ogg page: "OggS", version 0, flags (4: the stream's last page), 20 more bytes of header (the
+// checksum at 22, least significant byte first), the segment count, the segment sizes, then the body.
+constexpr size_t kOggHeader = 27;
+constexpr size_t kOggChecksumAt = 22;
+constexpr size_t kOggLongestPage = kOggHeader + 255 + 255 * 255;
+constexpr unsigned char kEndOfStream = 4;
+
+// The page checksum: CRC-32 with the polynomial 0x04C11DB7, most significant bit first, starting from 0,
+// over the whole page with its checksum field taken as zero.
+struct CHECKSUM_TABLE_TYPE {
+    uint32_t a[256];
+};
+
+constexpr CHECKSUM_TABLE_TYPE MakeChecksumTable() {
+    CHECKSUM_TABLE_TYPE table{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t nValue = n << 24;
+        for (int nBit = 0; nBit < 8; ++nBit)
+            nValue = (nValue & 0x80000000u) != 0 ? (nValue << 1) ^ 0x04C11DB7u : nValue << 1;
+        table.a[n] = nValue;
+    }
+    return table;
+}
+
+constexpr CHECKSUM_TABLE_TYPE kChecksumTable = MakeChecksumTable();
+
+uint32_t PageChecksum(const unsigned char* p, size_t nSize) {
+    uint32_t nChecksum = 0;
+    for (size_t i = 0; i < nSize; ++i) {
+        const unsigned char nByte = i >= kOggChecksumAt && i < kOggChecksumAt + 4 ? 0 : p[i];
+        nChecksum = (nChecksum << 8) ^ kChecksumTable.a[(nChecksum >> 24) ^ nByte];
+    }
+    return nChecksum;
+}
+
+// Capture patterns in the page other than its own at the start.
+int StrayPatterns(const unsigned char* p, size_t nSize) {
+    int nCount = 0;
+    for (size_t i = 1; i + 4 <= nSize; ++i)
+        if (p[i] == 'O' && std::memcmp(p + i, "OggS", 4) == 0) ++nCount;
+    return nCount;
+}
+
+// Reads exactly nBytes at the file's current position; false on a short read.
+bool ReadExactly(FILE* pFile, unsigned char* p, size_t nBytes) {
+    return nBytes == 0 || std::fread(p, 1, nBytes, pFile) == nBytes;
+}
+
+// The walk over the pages of an open file from its start (G_OggCheckPages). The file's position is left
+// anywhere.
+int WalkPages(FILE* pFile, int64_t* pPagesBytes) {
+    *pPagesBytes = 0;
+    if (fseeko(pFile, 0, SEEK_END) != 0) return VX_OGG_FILE_UNREADABLE;
+    const int64_t nSize = ftello(pFile);
+    if (nSize < 0 || fseeko(pFile, 0, SEEK_SET) != 0) return VX_OGG_FILE_UNREADABLE;
+    if (nSize == 0) return VX_OGG_FILE_EMPTY;
+    std::vector<unsigned char> aPage(kOggLongestPage);
+    unsigned char* p = aPage.data();
+    int64_t nAt = 0;
+    int nStrays = 0;
+    unsigned char nLastFlags = 0;
+    while (nAt < nSize) {
+        const int64_t nLeft = nSize - nAt;
+        const size_t nHead = static_cast<size_t>(std::min<int64_t>(nLeft, static_cast<int64_t>(kOggHeader)));
+        if (!ReadExactly(pFile, p, nHead)) return VX_OGG_FILE_UNREADABLE;
+        const bool bPattern = std::memcmp(p, "OggS", std::min<size_t>(nHead, 4)) == 0;
+        if (nAt == 0 && (!bPattern || nHead < 4)) return VX_OGG_FILE_NOT_OGG;
+        // A page's start running past the end is a cut; anything else that is no page is damage.
+        if (!bPattern || (nHead > 4 && p[4] != 0)) return VX_OGG_FILE_DAMAGED;
+        if (nHead < kOggHeader) return VX_OGG_FILE_CUT;
+        const size_t nSegments = p[kOggHeader - 1];
+        if (static_cast<int64_t>(kOggHeader + nSegments) > nLeft) return VX_OGG_FILE_CUT;
+        if (!ReadExactly(pFile, p + kOggHeader, nSegments)) return VX_OGG_FILE_UNREADABLE;
+        size_t nPage = kOggHeader + nSegments;
+        for (size_t i = 0; i < nSegments; ++i) nPage += p[kOggHeader + i];
+        if (static_cast<int64_t>(nPage) > nLeft) return VX_OGG_FILE_CUT;
+        if (!ReadExactly(pFile, p + kOggHeader + nSegments, nPage - kOggHeader - nSegments))
+            return VX_OGG_FILE_UNREADABLE;
+        const uint32_t nStored = static_cast<uint32_t>(p[kOggChecksumAt]) |
+                                 (static_cast<uint32_t>(p[kOggChecksumAt + 1]) << 8) |
+                                 (static_cast<uint32_t>(p[kOggChecksumAt + 2]) << 16) |
+                                 (static_cast<uint32_t>(p[kOggChecksumAt + 3]) << 24);
+        if (PageChecksum(p, nPage) != nStored) return VX_OGG_FILE_DAMAGED;
+        nStrays += StrayPatterns(p, nPage);
+        if (nStrays > VX_OGG_STRAY_PATTERNS_ALLOWED) return VX_OGG_FILE_DAMAGED;
+        nLastFlags = p[5];
+        nAt += static_cast<int64_t>(nPage);
+        *pPagesBytes = nAt;
+    }
+    return (nLastFlags & kEndOfStream) != 0 ? VX_OGG_FILE_WHOLE : VX_OGG_FILE_CUT;
+}
+
+}  // namespace
+
+int G_OggCheckPages(const char* szFileName, int64_t* pPagesBytes) {
+    int64_t nPagesBytes = 0;
+    int nState = VX_OGG_FILE_UNREADABLE;
+    if (szFileName != nullptr) {
+        if (FILE* pFile = G_PlatOpenFile(szFileName, "rb")) {
+            nState = WalkPages(pFile, &nPagesBytes);
+            std::fclose(pFile);
+        }
+    }
+    if (pPagesBytes != nullptr) *pPagesBytes = nPagesBytes;
+    return nState;
+}
+
+int G_OggCheckFile(const char* szFileName) { return G_OggCheckPages(szFileName, nullptr); }
+
 COggVorbisStream::COggVorbisStream()
-    : m_szFileName{}, m_Decoder{}, m_pFile(nullptr), m_pInfo(nullptr), m_pComments(nullptr) {}
+    : m_szFileName{},
+      m_Decoder{},
+      m_pFile(nullptr),
+      m_View{},
+      m_nFileState(VX_OGG_FILE_UNREADABLE),
+      m_nPlayableBytes(0),
+      m_pInfo(nullptr),
+      m_pComments(nullptr) {}
 
 COggVorbisStream::COggVorbisStream(COggVorbisStream& other) : COggVorbisStream() { M_TakeFrom(other); }
 
@@ -39,6 +158,9 @@ void COggVorbisStream::M_TakeFrom(COggVorbisStream& other) {
     }
     m_Decoder = {};
     m_pFile = nullptr;
+    m_View = {};
+    m_nFileState = other.m_nFileState;
+    m_nPlayableBytes = other.m_nPlayableBytes;
     m_pInfo = nullptr;
     m_pComments = nullptr;
 }
@@ -55,6 +177,8 @@ int COggVorbisStream::CreateStream(CPlayback* pPlayback, const char* szFileName,
         return nResult;
     }
     G_StrCopy(szFileName, m_szFileName, static_cast<int>(sizeof(m_szFileName)) - 1);
+    m_nFileState = VX_OGG_FILE_UNREADABLE;
+    m_nPlayableBytes = 0;
     return VXC_RESULT_OK;
 }
 
@@ -71,9 +195,33 @@ void COggVorbisStream::M_Close() {
     }
     m_Decoder = {};
     m_pFile = nullptr;
+    m_View = {};
     m_pInfo = nullptr;
     m_pComments = nullptr;
 }
+
+size_t COggVorbisStream::M_ViewRead(void* pBuffer, size_t nSize, size_t nCount, void* pView) {
+    auto* pThis = static_cast<VIEW_TYPE*>(pView);
+    if (nSize == 0 || pThis->nAt >= pThis->nEnd) return 0;
+    const size_t nItems = std::min<int64_t>(static_cast<int64_t>(nCount), (pThis->nEnd - pThis->nAt) /
+                                                                              static_cast<int64_t>(nSize));
+    const size_t nRead = std::fread(pBuffer, nSize, nItems, pThis->pFile);
+    pThis->nAt += static_cast<int64_t>(nRead * nSize);
+    return nRead;
+}
+
+int COggVorbisStream::M_ViewSeek(void* pView, ogg_int64_t nOffset, int nWhence) {
+    auto* pThis = static_cast<VIEW_TYPE*>(pView);
+    const int64_t nFrom = nWhence == SEEK_SET ? 0 : nWhence == SEEK_CUR ? pThis->nAt : pThis->nEnd;
+    const int64_t nTo = nFrom + nOffset;
+    if (nTo < 0 || nTo > pThis->nEnd || fseeko(pThis->pFile, nTo, SEEK_SET) != 0) return -1;
+    pThis->nAt = nTo;
+    return 0;
+}
+
+int COggVorbisStream::M_ViewClose(void* pView) { return std::fclose(static_cast<VIEW_TYPE*>(pView)->pFile); }
+
+long COggVorbisStream::M_ViewTell(void* pView) { return static_cast<long>(static_cast<VIEW_TYPE*>(pView)->nAt); }
 
 int COggVorbisStream::GetVersion() const { return m_pInfo != nullptr ? m_pInfo->version : 0; }
 
@@ -108,11 +256,20 @@ int COggVorbisStream::M_OVStreamCallback(unsigned char nCommand, char* pBuffer, 
             pThis->M_Close();
             FILE* pFile = G_PlatOpenFile(pThis->m_szFileName, "rb");
             if (pFile == nullptr) {
+                pThis->m_nFileState = VX_OGG_FILE_UNREADABLE;
+                pThis->m_nPlayableBytes = 0;
                 return VXC_RESULT_FAILED;
             }
-            if (ov_open(pFile, &pThis->m_Decoder, nullptr, 0) < 0) {
+            // Searching for pages (to find the end, to seek) is bounded only over pages that follow one
+            // another: the decoder sees the file up to the first thing that is no whole page.
+            pThis->m_nFileState = WalkPages(pFile, &pThis->m_nPlayableBytes);
+            pThis->m_View = {pFile, pThis->m_nPlayableBytes, 0};
+            const ov_callbacks callbacks = {M_ViewRead, M_ViewSeek, M_ViewClose, M_ViewTell};
+            if (pThis->m_nPlayableBytes == 0 || fseeko(pFile, 0, SEEK_SET) != 0 ||
+                ov_open_callbacks(&pThis->m_View, &pThis->m_Decoder, nullptr, 0, callbacks) < 0) {
                 std::fclose(pFile);
                 pThis->m_Decoder = {};
+                pThis->m_View = {};
                 return VXC_RESULT_FAILED;
             }
             pThis->m_pFile = pFile;
@@ -156,154 +313,3 @@ int COggVorbisStream::M_OVStreamCallback(unsigned char nCommand, char* pBuffer, 
     }
 }
 
-namespace {
-
-// An Ogg page: "OggS", version 0, flags (4: the stream's last page), 20 more bytes of header (the
-// checksum at 22), the segment count and the segment sizes, then the body.
-constexpr size_t kOggHeader = 27;
-constexpr size_t kOggChecksumAt = 22;
-
-// The page checksum: CRC-32 with the polynomial 0x04C11DB7, most significant bit first, starting from 0,
-// over the whole page with its checksum field taken as zero. Read as polynomials over the two-element
-// field (a byte's top bit the highest power), the checksum of bytes M is M * x^32 modulo
-// P = x^32 + 0x04C11DB7.
-constexpr uint32_t kOggPolynomial = 0x04C11DB7u;
-
-struct OGG_CHECKSUM_TABLES_TYPE {
-    uint32_t aForward[256];   // n * x^32 mod P: the checksum of one byte n
-    uint32_t aBackward[256];  // n * x^-8 mod P (x has an inverse as P has a constant term)
-};
-
-constexpr OGG_CHECKSUM_TABLES_TYPE MakeChecksumTables() {
-    OGG_CHECKSUM_TABLES_TYPE tables{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t nForward = n << 24;
-        uint32_t nBackward = n;
-        for (int nBit = 0; nBit < 8; ++nBit) {
-            nForward = (nForward & 0x80000000u) != 0 ? (nForward << 1) ^ kOggPolynomial : nForward << 1;
-            nBackward = (nBackward & 1u) != 0 ? ((nBackward ^ kOggPolynomial) >> 1) | 0x80000000u : nBackward >> 1;
-        }
-        tables.aForward[n] = nForward;
-        tables.aBackward[n] = nBackward;
-    }
-    return tables;
-}
-
-constexpr OGG_CHECKSUM_TABLES_TYPE kChecksumTables = MakeChecksumTables();
-
-// a * x^8 mod P.
-uint32_t TimesX8(uint32_t a) { return (a << 8) ^ kChecksumTables.aForward[a >> 24]; }
-
-// a * x^-8 mod P.
-uint32_t OverX8(uint32_t a) { return (a >> 8) ^ kChecksumTables.aBackward[a & 0xFFu]; }
-
-// a * b mod P, by the bits of a from the top (masks in place of branches: the bits are a file's).
-uint32_t TimesModP(uint32_t a, uint32_t b) {
-    uint32_t nProduct = 0;
-    for (int nBit = 31; nBit >= 0; --nBit) {
-        nProduct = (nProduct << 1) ^ (kOggPolynomial & (0u - (nProduct >> 31)));
-        nProduct ^= b & (0u - ((a >> nBit) & 1u));
-    }
-    return nProduct;
-}
-
-// The last whole page in the bytes whose checksum matches: its offset, and its size to *pPage; npos when
-// there is none. "OggS" may stand anywhere (inside a page's data, or every few bytes of a made-up file),
-// so every offset is tried, from the end back, each in a few steps whatever the size of the page it would
-// start. The walk keeps for each distance d from the end the sum of the last d bytes (the sizes in a
-// segment table add up to the difference of two such sums) and U(d) = (the last d bytes) * x^(32 - 8d)
-// mod P, which is U(d - 1) * x^-8 + (the byte at d) * x^24. The checksum of the stretch from distance d
-// to distance e is then U(d) * x^(8(d - e)) + U(e); taking a page's checksum field F (read big-end first)
-// as zero adds F * x^(8(page size - 22)).
-size_t FindLastOggPage(const std::string& sBytes, size_t* pPage) {
-    const auto* p = reinterpret_cast<const unsigned char*>(sBytes.data());
-    const size_t nSize = sBytes.size();
-    struct STEP_TYPE {
-        uint32_t nTail;   // U(d)
-        uint32_t nSum;    // of the d bytes
-        uint32_t nPower;  // x^(8d) mod P
-    };
-    std::vector<STEP_TYPE> aSteps;  // by the distance d from the end
-    aSteps.reserve(nSize + 1);
-    aSteps.push_back({0, 0, 1});
-    for (size_t nAt = nSize; nAt-- > 0;) {
-        const STEP_TYPE& next = aSteps.back();
-        aSteps.push_back({OverX8(next.nTail) ^ (static_cast<uint32_t>(p[nAt]) << 24), next.nSum + p[nAt],
-                          TimesX8(next.nPower)});
-        if (nAt + kOggHeader > nSize || std::memcmp(p + nAt, "OggS", 4) != 0 || p[nAt + 4] != 0) {
-            continue;
-        }
-        const size_t nSegments = p[nAt + kOggHeader - 1];
-        const size_t nTable = nAt + kOggHeader;
-        if (nTable + nSegments > nSize) {
-            continue;
-        }
-        const size_t nPage =
-            kOggHeader + nSegments + aSteps[nSize - nTable].nSum - aSteps[nSize - nTable - nSegments].nSum;
-        if (nAt + nPage > nSize) {
-            continue;
-        }
-        const unsigned char* pField = p + nAt + kOggChecksumAt;
-        const uint32_t nStored = static_cast<uint32_t>(pField[0]) | (static_cast<uint32_t>(pField[1]) << 8) |
-                                 (static_cast<uint32_t>(pField[2]) << 16) | (static_cast<uint32_t>(pField[3]) << 24);
-        const uint32_t nField = (static_cast<uint32_t>(pField[0]) << 24) | (static_cast<uint32_t>(pField[1]) << 16) |
-                                (static_cast<uint32_t>(pField[2]) << 8) | static_cast<uint32_t>(pField[3]);
-        const size_t nFrom = nSize - nAt;
-        const uint32_t nChecksum = TimesModP(aSteps[nFrom].nTail, aSteps[nPage].nPower) ^
-                                   aSteps[nFrom - nPage].nTail ^
-                                   TimesModP(nField, aSteps[nPage - kOggChecksumAt].nPower);
-        if (nChecksum == nStored) {
-            *pPage = nPage;
-            return nAt;
-        }
-    }
-    return std::string::npos;
-}
-
-}  // namespace
-
-int G_OggCheckFile(const char* szFileName) {
-    if (szFileName == nullptr) {
-        return VX_OGG_FILE_UNREADABLE;
-    }
-    FILE* pFile = G_PlatOpenFile(szFileName, "rb");
-    if (pFile == nullptr) {
-        return VX_OGG_FILE_UNREADABLE;
-    }
-    constexpr long kTail = 65536 + static_cast<long>(kOggHeader) + 255;  // longer than the longest page
-    constexpr unsigned char kEndOfStream = 4;
-    int nState = VX_OGG_FILE_UNREADABLE;
-    std::string sTail;
-    long nSize = -1;
-    if (std::fseek(pFile, 0, SEEK_END) == 0) {
-        nSize = std::ftell(pFile);
-    }
-    if (nSize == 0) {
-        nState = VX_OGG_FILE_EMPTY;
-    } else if (nSize > 0 && nSize < 4) {
-        nState = VX_OGG_FILE_NOT_OGG;
-    } else if (nSize > 0) {
-        char aHead[4] = {};
-        const long nStart = nSize > kTail ? nSize - kTail : 0;
-        sTail.resize(static_cast<size_t>(nSize - nStart));
-        const bool bRead = std::fseek(pFile, 0, SEEK_SET) == 0 && std::fread(aHead, 1, 4, pFile) == 4 &&
-                           std::fseek(pFile, nStart, SEEK_SET) == 0 &&
-                           std::fread(sTail.data(), 1, sTail.size(), pFile) == sTail.size();
-        if (!bRead) {
-            nState = VX_OGG_FILE_UNREADABLE;
-        } else if (std::memcmp(aHead, "OggS", 4) != 0) {
-            nState = VX_OGG_FILE_NOT_OGG;
-        } else {
-            // The last whole page that starts in the tail must end the file and be marked as the end. A page
-            // counts only when its checksum matches.
-            size_t nPage = 0;
-            const size_t nLast = FindLastOggPage(sTail, &nPage);
-            nState = nLast != std::string::npos && nLast + nPage == sTail.size() &&
-                             (static_cast<unsigned char>(sTail[nLast + 5]) & kEndOfStream) != 0
-                         ? VX_OGG_FILE_WHOLE
-                         : VX_OGG_FILE_CUT;
-        }
-    }
-    std::fclose(pFile);
-    return nState;
-}

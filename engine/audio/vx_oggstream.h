@@ -6,10 +6,12 @@
 //     if (music.GetStream()->StartStreaming() == 1) music.GetStream()->Play();
 //
 // The file is opened when streaming starts and closed when it stops; the information getters answer
-// while it is open.
+// while it is open. The decoder is given only the pages that run on one after the other from the file's
+// start (see G_OggCheckPages): whatever follows a break in them is never searched.
 #ifndef VX_OGGSTREAM_H
 #define VX_OGGSTREAM_H
 
+#include <cstdint>
 #include <cstdio>
 
 #ifndef OV_EXCLUDE_STATIC_CALLBACKS
@@ -53,7 +55,23 @@ public:
     // The user comment at that index; null without comments or for an index outside 0..count-1.
     const char* GetComment(int nIndex) const;
 
+    // What the last start found of the file's pages (a VX_OGG_FILE_ENUM value; VX_OGG_FILE_UNREADABLE
+    // before the first), and how many of its bytes, from the start, the decoder was given.
+    int GetFileState() const { return m_nFileState; }
+    int64_t GetPlayableBytes() const { return m_nPlayableBytes; }
+
 private:
+    // The part of the file the decoder reads through its callbacks: bytes 0 to nEnd.
+    struct VIEW_TYPE {
+        FILE* pFile;
+        int64_t nEnd;
+        int64_t nAt;
+    };
+    static size_t M_ViewRead(void* pBuffer, size_t nSize, size_t nCount, void* pView);
+    static int M_ViewSeek(void* pView, ogg_int64_t nOffset, int nWhence);
+    static int M_ViewClose(void* pView);
+    static long M_ViewTell(void* pView);
+
     static int M_OVStreamCallback(unsigned char nCommand, char* pBuffer, int nBufferBytes, int* pBytesRead,
                                   void* pUser);
     void M_TakeFrom(COggVorbisStream& other);
@@ -63,19 +81,32 @@ private:
     CAudioStream m_Stream;
     OggVorbis_File m_Decoder;
     FILE* m_pFile;
+    VIEW_TYPE m_View;
+    int m_nFileState;
+    int64_t m_nPlayableBytes;
     vorbis_info* m_pInfo;
     vorbis_comment* m_pComments;
 };
 
-// What an Ogg file's bytes look like, read without decoding: its first page and its last one.
+// What an Ogg file's bytes look like, read without decoding, page after page from its start. A page is
+// whole when its capture pattern, version, segment table and lengths fit the file and its checksum matches;
+// the pages must follow one another with nothing between them.
 enum VX_OGG_FILE_ENUM {
-    VX_OGG_FILE_WHOLE = 0,       // starts with a page and ends with a whole page marked as the stream's end
+    VX_OGG_FILE_WHOLE = 0,       // whole pages to the end, the last one marked as the stream's end
     VX_OGG_FILE_EMPTY = 1,       // no bytes
     VX_OGG_FILE_NOT_OGG = 2,     // does not start with an Ogg page
-    VX_OGG_FILE_CUT = 3,         // its last page is incomplete or not the stream's end: the file was cut
+    VX_OGG_FILE_CUT = 3,         // ends inside a page, or after a page that is not the stream's end: cut
     VX_OGG_FILE_UNREADABLE = 4,  // cannot be opened or read
+    VX_OGG_FILE_DAMAGED = 5,     // something that is no whole page stands where the next page should start
 };
-// Looks at the file (in the program's path form); one of the values above.
+// Stray capture patterns ("OggS" inside a page, not at its start) a file may hold: each is a false start
+// that the decoder's searches check at the cost of up to a page. Audio data holds one by chance about
+// once in 4 GB; a page that brings the count above this is taken as damage.
+constexpr int VX_OGG_STRAY_PATTERNS_ALLOWED = 16;
+// Walks the file (in the program's path form) and gives one of the values above; *pPagesBytes (when not
+// null) gets the size of the whole pages that follow one another from the start, the part of the file a
+// decoder can be given without searching. Reads the file once, from start to end.
+VX_API int G_OggCheckPages(const char* szFileName, int64_t* pPagesBytes);
 VX_API int G_OggCheckFile(const char* szFileName);
 
 #endif

@@ -1,4 +1,6 @@
 // CGameMap's background music: the sector's (or the map's) Ogg Vorbis track from the sound folder.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -31,6 +33,7 @@ const char* OggFileReason(int nFile) {
     case VX_OGG_FILE_NOT_OGG: return "the file is not an Ogg stream";
     case VX_OGG_FILE_CUT: return "the file is cut short or damaged";
     case VX_OGG_FILE_UNREADABLE: return "the file cannot be read";
+    case VX_OGG_FILE_DAMAGED: return "the file is damaged near its start";
     default: return "the file's Vorbis headers are damaged or of a kind the program does not play";
     }
 }
@@ -67,9 +70,11 @@ void CGameMap::PlayMusic(int32_t s, bool bForce) {
     pStream->SetPosition(CVector3(0.0f, 0.0f, 0.0f));
     pStream->SetPositionCoordType(true);
     pStream->SetGain(g_fAudioMusicVolume);
-    // The file is opened and its decoder set up here: one that is not Ogg Vorbis plays nothing.
-    const int nFile = G_OggCheckFile(sPath.c_str());
-    if (pStream->StartStreaming() != 1) {
+    // The file is opened and its decoder set up here: one that is not Ogg Vorbis plays nothing. Its pages
+    // are walked first, and the decoder is given those that follow one another from the start.
+    const bool bStarted = pStream->StartStreaming() == 1;
+    const int nFile = m_Music.GetFileState();
+    if (!bStarted) {
         m_Music.DestroyStream();
         if (pLog) {
             pLog->PrintF("Unable to start music track \"%s\" - you will only hear silence.\r\n", sPath.c_str());
@@ -86,6 +91,10 @@ void CGameMap::PlayMusic(int32_t s, bool bForce) {
             pLog->PrintF("Music track \"%s\" is cut short (its last page is missing or incomplete); it plays up to the "
                          "cut.\r\n",
                          sPath.c_str());
+        if (nFile == VX_OGG_FILE_DAMAGED)
+            pLog->PrintF("Music track \"%s\" is damaged after its first %n bytes (no whole page follows there); it "
+                         "plays up to the damage.\r\n",
+                         sPath.c_str(), static_cast<int>(std::min<int64_t>(m_Music.GetPlayableBytes(), INT32_MAX)));
     }
     pStream->SetLooping(true);
     pStream->Play();

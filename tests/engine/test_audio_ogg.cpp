@@ -1,6 +1,5 @@
 // Ogg Vorbis files streamed through the play thread.
 #include <gtest/gtest.h>
-#include <ogg/ogg.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,8 +142,8 @@ TEST_F(AudioOgg, MissingOrDamagedFilesDoNotStart) {
     }
 }
 
-// The file check tells an empty file, one that is no Ogg stream and one cut anywhere from a whole file,
-// without decoding it.
+// The file check tells an empty file, one that is no Ogg stream, one cut anywhere from a whole file and one
+// with bytes after its last page, without decoding it.
 TEST_F(AudioOgg, TheFileCheckTellsEmptyForeignAndCutFiles) {
     const std::string sGood = vxtest::MakeOgg(1, 22050, 88200);
     std::string sNotOgg(sGood.size(), '\0');
@@ -162,7 +161,7 @@ TEST_F(AudioOgg, TheFileCheckTellsEmptyForeignAndCutFiles) {
         {"header.ogg", sGood.substr(0, 60), VX_OGG_FILE_CUT},
         {"half.ogg", sGood.substr(0, sGood.size() / 2), VX_OGG_FILE_CUT},
         {"lastbyte.ogg", sGood.substr(0, sGood.size() - 1), VX_OGG_FILE_CUT},
-        {"trailing.ogg", sGood + "xyz", VX_OGG_FILE_CUT},
+        {"trailing.ogg", sGood + "xyz", VX_OGG_FILE_DAMAGED},
     };
     for (const Row& row : aRows) {
         const std::string sPath = G_PlatFromPosixPath(Write(row.szName, row.sBytes).c_str());
@@ -172,37 +171,10 @@ TEST_F(AudioOgg, TheFileCheckTellsEmptyForeignAndCutFiles) {
     EXPECT_EQ(G_OggCheckFile(nullptr), VX_OGG_FILE_UNREADABLE);
 }
 
-namespace {
-
-// The pages of an Ogg file, split by their headers' lengths.
-std::vector<std::string> OggPages(const std::string& sFile) {
-    std::vector<std::string> aPages;
-    size_t nAt = 0;
-    while (nAt + 27 <= sFile.size()) {
-        const size_t nSegments = static_cast<unsigned char>(sFile[nAt + 26]);
-        size_t nSize = 27 + nSegments;
-        for (size_t i = 0; i < nSegments; ++i) nSize += static_cast<unsigned char>(sFile[nAt + 27 + i]);
-        aPages.push_back(sFile.substr(nAt, nSize));
-        nAt += nSize;
-    }
-    return aPages;
-}
-
-// The page with its checksum put right (by the Ogg library) after its bytes were changed.
-std::string WithChecksum(std::string sPage) {
-    const size_t nHeader = 27 + static_cast<unsigned char>(sPage[26]);
-    ogg_page page = {reinterpret_cast<unsigned char*>(sPage.data()), static_cast<long>(nHeader),
-                     reinterpret_cast<unsigned char*>(sPage.data() + nHeader), static_cast<long>(sPage.size() - nHeader)};
-    ogg_page_checksum_set(&page);
-    return sPage;
-}
-
-}  // namespace
-
 // "OggS" inside a page's data is no page start: only a page whose checksum matches counts, so a whole file
 // stays whole and a cut one stays cut, wherever those four bytes stand.
 TEST_F(AudioOgg, TheFileCheckTakesOnlyPagesWhoseChecksumMatches) {
-    const std::vector<std::string> aPages = OggPages(vxtest::MakeOgg(1, 22050, 88200));
+    const std::vector<std::string> aPages = vxtest::OggPages(vxtest::MakeOgg(1, 22050, 88200));
     ASSERT_GE(aPages.size(), 4u);
     const std::string& sLast = aPages.back();
     ASSERT_GT(sLast.size(), 27u + static_cast<unsigned char>(sLast[26]) + 64);
@@ -210,7 +182,7 @@ TEST_F(AudioOgg, TheFileCheckTakesOnlyPagesWhoseChecksumMatches) {
     // The last page with "OggS" among its data, near its end.
     std::string sMarked = sLast;
     sMarked.replace(sMarked.size() - 40, 4, "OggS");
-    sMarked = WithChecksum(sMarked);
+    sMarked = vxtest::WithOggChecksum(sMarked);
     // A cut last page whose data holds what looks like a final page header reaching exactly to the cut.
     std::string sCut = sLast.substr(0, sLast.size() - 10);
     const size_t nFake = sCut.size() - 60;
@@ -231,67 +203,6 @@ TEST_F(AudioOgg, TheFileCheckTakesOnlyPagesWhoseChecksumMatches) {
     for (const Row& row : aRows) {
         const std::string sPath = G_PlatFromPosixPath(Write(row.szName, row.sBytes).c_str());
         EXPECT_EQ(G_OggCheckFile(sPath.c_str()), row.nState) << row.szName << ", " << row.sBytes.size() << " bytes";
-    }
-}
-
-namespace {
-
-// "OggS" and a page header (version 0, 255 segments of mostly large sizes) every 7 bytes, to the size:
-// pages of about 32 kB start everywhere, none with a matching checksum.
-std::string HeadersEverywhere(size_t nSize) {
-    std::string s;
-    while (s.size() < nSize) s += std::string("OggS\0\xFF\xFF", 7);
-    s.resize(nSize);
-    return s;
-}
-
-}  // namespace
-
-// A file may hold page headers every few bytes (made so, to stall whatever reads it): still only pages
-// whose checksum matches count, wherever the real ones stand among them, from the file's first bytes to
-// its end.
-TEST_F(AudioOgg, TheFileCheckFindsRealPagesAmongHeadersEverywhere) {
-    for (const std::string& sTrack : {vxtest::MakeOgg(1, 22050, 88200), vxtest::MakeOgg(2, 44100, 176400)}) {
-        const std::vector<std::string> aPages = OggPages(sTrack);
-        ASSERT_GE(aPages.size(), 4u);
-        const std::string& sLast = aPages.back();
-        const std::string& sMiddle = aPages[aPages.size() - 2];  // not the stream's end
-        ASSERT_GT(sLast.size(), 27u + static_cast<unsigned char>(sLast[26]) + 64);
-        // A small page with a matching checksum in the last page's data, near its end: it is then the last
-        // whole page of the file, and it does not end the file.
-        const std::string sSmall =
-            WithChecksum(std::string("OggS\0\0", 6) + std::string(20, '\7') + std::string("\1\5") + "small");
-        std::string sHiding = sLast;
-        sHiding.replace(sHiding.size() - 40, sSmall.size(), sSmall);
-        sHiding = WithChecksum(sHiding);
-        // One bit of the last page changed: in its checksum, in its data.
-        std::string sBadChecksum = sLast;
-        sBadChecksum[22] = static_cast<char>(sBadChecksum[22] ^ 0x01);
-        std::string sBadData = sLast;
-        sBadData[sBadData.size() / 2] = static_cast<char>(sBadData[sBadData.size() / 2] ^ 0x10);
-        struct Row {
-            const char* szName;
-            std::string sBytes;
-            int nState;
-        };
-        const Row aRows[] = {
-            {"headers.ogg", HeadersEverywhere(66 * 1024), VX_OGG_FILE_CUT},
-            {"headers_last_7.ogg", HeadersEverywhere(7) + sLast, VX_OGG_FILE_WHOLE},
-            {"headers_last_3001.ogg", HeadersEverywhere(3001) + sLast, VX_OGG_FILE_WHOLE},
-            {"headers_last_40006.ogg", HeadersEverywhere(40006) + sLast, VX_OGG_FILE_WHOLE},
-            // The last 64 kB start among the headers.
-            {"headers_last_67584.ogg", HeadersEverywhere(66 * 1024) + sLast, VX_OGG_FILE_WHOLE},
-            {"headers_middle.ogg", HeadersEverywhere(40006) + sMiddle, VX_OGG_FILE_CUT},
-            {"last_headers.ogg", sLast + HeadersEverywhere(40006), VX_OGG_FILE_CUT},
-            {"headers_hiding.ogg", HeadersEverywhere(3001) + sHiding, VX_OGG_FILE_CUT},
-            {"headers_bad_checksum.ogg", HeadersEverywhere(3001) + sBadChecksum, VX_OGG_FILE_CUT},
-            {"headers_bad_data.ogg", HeadersEverywhere(3001) + sBadData, VX_OGG_FILE_CUT},
-        };
-        for (const Row& row : aRows) {
-            const std::string sPath = G_PlatFromPosixPath(Write(row.szName, row.sBytes).c_str());
-            EXPECT_EQ(G_OggCheckFile(sPath.c_str()), row.nState)
-                << row.szName << ", " << row.sBytes.size() << " bytes, a track of " << sTrack.size() << " bytes";
-        }
     }
 }
 

@@ -155,3 +155,19 @@ TEST_F(SoundTest, WithoutAPlaybackDeviceNothingPlaysButTheRotationMoves) {
 }
 
 }  // namespace
+
+// Each effect plays at the effects volume of the moment it starts, as OpenAL has it for its source.
+TEST_F(SoundTest, EffectsPlayAtTheEffectsVolume) {
+    const float fOld = g_fAudioFXVolume;
+    const float afVolumes[] = {0.0f, 0.25f, 0.6f, 1.0f, 0.1f};
+    for (size_t i = 0; i < sizeof(afVolumes) / sizeof(afVolumes[0]); ++i) {
+        g_fAudioFXVolume = afVolumes[i];
+        G_PlaySound(SOUND_JUMP);
+        const CAudioSource& source = g_SoundSources[i % SOUND_SOURCE_MAX];
+        ASSERT_TRUE(source.IsPlaying()) << i;
+        float fGain = -1.0f;
+        g_OpenALEntryPoints.alGetSourcef(source.GetHandle(), AL_GAIN, &fGain);
+        EXPECT_FLOAT_EQ(fGain, afVolumes[i]) << "effect " << i;
+    }
+    g_fAudioFXVolume = fOld;
+}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/entities/ent_locked_area.h"
 #include "tests/game/test_play_world_fixture.h"
 
 namespace {
@@ -147,6 +148,7 @@ struct ShelfCase {
     float fSpeed;  // along the track, all the way up and down
     bool bStands;  // on the shelf's top at the end; else back on the floor
     const char* szOnIt = nullptr;  // a solid standing on the shelf above her, 4 high, or none
+    bool bOpened = false;          // that one a gate, unlocked and shrunk away before she jumps
 };
 void PrintTo(const ShelfCase& c, std::ostream* pOut) { *pOut << c.szName; }
 
@@ -160,6 +162,16 @@ TEST_P(PlayMovesShelf, ARiseThroughItsTopComesDownOntoIt) {
         {"shelf%pf", CAABB(CVector3(-6, kTop - 1, -2), CVector3(6, kTop, 2)), TopOnlyBlock()}};
     if (c.szOnIt) entities.push_back({c.szOnIt, CAABB(CVector3(-2, kTop, -2), CVector3(2, kTop + 4, 2)), {}});
     BuildOnFloor(entities, 0.0f);
+    if (c.bOpened) {
+        auto* pGate = m_pMap->First<CEntityLockedArea>(ENTITY_TYPE_LOCKED_AREA);
+        ASSERT_NE(pGate, nullptr);
+        pGate->Unlock();
+        for (int i = 0; i < 60 && pGate->IsClosed(); ++i) {
+            Advance(LOCKED_AREA_STEP_MS);
+            pGate->Update();
+        }
+        ASSERT_FALSE(pGate->IsClosed());
+    }
     Ticks(2);
     // A Boots jump: 0.15 a tick.
     G_SetCharacterAction(CHARACTER_BOUNCE_JUMP, c.fSpeed, 0.15f);
@@ -177,7 +189,7 @@ TEST_P(PlayMovesShelf, ARiseThroughItsTopComesDownOntoIt) {
 // Her feet clear of the top, a whole tick's fall deep in the shelf, waist deep in it (walking or running), only
 // her head above it; her head short of the top (she never rose through it). Under a hedge or a closed gate
 // standing on the shelf her head stops at the shelf's top: there is no room for her on it, and she comes down
-// to the floor.
+// to the floor. A gate that was opened there stands in her way no more.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayMovesShelf,
     ::testing::Values(ShelfCase{"ClearOfTheTop", 6.0f, 0.0f, true}, ShelfCase{"ATicksFallDeep", 5.25f, 0.0f, true},
@@ -186,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShelfCase{"TheHeadShortOfTheTop", 3.3f, 0.05f, false},
                       ShelfCase{"UnderAHedgeOnIt", 3.6f, 0.0f, false, "hedge%pf"},
                       ShelfCase{"UnderAHedgeOnItWalking", 3.6f, 0.05f, false, "hedge%pf"},
-                      ShelfCase{"UnderAGateOnIt", 3.6f, 0.0f, false, "gate%la"}),
+                      ShelfCase{"UnderAGateOnIt", 3.6f, 0.0f, false, "gate%la"},
+                      ShelfCase{"UnderAnOpenedGateOnIt", 3.6f, 0.0f, true, "gate%la", true},
+                      ShelfCase{"UnderAnOpenedGateOnItWalking", 3.6f, 0.05f, true, "gate%la", true}),
     [](const ::testing::TestParamInfo<ShelfCase>& info) { return std::string(info.param.szName); });
 
 // ----- Put somewhere else after a rise through the shelf -----

@@ -247,7 +247,8 @@ TEST_F(MapMusic, StreamsTheGeneratedOggAndKeepsItUnlessForced) {
 }
 
 // A track that exists but cannot be decoded (random bytes, an empty or a cut file) is refused, not reported
-// playing, and the log says why; a file cut inside its audio plays up to the cut, and the log says it is cut.
+// playing, and the log says why; a file cut inside its audio plays up to the cut, and the log says it is cut;
+// one whose pages stop following one another plays up to there, and the log says where.
 TEST_F(MapMusic, AnUndecodableOrCutTrackIsToldWithItsReason) {
     ASSERT_EQ(LoadGameMap("gardens_01"), 1);
     const std::string sMusic = g_pGameMap->GetProperties()->szMusic;
@@ -261,6 +262,22 @@ TEST_F(MapMusic, AnUndecodableOrCutTrackIsToldWithItsReason) {
     std::string sRandom(4096, '\0');
     for (size_t i = 0; i < sRandom.size(); ++i) sRandom[i] = static_cast<char>((i * 2654435761u) >> 13);
     const std::string sRefused = "Unable to start music track \"" + sPath + "\" - you will only hear silence.\r\n - Reason: ";
+    // The track's first pages (up to about a quarter of it) and its last page, split by the pages' lengths.
+    size_t nFirst = 0, nLast = 0;
+    for (size_t nAt = 0; nAt + 27 <= sGood.size();) {
+        const size_t nSegments = static_cast<unsigned char>(sGood[nAt + 26]);
+        size_t nPage = 27 + nSegments;
+        for (size_t i = 0; i < nSegments && nAt + 27 + i < sGood.size(); ++i)
+            nPage += static_cast<unsigned char>(sGood[nAt + 27 + i]);
+        if (nAt < sGood.size() / 4) nFirst = nAt + nPage;
+        nLast = nAt;
+        nAt += nPage;
+    }
+    ASSERT_GT(nFirst, 0u);
+    ASSERT_GT(nLast, nFirst);
+    // False page starts every few bytes, as a file made to stall whatever searches it would hold.
+    std::string sFalseStarts;
+    while (sFalseStarts.size() < 256 * 1024) sFalseStarts += std::string("OggS\0\xFF\xFF", 7);
     struct Row {
         const char* szCase;
         std::string sBytes;
@@ -274,6 +291,12 @@ TEST_F(MapMusic, AnUndecodableOrCutTrackIsToldWithItsReason) {
         {"audio cut", sGood.substr(0, sGood.size() / 2),
          "Music track \"" + sPath + "\" is cut short (its last page is missing or incomplete); it plays up to the cut.\r\n",
          true},
+        {"false starts after the first pages", sGood.substr(0, nFirst) + sFalseStarts + sGood.substr(nLast),
+         "Music track \"" + sPath + "\" is damaged after its first " + std::to_string(nFirst) +
+             " bytes (no whole page follows there); it plays up to the damage.\r\n",
+         true},
+        {"false starts from the start", sFalseStarts + sGood.substr(nLast), sRefused + "the file is damaged near its start.\r\n",
+         false},
         {"whole", sGood, "kbps\r\n", true},
     };
     for (const Row& row : aRows) {
