@@ -194,15 +194,19 @@ void G_EnemyRefreshCollision(const ENEMY_CONTEXT_TYPE& c, const CAABB* pExtra, b
     CCollisionMap* pMap = c.pHost->GetCollisionMap();
     *pMap = *c.pHost->GetBodyCollisionMap();
     if (pExtra && pMap->HasCells()) pMap->GetCell(0)->AddBox(*pExtra);
+    const CMatrix* pPart = c.pHead->nBodyPart == -1
+                               ? nullptr
+                               : c.pModel->GetObjectMatrix(c.pHead->nBodyPart, static_cast<int>(c.pHost->GetFrame()));
+    // The body part moves in the model's own axes, before the turn, as the model is drawn: turned first, a
+    // snake's bite (forward in the model) slid its cells sideways, off her path and out of the Mace's reach,
+    // while the drawn head struck at her.
+    if (pPart) pMap->Transform(*pPart);
     if (bTurn) {
         CMatrix turn;
         G_SetupRotateY(turn, fTurn);
         pMap->Transform(turn);
     }
-    if (c.pHead->nBodyPart == -1) return;
-    const CMatrix* pPart = c.pModel->GetObjectMatrix(c.pHead->nBodyPart, static_cast<int>(c.pHost->GetFrame()));
     if (!pPart) return;
-    pMap->Transform(*pPart);
     CMatrix move;
     G_SetupTranslate(move, vDrawn);
     pMap->Transform(move);

@@ -61,6 +61,10 @@ uint64_t s_nLockedSoundTime = 0;
 // The from-above-only platform whose top the rising character's head went through, until she is on the
 // ground again.
 CEntity* s_pRisenThrough = nullptr;
+// Attack was seen up at a Guide contact since the last talk began: only a press that begins after that asks
+// for the talk again. A press that began while the last page closed (she still touches the guide, so its
+// release would start the whole talk again at once) asks for nothing; its next press does.
+bool s_bGuideAttackUp = false;
 
 constexpr int DEPTH_LOW = COLLIDE_DEPTH_LOW;
 constexpr int DEPTH_HIGH = COLLIDE_DEPTH_HIGH;
@@ -502,8 +506,13 @@ void TouchGuide(const CONTACT_TYPE& t) {
     if (pGuide->IsTalkPending()) {
         G_StartGuideTalk();
         pGuide->SetTalkPending(false);
-    } else if (Held(INPUT_ACTION_ATTACK)) {
+        s_bGuideAttackUp = false;
+    } else if (!Held(INPUT_ACTION_ATTACK)) {
+        s_bGuideAttackUp = true;
+    } else if (s_bGuideAttackUp) {
+        // The release of this press starts the talk; the press that asks again must begin after it.
         g_GuideTalk.bTalkRequest = true;
+        s_bGuideAttackUp = false;
     }
 }
 
@@ -552,6 +561,7 @@ void G_ResetCharacterContacts() {
     g_bOnRisenTop = false;
     g_fRisenTop = 0.0f;
     s_pRisenThrough = nullptr;
+    s_bGuideAttackUp = false;
 }
 
 uint32_t G_CharacterContact(CEntity* pEntity, uint8_t nCode, float* pDepths) {

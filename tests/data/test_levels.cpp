@@ -909,6 +909,30 @@ TEST(DemoLevelEntities, Gardens02TheSlabJumpedThroughFromBelowIsTaughtBeforeIt) 
     EXPECT_GT(nSlabs, 0);
 }
 
+// gardens_01's Door, the first a player meets, is taught where it is met: a Guide stands on the way just before
+// it and says to walk into it and to let go of the arrows, since Up goes in only alone. Walked into with Right
+// held, Up did nothing there, and the start's Guide (far behind) said only "press Up".
+TEST(DemoLevelEntities, Gardens01TheDoorIsTaughtWhereItIsMet) {
+    constexpr float kBefore = 4.0f;  // how far before the door the Guide may stand
+    LoadedMap m("gardens_01");
+    ASSERT_TRUE(m.Ok());
+    const std::vector<const VMP_ENTITY_TYPE*> doors = m.OfType(ENTITY_TYPE_DOOR);
+    ASSERT_EQ(doors.size(), 1u);
+    const CAABB& door = doors[0]->box;
+    bool bTaught = false;
+    for (const VMP_ENTITY_TYPE* pGuide : m.OfType(ENTITY_TYPE_GUIDE)) {
+        const CAABB& g = pGuide->box;
+        const bool bBefore = g.max.x <= door.min.x && g.min.x >= door.min.x - kBefore;
+        const bool bOnTheWay = g.min.z < 0.0f && g.max.z > 0.0f;
+        const std::string sText = TextAt(*pGuide, 4);
+        const bool bSaysSo = sText.find("Walk into it") != std::string::npos &&
+                             sText.find("let go of the arrow") != std::string::npos &&
+                             sText.find("Up alone") != std::string::npos;
+        if (bBefore && bOnTheWay && bSaysSo) bTaught = true;
+    }
+    EXPECT_TRUE(bTaught);
+}
+
 // gardens_02's gate Cutscene plays as she reaches the gate, past the key: she holds the key then, so its
 // first caption speaks of the key she has and does not tell her that one is needed.
 TEST(DemoLevelEntities, Gardens02TheGatesCutsceneAgreesWithTheKeyInHerHand) {

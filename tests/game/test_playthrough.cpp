@@ -15,6 +15,34 @@ namespace {
 
 using namespace playtest;
 
+class Playthrough : public playtest::Playthrough {
+protected:
+    // gardens_01's Door in the hedge as its Guide says: walked into (Right held) until the hedge stops her, the
+    // arrow let go, then Up alone. Ends as the Door's transition starts.
+    void ThroughTheFirstDoor() {
+        ASSERT_TRUE(HoldUntil("to the door's guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 600));
+        ASSERT_TRUE(ReadGuide("the door's guide"));
+        CEntity* pDoor = Named("check01%dr");
+        ASSERT_NE(nullptr, pDoor);
+        // Walks until she has stood still for 10 turns with Right held.
+        KeyDown(kVkRight);
+        float x = At().x;
+        int nStill = 0;
+        for (int i = 0; i < 600 && nStill < 10; ++i) {
+            Step();
+            nStill = At().x == x ? nStill + 1 : 0;
+            x = At().x;
+        }
+        KeyUp(kVkRight);
+        Step();
+        ASSERT_EQ(10, nStill) << "she did not stop at the door";
+        EXPECT_TRUE(G_GetCharacterBounds()->worldBox.CollideAABB(*pDoor->GetCollisionMap()->GetBounds(), nullptr))
+            << "she stopped at x " << At().x << " out of the door's reach";
+        ASSERT_TRUE(HoldUntil("through the door with Up alone", {kVkUp}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 60))
+            << "Up at x " << At().x;
+    }
+};
+
 // gardens_01 as a first-time player plays it with the default keys: the Guide's talk, walking and running
 // for stars, jumps up two steps, the Cutscene at the gate, the Checkpoint and the Mace; a fall into the
 // first pit costs a life and restarts at the Checkpoint; the pit jumped, two crates broken, a Mushroom
@@ -50,9 +78,10 @@ TEST_F(Playthrough, Gardens01AsAFirstTimePlayerPlaysIt) {
     Turns(60);
     SaveFrame("gardens_01_cutscene");
     ASSERT_TRUE(WatchCutscene("the cutscene"));
-    // The Checkpoint, the hedge's Door (Up) and its short fade, then the Mace.
-    ASSERT_TRUE(HoldUntil("to the hedge", {kVkRight}, [] { return At().x > 44.4f; }, 900));
-    ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 300));
+    // The Guide before the hedge's Door says how it is entered; walked into until the hedge stops her, the
+    // Door is entered from there with Up alone (its short fade), then the Checkpoint and the Mace.
+    ThroughTheFirstDoor();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(UntilPlaying("the door's fade"));
     CEntity* pRestart = Named("check%ps");
     ASSERT_NE(nullptr, pRestart);
@@ -191,8 +220,8 @@ TEST_F(Playthrough, LostToThePitsUntilGameOverThenContinueStartsTheLevelAgain) {
     ASSERT_TRUE(JumpWith("up the second step", {kVkRight}, 25, 300));
     ASSERT_TRUE(HoldUntil("to the gate", {kVkRight}, [] { return g_GameState == GAME_STATE_CUTSCENE; }, 900));
     ASSERT_TRUE(WatchCutscene("the cutscene"));
-    ASSERT_TRUE(HoldUntil("to the hedge", {kVkRight}, [] { return At().x > 44.4f; }, 900));
-    ASSERT_TRUE(HoldUntil("through the door", {kVkUp}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 300));
+    ThroughTheFirstDoor();
+    if (HasFatalFailure()) return;
     for (int nDeaths = 0; g_Inventory.nLives > 0 && nDeaths < 6; ++nDeaths) {
         ASSERT_TRUE(UntilPlaying("play before a fall", 1200));
         ASSERT_TRUE(HoldUntil("into the pit", {kVkRight}, [] { return g_GameState == GAME_STATE_DEATH; }, 900));

@@ -144,4 +144,43 @@ TEST_F(Gardens02Reach, TheMaceReachesTheKindsAtLeastAsFarAsTheirTouch) {
     }
 }
 
+// A crawler that sits on her (its body over hers) is struck by a swing that faces it, from either side and at
+// every moment of its own motion: the Snake's cells go where its drawn head lunges at her in a bite, so a
+// swing started at any tick of the bite strikes it. They slid sideways, off her path, while the head struck
+// at her, and the Mace swung through nothing as her health drained. Held still and she kept unhurt, so
+// that each swing runs to its end.
+TEST_F(Gardens02Reach, TheMaceStrikesACrawlerSittingOnHerThroughoutItsMotion) {
+    struct CrawlerCase {
+        const char* szEnemy;
+        int nLatest;  // the latest tick after the crawler's state began at which a swing starts
+    };
+    const CrawlerCase crawlers[] = {{"snake%es", 60}, {"turtle%es", 60}};
+    for (const CrawlerCase& k : crawlers) {
+        auto* pEnemy = static_cast<CEntityEnemySpawn*>(Named(k.szEnemy));
+        auto* pHead = static_cast<WALKER_DATA_TYPE*>(EnemyData(k.szEnemy));
+        ASSERT_NE(nullptr, pHead) << k.szEnemy;
+        pHead->patrol.fVelocity = 0.0f;
+        for (const bool bRight : {true, false}) {
+            for (int nAfter = 0; nAfter <= k.nLatest; nAfter += 6) {
+                SCOPED_TRACE(std::string(k.szEnemy) + (bRight ? " on her right, " : " on her left, ") + std::to_string(nAfter));
+                pHead->nHitPoints = 1000;
+                pEnemy->SetState(0);
+                const float x = CentreOf(pEnemy).x;
+                g_Character.nInvulnerableEnd = G_TimerGetMilliseconds() + 60000;
+                PutAt(bRight ? x - 0.4f : x + 0.4f, 0.0f, 0.0f);
+                g_Character.bFacingRight = bRight;
+                // The Snake bites her: the swing starts that many ticks into the bite (a Turtle only walks).
+                if (pEnemy->GetKind() == ENEMY_KIND_SNAKE) {
+                    ASSERT_TRUE(Until("the bite", [pEnemy] { return pEnemy->GetState() == 1; }, 120));
+                }
+                Turns(nAfter);
+                ASSERT_TRUE(G_GetCharacterBounds()->worldBox.CollideAABB(*pEnemy->GetCollisionMap()->GetBounds(), nullptr))
+                    << "it does not sit on her";
+                ASSERT_TRUE(Attack("a swing"));
+                EXPECT_LT(pHead->nHitPoints, 1000) << "the swing went through it";
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -21,8 +21,9 @@ void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
 //
 //   x  -8 .. 24  the start; the Guide explains the default keys; stars to walk and run to
 //   x  24 .. 36  two steps up (jump), a star on the upper one, and down again
-//   x  40        the first gate: a Cutscene flies over the way ahead and names each hazard; then a
-//                Checkpoint and a Door through a hedge (Up; lives lost later start again beyond it), the Mace
+//   x  40        the first gate: a Cutscene flies over the way ahead and names each hazard; then a Guide
+//                that says how a door is entered, a Door through a hedge (Up alone; lives lost later start
+//                again beyond it), a Checkpoint and the Mace
 //   x  52 .. 53.5 the first pit, 1.5 wide: a walking jump with Jump held clears it (a fall costs a life)
 //   x  54 .. 72  two crates to break with the Mace (each hides something), a Mushroom to stomp
 //   x  72 .. 74  the second pit, two wide, for a running jump; its landing stays clear of the thorns
@@ -58,6 +59,9 @@ LevelDef Gardens01() {
         // dark, so the checkpoint does not dazzle. The Spawn Point comes before the Door, which finds its
         // target among those placed before it.
         Marker("check%ps", 46.8f, 0, 0.5f, 1.0f),
+        // A Guide on the way just before the Door says where to stand and that Up alone goes in: walked into
+        // with Right held, Up does nothing until the arrow is let go, and the start's Guide is far behind.
+        Box("guide03%gd", {41.9f, 0, -1.5f}, {42.5f, 2, 0.2f}, kMarker),
         Box("check01%dr", {44.0f, 0, -1.6f}, {45.0f, 3.0f, 0.4f}, kWood),
         Box("gatehedge01%pf", {45.1f, 0, -6}, {45.7f, 6.0f, 6}, kStone),
         Marker("check01%ch", 48.0f, 0, 0.5f, 2.0f),
@@ -121,7 +125,10 @@ LevelDef Gardens01() {
             o.aParams = GuideBlock("Welcome to the gardens!\nWalk with the Left and\nRight arrow keys.\n(A: next page)|"
                                    "Hold D to run, press F to\njump: hold it longer to\njump higher.\n(A: next page)|"
                                    "Down ducks, A swings the\nMace once you have\nfound it.\n(A: next page)|"
-                                   "Take the stars and mind\nthe pits! At a door,\npress Up to go in.\n(A: off you go)");
+                                   "Mind the pits! At a door,\nlet go of the arrows and\npress Up alone to go in.\n(A: off you go)");
+        if (o.sName == "guide03%gd")
+            o.aParams = GuideBlock("This door in the hedge\nleads on. Walk into it\nand it slides up.\n(A: next page)|"
+                                   "Then let go of the arrow\nkeys and press Up alone\nto go through.\n(A: off you go)");
         if (o.sName == "guide02%gd")
             o.aParams = GuideBlock("The stone head ahead\nspits seeds at head\nheight.\n(A: next page)|"
                                    "Hold Down to duck while\na seed flies over, then\nrun past the head.\n(A: off you go)");
