@@ -411,8 +411,8 @@ int G_SaveSettingsAtShutdown() {
     G_RegBeginBatch(HKEY_LOCAL_MACHINE);
     G_SaveProgramSettings();
     G_SaveUserSettings();
-    G_RegEndBatch(HKEY_LOCAL_MACHINE);
-    return VXC_RESULT_OK;
+    // The store said a save that failed (in the log and on standard error); the caller learns it too.
+    return G_RegEndBatch(HKEY_LOCAL_MACHINE);
 }
 
 int G_SaveUserData() { return SaveBindings(g_aKeyBindings, "Save User Data: Cannot write value for \"%s\"\r\n"); }
