@@ -142,9 +142,10 @@ void SaveSettingsInCopy(void*) {
     // save nothing. The run's unsaved changes go, as a crash drops them, and the settings are saved over the
     // stored file by a run of their own.
     const bool bRestarted = G_PlatRegRestartBatch(HKEY_LOCAL_MACHINE);
-    int nResult = G_SaveSettingsAtShutdown();
-    if (bRestarted && G_RegEndBatch(HKEY_LOCAL_MACHINE) != VXC_RESULT_OK) nResult = VXC_RESULT_FAILED;
-    G_PlatCrashEnd(nResult == VXC_RESULT_OK ? 0 : 1);
+    bool bSaved = false;
+    G_SaveSettingsAtShutdown(&bSaved);
+    if (bRestarted) bSaved = G_RegEndBatch(HKEY_LOCAL_MACHINE) == VXC_RESULT_OK && bSaved;
+    G_PlatCrashEnd(bSaved ? 0 : 1);
 }
 
 }  // namespace

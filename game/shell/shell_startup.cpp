@@ -108,7 +108,8 @@ std::string ConsoleLogPath() {
 // line is added to the log once the settings are saved, with how that went (the log's own save that
 // fails says so on standard error). True when the settings were saved.
 bool SaveSession(const char* szSettingsSaved = nullptr, const char* szSettingsNotSaved = nullptr) {
-    const bool bSettings = G_SaveSettingsAtShutdown() == VXC_RESULT_OK;
+    bool bSettings = false;
+    G_SaveSettingsAtShutdown(&bSettings);
     if (const char* szLine = bSettings ? szSettingsSaved : szSettingsNotSaved) G_ShellSay(szLine);
     const std::string sLog = ConsoleLogPath();
     if (!sLog.empty() && G_ShellLog()) G_ShellLog()->SaveText(sLog.c_str());
