@@ -621,12 +621,14 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         return nSpawn == 0;
     }
-    // Waits for the file the child writes (true) or the child's end (false), up to the limit.
-    bool WaitForFile(const std::string& sPath, std::chrono::seconds limit = std::chrono::seconds(240)) {
+    // Waits for the file (true) up to the limit; a file the child itself writes is not waited for after
+    // the child's end (bByChild).
+    bool WaitForFile(const std::string& sPath, std::chrono::seconds limit = std::chrono::seconds(240),
+                     bool bByChild = true) {
         const auto until = Clock::now() + limit;
         while (Clock::now() < until) {
             if (std::filesystem::exists(sPath)) return true;
-            if (Ended()) return std::filesystem::exists(sPath);
+            if (bByChild && Ended()) return std::filesystem::exists(sPath);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
@@ -704,7 +706,8 @@ TEST(ShellProgram, AStopRequestDuringTheCrashPathEndsNothing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         run.Signal(nSignal);
         EXPECT_EQ(run.WaitForEnd(), 0) << run.Stderr();
-        ASSERT_TRUE(run.WaitForFile(run.Dir().File("seen.txt"), std::chrono::seconds(60))) << run.Stderr();
+        // Written by the dialog's program, which outlives the child.
+        ASSERT_TRUE(run.WaitForFile(run.Dir().File("seen.txt"), std::chrono::seconds(60), false)) << run.Stderr();
         const std::string sSeen = vxtest::ReadFileBytes(run.Dir().File("seen.txt"));
         EXPECT_EQ(sSeen.rfind("-bugreport\n" + run.User() + "bug.log.pending\nlog\n", 0), 0u) << sSeen;
         EXPECT_NE(sSeen.find("#### DUMP ####"), std::string::npos);
