@@ -452,6 +452,24 @@ TEST(ShellProgram, AStoreThatCannotBeSavedLeavesItsNoticeInTheLog) {
                                 "General initializing done.", "WM_QUIT Posted.", "~ Program Shutdown ~"});
 }
 
+// A store that took the first run's settings and takes no save in the next run (the disk filled up in
+// between; here the store's temporary name is taken by a folder): that run's first save, made before its
+// log exists, fails, and so does the shut-down's. The store says the failure once, in the log and on
+// standard error, where the person who started the program sees it.
+TEST(ShellProgram, AStoreThatTakesNoSaveFromTheStartIsSaidOnStandardError) {
+    ProgramRun run;
+    RUN_RESULT_TYPE first = run.Run({"-na"});
+    ASSERT_EQ(first.nExit, 0) << first.sStderr;
+    const std::string sStore = run.Dir().File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg";
+    std::filesystem::create_directories(sStore + ".tmp");
+    RUN_RESULT_TYPE second = run.Run({"-na"});
+    EXPECT_EQ(second.nExit, 0) << second.sStderr;
+    const std::string sNotice = "Settings store: cannot save \"" + sStore + "\" (Is a directory); the change was not kept.";
+    ExpectInOrder(second.sLog, {"***This is not the first program run***", "~ Program Shutdown ~"});
+    EXPECT_NE(second.sLog.find(sNotice + "\r\n"), std::string::npos) << second.sLog;
+    EXPECT_NE(second.sStderr.find(sNotice + "\n"), std::string::npos) << second.sStderr;
+}
+
 namespace {
 PLAT_LRESULT HolderProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) { return G_PlatDefWindowProc(h, n, w, l); }
 }  // namespace
