@@ -17,6 +17,7 @@
 
 #include "core/vxc_registry.h"
 #include "platform/plat_registry.h"
+#include "platform/plat_signal.h"
 #include "core/vxc_window.h"
 #include "engine/vx_init.h"
 #include "game/shell/shell_bench.h"
@@ -613,7 +614,8 @@ public:
     std::string User() const { return m_Dir.File("data") + "/Tessivar/somnara_demo/"; }
     std::string Store() const { return m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg"; }
     std::string Stderr() const { return vxtest::ReadFileBytes(m_Dir.File("stderr.txt")); }
-    bool Start(const char* szChild, int nSlowFsyncMs, const std::vector<std::string>& aExtra = {}) {
+    bool Start(const char* szChild, int nSlowFsyncMs, const std::vector<std::string>& aExtra = {},
+               const char* szSlowOnly = nullptr) {
         char szSelf[PATH_MAX] = {};
         if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0) return false;
         std::vector<std::string> aAdd = {"XDG_CONFIG_HOME=" + m_Dir.File("config"), "XDG_DATA_HOME=" + m_Dir.File("data"),
@@ -622,6 +624,7 @@ public:
             const std::string sShim = (std::filesystem::path(szSelf).parent_path() / "vx_slow_fsync.so").string();
             aAdd.push_back("LD_PRELOAD=" + sShim);
             aAdd.push_back("SLOW_FSYNC_MS=" + std::to_string(nSlowFsyncMs));
+            if (szSlowOnly) aAdd.push_back(std::string("SLOW_FSYNC_ONLY=") + szSlowOnly);
             // The slow disk comes before the sanitizer's runtime in the list of libraries.
             aAdd.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
         }
@@ -709,17 +712,18 @@ TEST(ShellCrashChild, DISABLED_FaultInsideASave) {
     _exit(nExit == 0 ? 42 : 1);
 }
 
-// A stop request (SIGTERM, Ctrl+C) that comes while the crash path runs, on a disk slow enough that the path
-// takes longer than a held main thread is given: the stop-request watch stands down, and the crash path
-// writes the dump, the log and the report, starts the dialog's program and ends the process itself. The
-// save the fault cut short leaves no temporary file.
+// A stop request (SIGTERM, Ctrl+C) that comes while the crash path runs, with a report that takes the disk
+// twice as long as a held main thread is given: the stop-request watch stands down (no last word, no end
+// with 128 + the signal), and the crash path writes the dump, the log and the report, starts the dialog's
+// program and ends the process itself. The save the fault cut short leaves no temporary file.
 TEST(ShellProgram, AStopRequestDuringTheCrashPathEndsNothing) {
     for (const int nSignal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sigabbrev_np(nSignal));
         SelfRun run;
         ASSERT_TRUE(vxtest::WriteFileBytes(run.Dir().File("dialog.sh"), kDialogStandIn));
         std::filesystem::permissions(run.Dir().File("dialog.sh"), std::filesystem::perms::owner_all);
-        ASSERT_TRUE(run.Start("ShellCrashChild.DISABLED_FaultInsideASave", 2500));
+        ASSERT_TRUE(run.Start("ShellCrashChild.DISABLED_FaultInsideASave", 2 * PLAT_STOP_HELD_MS + 2000, {},
+                              SHELL_PENDING_REPORT));
         ASSERT_TRUE(run.WaitForFile(run.Dir().File("faulting"))) << run.Stderr();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         run.Signal(nSignal);
@@ -731,7 +735,8 @@ TEST(ShellProgram, AStopRequestDuringTheCrashPathEndsNothing) {
         EXPECT_NE(sSeen.find("#### DUMP ####"), std::string::npos);
         EXPECT_EQ(sSeen.find("[No dump attached]"), std::string::npos);
         EXPECT_EQ(vxtest::ReadFileBytes(run.User() + "dump.dmp").substr(0, 4), "MDMP");
-        EXPECT_EQ(run.Stderr().find("was not taken"), std::string::npos) << run.Stderr();
+        EXPECT_EQ(run.Stderr().find("stop request"), std::string::npos) << run.Stderr();
+        EXPECT_EQ(vxtest::ReadFileBytes(run.User() + "console.log").find("stop request"), std::string::npos);
         for (const auto& entry : std::filesystem::directory_iterator(run.Dir().Path()))
             EXPECT_EQ(entry.path().string().find("saved.map"), std::string::npos) << entry.path();
     }
