@@ -121,7 +121,11 @@ bool SaveSession(const char* szSettingsSaved = nullptr, const char* szSettingsNo
 // saving it: that one is waited for), and the platform ends the process.
 void OnDisplayLost() {
     if (!g_bInitGeneral) return;
-    if (!G_PlatClaimExitSaves(PLAT_EXIT_DISPLAY_LOST, kOtherSavesWaitMs)) return;
+    if (!G_PlatClaimExitSaves(PLAT_EXIT_DISPLAY_LOST, kOtherSavesWaitMs)) {
+        // The platform ends the process on return: what the other way out has not finished goes with it.
+        if (!G_PlatExitSavesDone()) G_PlatRemoveUnfinishedSaves();
+        return;
+    }
     if (G_ShellLog()) G_ShellLog()->SetCallback(nullptr);
     SaveSession("\r\nThe connection to the display was lost: the settings were saved, and the program ends with "
                 "this log.\r\n",
