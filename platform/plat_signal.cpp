@@ -39,8 +39,9 @@ constexpr uint64_t kLookMs = 100;
 // for nothing, and a thread at work gets far more, also on a busy machine.
 constexpr int64_t kHeldShare = 50;
 // A thread inside a save waits on the disk, which answers (slowly, on a busy or failing disk): it is let
-// finish, up to this long after the request; after that it counts as held too, and its temporary files go.
-constexpr uint64_t kSaveWaitMs = 60000;
+// finish while its saves go on; one whose saves made no step (a file begun or put in place) for this long
+// counts as held too, and its temporary files go.
+constexpr uint64_t kSaveStallMs = 60000;
 
 std::mutex s_LastWordLock;
 PLAT_STOP_OVERDUE_CALLBACK s_pfnOverdue = nullptr;
@@ -130,8 +131,8 @@ bool P_Watching() { return s_bArmed.load() && P_Untaken() && !G_PlatCrashPathBeg
 void* P_Watch(void*) {
     for (;;) {
         if (sem_wait(&s_Wake) != 0) continue;
-        const uint64_t nRequest = P_NowMs();
-        uint64_t nFrom = nRequest;
+        uint64_t nFrom = P_NowMs();
+        uint64_t nLastSaveStep = nFrom;
         int64_t nCpuFrom = P_MainCpuNs();
         uint32_t nSavesFrom = G_PlatSaveSteps();
         while (P_Watching()) {
@@ -141,8 +142,10 @@ void* P_Watch(void*) {
             const int64_t nCpu = P_MainCpuNs();
             const uint32_t nSaves = G_PlatSaveSteps();
             const int64_t nWaitedNs = static_cast<int64_t>(nNow - nFrom) * 1000000;
-            // Saves that went on or are under way: the thread waits on the disk, and a save is let finish.
-            const bool bSaving = (nSaves != nSavesFrom || G_PlatSavesUnderWay() > 0) && nNow - nRequest < kSaveWaitMs;
+            // Saves that went on, or one under way that is not stalled: the thread waits on the disk, and a
+            // save is let finish.
+            if (nSaves != nSavesFrom) nLastSaveStep = nNow;
+            const bool bSaving = nSaves != nSavesFrom || (G_PlatSavesUnderWay() > 0 && nNow - nLastSaveStep < kSaveStallMs);
             if (P_Watching() && !bSaving && (nCpu - nCpuFrom) * kHeldShare < nWaitedNs) P_EndHeld();
             nFrom = nNow;  // at work: it reaches its loop in time
             nCpuFrom = nCpu;
