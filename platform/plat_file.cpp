@@ -1,4 +1,5 @@
 #include "platform/plat_file.h"
+#include "platform/plat_saves.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -272,6 +273,7 @@ int P_CopyInto(int nSource, const struct stat& stSource, const std::string& sDes
     std::string sTemp = P_TempName(sDest);
     int nOut = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (nOut < 0) return P_MapErrno(errno, P_ALLOW_ACCESS);
+    G_PlatSaveBegins(sTemp.c_str());
     std::vector<char> aBuffer(1 << 16);
     bool bOK = true;
     for (;;) {
@@ -294,6 +296,7 @@ int P_CopyInto(int nSource, const struct stat& stSource, const std::string& sDes
     if (close(nOut) != 0) bOK = false;
     if (!bOK) {
         unlink(sTemp.c_str());
+        G_PlatSaveEnds(sTemp.c_str());
         return VXC_RESULT_FAILED;
     }
     int nErr = 0;
@@ -301,10 +304,9 @@ int P_CopyInto(int nSource, const struct stat& stSource, const std::string& sDes
         nErr = P_RenameNoReplace(sTemp, sDest);
     else if (rename(sTemp.c_str(), sDest.c_str()) != 0)
         nErr = errno;
-    if (nErr != 0) {
-        unlink(sTemp.c_str());
-        return P_MapErrno(nErr, P_ALLOW_ACCESS | P_ALLOW_EXISTS | P_ALLOW_NAME);
-    }
+    if (nErr != 0) unlink(sTemp.c_str());
+    G_PlatSaveEnds(sTemp.c_str());
+    if (nErr != 0) return P_MapErrno(nErr, P_ALLOW_ACCESS | P_ALLOW_EXISTS | P_ALLOW_NAME);
     return VXC_RESULT_OK;
 }
 
@@ -757,11 +759,20 @@ int G_PlatFindNext(FILE_SEARCH_TYPE* pSearch, FILE_INFO_TYPE* pInfo, bool* pDone
 
 void G_PlatFindClose(FILE_SEARCH_TYPE* pSearch) { delete pSearch; }
 
-std::string G_PlatTempFileName(const char* szPath) { return P_TempName(szPath ? szPath : ""); }
+std::string G_PlatTempFileName(const char* szPath) {
+    // A save under way from here to its replace or discard (see plat_saves.h).
+    std::string sTemp = P_TempName(szPath ? szPath : "");
+    G_PlatSaveBegins(P_ResolveKeepName(sTemp.c_str()).c_str());
+    return sTemp;
+}
 
 void G_PlatDiscardFile(const char* szTempPath) {
     const int nErr = errno;  // the reason the save was abandoned stays for its caller
-    if (szTempPath && *szTempPath) unlink(G_PlatResolvePath(szTempPath).c_str());
+    if (szTempPath && *szTempPath) {
+        const std::string sTemp = G_PlatResolvePath(szTempPath);
+        unlink(sTemp.c_str());
+        G_PlatSaveEnds(sTemp.c_str());
+    }
     errno = nErr;
 }
 
@@ -771,6 +782,7 @@ int G_PlatReplaceFile(const char* szTempPath, const char* szPath) {
     std::string sPath = G_PlatResolvePath(szPath);
     auto fail = [&](int nErr) {
         unlink(sTemp.c_str());
+        G_PlatSaveEnds(sTemp.c_str());
         errno = nErr;  // the reason stays for the caller
         switch (nErr) {
             case EACCES:
@@ -803,6 +815,7 @@ int G_PlatReplaceFile(const char* szTempPath, const char* szPath) {
     }
     if (close(nFd) != 0) return fail(errno);
     if (rename(sTemp.c_str(), sPath.c_str()) != 0) return fail(errno);
+    G_PlatSaveEnds(sTemp.c_str());
     P_SyncFolderOf(sPath);
     return VXC_RESULT_OK;
 }
@@ -814,6 +827,7 @@ int G_PlatWriteFileAtomic(const char* szPath, const void* pData, size_t nSize) {
     int nFd = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (nFd < 0) {
         int nErr = errno;
+        G_PlatSaveEnds(sTemp.c_str());
         if (nErr == EACCES || nErr == EPERM || nErr == EROFS) return VXC_RESULT_NO_ACCESS;
         if (nErr == ENOENT || nErr == ENOTDIR) return VXC_RESULT_BAD_PATH;
         return VXC_RESULT_SAVE_FAILED;
@@ -826,6 +840,7 @@ int G_PlatWriteFileAtomic(const char* szPath, const void* pData, size_t nSize) {
     }
     if (!bOK) {
         unlink(sTemp.c_str());
+        G_PlatSaveEnds(sTemp.c_str());
         errno = nErr;
         return VXC_RESULT_SAVE_FAILED;
     }

@@ -1,4 +1,5 @@
 #include "platform/plat_registry.h"
+#include "platform/plat_saves.h"
 
 #include <algorithm>
 #include <atomic>
@@ -684,10 +685,13 @@ public:
         const std::string sTemp = m_sFile + ".tmp";
         int nErr = 0;
         struct stat st {};
+        // A save under way until the rename or the removal (see plat_saves.h).
+        G_PlatSaveBegins(sTemp.c_str());
         const int fd = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0) {
             nErr = errno;
         } else {
+            errno = 0;
             if (!WriteAll(fd, sText) || fsync(fd) != 0) nErr = errno ? errno : EIO;
             if (nErr == 0 && rename(sTemp.c_str(), m_sFile.c_str()) != 0) nErr = errno;
             // The times after the rename, as the next operation finds them.
@@ -697,6 +701,7 @@ public:
                 unlink(sTemp.c_str());
             }
         }
+        G_PlatSaveEnds(sTemp.c_str());
         if (nErr != 0) {
             m_pRoot->Forget();
             const std::string sNotice = "Settings store: cannot save \"" + m_sFile + "\" (" + std::strerror(nErr) +
@@ -1013,6 +1018,17 @@ bool G_PlatRegInBatch(HKEY hRoot) {
     if (!pRoot) return false;
     std::lock_guard<std::mutex> lock(pRoot->mutex);
     return pRoot->nBatchDepth > 0;
+}
+
+bool G_PlatRegRestartBatch(HKEY hRoot) {
+    ROOT_STATE_TYPE* pRoot = RootOf(hRoot);
+    if (!pRoot) return false;
+    std::lock_guard<std::mutex> lock(pRoot->mutex);
+    if (pRoot->nBatchDepth == 0) return false;
+    pRoot->nBatchDepth = 1;
+    pRoot->bBatchDirty = false;
+    pRoot->Forget();
+    return true;
 }
 
 void G_PlatRegSetNoticeCallback(PLAT_REG_NOTICE_FUNC pCallback) { g_pNoticeCallback.store(pCallback); }

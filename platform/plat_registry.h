@@ -103,6 +103,12 @@ VXC_API uint32_t G_PlatRegBeginBatch(HKEY hRoot);
 VXC_API uint32_t G_PlatRegEndBatch(HKEY hRoot);
 // True while a run of changes of this process is open on the root (its changes are not saved yet).
 VXC_API bool G_PlatRegInBatch(HKEY hRoot);
+// For a copy of the process whose thread that opened a run of changes is not in it (the copy saves the
+// session while the process itself is held or has faulted inside the run): the run's unsaved changes are
+// dropped, as a crash drops them, the tree is read again from the file under the run's lock, and one run
+// stays open, which the caller ends with G_PlatRegEndBatch to save what it changed. False when no run was
+// open (nothing changes).
+VXC_API bool G_PlatRegRestartBatch(HKEY hRoot);
 
 // Receives the store's notices (a damaged file set aside, a file that could not be saved). Without a
 // callback the notices go to the standard error stream. Pass null to go back to that.

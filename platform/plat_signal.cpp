@@ -2,6 +2,8 @@
 // it and posts the message), and a watch on requests the pump never reads.
 #include "platform/plat_signal.h"
 
+#include "platform/plat_saves.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <semaphore.h>
@@ -36,6 +38,10 @@ constexpr uint64_t kLookMs = 100;
 // Less CPU time than this share of the waiting time (1/50) is a held thread: a wait wakes now and then
 // for nothing, and a thread at work gets far more, also on a busy machine.
 constexpr int64_t kHeldShare = 50;
+// A thread inside a save waits on the disk, which answers (slowly, on a busy or failing disk): it is let
+// finish while its saves go on; one whose saves made no step (a file begun or put in place) for this long
+// counts as held too, and its temporary files go.
+constexpr uint64_t kSaveStallMs = 60000;
 
 std::mutex s_LastWordLock;
 PLAT_STOP_OVERDUE_CALLBACK s_pfnOverdue = nullptr;
@@ -79,13 +85,24 @@ int64_t P_MainCpuNs() {
 
 bool P_Untaken() { return static_cast<int32_t>(s_nRequests.load() - s_nTaken.load()) > 0; }
 
+// Ends the process for a stop request, unless the crash path has begun (it ends the process then). A save
+// that began meanwhile gets until the deadline; what is left of saves under way goes with the process.
+[[noreturn]] void P_EndForRequest(int nSignal, uint64_t nDeadlineMs) {
+    if (G_PlatCrashPathBegun()) G_PlatWaitForTheEnd();
+    while (G_PlatSavesUnderWay() > 0 && P_NowMs() < nDeadlineMs) usleep(static_cast<useconds_t>(kLookMs * 1000));
+    if (G_PlatCrashPathBegun()) G_PlatWaitForTheEnd();
+    G_PlatRemoveUnfinishedSaves();
+    _exit(128 + nSignal);
+}
+
 void* P_EndLastWordOverdue(void* pSignal) {
     const int nSignal = static_cast<int>(reinterpret_cast<intptr_t>(pSignal));
     usleep(static_cast<useconds_t>(PLAT_STOP_HELD_MS) * 1000);
+    if (G_PlatCrashPathBegun()) G_PlatWaitForTheEnd();
     std::fprintf(stderr, "The program's last word before the stop request (signal %d) did not end in %u s; the program ends.\n",
                  nSignal, PLAT_STOP_HELD_MS / 1000);
     std::fflush(stderr);
-    _exit(128 + nSignal);
+    P_EndForRequest(nSignal, 0);
 }
 
 [[noreturn]] void P_EndHeld() {
@@ -95,31 +112,44 @@ void* P_EndLastWordOverdue(void* pSignal) {
     pthread_t deadline;
     if (pthread_create(&deadline, nullptr, P_EndLastWordOverdue, reinterpret_cast<void*>(static_cast<intptr_t>(nSignal))) == 0)
         pthread_detach(deadline);
+    const uint64_t nDeadline = P_NowMs() + PLAT_STOP_HELD_MS;
     // Held until the process ends: the program's own shut-down, clearing the last word, waits here.
     s_LastWordLock.lock();
     if (s_pfnOverdue) s_pfnOverdue();
+    if (G_PlatCrashPathBegun()) G_PlatWaitForTheEnd();
     std::fprintf(stderr,
                  "A stop request (signal %d) was not taken: the program's main thread has been held for %u s "
                  "outside its message loop; the program ends.\n",
                  nSignal, PLAT_STOP_HELD_MS / 1000);
     std::fflush(stderr);
-    _exit(128 + nSignal);
+    P_EndForRequest(nSignal, nDeadline);
 }
+
+// Once the crash path has begun, the watch stands down: that path alone ends the process.
+bool P_Watching() { return s_bArmed.load() && P_Untaken() && !G_PlatCrashPathBegun(); }
 
 void* P_Watch(void*) {
     for (;;) {
         if (sem_wait(&s_Wake) != 0) continue;
         uint64_t nFrom = P_NowMs();
+        uint64_t nLastSaveStep = nFrom;
         int64_t nCpuFrom = P_MainCpuNs();
-        while (s_bArmed.load() && P_Untaken()) {
+        uint32_t nSavesFrom = G_PlatSaveSteps();
+        while (P_Watching()) {
             usleep(static_cast<useconds_t>(kLookMs * 1000));
             const uint64_t nNow = P_NowMs();
             if (nNow - nFrom < PLAT_STOP_HELD_MS) continue;
             const int64_t nCpu = P_MainCpuNs();
+            const uint32_t nSaves = G_PlatSaveSteps();
             const int64_t nWaitedNs = static_cast<int64_t>(nNow - nFrom) * 1000000;
-            if (s_bArmed.load() && P_Untaken() && (nCpu - nCpuFrom) * kHeldShare < nWaitedNs) P_EndHeld();
+            // Saves that went on, or one under way that is not stalled: the thread waits on the disk, and a
+            // save is let finish.
+            if (nSaves != nSavesFrom) nLastSaveStep = nNow;
+            const bool bSaving = nSaves != nSavesFrom || (G_PlatSavesUnderWay() > 0 && nNow - nLastSaveStep < kSaveStallMs);
+            if (P_Watching() && !bSaving && (nCpu - nCpuFrom) * kHeldShare < nWaitedNs) P_EndHeld();
             nFrom = nNow;  // at work: it reaches its loop in time
             nCpuFrom = nCpu;
+            nSavesFrom = nSaves;
         }
     }
     return nullptr;

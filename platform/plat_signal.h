@@ -6,7 +6,11 @@
 // in a wait that nothing answers (a window system that never sends the event waited for) takes no more
 // CPU time, and once it has been so for PLAT_STOP_HELD_MS after a request the program says its last word
 // (G_PlatSetStopOverdueCallback; it too gets PLAT_STOP_HELD_MS at most) and ends with the exit code 128 +
-// the signal's number. A main thread that works on (a long load) is left to reach the loop.
+// the signal's number. A main thread that works on (a long load) is left to reach the loop, and so is one
+// inside a save (plat_saves.h: it waits on the disk, which answers) while its saves go on (a save that
+// made no step for 60 s counts as held); the temporary files of saves still under way when the program
+// ends here are removed. Once the crash
+// path has begun (G_PlatBeginCrashPath) the watch stands down: that path alone ends the process.
 #ifndef PLAT_SIGNAL_H
 #define PLAT_SIGNAL_H
 
@@ -23,7 +27,8 @@ VXC_API bool G_PlatCatchTermSignals();
 VXC_API bool G_PlatCloseOnTermSignals(PLAT_HWND hWnd);
 
 // What the program does before a stop request its message loop never read ends it: saving what it must,
-// on another thread than the held main thread and without any window-system call. Null: nothing. Setting
+// on another thread than the held main thread (which may come back meanwhile) and without any
+// window-system call; it claims the session's saves (G_PlatClaimExitSaves) like any way out. Null: nothing. Setting
 // it waits while that last word is being said (the program then ends there), so the program's own
 // shut-down, which clears it before it saves, never saves at the same time.
 typedef void (*PLAT_STOP_OVERDUE_CALLBACK)();

@@ -2,12 +2,14 @@
 # The long crash run: fatal signals (SEGV, ABRT, BUS, FPE, ILL in turn) sent to the running game at random
 # moments, each round checked for the game's end, "dump.dmp", "console.log", the report and the bug dialog.
 # Not part of the timed suite. Prints one line per round and the figures.
-# Usage: [CRASH_ROUNDS_SECOND=1] [CRASH_ROUNDS_BUSY=1] tools/crash_rounds.sh TEST_BUILD_DIR [ROUNDS] [GAME_PROGRAM]
+# Usage: [CRASH_ROUNDS_SECOND=1 | CRASH_ROUNDS_STOP=1] [CRASH_ROUNDS_BUSY=1] tools/crash_rounds.sh TEST_BUILD_DIR [ROUNDS] [GAME_PROGRAM]
 #   TEST_BUILD_DIR  a build with tests (its test_game program runs the rounds)
 #   ROUNDS          50 when not given
 #   GAME_PROGRAM    the game to crash; the one beside the test program when not given (e.g. give
 #                   build/release/bin/somnara_demo.x86_64 to crash a release build)
 #   CRASH_ROUNDS_SECOND=1  each signal is followed 20 to 50 ms later by a second, different one
+#   CRASH_ROUNDS_STOP=1    each signal is followed 50 to 500 ms later by a stop request (SIGTERM and
+#                          Ctrl+C's SIGINT in turn), which must end nothing: the round needs the dialog
 #   CRASH_ROUNDS_BUSY=1    every core is kept busy (one endless `yes` each) while the rounds run
 set -euo pipefail
 build=$1

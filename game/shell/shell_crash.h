@@ -118,17 +118,26 @@ size_t G_SnapshotConsoleLog(const CConsole* pConsole, char* szOut, size_t nSize)
 // also removes the temporary files that crash paths and saves of "dump.dmp", "console.log", "bug.log" and
 // SHELL_PENDING_REPORT left when they were killed (those of processes that no longer run).
 void G_PrepareSignalCrashPath();
-// The crash path of a fatal signal, on the thread it hit: the dump (through a temporary file; a dump that
+// The crash path of a fatal signal, on the thread it hit. It begins by standing the stop-request watch
+// down and blocking SIGTERM and SIGINT on its thread (G_PlatBeginCrashPath): from then on it alone ends
+// the process. Then the dump (through a temporary file; a dump that
 // could not be written is not attached, and a previous one is renamed SHELL_OLD_DUMP; standard error says
-// so, and says when the per-user folder cannot be made); after the general start-up step the settings,
-// saved by a copy of the process that is given 2 s (see G_PlatCrashRunBounded; standard error says when
-// they were not saved), and "console.log"; the report (as G_BuildBugReport builds it) saved as
+// so, and says when the per-user folder cannot be made); after the general start-up step, when no other
+// way out of the program saved the session before (G_PlatClaimExitSaves; one that is saving on another
+// thread is waited for, 5 s at most), the settings, saved by a copy of the process (G_SaveSettingsInCopy;
+// standard error says when they were not saved), and "console.log"; the report (as G_BuildBugReport builds it) saved as
 // SHELL_PENDING_REPORT; the program started with SHELL_BUG_REPORT_SWITCH and the report's path. When the
 // per-user folder cannot take the report it goes to a memory file handed to the program as descriptor 3
 // ("/dev/fd/3"). When no program can be started the error goes to standard error. Then the process ends
 // with code 0. Nothing is shut down. Returns (PLAT_EXCEPTION_CONTINUE_SEARCH) only when nothing was
 // prepared.
 int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers);
+// Saves the session's settings as the shut-down does, by a copy of this process (G_PlatCrashRunBounded)
+// given nWaitMs: nothing the copy does reaches this process, whatever its other threads do meanwhile. A copy
+// made inside a run of changes of the store drops that run's unsaved changes (as a crash would) and saves
+// the settings over the stored file. True when saved; otherwise the previous settings stay, a temporary
+// file the copy left goes, and standard error says so. Makes no allocation in this process.
+bool G_SaveSettingsInCopy(uint32_t nWaitMs);
 // The program that path starts (Windows-form or POSIX path); null: this program's own file. For tests.
 void G_SetBugReportProgram(const char* szPath);
 // The bug-report mode: shows the bug dialog for the report file (its error text taken from the report),

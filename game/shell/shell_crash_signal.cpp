@@ -28,6 +28,7 @@ extern "C" {
 #include "platform/plat_crash.h"
 #include "platform/plat_file.h"
 #include "platform/plat_registry.h"
+#include "platform/plat_saves.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ constexpr size_t kPathSize = 4096;
 // a machine busy with other work.
 constexpr uint32_t kDumpWaitMs = 5000;
 constexpr uint32_t kSettingsWaitMs = 5000;
+// Another way out of the program that is saving the session on another thread gets this long to end.
+constexpr uint32_t kOtherSavesWaitMs = 5000;
 // The base64 text of the largest dump that is attached (see G_ReadDumpAsBase64), with its terminator.
 constexpr size_t kBase64Size = 531571 + 16;
 constexpr size_t kErrorSize = 1024;
@@ -135,15 +138,20 @@ void SaveSettingsInCopy(void*) {
     // store's notices (a save that fails) go to standard error instead.
     g_pConsole = nullptr;
     G_RegSetNoticeLog(nullptr);
-    // The fault hit inside a run of changes (the shut-down's own save): a save now would only join that run,
-    // which nothing ends, and save nothing.
-    if (G_PlatRegInBatch(HKEY_LOCAL_MACHINE)) G_PlatCrashEnd(1);
-    G_PlatCrashEnd(G_SaveSettingsAtShutdown() == VXC_RESULT_OK ? 0 : 1);
+    // The copy was made inside a run of changes, which nothing here ends: a save now would only join it and
+    // save nothing. The run's unsaved changes go, as a crash drops them, and the settings are saved over the
+    // stored file by a run of their own.
+    const bool bRestarted = G_PlatRegRestartBatch(HKEY_LOCAL_MACHINE);
+    bool bSaved = false;
+    G_SaveSettingsAtShutdown(&bSaved);
+    if (bRestarted) bSaved = G_RegEndBatch(HKEY_LOCAL_MACHINE) == VXC_RESULT_OK && bSaved;
+    G_PlatCrashEnd(bSaved ? 0 : 1);
 }
 
-// The session's settings, as every ending saves them, by a copy of this process with a bound.
-void SaveSettingsBounded() {
-    const int nSaved = G_PlatCrashRunBounded(SaveSettingsInCopy, nullptr, kSettingsWaitMs);
+}  // namespace
+
+bool G_SaveSettingsInCopy(uint32_t nWaitMs) {
+    const int nSaved = G_PlatCrashRunBounded(SaveSettingsInCopy, nullptr, nWaitMs);
     // A copy killed (or faulted) inside the store's save leaves its temporary file; the store itself stays
     // whole. The file goes unless another process's save holds the store now.
     if (nSaved != PLAT_CRASH_RUN_DONE && s_Paths.szSettingsTemp[0])
@@ -152,9 +160,8 @@ void SaveSettingsBounded() {
         G_PlatCrashSay("The settings of this session could not be saved in time; the previous ones are kept.\n");
     else if (nSaved != PLAT_CRASH_RUN_DONE)
         G_PlatCrashSay("The settings of this session could not be saved; the previous ones are kept.\n");
+    return nSaved == PLAT_CRASH_RUN_DONE;
 }
-
-}  // namespace
 
 size_t G_SnapshotConsoleLog(const CConsole* pConsole, char* szOut, size_t nSize) {
     if (!szOut || nSize == 0) return 0;
@@ -216,6 +223,8 @@ void G_PrepareSignalCrashPath() {
 
 int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
     if (!s_bPrepared.load()) return PLAT_EXCEPTION_CONTINUE_SEARCH;
+    // From here on a stop request ends nothing: the watch stands down and every other way out waits.
+    G_PlatBeginCrashPath();
     const CRASH_PATHS_TYPE& p = s_Paths;
     const bool bFolder = MakeFolders(p.szFolders);
     const bool bDump = bFolder && G_PlatWriteMiniDump(pPointers, p.szDump, kDumpWaitMs) == 1;
@@ -231,11 +240,20 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
         G_PlatCrashSay("\": the report goes without one.\n");
         rename(p.szDump, p.szOldDump);
     }
-    // Saved before the dialog comes, as the shut-down would have saved them.
-    if (g_bInitGeneral) SaveSettingsBounded();
+    // Saved before the dialog comes, as the shut-down would have saved them, unless another way out of the
+    // program saved them already. One that saves on another thread now is waited for; one that the fault cut
+    // short on this thread (a fault inside the shut-down's save) ends nothing: its settings are not saved
+    // again (the previous ones stay), and the log is saved here.
+    const bool bOwnSaves = g_bInitGeneral && G_PlatClaimExitSaves(PLAT_EXIT_CRASH, kOtherSavesWaitMs);
+    const bool bSavedBefore = !bOwnSaves && G_PlatExitSavesDone();
+    if (bOwnSaves)
+        G_SaveSettingsInCopy(kSettingsWaitMs);
+    else if (g_bInitGeneral && !bSavedBefore)
+        G_PlatCrashSay("The settings of this session could not be saved; the previous ones are kept.\n");
     const char* szLog = LogText();
     // The log as the shut-down would have saved it.
-    if (bFolder && g_bInitGeneral && szLog) G_PlatCrashSaveFile(p.szConsoleLog, szLog, strlen(szLog));
+    if (bFolder && g_bInitGeneral && !bSavedBefore && szLog) G_PlatCrashSaveFile(p.szConsoleLog, szLog, strlen(szLog));
+    if (bOwnSaves) G_PlatEndExitSaves();
     const char* szError = ErrorText();
     const size_t nReport = G_ComposeBugReport(s_aReport, sizeof(s_aReport), szError, szLog, bDump ? DumpBase64() : nullptr);
     bool bStarted = false;
@@ -250,6 +268,8 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
         G_PlatCrashSay(szError);
         G_PlatCrashSay("\n");
     }
+    // Saves the fault (or a waiting way out) cut short leave no temporary file behind.
+    G_PlatRemoveUnfinishedSaves();
     G_PlatCrashEnd(0);
 }
 

@@ -397,7 +397,8 @@ int G_ResetUserSettings() {
     return VXC_RESULT_OK;
 }
 
-int G_SaveSettingsAtShutdown() {
+int G_SaveSettingsAtShutdown(bool* pSaved) {
+    if (pSaved) *pSaved = false;
     const std::string sWhy = G_PlatRegWhyNotWritable(HKEY_LOCAL_MACHINE);
     if (!sWhy.empty()) {
         G_ShellSayF("Save Settings: Cannot write the settings (%s); no value was saved.\r\n", sWhy.c_str());
@@ -411,7 +412,9 @@ int G_SaveSettingsAtShutdown() {
     G_RegBeginBatch(HKEY_LOCAL_MACHINE);
     G_SaveProgramSettings();
     G_SaveUserSettings();
-    G_RegEndBatch(HKEY_LOCAL_MACHINE);
+    // A save that failed is said by the store (in the log and on standard error).
+    const bool bSaved = G_RegEndBatch(HKEY_LOCAL_MACHINE) == VXC_RESULT_OK;
+    if (pSaved) *pSaved = bSaved;
     return VXC_RESULT_OK;
 }
 

@@ -97,8 +97,8 @@ int G_ResetUserSettings();
 // ("Save Settings: Cannot write the settings (<reason>: <folder>); no value was saved.", in the log and on
 // standard error), and nothing is tried: 6. Otherwise the program scope, then the user scope, stored in one
 // save of the store (a save that fails, as on a full disk, is told once by the store's notice, which goes
-// to standard error as well): 1.
-int G_SaveSettingsAtShutdown();
+// to standard error as well): 1. *pSaved, when given, tells whether the store took the save.
+int G_SaveSettingsAtShutdown(bool* pSaved = nullptr);
 
 // "input_keys" alone. Save: the write result or the failing code of creating the user key. Load: 1, or 23
 // without the user key (a bad value gives the defaults). Reset: 1.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/vxc_console.h"
 #include "core/vxc_file.h"
@@ -27,7 +28,9 @@
 #include "game/tools/tool_editors.h"
 #include "platform/plat_dialog.h"
 #include "platform/plat_dump.h"
+#include "platform/plat_file.h"
 #include "platform/plat_registry.h"
+#include "platform/plat_saves.h"
 #include "platform/plat_signal.h"
 #include "game/shell/shell_log.h"
 
@@ -61,13 +64,16 @@ struct FATAL_STEP_TYPE {
     throw FATAL_STEP_TYPE{nCode};
 }
 
-// Store notices from before the console log exists, printed after the log header.
+// Store notices from before the console log exists, printed after the log header; standard error has them
+// at once, as it has the later ones (G_RegSetNoticeLog): the store says a failure once, not again at
+// every later save that fails the same way (the shut-down's among them).
 std::string& EarlyNotices() {
     static std::string s_sNotices;
     return s_sNotices;
 }
 void KeepEarlyNotice(const char* szNotice) {
     if (!szNotice) return;
+    fprintf(stderr, "%s\n", szNotice);
     EarlyNotices() += szNotice;
     if (EarlyNotices().empty() || EarlyNotices().back() != '\n') EarlyNotices() += "\r\n";
 }
@@ -81,35 +87,72 @@ int CrashFilter(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
     return PLAT_EXCEPTION_EXECUTE_HANDLER;
 }
 
-// The session's settings and the console log, saved as the shut-down saves them.
-void SaveSession() {
-    G_SaveSettingsAtShutdown();
+// A way out of the program that finds another one saving the session (on another thread) waits this long
+// for it; a way out after the crash path has begun waits for that path to end the process.
+constexpr uint32_t kOtherSavesWaitMs = 5000;
+// The copy of the process that saves the settings for the last word gets this share of the last word's time.
+constexpr uint32_t kLastWordSettingsMs = PLAT_STOP_HELD_MS * 3 / 5;
+
+// "console.log" in the per-user folder (made when missing); empty when there is none.
+std::string ConsoleLogPath() {
     char szPath[1024] = {};
-    if (G_GetAppDataDir(szPath, sizeof(szPath)) != VXC_RESULT_OK) return;
+    if (G_GetAppDataDir(szPath, sizeof(szPath)) != VXC_RESULT_OK) return "";
     std::string sFolder = std::string(szPath) + "\\" + kAppFolder + "\\" + kAppSubFolder;
     bool bExists = false;
     bool bReady = G_QueryFile(sFolder.c_str(), &bExists, nullptr) == VXC_RESULT_OK ||
                   G_MakeAppDataDir(kAppFolder, kAppSubFolder) == VXC_RESULT_OK;
-    if (bReady && G_ShellLog()) G_ShellLog()->SaveText((sFolder + "\\console.log").c_str());
+    return bReady ? sFolder + "\\console.log" : "";
+}
+
+// The session's settings and the console log, saved as the shut-down saves them, the settings first; the
+// line is added to the log once the settings are saved, with how that went (the log's own save that
+// fails says so on standard error). True when the settings were saved.
+bool SaveSession(const char* szSettingsSaved = nullptr, const char* szSettingsNotSaved = nullptr) {
+    bool bSettings = false;
+    G_SaveSettingsAtShutdown(&bSettings);
+    if (const char* szLine = bSettings ? szSettingsSaved : szSettingsNotSaved) G_ShellSay(szLine);
+    const std::string sLog = ConsoleLogPath();
+    if (!sLog.empty() && G_ShellLog()) G_ShellLog()->SaveText(sLog.c_str());
+    return bSettings;
 }
 
 // The display connection is gone: no window can be reached any more, the console's pane included, so the
-// log stops feeding it; the session is saved as at a shut-down, and the platform ends the process.
+// log stops feeding it; the session is saved as at a shut-down (unless another way out saved it, or is
+// saving it: that one is waited for), and the platform ends the process.
 void OnDisplayLost() {
     if (!g_bInitGeneral) return;
+    if (!G_PlatClaimExitSaves(PLAT_EXIT_DISPLAY_LOST, kOtherSavesWaitMs)) {
+        // The platform ends the process on return: what the other way out has not finished goes with it.
+        if (!G_PlatExitSavesDone()) G_PlatRemoveUnfinishedSaves();
+        return;
+    }
     if (G_ShellLog()) G_ShellLog()->SetCallback(nullptr);
-    G_ShellSay("\r\nThe connection to the display was lost: the settings and this log are saved, and the program "
-               "ends.\r\n");
-    SaveSession();
+    SaveSession("\r\nThe connection to the display was lost: the settings were saved, and the program ends with "
+                "this log.\r\n",
+                "\r\nThe connection to the display was lost: the settings could not be saved, and the program ends "
+                "with this log.\r\n");
+    G_PlatEndExitSaves();
 }
 
-// A stop request the main loop never read (the main thread held in a wait that nothing answers): said
-// from another thread, so the log no longer feeds the console's pane either.
+// A stop request the main loop never read (the main thread held in a wait that nothing answers), on the
+// watch's thread while the main thread may come back at any moment: nothing here touches what the main
+// thread uses. The settings are saved by a copy of the process (G_SaveSettingsInCopy, which also saves
+// them when the main thread is inside a run of changes of the store), and the log is a safe copy of the
+// console's text with the last line added to the copy only.
 void OnStopOverdue() {
     if (!g_bInitGeneral) return;
-    if (G_ShellLog()) G_ShellLog()->SetCallback(nullptr);
-    G_ShellSay("\r\nA stop request was not taken: the settings and this log are saved, and the program ends.\r\n");
-    SaveSession();
+    if (!G_PlatClaimExitSaves(PLAT_EXIT_STOP_OVERDUE, kOtherSavesWaitMs)) return;
+    const bool bSettings = G_SaveSettingsInCopy(kLastWordSettingsMs);
+    std::vector<char> aText(SHELL_REPORT_SIZE);
+    aText.resize(G_SnapshotConsoleLog(g_pConsole, aText.data(), aText.size()));
+    const std::string sLine = bSettings ? "\r\nA stop request was not taken: the settings were saved, and the program "
+                                          "ends with this log.\r\n"
+                                        : "\r\nA stop request was not taken: the settings could not be saved, and the "
+                                          "program ends with this log.\r\n";
+    aText.insert(aText.end(), sLine.begin(), sLine.end());
+    const std::string sLog = ConsoleLogPath();
+    if (!sLog.empty()) G_PlatSaveFileKeepingOld(sLog.c_str(), aText.data(), aText.size());
+    G_PlatEndExitSaves();
 }
 
 struct RUN_TYPE {
@@ -299,10 +342,14 @@ void G_CheckFirstRun() {
 }
 
 void G_Shutdown() {
-    // From here on the session is saved by this shut-down.
+    // The session is saved once, by the first way out: this shut-down, unless a lost display or the last
+    // word for a stop request came first (one that is saving now is waited for, and ends the program).
     G_PlatSetDisplayLostCallback(nullptr);
     G_PlatSetStopOverdueCallback(nullptr);
-    if (g_bInitGeneral) SaveSession();
+    if (g_bInitGeneral && G_PlatClaimExitSaves(PLAT_EXIT_SHUTDOWN, kOtherSavesWaitMs)) {
+        SaveSession();
+        G_PlatEndExitSaves();
+    }
     if (g_bInitLogic) {
         G_LogicShutdown();
         g_bInitLogic = false;
@@ -340,6 +387,7 @@ void G_Shutdown() {
 int WinMain(void* hInstance, void*, const char* szCmdLine, int) {
     G_PlatRegSetNoticeCallback(KeepEarlyNotice);
     g_hInstance = hInstance;
+    G_PlatOpenExitSaves();
     G_PlatInstallCrashHandler(CrashFilter);
     G_PrepareSignalCrashPath();
     G_PlatCatchTermSignals();

@@ -30,6 +30,7 @@ extern "C" {
 #include "platform/plat_dialog.h"
 #include "platform/plat_dump.h"
 #include "platform/plat_image.h"
+#include "platform/plat_saves.h"
 #include "platform/plat_signal.h"
 #include "tests/game/game_fixture.h"
 
@@ -1013,9 +1014,10 @@ TEST_F(SignalCrashTest, TheSessionsSettingsAreSavedWithABound) {
     }
 }
 
-// The settings copy after a fault ends with the failure whenever it saved nothing (the fault hit inside the
-// shut-down's own save, whose run of changes it finds open), so standard error says the settings are lost;
-// it never touches the console, which may be what the fault damaged. The settings are saved before the
+// The settings copy after a fault saves the session's settings, also when the fault hit inside a run of
+// changes of the store (whose unsaved changes go, as a crash drops them); a fault inside the shut-down's own
+// save (which owns the session's saves) saves nothing again, and standard error says the settings are lost.
+// It never touches the console, which may be what the fault damaged. The settings are saved before the
 // dialog's program starts: the store it finds is the saved one.
 TEST_F(SignalCrashTest, TheSettingsCopySaysWhenItSavedNothingAndComesBeforeTheDialog) {
     const std::string sStore = m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg";
@@ -1031,7 +1033,18 @@ TEST_F(SignalCrashTest, TheSettingsCopySaysWhenItSavedNothingAndComesBeforeTheDi
     const Row aRows[] = {
         {"a whole console", [] {}, true},
         {"a damaged console", [&] { g_pConsole = static_cast<CConsole*>(pUnreadable); }, true},
-        {"inside the shut-down's save", [] { G_RegBeginBatch(HKEY_LOCAL_MACHINE); }, false},
+        {"inside the shut-down's save",
+         [] {
+             G_PlatClaimExitSaves(PLAT_EXIT_SHUTDOWN, 0);
+             G_RegBeginBatch(HKEY_LOCAL_MACHINE);
+         },
+         false},
+        {"inside another run of changes",
+         [] {
+             G_RegBeginBatch(HKEY_LOCAL_MACHINE);
+             G_RegWriteVal(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY, "half_done", REG_SZ, "x", 2);
+         },
+         true},
     };
     float fVolume = 0.125f;
     for (const Row& row : aRows) {
@@ -1065,6 +1078,7 @@ TEST_F(SignalCrashTest, TheSettingsCopySaysWhenItSavedNothingAndComesBeforeTheDi
             EXPECT_EQ(fRead, fVolume);
             EXPECT_EQ(sSaid, "");
             EXPECT_EQ(vxtest::ReadFileBytes(m_Dir.File("bin/store")), vxtest::ReadFileBytes(sStore));
+            EXPECT_EQ(vxtest::ReadFileBytes(sStore).find("half_done"), std::string::npos);
         } else {
             EXPECT_NE(fRead, fVolume);
             EXPECT_EQ(vxtest::ReadFileBytes(sStore), sBefore);

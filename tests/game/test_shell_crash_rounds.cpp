@@ -325,15 +325,24 @@ Display* TheDisplay() {
     return s_pDisplay;
 }
 
-// Runs the rounds (signals in turn, random delays; with bSecond each followed 20 to 50 ms later by
-// another of them, in turn) and prints one line per round and a summary.
-void RunRounds(int nRounds, int nMaxDelayMs, bool bSecond) {
+// What follows each fatal signal in the rounds.
+enum class AFTER_ENUM {
+    NOTHING,
+    SECOND_FATAL,  // another fatal signal 20 to 50 ms later, in turn
+    STOP_REQUEST,  // SIGTERM or Ctrl+C (SIGINT), in turn, 50 to 500 ms later
+};
+
+// Runs the rounds (signals in turn, random delays, each followed as eAfter says) and prints one line per
+// round and a summary.
+void RunRounds(int nRounds, int nMaxDelayMs, AFTER_ENUM eAfter) {
+    const bool bSecond = eAfter != AFTER_ENUM::NOTHING;
     Display* pDisplay = TheDisplay();
     ASSERT_NE(pDisplay, nullptr) << "no display";
     const unsigned nSeed = std::random_device()();
     std::mt19937 random(nSeed);
     std::uniform_int_distribution<int> delay(0, nMaxDelayMs);
-    std::uniform_int_distribution<int> secondDelay(20, 50);
+    std::uniform_int_distribution<int> secondDelay(eAfter == AFTER_ENUM::STOP_REQUEST ? 50 : 20,
+                                                   eAfter == AFTER_ENUM::STOP_REQUEST ? 500 : 50);
     printf("seed %u\n", nSeed);
     int nGood = 0, nWithin10 = 0, nSettings = 0;
     double fMaxEnd = 0, fMaxDialog = 0;
@@ -341,7 +350,8 @@ void RunRounds(int nRounds, int nMaxDelayMs, bool bSecond) {
     for (int i = 0; i < nRounds; ++i) {
         const int nSignal = kSignals[i % 5];
         // Every other signal once in five rounds each.
-        const int nSecond = bSecond ? kSignals[(i % 5 + 1 + (i / 5) % 4) % 5] : 0;
+        int nSecond = eAfter == AFTER_ENUM::SECOND_FATAL ? kSignals[(i % 5 + 1 + (i / 5) % 4) % 5] : 0;
+        if (eAfter == AFTER_ENUM::STOP_REQUEST) nSecond = i % 2 == 0 ? SIGTERM : SIGINT;
         const int nDelayMs = delay(random);
         const ROUND_TYPE r = RunRound(pDisplay, nSignal, nDelayMs, nSecond, bSecond ? secondDelay(random) : 0);
         char szSecond[64] = "";
@@ -371,7 +381,7 @@ void RunRounds(int nRounds, int nMaxDelayMs, bool bSecond) {
 }  // namespace
 
 // One round of each signal in the suite.
-TEST(CrashRounds, EachFatalSignalInPlayEndsWithDumpReportAndDialog) { RunRounds(5, 3000, false); }
+TEST(CrashRounds, EachFatalSignalInPlayEndsWithDumpReportAndDialog) { RunRounds(5, 3000, AFTER_ENUM::NOTHING); }
 
 // A second, different fatal signal sent 20 ms after the first (a supervisor, a script, a person pressing
 // "end" again) while the crash path runs: the path still writes everything and brings the dialog.
@@ -387,9 +397,13 @@ TEST(CrashRounds, ASecondSignalDuringTheCrashPathCutsNothingShort) {
 }
 
 // The long run: tools/crash_rounds.sh (CRASH_ROUNDS rounds, 50 when unset; with CRASH_ROUNDS_SECOND=1 each
-// signal is followed by a second one).
+// signal is followed by a second one, with CRASH_ROUNDS_STOP=1 by a stop request).
 TEST(CrashRounds, DISABLED_Many) {
     const char* sz = getenv("CRASH_ROUNDS");
     const char* szSecond = getenv("CRASH_ROUNDS_SECOND");
-    RunRounds(sz && atoi(sz) > 0 ? atoi(sz) : 50, 4000, szSecond && atoi(szSecond) > 0);
+    const char* szStop = getenv("CRASH_ROUNDS_STOP");
+    const AFTER_ENUM eAfter = szStop && atoi(szStop) > 0       ? AFTER_ENUM::STOP_REQUEST
+                              : szSecond && atoi(szSecond) > 0 ? AFTER_ENUM::SECOND_FATAL
+                                                               : AFTER_ENUM::NOTHING;
+    RunRounds(sz && atoi(sz) > 0 ? atoi(sz) : 50, 4000, eAfter);
 }

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "core/vxc_registry.h"
+#include "platform/plat_registry.h"
+#include "platform/plat_signal.h"
 #include "core/vxc_window.h"
 #include "engine/vx_init.h"
 #include "game/shell/shell_bench.h"
@@ -451,6 +453,24 @@ TEST(ShellProgram, AStoreThatCannotBeSavedLeavesItsNoticeInTheLog) {
                                 "General initializing done.", "WM_QUIT Posted.", "~ Program Shutdown ~"});
 }
 
+// A store that took the first run's settings and takes no save in the next run (the disk filled up in
+// between; here the store's temporary name is taken by a folder): that run's first save, made before its
+// log exists, fails, and so does the shut-down's. The store says the failure once, in the log and on
+// standard error, where the person who started the program sees it.
+TEST(ShellProgram, AStoreThatTakesNoSaveFromTheStartIsSaidOnStandardError) {
+    ProgramRun run;
+    RUN_RESULT_TYPE first = run.Run({"-na"});
+    ASSERT_EQ(first.nExit, 0) << first.sStderr;
+    const std::string sStore = run.Dir().File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg";
+    std::filesystem::create_directories(sStore + ".tmp");
+    RUN_RESULT_TYPE second = run.Run({"-na"});
+    EXPECT_EQ(second.nExit, 0) << second.sStderr;
+    const std::string sNotice = "Settings store: cannot save \"" + sStore + "\" (Is a directory); the change was not kept.";
+    ExpectInOrder(second.sLog, {"***This is not the first program run***", "~ Program Shutdown ~"});
+    EXPECT_NE(second.sLog.find(sNotice + "\r\n"), std::string::npos) << second.sLog;
+    EXPECT_NE(second.sStderr.find(sNotice + "\n"), std::string::npos) << second.sStderr;
+}
+
 namespace {
 PLAT_LRESULT HolderProc(PLAT_HWND h, uint32_t n, PLAT_WPARAM w, PLAT_LPARAM l) { return G_PlatDefWindowProc(h, n, w, l); }
 }  // namespace
@@ -576,4 +596,213 @@ TEST(ShellProgram, AFaultInTheMainLoopLeavesADumpAReportAndTheBugDialog) {
     EXPECT_NE(sCrash.find("exception code 0xC0000005"), std::string::npos) << sCrash;
     EXPECT_NE(sCrash.find("Error: An uncaught Win32 exception has occured.\n"), std::string::npos) << sCrash;
     EXPECT_NE(sCrash.find("~ Logic Processing ~"), std::string::npos) << sCrash;
+}
+
+// ----- Stop requests while the program ends another way -----
+
+namespace {
+
+// A run of this test program as a child, in its own folders, that runs one of the DISABLED_ tests below;
+// with a slow disk (every fsync waits nSlowFsyncMs first) when that is not 0.
+class SelfRun {
+public:
+    SelfRun() {
+        for (const char* sz : {"config", "data", "runtime"}) std::filesystem::create_directories(m_Dir.File(sz));
+        std::filesystem::permissions(m_Dir.File("runtime"), std::filesystem::perms::owner_all);
+    }
+    const vxtest::TempDir& Dir() const { return m_Dir; }
+    std::string User() const { return m_Dir.File("data") + "/Tessivar/somnara_demo/"; }
+    std::string Store() const { return m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg"; }
+    std::string Stderr() const { return vxtest::ReadFileBytes(m_Dir.File("stderr.txt")); }
+    bool Start(const char* szChild, int nSlowFsyncMs, const std::vector<std::string>& aExtra = {},
+               const char* szSlowOnly = nullptr) {
+        char szSelf[PATH_MAX] = {};
+        if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0) return false;
+        std::vector<std::string> aAdd = {"XDG_CONFIG_HOME=" + m_Dir.File("config"), "XDG_DATA_HOME=" + m_Dir.File("data"),
+                                         "XDG_RUNTIME_DIR=" + m_Dir.File("runtime")};
+        if (nSlowFsyncMs > 0) {
+            const std::string sShim = (std::filesystem::path(szSelf).parent_path() / "vx_slow_fsync.so").string();
+            aAdd.push_back("LD_PRELOAD=" + sShim);
+            aAdd.push_back("SLOW_FSYNC_MS=" + std::to_string(nSlowFsyncMs));
+            if (szSlowOnly) aAdd.push_back(std::string("SLOW_FSYNC_ONLY=") + szSlowOnly);
+            // The slow disk comes before the sanitizer's runtime in the list of libraries.
+            aAdd.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+        }
+        aAdd.insert(aAdd.end(), aExtra.begin(), aExtra.end());
+        vxtest::ChildEnvironment env({"XDG_", "LD_PRELOAD="}, aAdd);
+        std::string sFilter = std::string("--gtest_filter=") + szChild;
+        std::string sDisabled = "--gtest_also_run_disabled_tests";
+        char* aArgs[] = {szSelf, sFilter.data(), sDisabled.data(), nullptr};
+        const std::string sErr = m_Dir.File("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int nSpawn = posix_spawn(&m_nPid, szSelf, &actions, nullptr, aArgs, env.Get());
+        posix_spawn_file_actions_destroy(&actions);
+        return nSpawn == 0;
+    }
+    // Waits for the file (true) up to the limit; a file the child itself writes is not waited for after
+    // the child's end (bByChild).
+    bool WaitForFile(const std::string& sPath, std::chrono::seconds limit = std::chrono::seconds(240),
+                     bool bByChild = true) {
+        const auto until = Clock::now() + limit;
+        while (Clock::now() < until) {
+            if (std::filesystem::exists(sPath)) return true;
+            if (bByChild && Ended()) return std::filesystem::exists(sPath);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    void Signal(int nSignal) { kill(m_nPid, nSignal); }
+    // The exit code, -signal for a child a signal ended; -1000 when it did not end within the limit.
+    int WaitForEnd(std::chrono::seconds limit = std::chrono::seconds(120)) {
+        const auto until = Clock::now() + limit;
+        while (!Ended() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!Ended()) {
+            kill(m_nPid, SIGKILL);
+            waitpid(m_nPid, &m_nStatus, 0);
+            return -1000;
+        }
+        return WIFEXITED(m_nStatus) ? WEXITSTATUS(m_nStatus) : -WTERMSIG(m_nStatus);
+    }
+    ~SelfRun() {
+        if (m_nPid > 0 && !m_bEnded) {
+            kill(m_nPid, SIGKILL);
+            waitpid(m_nPid, &m_nStatus, 0);
+        }
+    }
+
+private:
+    bool Ended() {
+        if (!m_bEnded && waitpid(m_nPid, &m_nStatus, WNOHANG) == m_nPid) m_bEnded = true;
+        return m_bEnded;
+    }
+    vxtest::TempDir m_Dir;
+    pid_t m_nPid = 0;
+    int m_nStatus = 0;
+    bool m_bEnded = false;
+};
+
+// The folder the child's folders are in (XDG_DATA_HOME's parent).
+std::string ChildRoot() {
+    const char* szData = getenv("XDG_DATA_HOME");
+    return std::filesystem::path(szData ? szData : ".").parent_path().string();
+}
+
+// The first frame leaves a save half-way (a temporary file written, not yet in place), says it is about to
+// fault, and writes through a null pointer.
+void FaultInsideASave(void*) {
+    const std::string sRoot = ChildRoot();
+    const std::string sTemp = G_PlatTempFileName((sRoot + "/saved.map").c_str());
+    vxtest::WriteFileBytes(sTemp, "half of a map");
+    vxtest::WriteFileBytes(sRoot + "/faulting", "");
+    *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x10)) = 1;
+}
+
+}  // namespace
+
+// Run only by the test below, in a process of its own.
+TEST(ShellCrashChild, DISABLED_FaultInsideASave) {
+    G_SetBugReportProgram((ChildRoot() + "/dialog.sh").c_str());
+    G_SetBeforePresentHook(FaultInsideASave, nullptr);
+    static int s_nInstance = 0;
+    const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
+    fflush(nullptr);
+    _exit(nExit == 0 ? 42 : 1);
+}
+
+// A stop request (SIGTERM, Ctrl+C) that comes while the crash path runs, with a report that takes the disk
+// twice as long as a held main thread is given: the stop-request watch stands down (no last word, no end
+// with 128 + the signal), and the crash path writes the dump, the log and the report, starts the dialog's
+// program and ends the process itself. The save the fault cut short leaves no temporary file.
+TEST(ShellProgram, AStopRequestDuringTheCrashPathEndsNothing) {
+    for (const int nSignal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sigabbrev_np(nSignal));
+        SelfRun run;
+        ASSERT_TRUE(vxtest::WriteFileBytes(run.Dir().File("dialog.sh"), kDialogStandIn));
+        std::filesystem::permissions(run.Dir().File("dialog.sh"), std::filesystem::perms::owner_all);
+        ASSERT_TRUE(run.Start("ShellCrashChild.DISABLED_FaultInsideASave", 2 * PLAT_STOP_HELD_MS + 2000, {},
+                              SHELL_PENDING_REPORT));
+        ASSERT_TRUE(run.WaitForFile(run.Dir().File("faulting"))) << run.Stderr();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        run.Signal(nSignal);
+        EXPECT_EQ(run.WaitForEnd(), 0) << run.Stderr();
+        // Written by the dialog's program, which outlives the child.
+        ASSERT_TRUE(run.WaitForFile(run.Dir().File("seen.txt"), std::chrono::seconds(60), false)) << run.Stderr();
+        const std::string sSeen = vxtest::ReadFileBytes(run.Dir().File("seen.txt"));
+        EXPECT_EQ(sSeen.rfind("-bugreport\n" + run.User() + "bug.log.pending\nlog\n", 0), 0u) << sSeen;
+        EXPECT_NE(sSeen.find("#### DUMP ####"), std::string::npos);
+        EXPECT_EQ(sSeen.find("[No dump attached]"), std::string::npos);
+        EXPECT_EQ(vxtest::ReadFileBytes(run.User() + "dump.dmp").substr(0, 4), "MDMP");
+        EXPECT_EQ(run.Stderr().find("stop request"), std::string::npos) << run.Stderr();
+        EXPECT_EQ(vxtest::ReadFileBytes(run.User() + "console.log").find("stop request"), std::string::npos);
+        for (const auto& entry : std::filesystem::directory_iterator(run.Dir().Path()))
+            EXPECT_EQ(entry.path().string().find("saved.map"), std::string::npos) << entry.path();
+    }
+}
+
+namespace {
+
+constexpr const char* kHeldVariable = "HELD_MAIN_THREAD";
+// The session's music volume (0.625), which only a save of the session writes.
+const char* const kHeldSessionValue = "\"audio_musicvolume\"=hex:00,00,20,3f";
+
+// The first frame changes a setting, then holds the main thread where its message loop never comes (a
+// wait that nothing answers), as the case says: inside a run of changes of the settings store, or with
+// a store that takes no save (its temporary file's name is taken by a folder).
+void HoldTheMainThread(void*) {
+    const std::string sCase = getenv(kHeldVariable) ? getenv(kHeldVariable) : "";
+    g_fAudioMusicVolume = 0.625f;
+    if (sCase == "inside a run of changes") G_RegBeginBatch(HKEY_LOCAL_MACHINE);
+    if (sCase == "a store that takes no save")
+        std::filesystem::create_directories(G_PlatRegStoreFile(HKEY_LOCAL_MACHINE) + ".tmp");
+    vxtest::WriteFileBytes(ChildRoot() + "/held", "");
+    for (;;) pause();
+}
+
+}  // namespace
+
+// Run only by the test below, in a process of its own.
+TEST(ShellCrashChild, DISABLED_HeldMainThread) {
+    G_SetBeforePresentHook(HoldTheMainThread, nullptr);
+    static int s_nInstance = 0;
+    const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
+    fflush(nullptr);
+    _exit(nExit == 0 ? 42 : 1);
+}
+
+// A stop request to a game whose main thread is held outside its message loop: after the watch's wait the
+// game's own last word saves the session's settings (also when the thread is held inside a run of changes
+// of the store) and the log, which says how the settings went once that is known, and the game ends with
+// 128 + SIGTERM.
+TEST(ShellProgram, AHeldGameSavesItsSessionBeforeAStopRequestEndsIt) {
+    struct Row {
+        const char* szCase;
+        bool bSaved;
+    };
+    const Row aRows[] = {{"held", true}, {"inside a run of changes", true}, {"a store that takes no save", false}};
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szCase);
+        SelfRun run;
+        ASSERT_TRUE(run.Start("ShellCrashChild.DISABLED_HeldMainThread", 0, {std::string(kHeldVariable) + "=" + row.szCase}));
+        ASSERT_TRUE(run.WaitForFile(run.Dir().File("held"))) << run.Stderr();
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.WaitForEnd(), 128 + SIGTERM) << run.Stderr();
+        const std::string sLog = vxtest::ReadFileBytes(run.User() + "console.log");
+        const std::string sLine = std::string("\r\nA stop request was not taken: the settings ") +
+                                  (row.bSaved ? "were saved" : "could not be saved") +
+                                  ", and the program ends with this log.\r\n";
+        ASSERT_GE(sLog.size(), sLine.size()) << run.Stderr();
+        EXPECT_EQ(sLog.substr(sLog.size() - sLine.size()), sLine);
+        EXPECT_NE(sLog.find("~ Logic Processing ~"), std::string::npos);
+        EXPECT_EQ(vxtest::ReadFileBytes(run.Store()).find(kHeldSessionValue) != std::string::npos, row.bSaved);
+        const std::string sErr = run.Stderr();
+        EXPECT_NE(sErr.find("A stop request (signal 15) was not taken"), std::string::npos) << sErr;
+        if (!row.bSaved) {
+            EXPECT_NE(sErr.find("Settings store: cannot save \"" + run.Store() + "\" (Is a directory); the change was not kept."),
+                      std::string::npos)
+                << sErr;
+        }
+    }
 }

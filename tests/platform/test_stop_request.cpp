@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <climits>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/plat_file.h"
 #include "platform/plat_message.h"
 #include "platform/plat_signal.h"
 #include "platform/plat_window.h"
@@ -27,6 +29,7 @@ extern char** environ;
 namespace {
 
 constexpr const char* kLastWordVariable = "STOP_REQUEST_LAST_WORD";
+constexpr const char* kFolderVariable = "STOP_REQUEST_FOLDER";
 constexpr const char* kClass = "StopRequestWnd";
 
 // ----- In the child -----
@@ -93,12 +96,29 @@ TEST(StopRequestChild, DISABLED_BusyThenPumping) {
     RunMessageLoop();
 }
 
+// Saving two files as a map is saved (both written under temporary names, then each put in place) on a
+// disk that takes seconds for each flush, then in the loop: the save is not cut short.
+TEST(StopRequestChild, DISABLED_SavingThenPumping) {
+    CatchForWindow();
+    const std::string sFolder = std::getenv(kFolderVariable) ? std::getenv(kFolderVariable) : "";
+    const std::string aFiles[2] = {sFolder + "/a.map", sFolder + "/b.map"};
+    std::string aTemp[2];
+    for (int i = 0; i < 2; ++i) {
+        aTemp[i] = G_PlatTempFileName(aFiles[i].c_str());
+        if (!vxtest::WriteFileBytes(aTemp[i], "new " + aFiles[i])) _exit(4);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (G_PlatReplaceFile(aTemp[i].c_str(), aFiles[i].c_str()) != 1) _exit(5);
+    RunMessageLoop();
+}
+
 // ----- In the parent -----
 
 struct CASE_ROW {
     const char* szChild;
     int nExitCode;
     bool bLastWord;
+    int nSlowFsyncMs = 0;  // every fsync of the child waits this long first (a slow disk)
 };
 
 void PrintTo(const CASE_ROW& row, std::ostream* pOut) { *pOut << row.szChild; }
@@ -110,9 +130,16 @@ TEST_P(StopRequest, EndsTheProgram) {
     const CASE_ROW& row = GetParam();
     vxtest::TempDir dir;
     const std::string sLastWord = dir.File("last_word");
-    vxtest::ChildEnvironment env({kLastWordVariable}, {std::string(kLastWordVariable) + "=" + sLastWord});
     char szSelf[PATH_MAX] = {};
     ASSERT_GT(readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1), 0);
+    std::vector<std::string> aAdd = {std::string(kLastWordVariable) + "=" + sLastWord,
+                                     std::string(kFolderVariable) + "=" + dir.Path()};
+    if (row.nSlowFsyncMs > 0) {
+        aAdd.push_back("LD_PRELOAD=" + (std::filesystem::path(szSelf).parent_path() / "vx_slow_fsync.so").string());
+        aAdd.push_back("SLOW_FSYNC_MS=" + std::to_string(row.nSlowFsyncMs));
+        aAdd.push_back("ASAN_OPTIONS=verify_asan_link_order=0");  // the slow disk is loaded first
+    }
+    vxtest::ChildEnvironment env({kLastWordVariable, kFolderVariable, "LD_PRELOAD="}, aAdd);
     std::string aArgs[3] = {szSelf, std::string("--gtest_filter=StopRequestChild.DISABLED_") + row.szChild,
                             "--gtest_also_run_disabled_tests"};
     char* aArgv[4] = {aArgs[0].data(), aArgs[1].data(), aArgs[2].data(), nullptr};
@@ -138,6 +165,12 @@ TEST_P(StopRequest, EndsTheProgram) {
     ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << (WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0);
     EXPECT_EQ(WEXITSTATUS(nStatus), row.nExitCode);
     EXPECT_EQ(vxtest::ReadFileBytes(sLastWord), row.bLastWord ? "said" : "");
+    // A save asked for is whole, and no temporary file outlives its process.
+    if (row.nSlowFsyncMs > 0) {
+        for (const char* szName : {"a.map", "b.map"}) EXPECT_EQ(vxtest::ReadFileBytes(dir.File(szName)), "new " + dir.File(szName));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 // Held: the program says its last word and ends with 128 + the signal's number, also when the last word
@@ -145,7 +178,8 @@ TEST_P(StopRequest, EndsTheProgram) {
 const CASE_ROW kCases[] = {{"Held", 128 + SIGTERM, true},
                            {"HeldAndItsLastWordToo", 128 + SIGTERM, true},
                            {"Pumping", 0, false},
-                           {"BusyThenPumping", 0, false}};
+                           {"BusyThenPumping", 0, false},
+                           {"SavingThenPumping", 0, false, 2000}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, StopRequest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CASE_ROW>& info) { return std::string(info.param.szChild); });

@@ -195,7 +195,7 @@ TEST_P(DisplayLost, SavesTheSessionAndSaysSo) {
     WaitForEnd(game);
     EXPECT_EQ(game.ExitCode(), 1) << game.Stderr();
     EXPECT_NE(game.Stderr().find("The connection to the display was lost"), std::string::npos) << game.Stderr();
-    EXPECT_NE(game.Log().find("The connection to the display was lost: the settings and this log are saved"),
+    EXPECT_NE(game.Log().find("The connection to the display was lost: the settings were saved, and the program ends with this log."),
               std::string::npos)
         << game.Log();
     EXPECT_NE(game.Store().find(kSessionValue), std::string::npos) << game.Store();
