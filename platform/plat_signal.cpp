@@ -95,8 +95,16 @@ bool P_Untaken() { return static_cast<int32_t>(s_nRequests.load() - s_nTaken.loa
     _exit(128 + nSignal);
 }
 
-void* P_EndLastWordOverdue(void* pSignal) {
-    const int nSignal = static_cast<int>(reinterpret_cast<intptr_t>(pSignal));
+// The last word's deadline runs on a thread of its own, started with the watch and parked until the last
+// word begins: a thread started at that moment could hold the allocator's locks just when the last word
+// copies the process to save the settings, and the copy would wait on them for ever.
+sem_t s_DeadlineWake;
+std::atomic<int> s_nDeadlineSignal{SIGTERM};
+
+void* P_EndLastWordOverdue(void*) {
+    while (sem_wait(&s_DeadlineWake) != 0) {
+    }
+    const int nSignal = s_nDeadlineSignal.load();
     usleep(static_cast<useconds_t>(PLAT_STOP_HELD_MS) * 1000);
     if (G_PlatCrashPathBegun()) G_PlatWaitForTheEnd();
     std::fprintf(stderr, "The program's last word before the stop request (signal %d) did not end in %u s; the program ends.\n",
@@ -109,9 +117,8 @@ void* P_EndLastWordOverdue(void* pSignal) {
     const int nSignal = s_nLastSignal.load();
     // The last word may be held as well (a lock the main thread holds, a file system that does not
     // answer): it gets as long as the held thread was given, then the program ends without it.
-    pthread_t deadline;
-    if (pthread_create(&deadline, nullptr, P_EndLastWordOverdue, reinterpret_cast<void*>(static_cast<intptr_t>(nSignal))) == 0)
-        pthread_detach(deadline);
+    s_nDeadlineSignal.store(nSignal);
+    sem_post(&s_DeadlineWake);
     const uint64_t nDeadline = P_NowMs() + PLAT_STOP_HELD_MS;
     // Held until the process ends: the program's own shut-down, clearing the last word, waits here.
     s_LastWordLock.lock();
@@ -160,16 +167,25 @@ void P_StartWatch() {
     if (s_bWatching) return;
     if (pthread_getcpuclockid(pthread_self(), &s_nMainClock) != 0) return;
     if (sem_init(&s_Wake, 0, 0) != 0) return;
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    pthread_t thread;
-    const bool bStarted = pthread_create(&thread, nullptr, P_Watch, nullptr) == 0;
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (!bStarted) {
+    if (sem_init(&s_DeadlineWake, 0, 0) != 0) {
         sem_destroy(&s_Wake);
         return;
     }
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    pthread_t deadline;
+    pthread_t thread;
+    const bool bDeadline = pthread_create(&deadline, nullptr, P_EndLastWordOverdue, nullptr) == 0;
+    const bool bStarted = bDeadline && pthread_create(&thread, nullptr, P_Watch, nullptr) == 0;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!bStarted) {
+        // A deadline thread without a watch stays parked for good.
+        if (bDeadline) pthread_detach(deadline);
+        sem_destroy(&s_Wake);
+        return;
+    }
+    pthread_detach(deadline);
     pthread_detach(thread);
     s_bWatching = true;
 }
