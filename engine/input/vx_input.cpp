@@ -251,6 +251,13 @@ int CInput::GetDroppedEvents(VX_INPUT_EVENT_TYPE* pOut, int nMax) const {
     return n;
 }
 
+bool CInput::WasKeyPressed(int nKey) const {
+    if (!M_bInit || nKey < 0 || nKey >= VX_INPUT_KEYS) return false;
+    for (int i = 0; i < M_nEventCount; ++i)
+        if (M_pEvents[i].nType == VX_INPUT_EVENT_KEYDOWN && M_pEvents[i].nCode == nKey) return true;
+    return (M_aDroppedKeys[nKey] & kDroppedPress) != 0;
+}
+
 bool CInput::PostEvent(int nType, int nCode, POINT_TYPE pos) {
     if (!M_bInit || !M_pEvents || M_bLocked) return false;
     const bool bKey = nType == VX_INPUT_EVENT_KEYDOWN || nType == VX_INPUT_EVENT_KEYUP;
