@@ -245,6 +245,9 @@ void G_ProcessMenu() {
                 pInput->ClearEvents();
                 return;
             }
+            // The Esc that went back to the game is taken: its press, still queued after a quick tap, would
+            // ask for the menus again.
+            pInput->ClearEvents();
             RunCommand("showgame");
             s_Menu.bEscLatch = false;
             return;
