@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/vxc_memory.h"
-#include "core/vxc_timer.h"
 #include "engine/input/vx_input.h"
 #include "platform/plat_window.h"
 
@@ -24,11 +23,6 @@ constexpr int kAutoRangeMargin = 5;
 constexpr uint8_t kDroppedPress = 1;
 constexpr uint8_t kDroppedRelease = 2;
 constexpr uint8_t kDroppedReleaseLast = 4;
-
-// How long before the window became active a click on it may have come to count: the window system tells
-// of the activation a click brought only after the click itself (later still on a busy machine), and a
-// quick click can be over before it does.
-constexpr uint64_t kClickActivateMs = 500;
 
 // Key code of a key message with the side and pad remaps.
 int P_RemapKey(int nKey, PLAT_LPARAM lParam) {
@@ -100,9 +94,6 @@ CInput::CInput()
       M_aDroppedKeys{},
       M_aDroppedMouse{},
       M_aDroppedJoypad{},
-      M_aLockedClicks{},
-      M_aLockedClickTimes{},
-      M_nLockedClicks(0),
       M_hJoypadSystem(nullptr),
       M_pDevices(nullptr),
       M_pCalibration(nullptr),
@@ -152,7 +143,6 @@ void CInput::M_CopySettings(const CInput& other) {
     memset(M_aMouseStates, 0, sizeof(M_aMouseStates));
     M_MousePos = {0, 0};
     ClearEvents();
-    M_nLockedClicks = 0;
     M_ClearJoypadPart();
 }
 
@@ -269,19 +259,6 @@ bool CInput::WasKeyPressed(int nKey) const {
 }
 
 bool CInput::PostEvent(int nType, int nCode, POINT_TYPE pos) {
-    if (M_bLocked && (nType == VX_INPUT_EVENT_MOUSEDOWN || nType == VX_INPUT_EVENT_MOUSEUP)) {
-        // Kept (the last four) in case this is the click that activates the window.
-        constexpr int nKept = static_cast<int>(sizeof(M_aLockedClicks) / sizeof(M_aLockedClicks[0]));
-        if (M_nLockedClicks == nKept) {
-            for (int i = 1; i < nKept; ++i) {
-                M_aLockedClicks[i - 1] = M_aLockedClicks[i];
-                M_aLockedClickTimes[i - 1] = M_aLockedClickTimes[i];
-            }
-            --M_nLockedClicks;
-        }
-        M_aLockedClicks[M_nLockedClicks] = {nType, nCode, pos.x, pos.y};
-        M_aLockedClickTimes[M_nLockedClicks++] = G_TimerGetMilliseconds();
-    }
     if (!M_bInit || !M_pEvents || M_bLocked) return false;
     const bool bKey = nType == VX_INPUT_EVENT_KEYDOWN || nType == VX_INPUT_EVENT_KEYUP;
     if (M_bFilterKeyRepeats && nType == VX_INPUT_EVENT_KEYDOWN && nCode >= 0 && nCode < VX_INPUT_KEYS &&
@@ -421,36 +398,17 @@ bool CInput::PostEventFromWinProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM
         case WM_ACTIVATE:
             if (P_CancelDrag()) PostEvent(VX_INPUT_EVENT_DRAGCANCEL, 0, m_pInit);
             switch (PLAT_LOWORD(wParam)) {
-                case WA_INACTIVE:
-                    Lock();
-                    M_nLockedClicks = 0;
-                    return true;
+                case WA_INACTIVE: Lock(); return true;
                 case WA_ACTIVE:
                 case WA_CLICKACTIVE:
                     Unlock();
                     ClearEvents();
                     ClearStates();
                     M_bMouseReset = true;
-                    M_PostClicksBeforeActivation();
                     return true;
                 default: return false;
             }
         default: return false;
-    }
-}
-
-// The presses and releases of mouse buttons that came just before the activation, while the input was still
-// locked, are posted now, each with a move to its place: a click that activated the window counts as it
-// does where the activation comes first. Older ones (clicks the window took no notice of) are forgotten.
-void CInput::M_PostClicksBeforeActivation() {
-    const uint64_t nNow = G_TimerGetMilliseconds();
-    const int nCount = M_nLockedClicks;
-    M_nLockedClicks = 0;
-    for (int i = 0; i < nCount; ++i) {
-        if (nNow - M_aLockedClickTimes[i] > kClickActivateMs) continue;
-        const VX_INPUT_EVENT_TYPE& e = M_aLockedClicks[i];
-        PostEvent(VX_INPUT_EVENT_MOUSEMOVE, 0, {e.x, e.y});
-        PostEvent(e.nType, e.nCode, {e.x, e.y});
     }
 }
 

@@ -182,7 +182,6 @@ private:
     bool M_IsKeyNamed(int nKey) const;
     void M_ReleaseJoypadCodes();
     void M_NoteDropped(int nType, int nCode, bool bWasDown);
-    void M_PostClicksBeforeActivation();
 
     bool M_bInit;
     PLAT_HWND M_hWnd;
@@ -208,11 +207,6 @@ private:
     uint8_t M_aDroppedKeys[VX_INPUT_KEYS];
     uint8_t M_aDroppedMouse[VX_INPUT_MOUSE_CODES];
     uint8_t M_aDroppedJoypad[VX_INPUT_JOYPAD_STATES];
-    // The last mouse button presses and releases that came while locked, with their times: the click that
-    // activates the window comes before the window system says so.
-    VX_INPUT_EVENT_TYPE M_aLockedClicks[4];
-    uint64_t M_aLockedClickTimes[4];
-    int M_nLockedClicks;
 
     // Joypad part.
     PLAT_HJOYSYSTEM M_hJoypadSystem;

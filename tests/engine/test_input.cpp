@@ -482,43 +482,6 @@ TEST_F(InputTest, RefusedEventsOfOneKeyKeepTheirOrder) {
     EXPECT_EQ(m_Input.GetDroppedEvents(aDropped, 4), 0);
 }
 
-// The window system tells of the activation a click brought only after the click, and a quick click is
-// over by then: a click that came just before the activation counts (with a move to its place), one that came
-// long before it does not.
-uint64_t s_nClockMs = 100000;
-uint64_t SteppedClock() { return s_nClockMs; }
-
-TEST_F(InputTest, AClickJustBeforeTheActivationCountsAfterIt) {
-    struct SteppedTime {
-        SteppedTime() { G_TimerSetClock(&SteppedClock, 0); }
-        ~SteppedTime() { G_TimerSetClock(nullptr, 0); }
-    } time;
-    Activate(WA_INACTIVE);
-    m_Input.PostEventFromWinProc(m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, PLAT_MAKELONG(5, 6));
-    m_Input.PostEventFromWinProc(m_hWnd, WM_RBUTTONUP, 0, PLAT_MAKELONG(5, 6));
-    s_nClockMs += 2000;  // a click the window took no notice of
-    m_Input.PostEventFromWinProc(m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, PLAT_MAKELONG(40, 50));
-    s_nClockMs += 50;
-    m_Input.PostEventFromWinProc(m_hWnd, WM_LBUTTONUP, 0, PLAT_MAKELONG(40, 50));
-    EXPECT_EQ(m_Input.GetEventsCount(), 0);
-    s_nClockMs += 100;
-    Activate(WA_CLICKACTIVE);
-    const auto a = Events();
-    ASSERT_EQ(a.size(), 4u);
-    ExpectEvent(a[0], VX_INPUT_EVENT_MOUSEMOVE, 0, 40, 50);
-    ExpectEvent(a[1], VX_INPUT_EVENT_MOUSEDOWN, VX_MOUSE_LEFT, 40, 50);
-    ExpectEvent(a[2], VX_INPUT_EVENT_MOUSEMOVE, 0, 40, 50);
-    ExpectEvent(a[3], VX_INPUT_EVENT_MOUSEUP, VX_MOUSE_LEFT, 40, 50);
-    EXPECT_FALSE(m_Input.GetMouseState(VX_MOUSE_LEFT));
-    EXPECT_FALSE(m_Input.GetMouseState(VX_MOUSE_RIGHT));
-
-    // A press still held when the activation comes is down after it.
-    Activate(WA_INACTIVE);
-    m_Input.PostEventFromWinProc(m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, PLAT_MAKELONG(7, 8));
-    Activate(WA_CLICKACTIVE);
-    EXPECT_TRUE(m_Input.GetMouseState(VX_MOUSE_LEFT));
-}
-
 TEST_F(InputTest, StateSettersAndClearsKeepToTheirRanges) {
     for (int nKey : {-1, 256, 1000}) {
         m_Input.SetKeyboardState(nKey, true);
