@@ -19,6 +19,11 @@ DRAG_STATE_TYPE s_Drag = {false, 0, 0, false};
 
 constexpr int kAutoRangeMargin = 5;
 
+// What the full queue refused of one code: a press, a release, and which of the two came last.
+constexpr uint8_t kDroppedPress = 1;
+constexpr uint8_t kDroppedRelease = 2;
+constexpr uint8_t kDroppedReleaseLast = 4;
+
 // Key code of a key message with the side and pad remaps.
 int P_RemapKey(int nKey, PLAT_LPARAM lParam) {
     const bool bExt = (lParam & PLAT_KEY_EXTENDED) != 0;
@@ -85,6 +90,10 @@ CInput::CInput()
       M_pEvents(nullptr),
       M_nEventAlloc(0),
       M_nEventCount(0),
+      M_bDropped(false),
+      M_aDroppedKeys{},
+      M_aDroppedMouse{},
+      M_aDroppedJoypad{},
       M_hJoypadSystem(nullptr),
       M_pDevices(nullptr),
       M_pCalibration(nullptr),
@@ -133,7 +142,7 @@ void CInput::M_CopySettings(const CInput& other) {
     memset(M_aKeyStates, 0, sizeof(M_aKeyStates));
     memset(M_aMouseStates, 0, sizeof(M_aMouseStates));
     M_MousePos = {0, 0};
-    M_nEventCount = 0;
+    ClearEvents();
     M_ClearJoypadPart();
 }
 
@@ -143,7 +152,7 @@ bool CInput::Init(PLAT_HWND hWnd) {
         G_GetMemoryManager()->AllocArray(sizeof(VX_INPUT_EVENT_TYPE), VX_INPUT_MAX_EVENTS));
     if (!M_pEvents) return false;
     M_nEventAlloc = VX_INPUT_MAX_EVENTS;
-    M_nEventCount = 0;
+    ClearEvents();
     M_hWnd = hWnd;
     M_Joypad_Init();  // no joypad is no failure of the input
     M_bInit = true;
@@ -160,7 +169,7 @@ void CInput::Shutdown() {
     G_GetMemoryManager()->Free(M_pEvents);
     M_pEvents = nullptr;
     M_nEventAlloc = 0;
-    M_nEventCount = 0;
+    ClearEvents();
     M_Joypad_Shutdown();
     M_bInit = false;
 }
@@ -177,25 +186,102 @@ VX_INPUT_EVENT_TYPE* CInput::GetEvent(int nIndex) {
     return &M_pEvents[nIndex];
 }
 
+void CInput::ClearEvents() {
+    M_nEventCount = 0;
+    if (!M_bDropped) return;
+    M_bDropped = false;
+    memset(M_aDroppedKeys, 0, sizeof(M_aDroppedKeys));
+    memset(M_aDroppedMouse, 0, sizeof(M_aDroppedMouse));
+    memset(M_aDroppedJoypad, 0, sizeof(M_aDroppedJoypad));
+}
+
+// A press or release the full queue refused. A key's or button's press while it was down already (the
+// keyboard's repeat) and a release while it was up change nothing and are not kept; the joypad poll posts
+// only changes.
+void CInput::M_NoteDropped(int nType, int nCode, bool bWasDown) {
+    uint8_t* pBits = nullptr;
+    bool bPress = false;
+    switch (nType) {
+        case VX_INPUT_EVENT_KEYDOWN:
+        case VX_INPUT_EVENT_KEYUP:
+            if (nCode < 0 || nCode >= VX_INPUT_KEYS) return;
+            bPress = nType == VX_INPUT_EVENT_KEYDOWN;
+            if (bPress == bWasDown) return;
+            pBits = &M_aDroppedKeys[nCode];
+            break;
+        case VX_INPUT_EVENT_MOUSEDOWN:
+        case VX_INPUT_EVENT_MOUSEUP:
+            if (nCode < 0 || nCode >= VX_INPUT_MOUSE_CODES) return;
+            bPress = nType == VX_INPUT_EVENT_MOUSEDOWN;
+            if (bPress == bWasDown) return;
+            pBits = &M_aDroppedMouse[nCode];
+            break;
+        case VX_INPUT_EVENT_JOYPADDOWN:
+        case VX_INPUT_EVENT_JOYPADUP:
+            if (nCode < 0 || nCode >= VX_INPUT_JOYPAD_STATES) return;
+            bPress = nType == VX_INPUT_EVENT_JOYPADDOWN;
+            pBits = &M_aDroppedJoypad[nCode];
+            break;
+        default: return;
+    }
+    if (bPress) *pBits = static_cast<uint8_t>((*pBits | kDroppedPress) & ~kDroppedReleaseLast);
+    else *pBits |= kDroppedRelease | kDroppedReleaseLast;
+    M_bDropped = true;
+}
+
+int CInput::GetDroppedEvents(VX_INPUT_EVENT_TYPE* pOut, int nMax) const {
+    if (!M_bDropped || !pOut) return 0;
+    int n = 0;
+    auto add = [&](int nType, int nCode) {
+        if (n < nMax) pOut[n++] = {nType, nCode, m_pInit.x, m_pInit.y};
+    };
+    auto addCode = [&](uint8_t nBits, int nDown, int nUp, int nCode) {
+        const bool bPress = (nBits & kDroppedPress) != 0, bRelease = (nBits & kDroppedRelease) != 0;
+        const bool bReleaseLast = (nBits & kDroppedReleaseLast) != 0;
+        if (bRelease && !bReleaseLast) add(nUp, nCode);
+        if (bPress) add(nDown, nCode);
+        if (bRelease && bReleaseLast) add(nUp, nCode);
+    };
+    for (int k = 0; k < VX_INPUT_KEYS; ++k)
+        addCode(M_aDroppedKeys[k], VX_INPUT_EVENT_KEYDOWN, VX_INPUT_EVENT_KEYUP, k);
+    for (int b = 0; b < VX_INPUT_MOUSE_CODES; ++b)
+        addCode(M_aDroppedMouse[b], VX_INPUT_EVENT_MOUSEDOWN, VX_INPUT_EVENT_MOUSEUP, b);
+    for (int c = 0; c < VX_INPUT_JOYPAD_STATES; ++c)
+        addCode(M_aDroppedJoypad[c], VX_INPUT_EVENT_JOYPADDOWN, VX_INPUT_EVENT_JOYPADUP, c);
+    return n;
+}
+
+bool CInput::WasKeyPressed(int nKey) const {
+    if (!M_bInit || nKey < 0 || nKey >= VX_INPUT_KEYS) return false;
+    for (int i = 0; i < M_nEventCount; ++i)
+        if (M_pEvents[i].nType == VX_INPUT_EVENT_KEYDOWN && M_pEvents[i].nCode == nKey) return true;
+    return (M_aDroppedKeys[nKey] & kDroppedPress) != 0;
+}
+
 bool CInput::PostEvent(int nType, int nCode, POINT_TYPE pos) {
-    // One record stays free: the queue holds one event less than its capacity.
-    if (!M_bInit || !M_pEvents || M_bLocked || M_nEventCount >= M_nEventAlloc - 1) return false;
+    if (!M_bInit || !M_pEvents || M_bLocked) return false;
     const bool bKey = nType == VX_INPUT_EVENT_KEYDOWN || nType == VX_INPUT_EVENT_KEYUP;
     if (M_bFilterKeyRepeats && nType == VX_INPUT_EVENT_KEYDOWN && nCode >= 0 && nCode < VX_INPUT_KEYS &&
         M_aKeyStates[nCode])
         return false;
     if (M_bFilterUnknownKeys && bKey && !M_IsKeyNamed(nCode)) return false;
     if (M_bFilterASCII && nType == VX_INPUT_EVENT_CHAR && (nCode < 32 || nCode > 126)) return false;
+    bool bWasDown = false;
     if (M_bEventMode) {
         switch (nType) {
             case VX_INPUT_EVENT_KEYDOWN:
             case VX_INPUT_EVENT_KEYUP:
-                if (nCode >= 0 && nCode < VX_INPUT_KEYS) M_aKeyStates[nCode] = nType == VX_INPUT_EVENT_KEYDOWN;
+                if (nCode >= 0 && nCode < VX_INPUT_KEYS) {
+                    bWasDown = M_aKeyStates[nCode] != 0;
+                    M_aKeyStates[nCode] = nType == VX_INPUT_EVENT_KEYDOWN;
+                }
                 break;
             case VX_INPUT_EVENT_MOUSEDOWN:
             case VX_INPUT_EVENT_MOUSEUP:
-                if (nCode >= 0 && nCode < VX_INPUT_MOUSE_CODES)
+                if (nCode >= 0 && nCode < VX_INPUT_MOUSE_CODES) {
+                    bWasDown = M_aMouseStates[nCode] != 0;
                     M_aMouseStates[nCode] = nType == VX_INPUT_EVENT_MOUSEDOWN;
+                }
                 break;
             case VX_INPUT_EVENT_MOUSEMOVE: M_MousePos = pos; break;
             case VX_INPUT_EVENT_JOYPADDOWN:
@@ -205,6 +291,15 @@ bool CInput::PostEvent(int nType, int nCode, POINT_TYPE pos) {
                 break;
             default: break;
         }
+    } else {
+        // The live states say nothing of what came before: a refused press is kept whatever it repeats.
+        bWasDown = nType == VX_INPUT_EVENT_KEYUP || nType == VX_INPUT_EVENT_MOUSEUP;
+    }
+    // One record stays free: the queue holds one event less than its capacity. A refused event has changed
+    // its state all the same, so that the states say what the devices hold; its press or release is kept.
+    if (M_nEventCount >= M_nEventAlloc - 1) {
+        M_NoteDropped(nType, nCode, bWasDown);
+        return false;
     }
     M_pEvents[M_nEventCount++] = {nType, nCode, pos.x, pos.y};
     return true;
@@ -379,12 +474,15 @@ POINT_TYPE CInput::GetMouseDiff() {
 }
 
 void CInput::ClearKeyboard() {
-    if (M_bInit) memset(M_aKeyStates, 0, sizeof(M_aKeyStates));
+    if (!M_bInit) return;
+    memset(M_aKeyStates, 0, sizeof(M_aKeyStates));
+    memset(M_aDroppedKeys, 0, sizeof(M_aDroppedKeys));
 }
 
 void CInput::ClearMouse() {
     if (!M_bInit) return;
     memset(M_aMouseStates, 0, sizeof(M_aMouseStates));
+    memset(M_aDroppedMouse, 0, sizeof(M_aDroppedMouse));
     M_MousePos = {0, 0};
 }
 

@@ -1,6 +1,9 @@
 // Input of one window: keyboard, mouse and joypads. The window procedure hands every message to
 // CInput::PostEventFromWinProc, which queues events and, in event mode, keeps key, button and position
 // states; the game reads and empties the queue once per frame. Joypads feed the same queue and states.
+// A full queue refuses further events, but their key, button and joypad states still change (the states
+// always say what the devices hold), and the presses and releases it refused are kept, one of each per
+// key, button or joypad code, until the queue is emptied (GetDroppedEvents).
 #ifndef VX_INPUT_H
 #define VX_INPUT_H
 
@@ -65,6 +68,8 @@ constexpr int VX_INPUT_MAX_EVENTS = 32;
 constexpr int VX_INPUT_KEYS = 256;
 constexpr int VX_INPUT_MOUSE_CODES = 8;
 constexpr int VX_INPUT_JOYPAD_STATES = 77;
+// At most a press and a release of every key, mouse button and joypad code.
+constexpr int VX_INPUT_MAX_DROPPED_EVENTS = 2 * (VX_INPUT_KEYS + VX_INPUT_MOUSE_CODES + VX_INPUT_JOYPAD_STATES);
 
 // What a joypad reads at rest, and how far each axis value must move from it to count as pushed.
 struct VX_JOYPAD_CALIBRATION_TYPE {
@@ -114,7 +119,15 @@ public:
     int GetEventsCount() const { return M_nEventCount; }
     int GetEventsAlloc() const { return M_nEventAlloc; }
     VX_INPUT_EVENT_TYPE* GetEvent(int nIndex);
-    void ClearEvents() { M_nEventCount = 0; }
+    void ClearEvents();
+    // The presses and releases (key, mouse button and joypad events) the full queue refused since it was
+    // last emptied, as events after the queued ones: for each code at most one press and one release, in
+    // the order they came. Fills at most nMax records and returns their number.
+    bool HasDroppedEvents() const { return M_bDropped; }
+    int GetDroppedEvents(VX_INPUT_EVENT_TYPE* pOut, int nMax) const;
+    // A key down of the key is queued or was refused since the queue was last emptied: the key was pressed,
+    // though a quick tap may be up again by now.
+    bool WasKeyPressed(int nKey) const;
 
     // States.
     void SetKeyboardState(int nKey, bool bDown);
@@ -168,6 +181,7 @@ private:
     void M_JoypadFail();
     bool M_IsKeyNamed(int nKey) const;
     void M_ReleaseJoypadCodes();
+    void M_NoteDropped(int nType, int nCode, bool bWasDown);
 
     bool M_bInit;
     PLAT_HWND M_hWnd;
@@ -188,6 +202,11 @@ private:
     VX_INPUT_EVENT_TYPE* M_pEvents;
     int M_nEventAlloc;
     int M_nEventCount;
+    // Presses and releases the full queue refused: per code a set of VX_DROPPED_* bits.
+    bool M_bDropped;
+    uint8_t M_aDroppedKeys[VX_INPUT_KEYS];
+    uint8_t M_aDroppedMouse[VX_INPUT_MOUSE_CODES];
+    uint8_t M_aDroppedJoypad[VX_INPUT_JOYPAD_STATES];
 
     // Joypad part.
     PLAT_HJOYSYSTEM M_hJoypadSystem;

@@ -120,6 +120,11 @@ extern CHARACTER_TYPE g_Character;
 // Puts the action record, the animation and draw state and the weapon pose back to the program's start
 // (standing, facing right, Mace chosen, outside all sectors). Tests use it between cases.
 void G_ResetCharacter();
+// Forgets the releases the control holds over to its next tick (a quick tap's, or one made during a fade or
+// a cutscene): she is placed somewhere new (a level start, a restart, a Spawn Point, another map), and what
+// such a release does belongs to where it was made. What it arms stays: the key is up, so the next press of
+// Jump or Attack acts.
+void G_ForgetHeldReleases();
 
 // Sets the action with both speeds: zeroes the action ticks, turns the facings by the non-zero speeds,
 // switches the map's level-flag collision off while flying (and starts the flight bob) and on otherwise,

@@ -112,6 +112,20 @@ void ClearEvents() {
     if (g_pInput) g_pInput->ClearEvents();
 }
 
+// The events a tick reads: those queued, then the presses and releases a full queue refused (a stall of
+// the game with a key repeating fills it), so that no press or release is lost to an overflow.
+constexpr int TICK_EVENTS_MAX = VX_INPUT_MAX_EVENTS + VX_INPUT_MAX_DROPPED_EVENTS;
+VX_INPUT_EVENT_TYPE s_aTickEvents[TICK_EVENTS_MAX];
+
+// Reads the input's events into s_aTickEvents and returns their number.
+int ReadTickEvents() {
+    if (!g_pInput) return 0;
+    int n = 0;
+    for (int i = 0; i < g_pInput->GetEventsCount() && n < TICK_EVENTS_MAX; ++i)
+        if (const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i)) s_aTickEvents[n++] = *pEvent;
+    return n + g_pInput->GetDroppedEvents(s_aTickEvents + n, TICK_EVENTS_MAX - n);
+}
+
 // The keys already down when a page came up that answers a key (a player runs into the exit, or walks
 // into a guide, holding a direction): what they do while still held answers nothing. A key leaves the set
 // when it is released, so its next press counts.
@@ -146,11 +160,9 @@ void HoldOver(const VX_INPUT_EVENT_TYPE& event) {
 }
 
 void HoldOverReleases() {
-    if (!g_pInput) return;
-    for (int i = 0; i < g_pInput->GetEventsCount(); ++i) {
-        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-        if (pEvent && IsRelease(*pEvent)) HoldOver(*pEvent);
-    }
+    const int nCount = ReadTickEvents();
+    for (int i = 0; i < nCount; ++i)
+        if (IsRelease(s_aTickEvents[i])) HoldOver(s_aTickEvents[i]);
 }
 
 // The key, button or joypad code of a release event is down now.
@@ -169,15 +181,13 @@ bool StillDown(const VX_INPUT_EVENT_TYPE& event) {
 // go between the two ticks has its release read too. Read at once, Jump's release would arm the Boots'
 // jump here and the next tick's jump rule, seeing Jump no longer held, would take it back.
 bool ReleasesAKeyHeldByItsPress(int nIndex) {
-    const VX_INPUT_EVENT_TYPE* pRelease = g_pInput->GetEvent(nIndex);
-    if (!pRelease || !IsRelease(*pRelease) || StillDown(*pRelease)) return false;
-    const int32_t nPressType = pRelease->nType == VX_INPUT_EVENT_KEYUP     ? VX_INPUT_EVENT_KEYDOWN
-                               : pRelease->nType == VX_INPUT_EVENT_MOUSEUP ? VX_INPUT_EVENT_MOUSEDOWN
-                                                                           : VX_INPUT_EVENT_JOYPADDOWN;
-    for (int i = 0; i < nIndex; ++i) {
-        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-        if (pEvent && pEvent->nType == nPressType && pEvent->nCode == pRelease->nCode) return true;
-    }
+    const VX_INPUT_EVENT_TYPE& release = s_aTickEvents[nIndex];
+    if (!IsRelease(release) || StillDown(release)) return false;
+    const int32_t nPressType = release.nType == VX_INPUT_EVENT_KEYUP     ? VX_INPUT_EVENT_KEYDOWN
+                               : release.nType == VX_INPUT_EVENT_MOUSEUP ? VX_INPUT_EVENT_MOUSEDOWN
+                                                                         : VX_INPUT_EVENT_JOYPADDOWN;
+    for (int i = 0; i < nIndex; ++i)
+        if (s_aTickEvents[i].nType == nPressType && s_aTickEvents[i].nCode == release.nCode) return true;
     return false;
 }
 
@@ -510,11 +520,10 @@ void ReleaseEvents() {
     for (int k = 0; k < s_nHeldReleases; ++k) ReleaseEvent(&s_aHeldReleases[k]);
     s_nHeldReleases = 0;
     if (!g_pInput) return;
-    const int nCount = g_pInput->GetEventsCount();
+    const int nCount = ReadTickEvents();
     for (int i = 0; i < nCount; ++i) {
-        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-        if (ReleasesAKeyHeldByItsPress(i)) HoldOver(*pEvent);
-        else ReleaseEvent(pEvent);
+        if (ReleasesAKeyHeldByItsPress(i)) HoldOver(s_aTickEvents[i]);
+        else ReleaseEvent(&s_aTickEvents[i]);
     }
 }
 
@@ -542,10 +551,10 @@ void DeathScreenStep() {
     if (g_Inventory.nLives != 0) return;
     G_PollInputActions();
     if (!g_pInput) return;
-    const int nCount = g_pInput->GetEventsCount();
+    const int nCount = ReadTickEvents();
     for (int i = 0; i < nCount; ++i) {
-        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-        if (!pEvent || !IsRelease(*pEvent)) continue;
+        const VX_INPUT_EVENT_TYPE* pEvent = &s_aTickEvents[i];
+        if (!IsRelease(*pEvent)) continue;
         if (BindingMatches(INPUT_ACTION_UP, *pEvent) && g_nDeathChoice == DEATH_CHOICE_EXIT)
             g_nDeathChoice = DEATH_CHOICE_CONTINUE;
         else if (BindingMatches(INPUT_ACTION_DOWN, *pEvent) && g_nDeathChoice == DEATH_CHOICE_CONTINUE)
@@ -569,12 +578,9 @@ void GuideTalkStep() {
     if (g_GuideTalk.nPhase == GUIDE_TALK_READING && g_GuideTalk.nPage != -1) {
         G_PollInputActions();
         bool bRelease = false;
-        if (g_pInput) {
-            for (int i = 0; i < g_pInput->GetEventsCount(); ++i) {
-                const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-                if (pEvent && !s_KeysHeldIntoTalk.Holds(*pEvent) && IsRelease(*pEvent)) bRelease = true;
-            }
-        }
+        const int nCount = ReadTickEvents();
+        for (int i = 0; i < nCount; ++i)
+            if (!s_KeysHeldIntoTalk.Holds(s_aTickEvents[i]) && IsRelease(s_aTickEvents[i])) bRelease = true;
         if (bRelease) {
             ClearEvents();
             ++g_GuideTalk.nPage;
@@ -611,10 +617,8 @@ void LevelCompleteStep() {
     if (s_nKeysHeldFor != g_LevelStats.nCompleteTime) NoteKeysHeldIntoSummary();
     G_PollInputActions();
     bool bPress = false;
-    for (int i = 0; i < g_pInput->GetEventsCount() && !bPress; ++i) {
-        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-        bPress = pEvent && IsSummaryPress(*pEvent);
-    }
+    const int nCount = ReadTickEvents();
+    for (int i = 0; i < nCount && !bPress; ++i) bPress = IsSummaryPress(s_aTickEvents[i]);
     if (bPress) {
         for (bool& bReveal : g_LevelStats.abReveal) bReveal = false;
         g_PendingExit = true;
@@ -622,10 +626,15 @@ void LevelCompleteStep() {
     ClearEvents();
 }
 
+// Esc is down, or was pressed since the last tick (a quick tap that is up again by now).
+bool EscPressed() {
+    return g_pInput && (g_pInput->GetKeyboardState(KEY_ESCAPE) || g_pInput->WasKeyPressed(KEY_ESCAPE));
+}
+
 void RunControlStep() {
     const uint8_t nState = g_GameState;
     if (nState != GAME_STATE_DEATH && nState != GAME_STATE_LEVEL_INTRO && nState != GAME_STATE_GUIDE_TALK &&
-        nState != GAME_STATE_LEVEL_COMPLETE && g_pInput && g_pInput->GetKeyboardState(KEY_ESCAPE)) {
+        nState != GAME_STATE_LEVEL_COMPLETE && EscPressed()) {
         g_EscRequest = true;
         return;
     }
@@ -674,6 +683,14 @@ void G_ResetCharacter() {
     P_ResetCharacterAnimation();
     P_ResetCharacterDraw();
     P_ResetCharacterPose();
+}
+
+void G_ForgetHeldReleases() {
+    for (int k = 0; k < s_nHeldReleases; ++k) {
+        if (BindingMatches(INPUT_ACTION_JUMP, s_aHeldReleases[k])) g_Character.bJumpReleased = true;
+        if (BindingMatches(INPUT_ACTION_ATTACK, s_aHeldReleases[k])) g_Character.bAttackReleased = true;
+    }
+    s_nHeldReleases = 0;
 }
 
 void G_SetCharacterAction(uint8_t nAction, float fHorizontal, float fVertical) {
@@ -833,11 +850,11 @@ bool G_PollInputActions() {
     }
     // A press queued since the last tick counts even when its release followed before this tick: a quick
     // tap is a press, not only a key still down now. Its release is read at the next tick (ReleaseEvents).
-    for (int e = 0; e < g_pInput->GetEventsCount(); ++e) {
-        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(e);
-        if (!pEvent || !IsPress(*pEvent)) continue;
+    const int nCount = ReadTickEvents();
+    for (int e = 0; e < nCount; ++e) {
+        if (!IsPress(s_aTickEvents[e])) continue;
         for (int32_t i = 0; i < CHARACTER_INPUT_ACTION_COUNT; ++i)
-            if (BindingMatches(i, *pEvent)) g_aInputActions[i] = 1;
+            if (BindingMatches(i, s_aTickEvents[e])) g_aInputActions[i] = 1;
     }
     return true;
 }
@@ -866,9 +883,9 @@ void G_FreeFlyControl() {
     const bool bFine = g_pInput->GetKeyboardState(KEY_RIGHT_SHIFT);
     const bool bFast = g_pInput->GetKeyboardState(KEY_RIGHT_CONTROL);
     bool bSkipLook = false;
-    for (int i = 0; i < g_pInput->GetEventsCount(); ++i) {
-        const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i);
-        if (!pEvent) continue;
+    const int nCount = ReadTickEvents();
+    for (int i = 0; i < nCount; ++i) {
+        const VX_INPUT_EVENT_TYPE* pEvent = &s_aTickEvents[i];
         if (pEvent->nType == VX_INPUT_EVENT_KEYDOWN) {
             switch (pEvent->nCode) {
                 case KEY_ENTER:

@@ -59,6 +59,7 @@ bool PlaceAt(const CVector3& vPoint, const CVector3& vProbe) {
     *pMovement = placed;
     g_Character.nSector = nSector;
     g_Character.vRespawn = vPoint;
+    G_ForgetHeldReleases();
     return true;
 }
 

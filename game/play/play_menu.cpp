@@ -229,12 +229,13 @@ void G_ProcessMenu() {
     CInput* pInput = g_pInput;
     if (!pInput) return;
 
-    // Esc.
+    // Esc; a quick tap that is up again by now counts as well.
     const bool bEsc = pInput->GetKeyboardState(kKeyEscape);
-    if (bEsc) s_Menu.bEscLatch = true;
+    const bool bEscPressed = bEsc || pInput->WasKeyPressed(kKeyEscape);
+    if (bEscPressed) s_Menu.bEscLatch = true;
     if (g_GameState == MENU_PAGE_CREDITS) {
         s_Menu.bEscLatch = false;
-        if (bEsc) {
+        if (bEscPressed) {
             RunCommand("quit");
             return;
         }
@@ -244,6 +245,9 @@ void G_ProcessMenu() {
                 pInput->ClearEvents();
                 return;
             }
+            // The Esc that went back to the game is taken: its press, still queued after a quick tap, would
+            // ask for the menus again.
+            pInput->ClearEvents();
             RunCommand("showgame");
             s_Menu.bEscLatch = false;
             return;

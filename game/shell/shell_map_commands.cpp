@@ -291,6 +291,7 @@ void MapPlay(const char* szParams) {
     G_DestroyEditors();
     const int nLoad = LoadGameMap(szParams);
     G_ResetCharacterContacts();  // what her contacts kept named entities of the map that is gone
+    G_ForgetHeldReleases();      // a tap made in the map that is gone acts in none
     if (nLoad != 1) {
         G_ShellSayF("MapPlay: Cannot load map \"%s\" for playing.\r\n", szParams ? szParams : "");
         return;
@@ -304,6 +305,7 @@ void MapPlay(const char* szParams) {
 void MapEdit(const char* szParams) {
     const int nLoad = LoadGameMap(szParams);
     G_ResetCharacterContacts();  // what her contacts kept named entities of the map that is gone
+    G_ForgetHeldReleases();      // a tap made in the map that is gone acts in none
     if (nLoad != 1) {
         G_ShellSayF("MapEdit: Cannot load map \"%s\" for editing.\r\n", szParams ? szParams : "");
         return;

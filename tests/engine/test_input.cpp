@@ -415,26 +415,71 @@ TEST_F(InputTest, AutoRangeEdgesResetTheMouseDifferenceInsteadOfMoving) {
 
 // ----- Queue and life cycle -----
 
-TEST_F(InputTest, TheQueueHoldsThirtyOneEventsAndADroppedEventChangesNoState) {
+// A full queue refuses every further event, but the key and button states still follow the devices, and
+// the presses and releases it refused are told after the queued events until the queue is emptied.
+TEST_F(InputTest, TheQueueHoldsThirtyOneEventsAndARefusedEventStillChangesItsState) {
     EXPECT_EQ(m_Input.GetEventsAlloc(), VX_INPUT_MAX_EVENTS);
     for (int i = 0; i < VX_INPUT_MAX_EVENTS - 1; ++i)
         ASSERT_TRUE(m_Input.PostEvent(VX_INPUT_EVENT_CHAR, 'a' + i % 26, CInput::m_pInit));
     EXPECT_EQ(m_Input.GetEventsCount(), 31);
+    EXPECT_FALSE(m_Input.HasDroppedEvents());
     EXPECT_FALSE(m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'K', CInput::m_pInit));
-    EXPECT_TRUE(m_Input.PostEventFromWinProc(m_hWnd, WM_KEYDOWN, 'K', 0));
+    EXPECT_TRUE(m_Input.PostEventFromWinProc(m_hWnd, WM_KEYDOWN, 'J', 0));
     EXPECT_TRUE(m_Input.PostEventFromWinProc(m_hWnd, WM_RBUTTONDOWN, 0, PLAT_MAKELONG(3, 4)));
+    EXPECT_TRUE(m_Input.PostEventFromWinProc(m_hWnd, WM_MOUSEMOVE, 0, PLAT_MAKELONG(30, 40)));
     EXPECT_EQ(m_Input.GetEventsCount(), 31);
-    EXPECT_FALSE(m_Input.GetKeyboardState('K'));
-    EXPECT_FALSE(m_Input.GetMouseState(VX_MOUSE_RIGHT));
+    EXPECT_TRUE(m_Input.GetKeyboardState('K'));
+    EXPECT_TRUE(m_Input.GetKeyboardState('J'));
+    EXPECT_TRUE(m_Input.GetMouseState(VX_MOUSE_RIGHT));
+    EXPECT_EQ(m_Input.GetMousePos().x, 30);
     EXPECT_NE(m_Input.GetEvent(30), nullptr);
     EXPECT_EQ(m_Input.GetEvent(31), nullptr);
     EXPECT_EQ(m_Input.GetEvent(-1), nullptr);
+    // Let go again before anyone read the queue: no key stays down, and nothing of the taps is lost.
+    EXPECT_FALSE(m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, 'J', CInput::m_pInit));
+    m_Input.PostEventFromWinProc(m_hWnd, WM_KEYDOWN, 'K', 0);  // the keyboard's repeat: no new press
+    m_Input.PostEventFromWinProc(m_hWnd, WM_RBUTTONUP, 0, PLAT_MAKELONG(3, 4));
+    EXPECT_FALSE(m_Input.GetKeyboardState('J'));
+    EXPECT_TRUE(m_Input.GetKeyboardState('K'));
+    EXPECT_FALSE(m_Input.GetMouseState(VX_MOUSE_RIGHT));
+    ASSERT_TRUE(m_Input.HasDroppedEvents());
+    VX_INPUT_EVENT_TYPE aDropped[VX_INPUT_MAX_DROPPED_EVENTS];
+    const int nDropped = m_Input.GetDroppedEvents(aDropped, VX_INPUT_MAX_DROPPED_EVENTS);
+    std::vector<std::pair<int, int>> aSeen;
+    for (int i = 0; i < nDropped; ++i) aSeen.push_back({aDropped[i].nType, aDropped[i].nCode});
+    const std::vector<std::pair<int, int>> aExpected = {{VX_INPUT_EVENT_KEYDOWN, 'J'},
+                                                        {VX_INPUT_EVENT_KEYUP, 'J'},
+                                                        {VX_INPUT_EVENT_KEYDOWN, 'K'},
+                                                        {VX_INPUT_EVENT_MOUSEDOWN, VX_MOUSE_RIGHT},
+                                                        {VX_INPUT_EVENT_MOUSEUP, VX_MOUSE_RIGHT}};
+    EXPECT_EQ(aSeen, aExpected);
 
     m_Input.ClearEvents();
     EXPECT_EQ(m_Input.GetEventsCount(), 0);
     EXPECT_EQ(m_Input.GetEvent(0), nullptr);
-    EXPECT_TRUE(m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'K', CInput::m_pInit));
-    EXPECT_TRUE(m_Input.GetKeyboardState('K'));
+    EXPECT_EQ(m_Input.GetDroppedEvents(aDropped, VX_INPUT_MAX_DROPPED_EVENTS), 0);
+    EXPECT_TRUE(m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, 'K', CInput::m_pInit));
+    EXPECT_FALSE(m_Input.GetKeyboardState('K'));
+}
+
+// A key let go and pressed again while the queue was full is down at the end: its release comes first.
+TEST_F(InputTest, RefusedEventsOfOneKeyKeepTheirOrder) {
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'D', CInput::m_pInit);
+    for (int i = 1; i < VX_INPUT_MAX_EVENTS - 1; ++i) m_Input.PostEvent(VX_INPUT_EVENT_CHAR, 'd', CInput::m_pInit);
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, 'D', CInput::m_pInit);
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'D', CInput::m_pInit);
+    m_Input.PostEvent(VX_INPUT_EVENT_JOYPADDOWN, VX_JOYPAD_CODE_BUTTON + 2, CInput::m_pInit);
+    EXPECT_TRUE(m_Input.GetKeyboardState('D'));
+    VX_INPUT_EVENT_TYPE aDropped[4] = {};
+    ASSERT_EQ(m_Input.GetDroppedEvents(aDropped, 4), 3);
+    EXPECT_EQ(aDropped[0].nType, VX_INPUT_EVENT_KEYUP);
+    EXPECT_EQ(aDropped[1].nType, VX_INPUT_EVENT_KEYDOWN);
+    EXPECT_EQ(aDropped[1].nCode, 'D');
+    EXPECT_EQ(aDropped[2].nType, VX_INPUT_EVENT_JOYPADDOWN);
+    EXPECT_EQ(aDropped[2].nCode, VX_JOYPAD_CODE_BUTTON + 2);
+    // Window activation clears the states, and what was refused with them.
+    m_Input.ClearStates();
+    EXPECT_EQ(m_Input.GetDroppedEvents(aDropped, 4), 0);
 }
 
 TEST_F(InputTest, StateSettersAndClearsKeepToTheirRanges) {

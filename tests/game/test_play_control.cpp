@@ -574,6 +574,7 @@ bool ShowsBootsJump(const std::vector<Seen>& seen, float fHorizontal) {
 }
 
 constexpr uint16_t kRightMouseButton = 0x4000 | VX_MOUSE_RIGHT;
+constexpr uint16_t kJoypadButton3 = 0x2000 | (VX_JOYPAD_CODE_BUTTON + 2);
 
 const TapScript kTapScripts[] = {
     {"BootsJumpStanding", {ITEM_BOOTS},
@@ -601,6 +602,9 @@ const TapScript kTapScripts[] = {
     {"BootsJumpByClicksOfAMouseButton", {ITEM_BOOTS},
      {{1, INPUT_ACTION_JUMP, TAP_STEP_TAP}, {4, INPUT_ACTION_JUMP, TAP_STEP_TAP}}, 6,
      [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, 0.0f); }, kRightMouseButton},
+    {"BootsJumpByTapsOfAJoypadButton", {ITEM_BOOTS},
+     {{1, INPUT_ACTION_JUMP, TAP_STEP_TAP}, {4, INPUT_ACTION_JUMP, TAP_STEP_TAP}}, 6,
+     [](const std::vector<Seen>& seen) { return ShowsBootsJump(seen, 0.0f); }, kJoypadButton3},
     // Up into flight, then out of it.
     {"FlightStartedAndEndedByTapsOfFly", {ITEM_WINGS},
      {{1, INPUT_ACTION_FLY, TAP_STEP_TAP},
@@ -633,7 +637,11 @@ class CharacterTapScripts : public CharacterControl, public ::testing::WithParam
 protected:
     void Send(int32_t nAction, bool bDown) {
         const uint16_t nBinding = g_aKeyBindings[nAction];
-        if (nBinding & 0x4000) {
+        if (nBinding & 0x2000) {
+            // What the joypad's poll posts when the button goes down or up.
+            g_pInput->PostEvent(bDown ? VX_INPUT_EVENT_JOYPADDOWN : VX_INPUT_EVENT_JOYPADUP, nBinding - 0x2000,
+                                CInput::m_pInit);
+        } else if (nBinding & 0x4000) {
             const int nButton = nBinding & 0xFF;
             if (bDown) MouseDown(10, 10, nButton);
             else MouseUp(10, 10, nButton);
@@ -747,6 +755,59 @@ TEST_P(CharacterHeldReleases, AReleaseDuringTheStateArmsTheNextPress) {
 
 INSTANTIATE_TEST_SUITE_P(HeldReleases, CharacterHeldReleases, ::testing::ValuesIn(kHeldReleases),
                          [](const ::testing::TestParamInfo<HeldRelease>& info) { return std::string(info.param.szName); });
+
+// The game stalls while Right and D are held: the keyboard repeats both, and the queue is full long before
+// the next tick. What the player does after that still counts, and no key stays down once let go.
+TEST_F(CharacterControl, KeysPressedAndLetGoWhileTheQueueIsFullCountAtTheNextTick) {
+    g_Inventory.aOwned[ITEM_MACE] = 1;
+    g_Inventory.aOwned[ITEM_MAGIC_SHOT] = 1;
+    const int nRight = KeyOf(INPUT_ACTION_RIGHT);
+    auto stall = [&](int nKey) {
+        for (int i = 0; i < 40; ++i) {
+            KeyDown(nKey);
+            KeyDown('D');
+        }
+        ASSERT_EQ(31, g_pInput->GetEventsCount());
+    };
+    Hold(INPUT_ACTION_RIGHT);
+    Tick();
+    ASSERT_EQ(CHARACTER_WALK, g_Character.nAction);
+    stall(nRight);
+    Press(KeyOf(INPUT_ACTION_JUMP));
+    Press(KeyOf(INPUT_ACTION_NEXT_WEAPON));
+    Release(INPUT_ACTION_RIGHT);
+    ASSERT_EQ(31, g_pInput->GetEventsCount());
+    EXPECT_FALSE(g_pInput->GetKeyboardState(nRight));
+    Tick();
+    EXPECT_EQ(CHARACTER_JUMP, g_Character.nAction);
+    EXPECT_FLOAT_EQ(0.05f, g_Character.fHorizontalSpeed);
+    EXPECT_EQ(0, g_pInput->GetEventsCount());
+    Tick();
+    EXPECT_EQ(ITEM_MAGIC_SHOT, g_Character.nWeapon);  // its tap's release read at this tick
+    Tick();
+    EXPECT_EQ(0.0f, g_Character.fHorizontalSpeed);  // Right, let go in the stall, is up
+
+    // Landed, D still repeating: Left pressed in the next stall is held from then on, D let go is up.
+    G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+    stall('D');
+    Hold(INPUT_ACTION_LEFT);
+    KeyUp('D');
+    Tick(2);
+    EXPECT_EQ(CHARACTER_WALK, g_Character.nAction);
+    EXPECT_FLOAT_EQ(-0.025f, g_Character.fHorizontalSpeed);
+    EXPECT_FALSE(g_pInput->GetKeyboardState('D'));
+    Release(INPUT_ACTION_LEFT);
+}
+
+// Esc tapped between two ticks: up again when the tick reads the keys, and still a request for the menus.
+TEST_F(CharacterControl, AQuickTapOfEscInPlayRequestsTheMenus) {
+    g_EscRequest = false;
+    Press(0x1B);
+    ASSERT_FALSE(g_pInput->GetKeyboardState(0x1B));
+    Tick();
+    EXPECT_TRUE(g_EscRequest);
+    g_EscRequest = false;
+}
 
 TEST_F(CharacterControl, TheControlTickRunsOncePer60thOfASecond) {
     Hold(INPUT_ACTION_RIGHT);

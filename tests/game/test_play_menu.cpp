@@ -269,6 +269,25 @@ TEST_F(MenuLogicTest, EscHeldWithAGameFreezesTheMenuUntilReleasedThenShowsTheGam
     EXPECT_EQ(Commands().size(), 1u);
 }
 
+// Esc tapped between two frames (down and up again before the menus read the keys) is Esc all the same: with
+// a game it goes back to the game once, on the credits it quits.
+TEST_F(MenuLogicTest, AQuickTapOfEscCountsOnce) {
+    SetMapLoaded(true);
+    Key(kEscape, true);
+    Key(kEscape, false);
+    Frame();
+    EXPECT_EQ(Commands(), std::vector<std::string>{"showgame"});
+    Frame();
+    EXPECT_EQ(Commands().size(), 1u);
+
+    SetMapLoaded(false);
+    GoTo(MENU_PAGE_CREDITS);
+    Key(kEscape, true);
+    Key(kEscape, false);
+    Frame();
+    EXPECT_EQ(Commands().back(), "quit");
+}
+
 // Esc held in the game clears the input events of every frame, pointer moves among them; the menus its
 // release opens still know where the pointer went meanwhile: the button under it lights up, and a click
 // there with no further move presses that button.

@@ -41,11 +41,11 @@ protected:
     INPUT_BINDING m_aSavedBindings[SHELL_BINDING_COUNT] = {};
 };
 
-TEST_F(OptionsTest, ARemapTakesTheNextReleasedKeyOrMouseButton) {
+TEST_F(OptionsTest, ARemapTakesTheNextReleasedKeyMouseButtonOrJoypadCode) {
     struct Case {
         const char* szWhat;
         int nRow;
-        uint32_t nMessage;  // the release that finishes the remap
+        uint32_t nMessage;  // the release that finishes the remap; 0: the joypad code nKey let go
         PLAT_WPARAM nKey;
         INPUT_BINDING nBinding;
     } const aCases[] = {
@@ -53,6 +53,7 @@ TEST_F(OptionsTest, ARemapTakesTheNextReleasedKeyOrMouseButton) {
         {"key Q on Left", 0, WM_KEYUP, 'Q', 'Q'},
         {"right button on Fly", 9, WM_RBUTTONUP, 0, 0x4002},
         {"left button on Camera Default", 12, WM_LBUTTONUP, 0, 0x4000},
+        {"joypad button 3 on row 4", 4, 0, VX_JOYPAD_CODE_BUTTON + 2, 0x2000 | (VX_JOYPAD_CODE_BUTTON + 2)},
     };
     GoTo(MENU_PAGE_CONTROLS);
     for (const Case& c : aCases) {
@@ -61,13 +62,15 @@ TEST_F(OptionsTest, ARemapTakesTheNextReleasedKeyOrMouseButton) {
         ASSERT_EQ(G_GetControlsPage()->bWaiting, 1);
         EXPECT_EQ(G_GetControlsPage()->nRemapRow, c.nRow);
         EXPECT_STREQ(Label(c.nRow), "...");
-        Post(c.nMessage, c.nKey, Point(10, 10));
+        if (c.nMessage) Post(c.nMessage, c.nKey, Point(10, 10));
+        else g_pInput->PostEvent(VX_INPUT_EVENT_JOYPADUP, static_cast<int>(c.nKey), CInput::m_pInit);
         Frame();
         EXPECT_EQ(G_GetControlsPage()->bWaiting, 0);
         const int nAction = G_GetControlsRowAction(c.nRow);
         EXPECT_EQ(g_aKeyBindings[nAction], c.nBinding);
-        const char* szName = c.nBinding & 0x4000 ? g_pInput->GetMouseString(c.nBinding & 0xFF)
-                                                  : g_pInput->GetKeyboardString(c.nBinding);
+        const char* szName = c.nBinding & 0x4000   ? g_pInput->GetMouseString(c.nBinding & 0xFF)
+                             : c.nBinding & 0x2000 ? g_pInput->GetJoypadString(c.nBinding & 0xFF)
+                                                   : g_pInput->GetKeyboardString(c.nBinding);
         ASSERT_NE(szName, nullptr);
         EXPECT_STREQ(Label(c.nRow), szName);
     }

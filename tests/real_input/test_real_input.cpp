@@ -258,4 +258,167 @@ TEST_F(RealInput, TheBootsJumpAfterJumpLetGoAndTappedWithinOneFrame) {
     EXPECT_NE(game.Log().find("You received the item \"Boots\""), std::string::npos) << game.Log();
 }
 
+// Where the character's head is in the game's window: the top row of her pale yellow hat in the middle of
+// the view (window pixels; -1 when it is not to be seen; the camera follows her up and down, so a jump does
+// not show here, but ducking does), read through a display connection of its own that
+// fetches only that part, quick enough to see every frame.
+class HatView {
+public:
+    explicit HatView(const std::string& sName) : m_pDisplay(XOpenDisplay(sName.c_str())) {}
+    ~HatView() {
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+    }
+    HatView(const HatView&) = delete;
+    HatView& operator=(const HatView&) = delete;
+
+    int Top(Window w) const {
+        XWindowAttributes a;
+        if (!m_pDisplay || !XGetWindowAttributes(m_pDisplay, w, &a)) return -1;
+        const int x0 = 384 * a.width / 1024, x1 = 640 * a.width / 1024, y1 = 700 * a.height / 768;
+        XImage* pImage = XGetImage(m_pDisplay, w, x0, 0, x1 - x0, y1, AllPlanes, ZPixmap);
+        if (!pImage) return -1;
+        int nTop = -1;
+        for (int y = 0; y < y1 && nTop < 0; ++y) {
+            int nHat = 0;
+            for (int x = 0; x < x1 - x0; ++x) {
+                const unsigned long p = XGetPixel(pImage, x, y);
+                const int r = static_cast<int>((p & pImage->red_mask) >> 16);
+                const int g = static_cast<int>((p & pImage->green_mask) >> 8);
+                const int bl = static_cast<int>(p & pImage->blue_mask);
+                if (r > 180 && g > 170 && bl < 170 && r > bl + 50) ++nHat;
+            }
+            if (nHat >= 2) nTop = y;
+        }
+        XDestroyImage(pImage);
+        return nTop;
+    }
+
+private:
+    Display* m_pDisplay;
+};
+
+// The game stalls (its process held still) while D is held and the keyboard repeats it: the repeats and
+// their characters fill the game's input queue long before it runs again, and what comes after them is
+// refused by the queue. What the player did in the stall still counts once the game runs again: Jump pressed
+// in it jumps; Jump let go and tapped in it, with the Boots, lets her jump again in the air; and Down let go
+// in it is up (she stops ducking).
+TEST_F(RealInput, KeysPressedAndLetGoWhileTheGameStallsWithAKeyRepeatingCount) {
+    Game game(m_Display.Name(), {"-na", "-console"});
+    ASSERT_TRUE(game.Started());
+    const Window w = MainWindow(game);
+    ASSERT_NE(w, 0u);
+    Window console = 0;
+    ASSERT_TRUE(Until([&] { return (console = m_Screen.Find("Console")) != 0; }, seconds(60)));
+    ASSERT_TRUE(Until([&] { return m_Screen.Share(w, kWholePage, FrontEndPurple, console) > 0.5; }, seconds(120)))
+        << "the game stood still after its start";
+    auto inLevel = [&] { return m_Screen.Share(w, kLowerHalf, Grass, console) > 0.3; };
+    m_Screen.Focus(console);
+    Pause(500);
+    m_Screen.Type("mapedit gardens_02");
+    ASSERT_TRUE(Until(inLevel, seconds(120))) << "gardens_02 did not start";
+    m_Screen.Type("give boots");
+    Pause(500);
+    m_Screen.Focus(w);
+    Pause(1500);
+
+    const SkyView view(m_Display.Name());
+    const RECT_AREA consoleArea = m_Screen.Area(console);
+    auto sky = [&] { return view.Share(w, kSkyStrip, consoleArea); };
+    const HatView hat(m_Display.Name());
+    const double fRest = sky();
+    ASSERT_GT(fRest, 0.1) << "no sky in view";
+    const int yStand = hat.Top(w);
+    ASSERT_GT(yStand, 0) << "her hat is not in view";
+    // Reads the view until the condition holds of it (false after the limit); fMax keeps the highest view
+    // since fBase was set.
+    double fBase = 0.0, fMax = 0.0;
+    auto watch = [&](const std::function<bool(double)>& done, seconds limit) {
+        const auto tEnd = Clock::now() + limit;
+        while (Clock::now() < tEnd) {
+            const double f = sky();
+            fMax = std::max(fMax, f);
+            if (done(f)) return true;
+            Pause(2);
+        }
+        return false;
+    };
+    auto from = [&](double f) { fBase = fMax = f; };
+    auto comingDown = [&](double f) { return fMax > fBase + 0.02 && f < fMax - 0.02; };
+    auto landed = [&](double f) { return std::fabs(f - fRest) < 0.004; };
+    // The game held still for 1.5 s while D (Run, which alone does nothing) repeats: some 20 to 37 repeats,
+    // each a key down and a character.
+    auto stall = [&](const std::function<void()>& inStall) {
+        kill(game.Pid(), SIGSTOP);
+        m_Screen.Key(XK_d, true);
+        Pause(1500);
+        inStall();
+        m_Screen.Key(XK_d, false);
+        m_Screen.Sync();
+        Pause(100);
+        kill(game.Pid(), SIGCONT);
+    };
+
+    // A plain jump, Jump held through the rise and the fall: how a rise of 2.5 shows.
+    from(fRest);
+    m_Screen.Key(XK_f, true);
+    ASSERT_TRUE(watch(comingDown, seconds(60))) << "no jump";
+    m_Screen.Key(XK_f, false);
+    ASSERT_TRUE(watch(landed, seconds(60))) << "not down again";
+    const double fJump = fMax - fRest;
+    ASSERT_GT(fJump, 0.04) << "the jump does not show";
+    Pause(1000);
+
+    // Jump pressed in the stall and let go soon after it, before the keyboard repeats it.
+    from(fRest);
+    stall([&] { m_Screen.Key(XK_f, true); });
+    Pause(300);
+    m_Screen.Key(XK_f, false);
+    watch([](double) { return false; }, seconds(3));
+    EXPECT_GT(fMax - fRest, 0.25 * fJump) << "no jump from Jump pressed in the stall: a plain jump shows " << fJump
+                                          << " more sky, this one " << fMax - fRest;
+    ASSERT_TRUE(watch(landed, seconds(60))) << "not down again";
+    Pause(1000);
+
+    // Rising from a jump, Jump let go and tapped in the stall; pressed again and held as she falls: the
+    // Boots' jump takes her far higher than a plain jump.
+    from(fRest);
+    m_Screen.Key(XK_f, true);
+    ASSERT_TRUE(watch([&](double f) { return f > fRest + 0.5 * fJump; }, seconds(60))) << "no jump";
+    stall([&] {
+        m_Screen.Key(XK_f, false);
+        m_Screen.Key(XK_f, true);
+        m_Screen.Key(XK_f, false);
+    });
+    ASSERT_TRUE(watch([&](double f) { return f < fMax - 0.002; }, seconds(60))) << "no fall";
+    from(sky());
+    m_Screen.Key(XK_f, true);
+    watch(comingDown, seconds(90));
+    m_Screen.Key(XK_f, false);
+    EXPECT_GT(fMax - fRest, 1.5 * fJump) << "no Boots' jump after Jump was tapped in the stall: a plain jump shows "
+                                         << fJump << " more sky, this one " << fMax - fRest;
+    ASSERT_TRUE(watch(landed, seconds(60))) << "not down again";
+    Pause(1000);
+
+    // Ducking; Down let go in the stall.
+    m_Screen.Key(XK_Down, true);
+    Pause(500);
+    const int yDuck = hat.Top(w);
+    ASSERT_GT(yDuck, yStand + 3) << "she does not duck";
+    stall([&] { m_Screen.Key(XK_Down, false); });
+    Pause(1000);
+    int yLowest = -1;
+    for (int i = 0; i < 500; ++i) {
+        yLowest = std::max(yLowest, hat.Top(w));
+        Pause(2);
+    }
+    EXPECT_LT(yLowest, (yStand + yDuck) / 2) << "she still ducks: Down stays down (her hat stands at " << yStand
+                                             << ", ducking at " << yDuck << ", now at " << yLowest << ")";
+
+    m_Screen.Focus(console);
+    Pause(500);
+    m_Screen.Type("quit");
+    ASSERT_TRUE(Until([&] { return !game.Running(); }, seconds(120))) << "the game did not end on the console's quit";
+    EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+}
+
 }  // namespace
