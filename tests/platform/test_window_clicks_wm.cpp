@@ -3,7 +3,8 @@
 // of its own such as a plain static) gives the dialog procedure one button-down and one button-up; a
 // click on a control that takes clicks (a push button, a check box, a notifying static, an edit) gives
 // the control's one notification and no button message to the dialog, as a child window keeps its
-// clicks on Windows. One move of the pointer gives one WM_MOUSEMOVE. The test runs this program again on
+// clicks on Windows; so also when the dialog runs a nested loop on the click, as it does for a message box.
+// One move of the pointer gives one WM_MOUSEMOVE. The test runs this program again on
 // a display of its own with the window manager on it.
 #include <gtest/gtest.h>
 
@@ -43,16 +44,27 @@ struct HEARD_TYPE {
 };
 HEARD_TYPE s_Heard;
 
+// What a modal message box does while it is open: the window system's events keep flowing.
+void RunNestedLoop() { vxtest::PumpUntil([] { return false; }, 300); }
+
+// A release of the left button and a notification each run a nested loop, as a message box opened on them
+// (a link's, a "..." button's chooser) does.
 intptr_t DialogProc(PLAT_HWND, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM) {
     switch (nMessage) {
         case WM_LBUTTONDOWN: ++s_Heard.nDown[1]; return 1;
-        case WM_LBUTTONUP: ++s_Heard.nUp[1]; return 1;
+        case WM_LBUTTONUP:
+            ++s_Heard.nUp[1];
+            RunNestedLoop();
+            return 1;
         case WM_MBUTTONDOWN: ++s_Heard.nDown[2]; return 1;
         case WM_MBUTTONUP: ++s_Heard.nUp[2]; return 1;
         case WM_RBUTTONDOWN: ++s_Heard.nDown[3]; return 1;
         case WM_RBUTTONUP: ++s_Heard.nUp[3]; return 1;
         case WM_MOUSEMOVE: ++s_Heard.nMoves; return 1;
-        case WM_COMMAND: s_Heard.aCommands.emplace_back(PLAT_LOWORD(wParam), PLAT_HIWORD(wParam)); return 1;
+        case WM_COMMAND:
+            s_Heard.aCommands.emplace_back(PLAT_LOWORD(wParam), PLAT_HIWORD(wParam));
+            RunNestedLoop();
+            return 1;
         default: return 0;
     }
 }
@@ -75,8 +87,9 @@ const CLICK_CASE kCases[] = {
     {"edit", ID_EDIT, 1, 0, false},
 };
 
-// Lets the window system's reactions to input arrive: a second copy of an event comes at once.
-void Settle() { vxtest::PumpUntil([] { return false; }, 400); }
+// Lets the window system's reactions to input arrive (a second copy of an event came at once, or once the
+// nested loop of the first ended).
+void Settle() { vxtest::PumpUntil([] { return false; }, 500); }
 
 // The screen point in the middle of the control (the empty place right of the controls for ID_NONE).
 PLAT_POINT_TYPE Target(PLAT_HWND hDlg, int nId) {
