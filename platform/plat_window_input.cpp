@@ -57,6 +57,16 @@ bool P_SendGtkButton(PLAT_HWND h, int nButton, bool bUp, int x, int y) {
     return true;
 }
 
+// Whether a pointer event that reached a top-level window is the window's own: one on its client area or
+// on a control without a window of its own (a static, a group box), as against one on a control that has
+// its own (a button, an edit, a list), which the control takes, as a child window does on Windows.
+// GTK hands a top-level window each pointer event twice: once before anything else (for the moves and
+// sizes of a frame the toolkit would draw itself) and again on the way up from the widget under the
+// pointer, unless a handler stopped it the first time. The window's own events are therefore stopped
+// once their message is sent: otherwise each click released twice, and a message box that a window
+// opened on the release of a click (a link of the bug dialog) opened again once it was closed.
+bool P_OwnPointerEvent(GtkWidget* pWindow, GdkEvent* ev) { return gtk_get_event_widget(ev) == pWindow; }
+
 }  // namespace
 
 gboolean P_PlatOnGtkKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
@@ -94,15 +104,17 @@ gboolean P_PlatOnGtkKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
     return bPass ? FALSE : TRUE;
 }
 
-gboolean P_PlatOnGtkMotion(GtkWidget*, GdkEventMotion* ev, gpointer p) {
-    if (PLAT_HWND h = P_PlatFromSignalData(p))
-        G_PlatSendMessage(h, WM_MOUSEMOVE, P_PlatMouseFlags(ev->state), P_ClientPos(h, ev->x_root, ev->y_root));
-    return FALSE;
+gboolean P_PlatOnGtkMotion(GtkWidget* pWindow, GdkEventMotion* ev, gpointer p) {
+    PLAT_HWND h = P_PlatFromSignalData(p);
+    if (!h || !P_OwnPointerEvent(pWindow, reinterpret_cast<GdkEvent*>(ev))) return FALSE;
+    G_PlatSendMessage(h, WM_MOUSEMOVE, P_PlatMouseFlags(ev->state), P_ClientPos(h, ev->x_root, ev->y_root));
+    return TRUE;
 }
 
-gboolean P_PlatOnGtkButton(GtkWidget*, GdkEventButton* ev, gpointer p) {
+gboolean P_PlatOnGtkButton(GtkWidget* pWindow, GdkEventButton* ev, gpointer p) {
     PLAT_HWND h = P_PlatFromSignalData(p);
-    if (!h || (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE)) return FALSE;
+    if (!h || !P_OwnPointerEvent(pWindow, reinterpret_cast<GdkEvent*>(ev))) return FALSE;
+    if (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE) return FALSE;
     bool bDown = ev->type == GDK_BUTTON_PRESS;
     uint32_t nMsg = 0;
     PLAT_WPARAM w = P_PlatMouseFlags(ev->state);
@@ -115,7 +127,7 @@ gboolean P_PlatOnGtkButton(GtkWidget*, GdkEventButton* ev, gpointer p) {
         default: return FALSE;
     }
     G_PlatSendMessage(h, nMsg, w, P_ClientPos(h, ev->x_root, ev->y_root));
-    return FALSE;
+    return TRUE;
 }
 
 bool G_PlatGetCursorPos(PLAT_POINT_TYPE* pPoint) {
