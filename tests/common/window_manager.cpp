@@ -44,6 +44,21 @@ unsigned long RootWindowProperty(void* pConnection, const char* szProperty) {
 // A window manager announces itself with a window named on the root window.
 bool HasWindowManager(void* pDisplay) { return RootWindowProperty(pDisplay, "_NET_SUPPORTING_WM_CHECK") != 0; }
 
+bool FocusWithin(void* pConnection, unsigned long nWindow) {
+    Display* pDisplay = static_cast<Display*>(pConnection);
+    Window nFocus = 0;
+    int nRevert = 0;
+    XGetInputFocus(pDisplay, &nFocus, &nRevert);
+    while (nFocus && nFocus != PointerRoot && nFocus != nWindow) {
+        Window nRoot = 0, nParent = 0, *pChildren = nullptr;
+        unsigned int nCount = 0;
+        if (!XQueryTree(pDisplay, nFocus, &nRoot, &nParent, &pChildren, &nCount)) return false;
+        if (pChildren) XFree(pChildren);
+        nFocus = nParent == nRoot ? 0 : nParent;
+    }
+    return nWindow && nFocus == nWindow;
+}
+
 bool FramedRect(void* pConnection, unsigned long nWindow, std::array<int, 4>* pRect, bool* pAnnounced) {
     Display* pDisplay = static_cast<Display*>(pConnection);
     XSync(pDisplay, False);

@@ -31,6 +31,9 @@ unsigned long FindWindowByTitle(void* pDisplay, unsigned long nFrom, const std::
 // window manager announces around it (_NET_FRAME_EXTENTS; none: no frame), read after a round trip; false
 // when the window is not there. *pAnnounced, when given, says whether a frame was announced (0 too).
 bool FramedRect(void* pDisplay, unsigned long nWindow, std::array<int, 4>* pRect, bool* pAnnounced = nullptr);
+// Whether the keyboard focus on the server is in the window: on it, or on a window inside it (GTK gives the
+// focus to a window of its own inside its top-level window).
+bool FocusWithin(void* pDisplay, unsigned long nWindow);
 
 }  // namespace vxtest
 

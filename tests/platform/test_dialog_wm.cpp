@@ -62,21 +62,6 @@ int ShowDialog(const DIALOG_CASE& c) {
     return G_PlatRunDialog(&request, &answer);
 }
 
-// Whether the keyboard focus of the server lies in the window or a window inside it.
-bool FocusWithin(Display* pDisplay, Window nWindow) {
-    Window nFocus = 0;
-    int nRevert = 0;
-    XGetInputFocus(pDisplay, &nFocus, &nRevert);
-    while (nFocus && nFocus != PointerRoot && nFocus != nWindow) {
-        Window nRoot = 0, nParent = 0, *pChildren = nullptr;
-        unsigned int nCount = 0;
-        if (!XQueryTree(pDisplay, nFocus, &nRoot, &nParent, &pChildren, &nCount)) return false;
-        if (pChildren) XFree(pChildren);
-        nFocus = nParent == nRoot ? 0 : nParent;
-    }
-    return nWindow && nFocus == nWindow;
-}
-
 bool Viewable(Display* pDisplay, Window nWindow) {
     XWindowAttributes a;
     return nWindow && XGetWindowAttributes(pDisplay, nWindow, &a) && a.map_state == IsViewable;
@@ -92,7 +77,7 @@ bool CloseWhenShown(const std::string& sTitle, CLOSE_WAY nWay) {
     bool bShown = false;
     for (int i = 0; i < 1200 && !bShown; ++i) {
         nDialog = vxtest::FindWindowByTitle(pDisplay, nRoot, sTitle);
-        bShown = Viewable(pDisplay, nDialog) && FocusWithin(pDisplay, nDialog);
+        bShown = Viewable(pDisplay, nDialog) && vxtest::FocusWithin(pDisplay, nDialog);
         // The window manager gives a new dialog the focus; should it not within ten seconds, it is given.
         if (!bShown && i == 200 && Viewable(pDisplay, nDialog)) XSetInputFocus(pDisplay, nDialog, RevertToParent, CurrentTime);
         if (!bShown) std::this_thread::sleep_for(std::chrono::milliseconds(50));

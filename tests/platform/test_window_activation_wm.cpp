@@ -19,22 +19,6 @@ namespace {
 
 // ----- The server as another program sees it -----
 
-// Whether the keyboard focus on the server is in the window: on it, or on a window inside it (GTK gives
-// the focus to a window of its own inside its top-level window).
-bool FocusWithin(Display* pDisplay, Window nWindow) {
-    Window nFocus = 0;
-    int nRevert = 0;
-    XGetInputFocus(pDisplay, &nFocus, &nRevert);
-    while (nFocus && nFocus != PointerRoot && nFocus != nWindow) {
-        Window nRoot = 0, nParent = 0, *pChildren = nullptr;
-        unsigned int nCount = 0;
-        if (!XQueryTree(pDisplay, nFocus, &nRoot, &nParent, &pChildren, &nCount)) return false;
-        if (pChildren) XFree(pChildren);
-        nFocus = nParent == nRoot ? 0 : nParent;
-    }
-    return nWindow && nFocus == nWindow;
-}
-
 // The window the window manager calls active.
 Window WmActiveWindow(Display* pDisplay) { return vxtest::RootWindowProperty(pDisplay, "_NET_ACTIVE_WINDOW"); }
 
@@ -100,7 +84,7 @@ protected:
     }
     // The server, the window manager and the platform all have the window active.
     bool ActiveEverywhere(PLAT_HWND h, Window nWindow) {
-        return FocusWithin(m_pDisplay, nWindow) && WmActiveWindow(m_pDisplay) == nWindow && G_PlatGetActiveWindow() == h;
+        return vxtest::FocusWithin(m_pDisplay, nWindow) && WmActiveWindow(m_pDisplay) == nWindow && G_PlatGetActiveWindow() == h;
     }
     bool Got(PLAT_HWND h, uint32_t nState) {
         for (const ACTIVATION& a : g_aActivations)
@@ -128,19 +112,19 @@ TEST_F(ActivationUnderWmChild, DISABLED_TheFocusGivenAwayAmongTheEchoesOfAnActiv
     // program reads any event of it; then another program gives the focus to the GTK window.
     G_PlatSetActiveWindow(m_hDisplay);
     ASSERT_EQ(G_PlatGetActiveWindow(), m_hDisplay);
-    ASSERT_TRUE(WaitOnServer([&] { return FocusWithin(m_pDisplay, m_nDisplayX) && WmActiveWindow(m_pDisplay) == m_nDisplayX; }))
+    ASSERT_TRUE(WaitOnServer([&] { return vxtest::FocusWithin(m_pDisplay, m_nDisplayX) && WmActiveWindow(m_pDisplay) == m_nDisplayX; }))
         << "the display window's activation never reached the server";
     g_aActivations.clear();
     XSetInputFocus(m_pDisplay, m_nGtkX, RevertToParent, CurrentTime);
     XSync(m_pDisplay, False);
-    ASSERT_TRUE(WaitOnServer([&] { return FocusWithin(m_pDisplay, m_nGtkX); }));
+    ASSERT_TRUE(WaitOnServer([&] { return vxtest::FocusWithin(m_pDisplay, m_nGtkX); }));
     EXPECT_TRUE(vxtest::PumpUntil([&] { return G_PlatGetActiveWindow() == m_hGtk && Got(m_hDisplay, WA_INACTIVE); }, kPumpMs))
         << "the platform has " << (G_PlatGetActiveWindow() == m_hDisplay ? "the display window"
                                    : G_PlatGetActiveWindow() == m_hGtk   ? "the GTK window"
                                                                          : "no window")
         << " active";
     EXPECT_TRUE(Got(m_hGtk, WA_ACTIVE));
-    EXPECT_TRUE(FocusWithin(m_pDisplay, m_nGtkX)) << "the focus moved on meanwhile";
+    EXPECT_TRUE(vxtest::FocusWithin(m_pDisplay, m_nGtkX)) << "the focus moved on meanwhile";
 }
 
 TEST(ActivationUnderWm, TheFocusGivenAwayAmongTheEchoesOfAnActivationIsFollowed) {

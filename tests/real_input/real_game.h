@@ -253,19 +253,7 @@ public:
         XFlush(m_pDisplay);
     }
     // Whether the keys go to this window: the input focus is on it or on a window inside it.
-    bool HasKeys(Window w) const {
-        Window nFocus = 0;
-        int nRevert = 0;
-        XGetInputFocus(m_pDisplay, &nFocus, &nRevert);
-        while (nFocus && nFocus != PointerRoot && nFocus != w) {
-            Window root = 0, parent = 0, *pChildren = nullptr;
-            unsigned int nCount = 0;
-            if (!XQueryTree(m_pDisplay, nFocus, &root, &parent, &pChildren, &nCount)) return false;
-            if (pChildren) XFree(pChildren);
-            nFocus = parent == root ? 0 : parent;
-        }
-        return nFocus && nFocus == w;
-    }
+    bool HasKeys(Window w) const { return vxtest::FocusWithin(m_pDisplay, w); }
     // Another client's end of a window: destroyed (a window manager's force-close), or its client's
     // connection closed (xkill).
     void Destroy(Window w) {
