@@ -160,10 +160,14 @@ bool G_PlatEndDialog(PLAT_HWND hDlg, intptr_t nResult) {
     return true;
 }
 
-void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect) {
+namespace {
+
+// Dialog units to pixels with the given base units (a quarter of the base width across, an eighth of the
+// base height down), rounded half away from zero.
+void MapRectByBaseUnits(PLAT_RECT_TYPE* pRect, void (*pfnBaseUnits)(int*, int*)) {
     if (!pRect) return;
     int nBaseX = 0, nBaseY = 0;
-    P_PlatDialogBaseUnits(&nBaseX, &nBaseY);
+    pfnBaseUnits(&nBaseX, &nBaseY);
     auto mapX = [nBaseX](int n) { return (n * nBaseX + (n >= 0 ? 2 : -2)) / 4; };
     auto mapY = [nBaseY](int n) { return (n * nBaseY + (n >= 0 ? 4 : -4)) / 8; };
     pRect->left = mapX(pRect->left);
@@ -172,17 +176,11 @@ void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect) {
     pRect->bottom = mapY(pRect->bottom);
 }
 
-void G_PlatMapShellDialogRect(PLAT_RECT_TYPE* pRect) {
-    if (!pRect) return;
-    int nBaseX = 0, nBaseY = 0;
-    P_PlatShellBaseUnits(&nBaseX, &nBaseY);
-    auto mapX = [nBaseX](int n) { return (n * nBaseX + (n >= 0 ? 2 : -2)) / 4; };
-    auto mapY = [nBaseY](int n) { return (n * nBaseY + (n >= 0 ? 4 : -4)) / 8; };
-    pRect->left = mapX(pRect->left);
-    pRect->right = mapX(pRect->right);
-    pRect->top = mapY(pRect->top);
-    pRect->bottom = mapY(pRect->bottom);
-}
+}  // namespace
+
+void G_PlatMapDialogRect(PLAT_RECT_TYPE* pRect) { MapRectByBaseUnits(pRect, P_PlatDialogBaseUnits); }
+
+void G_PlatMapShellDialogRect(PLAT_RECT_TYPE* pRect) { MapRectByBaseUnits(pRect, P_PlatShellBaseUnits); }
 
 void G_PlatGetDialogBaseUnits(int* pBaseX, int* pBaseY) {
     int x = 0, y = 0;
