@@ -20,6 +20,7 @@
 #include "game/tools/tool_material.h"
 #include "platform/plat_file.h"
 #include "test_tool_entity_fixture.h"
+#include "tests/game/gtk_widget_of.h"
 #include "tests/common/window_pump.h"
 
 namespace {
@@ -70,26 +71,6 @@ bool Overlap(const PLAT_RECT_TYPE& a, const PLAT_RECT_TYPE& b) {
 std::string RectText(const PLAT_RECT_TYPE& r) {
     return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
            std::to_string(r.bottom) + ")";
-}
-
-// The GTK widget the platform made for a control: the one it tagged with the control's handle.
-GtkWidget* FindTagged(GtkWidget* pWidget, PLAT_HWND h) {
-    if (g_object_get_data(G_OBJECT(pWidget), "plat-window") == h) return pWidget;
-    GtkWidget* pFound = nullptr;
-    if (GTK_IS_CONTAINER(pWidget)) {
-        GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pWidget));
-        for (GList* p = pChildren; p && !pFound; p = p->next) pFound = FindTagged(GTK_WIDGET(p->data), h);
-        g_list_free(pChildren);
-    }
-    return pFound;
-}
-
-GtkWidget* ControlWidget(PLAT_HWND h) {
-    GtkWidget* pFound = nullptr;
-    GList* pWindows = gtk_window_list_toplevels();
-    for (GList* p = pWindows; p && !pFound; p = p->next) pFound = FindTagged(GTK_WIDGET(p->data), h);
-    g_list_free(pWindows);
-    return pFound;
 }
 
 GtkComboBox* FindCombo(GtkWidget* pWidget) {
@@ -254,7 +235,7 @@ TEST_F(EditorLayout, AtmosphereListsOfFixedEntriesShowThemWhole) {
     Check(g_AtmosphereEditor.hWnd, "atmosphere_lists");
     for (int nId : {IDC_ATMO_LIGHT_TYPE, IDC_ATMO_FOG_TYPE, IDC_ATMO_FOG_FORMULA}) {
         SCOPED_TRACE(nId);
-        GtkWidget* pWidget = ControlWidget(G_PlatGetDlgItem(g_AtmosphereEditor.hWnd, nId));
+        GtkWidget* pWidget = gametest::WidgetOf(G_PlatGetDlgItem(g_AtmosphereEditor.hWnd, nId));
         ASSERT_NE(pWidget, nullptr);
         GtkComboBox* pCombo = FindCombo(pWidget);
         ASSERT_NE(pCombo, nullptr);
@@ -275,7 +256,7 @@ TEST_F(EditorLayout, TabInTheMaterialEditorGoesDownItsFields) {
     for (int nId : {IDC_MTL_MAP1_ENABLE, IDC_MTL_MAP2_ENABLE})
         ASSERT_TRUE(G_PlatUserCheck(G_PlatGetDlgItem(g_MaterialEditor.hWnd, nId), true));
     Check(g_MaterialEditor.hWnd, "material_tab");
-    GtkWidget* pSoftness = ControlWidget(G_PlatGetDlgItem(g_MaterialEditor.hWnd, IDC_MTL_SOFTNESS));
+    GtkWidget* pSoftness = gametest::WidgetOf(G_PlatGetDlgItem(g_MaterialEditor.hWnd, IDC_MTL_SOFTNESS));
     ASSERT_NE(pSoftness, nullptr);
     GtkWidget* pTop = gtk_widget_get_toplevel(pSoftness);
     ASSERT_TRUE(GTK_IS_WINDOW(pTop));
@@ -284,7 +265,7 @@ TEST_F(EditorLayout, TabInTheMaterialEditorGoesDownItsFields) {
         GtkWidget* pFocus = gtk_window_get_focus(GTK_WINDOW(pTop));
         for (int nId : {IDC_MTL_SOFTNESS, IDC_MTL_OPACITY, IDC_MTL_FADE}) {
             PLAT_HWND h = G_PlatGetDlgItem(g_MaterialEditor.hWnd, nId);
-            GtkWidget* pWidget = ControlWidget(h);
+            GtkWidget* pWidget = gametest::WidgetOf(h);
             if (pFocus && pWidget && (pFocus == pWidget || gtk_widget_is_ancestor(pFocus, pWidget))) return h;
         }
         return nullptr;

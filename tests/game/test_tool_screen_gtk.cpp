@@ -34,6 +34,7 @@
 #include "core/vxc_timer.h"
 #include "game/world/world_map.h"
 #include "test_tool_entity_fixture.h"
+#include "tests/game/gtk_widget_of.h"
 #include "test_tool_screen_x11.h"
 #include "tests/common/child_process.h"
 #include "tests/common/test_util.h"
@@ -66,33 +67,13 @@ const EDITOR_ROW kEditors[] = {
      {IDC_ENTEDIT_APPLY, IDC_ENTEDIT_OK, IDC_ENTEDIT_CANCEL}},
 };
 
-// The GTK widget the platform made for a window: the one it tagged with the window's handle.
-GtkWidget* FindTagged(GtkWidget* pWidget, PLAT_HWND h) {
-    if (g_object_get_data(G_OBJECT(pWidget), "plat-window") == h) return pWidget;
-    GtkWidget* pFound = nullptr;
-    if (GTK_IS_CONTAINER(pWidget)) {
-        GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pWidget));
-        for (GList* p = pChildren; p && !pFound; p = p->next) pFound = FindTagged(GTK_WIDGET(p->data), h);
-        g_list_free(pChildren);
-    }
-    return pFound;
-}
-
-GtkWidget* WidgetOf(PLAT_HWND h) {
-    GtkWidget* pFound = nullptr;
-    GList* pWindows = gtk_window_list_toplevels();
-    for (GList* p = pWindows; p && !pFound; p = p->next) pFound = FindTagged(GTK_WIDGET(p->data), h);
-    g_list_free(pWindows);
-    return pFound;
-}
-
 // The shown controls of a window and of the panels inside it, whose place in the top-level window lies
 // beyond what the window shows (scrolled away, or cut at its edge); as "id at (l, t)-(r, b)".
 void Unseen(PLAT_HWND hParent, GtkWidget* pTop, std::string* pUnseen) {
     const int nWidth = gtk_widget_get_allocated_width(pTop), nHeight = gtk_widget_get_allocated_height(pTop);
     for (PLAT_HWND h = G_PlatGetWindow(hParent, GW_CHILD); h; h = G_PlatGetWindow(h, GW_HWNDNEXT)) {
         if (!G_PlatIsWindowVisible(h)) continue;
-        GtkWidget* pWidget = WidgetOf(h);
+        GtkWidget* pWidget = gametest::WidgetOf(h);
         int x = 0, y = 0;
         if (!pWidget || !gtk_widget_translate_coordinates(pWidget, pTop, 0, 0, &x, &y)) {
             *pUnseen += std::to_string(G_PlatGetDlgCtrlID(h)) + " (not placed); ";
@@ -187,7 +168,7 @@ TEST_F(EditorScreenChild, DISABLED_FitTheScreenWithEveryControlInView) {
         const vxtest::FRAME f = Open(row);
         EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= kScreenWidth && f.y + f.h <= kScreenHeight)
             << row.szTitle << " is " << vxtest::FrameText(f) << " on a " << kScreenWidth << " x " << kScreenHeight << " screen";
-        GtkWidget* pTop = WidgetOf(*row.phWnd);
+        GtkWidget* pTop = gametest::WidgetOf(*row.phWnd);
         ASSERT_TRUE(pTop && GTK_IS_WINDOW(pTop));
         GtkWidget* pContent = gtk_bin_get_child(GTK_BIN(pTop));
         const bool bScrolled = pContent && GTK_IS_SCROLLED_WINDOW(pContent);
