@@ -71,8 +71,8 @@ inline void WriteExport(const std::string& sFolder, const std::string& sTitle, c
 }
 
 // Writes the export and builds <title>.v3d and <title>.vmp beside it.
-inline void WriteMap(const std::string& sFolder, const std::string& sTitle, bool bLight) {
-    WriteExport(sFolder, sTitle, SmallExport(bLight));
+inline void WriteMap(const std::string& sFolder, const std::string& sTitle, const ase::AseScene& scene) {
+    WriteExport(sFolder, sTitle, scene);
     const std::string sBase = G_PlatFromPosixPath((sFolder + "/" + sTitle).c_str());
     VX_V3D_SCENE_TYPE v3d = {};
     VMP_FILE_TYPE vmp = {};
@@ -82,6 +82,11 @@ inline void WriteMap(const std::string& sFolder, const std::string& sTitle, bool
     const int nSaved = G_SaveMapFiles((sBase + ".v3d").c_str(), (sBase + ".vmp").c_str(), &v3d, &vmp);
     G_FreeMapFiles(&v3d, &vmp);
     ASSERT_EQ(nSaved, 1);
+}
+
+// The small test map, written and built.
+inline void WriteMap(const std::string& sFolder, const std::string& sTitle, bool bLight) {
+    WriteMap(sFolder, sTitle, SmallExport(bLight));
 }
 
 }  // namespace maptest

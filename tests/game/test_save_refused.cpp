@@ -16,7 +16,7 @@
 #include "game/world/world_map.h"
 #include "game/world/world_vmp.h"
 #include "tests/common/test_util.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/map_folder_fixture.h"
 #include "tests/game/map_writer.h"
 
 namespace {
@@ -50,51 +50,15 @@ vxase::AseScene GrownExport(SAVED_FILE_ENUM nLarge) {
     return scene;
 }
 
-class SaveRefused : public gametest::GameFixture, public ::testing::WithParamInterface<RefusedCase> {
+class SaveRefused : public gametest::MapFolderFixture, public ::testing::WithParamInterface<RefusedCase> {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        m_pszOldMapDir = g_pszMapDir;
-        fs::create_directories(m_Dir.File("maps"));
-        m_sMapDir = G_PlatFromPosixPath(m_Dir.File("maps").c_str());
-        g_pszMapDir = m_sMapDir.data();
-        g_bEditMode = 0;
-    }
-    void TearDown() override {
-        G_DestroyEditors();
-        G_FreeGameMap();
-        g_pszMapDir = m_pszOldMapDir;
-        g_bEditMode = 0;
-        GameFixture::TearDown();
-    }
     std::string Folder() { return m_Dir.File("maps/t"); }
     std::string File(int i) { return Folder() + "/t" + kExt[i]; }
-    std::string Run(void (*pfn)(const char*), const char* szParams) {
-        ClearLog();
-        pfn(szParams);
-        return LogText();
-    }
-    // The export written and built into the map folder (as maptest::WriteMap does).
-    void WriteMap(const vxase::AseScene& scene) {
-        maptest::WriteExport(Folder(), "t", scene);
-        const std::string sBase = G_PlatFromPosixPath((Folder() + "/t").c_str());
-        VX_V3D_SCENE_TYPE v3d = {};
-        VMP_FILE_TYPE vmp = {};
-        ASSERT_EQ(G_BuildMapFromASE((sBase + ".ase").c_str(), &v3d, &vmp, nullptr), 1);
-        auto* pProps = reinterpret_cast<VMP_PROPERTIES_TYPE*>(vmp.pProperties);
-        std::strcpy(pProps->szSpawnPoint, "second%ps");
-        const int nSaved = G_SaveMapFiles((sBase + ".v3d").c_str(), (sBase + ".vmp").c_str(), &v3d, &vmp);
-        G_FreeMapFiles(&v3d, &vmp);
-        ASSERT_EQ(nSaved, 1);
-    }
-
-    std::string m_sMapDir;
-    char* m_pszOldMapDir = nullptr;
 };
 
 TEST_P(SaveRefused, TheSaveIsReportedNotDoneAndTheOldFilesStay) {
     const RefusedCase& c = GetParam();
-    WriteMap(GrownExport(c.nRefused));
+    maptest::WriteMap(Folder(), "t", GrownExport(c.nRefused));
     ASSERT_EQ(Run(MapEdit, "t").find("MapEdit"), std::string::npos) << LogText();
     ASSERT_EQ(Run(MapSave, nullptr), "MapSave: The current map has been saved.\r\n");
     size_t anSize[SAVED_FILE_COUNT];

@@ -25,42 +25,27 @@
 #include "game/world/world_map.h"
 #include "game/world/world_vmp.h"
 #include "tests/common/test_util.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/map_folder_fixture.h"
 #include "tests/game/map_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class MapCommands : public gametest::GameFixture {
+class MapCommands : public gametest::MapFolderFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        m_pszOldMapDir = g_pszMapDir;
-        fs::create_directories(m_Dir.File("maps"));
-        m_sMapDir = G_PlatFromPosixPath(m_Dir.File("maps").c_str());
-        g_pszMapDir = m_sMapDir.data();
-        g_bEditMode = 0;
+        MapFolderFixture::SetUp();
         g_nSavedState = 5;
     }
     void TearDown() override {
-        G_DestroyEditors();
-        G_FreeGameMap();
-        g_pszMapDir = m_pszOldMapDir;
-        g_bEditMode = 0;
         g_nSavedState = -1;
-        GameFixture::TearDown();
+        MapFolderFixture::TearDown();
     }
     std::string Folder(const std::string& sTitle) { return m_Dir.File("maps/" + sTitle); }
     std::string File(const std::string& sTitle, const char* szExt) { return Folder(sTitle) + "/" + sTitle + szExt; }
     std::string WinFolder(const std::string& sTitle) { return m_sMapDir + "\\" + sTitle; }
     std::string WinFile(const std::string& sTitle, const char* szExt) { return WinFolder(sTitle) + "\\" + sTitle + szExt; }
-    // Runs a handler on a fresh log and gives what it printed.
-    std::string Run(void (*pfn)(const char*), const char* szParams) {
-        ClearLog();
-        pfn(szParams);
-        return LogText();
-    }
     void WriteEdits(const std::string& sTitle) {
         ASSERT_TRUE(vxtest::WriteFileBytes(File(sTitle, ".vxm"), "materials"));
         ASSERT_TRUE(vxtest::WriteFileBytes(File(sTitle, ".vlf"), "atmosphere"));
@@ -81,8 +66,6 @@ protected:
     std::string EditorTitle() const { return G_GetMapPropertyEditorMapTitle(); }
     int m_nInstance = 0;
 
-    char* m_pszOldMapDir = nullptr;
-    std::string m_sMapDir;
 };
 
 bool EndsWith(const std::string& s, const std::string& sEnd) {
