@@ -26,6 +26,17 @@ protected:
         EXPECT_NE(w, 0u) << game.Stderr();
         return w;
     }
+    // The game started with its console and gardens_02 loaded for editing from it, the Boots given, and the
+    // keyboard given back to the game's window (w).
+    void StartInGardensWithBoots(Game& game, Window& w, Window& console);
+    // The console's quit ends the game, and well.
+    void QuitFromConsole(Game& game, Window console) {
+        m_Screen.Focus(console);
+        Pause(500);
+        m_Screen.Type("quit");
+        ASSERT_TRUE(Until([&] { return !game.Running(); }, seconds(120))) << "the game did not end on the console's quit";
+        EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+    }
     // A display of the test's own: no window manager, and no other test's windows, pointer moves or focus
     // changes (the suite runs its programs side by side on one shared display).
     vxtest::VirtualDisplay m_Display;
@@ -116,11 +127,7 @@ TEST_F(RealInput, TheEndPageReachedFromTheConsoleLeavesWithEscAfterLongKeyHolds)
     EXPECT_TRUE(Until(onFrontEnd, seconds(90), [&] { m_Screen.Tap(XK_Escape, 1000); }, 3000))
         << "the end page did not leave on Esc";
 
-    m_Screen.Focus(console);
-    Pause(500);
-    m_Screen.Type("quit");
-    ASSERT_TRUE(Until([&] { return !game.Running(); }, seconds(120))) << "the game did not end on the console's quit";
-    EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+    ASSERT_NO_FATAL_FAILURE(QuitFromConsole(game, console));
     const std::string sLog = game.Log();
     const size_t nPlay = sLog.find("\\> mapplay som_ending"), nQuit = sLog.find("Requested QUIT from game logic.");
     EXPECT_TRUE(nPlay != std::string::npos && nQuit != std::string::npos && nPlay < nQuit) << sLog;
@@ -176,15 +183,10 @@ private:
     Display* m_pDisplay;
 };
 
-// With the Boots, Jump let go and tapped again between the same two frames of the game, while she rises
-// from a jump (a slow frame that takes a quick tap whole: the game is held still while the keys go), then
-// pressed and held as she falls: the Boots' jump takes her far higher than a plain jump.
-TEST_F(RealInput, TheBootsJumpAfterJumpLetGoAndTappedWithinOneFrame) {
-    Game game(m_Display.Name(), {"-na", "-console"});
+void RealInput::StartInGardensWithBoots(Game& game, Window& w, Window& console) {
     ASSERT_TRUE(game.Started());
-    const Window w = MainWindow(game);
+    w = MainWindow(game);
     ASSERT_NE(w, 0u);
-    Window console = 0;
     ASSERT_TRUE(Until([&] { return (console = m_Screen.Find("Console")) != 0; }, seconds(60)));
     ASSERT_TRUE(Until([&] { return m_Screen.Share(w, kWholePage, FrontEndPurple, console) > 0.5; }, seconds(120)))
         << "the game stood still after its start";
@@ -196,44 +198,71 @@ TEST_F(RealInput, TheBootsJumpAfterJumpLetGoAndTappedWithinOneFrame) {
     m_Screen.Type("give boots");
     Pause(500);
     m_Screen.Focus(w);
-    Pause(1000);
+}
 
-    const SkyView view(m_Display.Name());
-    const RECT_AREA consoleArea = m_Screen.Area(console);
-    auto sky = [&] { return view.Share(w, kSkyStrip, consoleArea); };
-    // Reads the view until the condition holds of it (false after the limit); fMax keeps the highest view
-    // since fBase was set.
-    double fBase = 0.0, fMax = 0.0;
-    auto watch = [&](const std::function<bool(double)>& done, seconds limit) {
+// The character's height through the sky in view (SkyView over kSkyStrip, the console's part left out):
+// Watch reads the view until the condition holds of it (false after the limit); fMax keeps the highest view
+// since From set fBase.
+struct SkyWatch {
+    SkyWatch(const std::string& sDisplay, Window w, const RECT_AREA& consoleArea)
+        : view(sDisplay), window(w), cover(consoleArea) {}
+    double Now() const { return view.Share(window, kSkyStrip, cover); }
+    bool Watch(const std::function<bool(double)>& done, seconds limit) {
         const auto tEnd = Clock::now() + limit;
         while (Clock::now() < tEnd) {
-            const double f = sky();
+            const double f = Now();
             fMax = std::max(fMax, f);
             if (done(f)) return true;
             Pause(2);
         }
         return false;
-    };
-    auto from = [&](double f) { fBase = fMax = f; };
-    auto comingDown = [&](double f) { return fMax > fBase + 0.02 && f < fMax - 0.02; };
-    const double fRest = sky();
-    ASSERT_GT(fRest, 0.1) << "no sky in view";
-    auto landed = [&](double f) { return std::fabs(f - fRest) < 0.004; };
+    }
+    void From(double f) { fBase = fMax = f; }
+    std::function<bool(double)> ComingDown() const {
+        return [this](double f) { return fMax > fBase + 0.02 && f < fMax - 0.02; };
+    }
+    std::function<bool(double)> Landed() const {
+        return [this](double f) { return std::fabs(f - fRest) < 0.004; };
+    }
+    // A plain jump, Jump held through the rise and the fall, from fRest: how a rise of 2.5 shows (*pJump).
+    void PlainJump(ScreenView& screen, double* pJump) {
+        From(fRest);
+        screen.Key(XK_f, true);
+        ASSERT_TRUE(Watch(ComingDown(), seconds(60))) << "no jump";
+        screen.Key(XK_f, false);
+        ASSERT_TRUE(Watch(Landed(), seconds(60))) << "not down again";
+        *pJump = fMax - fRest;
+        ASSERT_GT(*pJump, 0.04) << "the jump does not show";
+    }
+
+    const SkyView view;
+    const Window window;
+    const RECT_AREA cover;
+    double fRest = 0.0, fBase = 0.0, fMax = 0.0;
+};
+
+// With the Boots, Jump let go and tapped again between the same two frames of the game, while she rises
+// from a jump (a slow frame that takes a quick tap whole: the game is held still while the keys go), then
+// pressed and held as she falls: the Boots' jump takes her far higher than a plain jump.
+TEST_F(RealInput, TheBootsJumpAfterJumpLetGoAndTappedWithinOneFrame) {
+    Game game(m_Display.Name(), {"-na", "-console"});
+    Window w = 0, console = 0;
+    ASSERT_NO_FATAL_FAILURE(StartInGardensWithBoots(game, w, console));
+    Pause(1000);
+
+    SkyWatch sky(m_Display.Name(), w, m_Screen.Area(console));
+    sky.fRest = sky.Now();
+    ASSERT_GT(sky.fRest, 0.1) << "no sky in view";
 
     // A plain jump, Jump held through the rise and the fall: how a rise of 2.5 shows.
-    from(fRest);
-    m_Screen.Key(XK_f, true);
-    ASSERT_TRUE(watch(comingDown, seconds(60))) << "no jump";
-    m_Screen.Key(XK_f, false);
-    ASSERT_TRUE(watch(landed, seconds(60))) << "not down again";
-    const double fJump = fMax - fRest;
-    ASSERT_GT(fJump, 0.04) << "the jump does not show";
+    double fJump = 0.0;
+    ASSERT_NO_FATAL_FAILURE(sky.PlainJump(m_Screen, &fJump));
     Pause(1000);
 
     // The jump again; halfway up, the game holds still while Jump is let go and tapped.
-    from(fRest);
+    sky.From(sky.fRest);
     m_Screen.Key(XK_f, true);
-    ASSERT_TRUE(watch([&](double f) { return f > fRest + 0.5 * fJump; }, seconds(60))) << "no jump";
+    ASSERT_TRUE(sky.Watch([&](double f) { return f > sky.fRest + 0.5 * fJump; }, seconds(60))) << "no jump";
     kill(game.Pid(), SIGSTOP);
     m_Screen.Key(XK_f, false);
     m_Screen.Key(XK_f, true);
@@ -243,18 +272,15 @@ TEST_F(RealInput, TheBootsJumpAfterJumpLetGoAndTappedWithinOneFrame) {
     kill(game.Pid(), SIGCONT);
     // Falling (the view goes down after its last rise): Jump pressed again and held until she comes down from
     // the top of what it gave.
-    ASSERT_TRUE(watch([&](double f) { return f < fMax - 0.002; }, seconds(60))) << "no fall";
-    from(sky());
+    ASSERT_TRUE(sky.Watch([&](double f) { return f < sky.fMax - 0.002; }, seconds(60))) << "no fall";
+    sky.From(sky.Now());
     m_Screen.Key(XK_f, true);
-    watch(comingDown, seconds(90));
+    sky.Watch(sky.ComingDown(), seconds(90));
     m_Screen.Key(XK_f, false);
-    EXPECT_GT(fMax - fRest, 1.5 * fJump) << "a plain jump shows " << fJump << " more sky, this one " << fMax - fRest;
+    EXPECT_GT(sky.fMax - sky.fRest, 1.5 * fJump)
+        << "a plain jump shows " << fJump << " more sky, this one " << sky.fMax - sky.fRest;
 
-    m_Screen.Focus(console);
-    Pause(500);
-    m_Screen.Type("quit");
-    ASSERT_TRUE(Until([&] { return !game.Running(); }, seconds(120))) << "the game did not end on the console's quit";
-    EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+    ASSERT_NO_FATAL_FAILURE(QuitFromConsole(game, console));
     EXPECT_NE(game.Log().find("You received the item \"Boots\""), std::string::npos) << game.Log();
 }
 
@@ -304,47 +330,16 @@ private:
 // in it is up (she stops ducking).
 TEST_F(RealInput, KeysPressedAndLetGoWhileTheGameStallsWithAKeyRepeatingCount) {
     Game game(m_Display.Name(), {"-na", "-console"});
-    ASSERT_TRUE(game.Started());
-    const Window w = MainWindow(game);
-    ASSERT_NE(w, 0u);
-    Window console = 0;
-    ASSERT_TRUE(Until([&] { return (console = m_Screen.Find("Console")) != 0; }, seconds(60)));
-    ASSERT_TRUE(Until([&] { return m_Screen.Share(w, kWholePage, FrontEndPurple, console) > 0.5; }, seconds(120)))
-        << "the game stood still after its start";
-    auto inLevel = [&] { return m_Screen.Share(w, kLowerHalf, Grass, console) > 0.3; };
-    m_Screen.Focus(console);
-    Pause(500);
-    m_Screen.Type("mapedit gardens_02");
-    ASSERT_TRUE(Until(inLevel, seconds(120))) << "gardens_02 did not start";
-    m_Screen.Type("give boots");
-    Pause(500);
-    m_Screen.Focus(w);
+    Window w = 0, console = 0;
+    ASSERT_NO_FATAL_FAILURE(StartInGardensWithBoots(game, w, console));
     Pause(1500);
 
-    const SkyView view(m_Display.Name());
-    const RECT_AREA consoleArea = m_Screen.Area(console);
-    auto sky = [&] { return view.Share(w, kSkyStrip, consoleArea); };
+    SkyWatch sky(m_Display.Name(), w, m_Screen.Area(console));
     const HatView hat(m_Display.Name());
-    const double fRest = sky();
-    ASSERT_GT(fRest, 0.1) << "no sky in view";
+    sky.fRest = sky.Now();
+    ASSERT_GT(sky.fRest, 0.1) << "no sky in view";
     const int yStand = hat.Top(w);
     ASSERT_GT(yStand, 0) << "her hat is not in view";
-    // Reads the view until the condition holds of it (false after the limit); fMax keeps the highest view
-    // since fBase was set.
-    double fBase = 0.0, fMax = 0.0;
-    auto watch = [&](const std::function<bool(double)>& done, seconds limit) {
-        const auto tEnd = Clock::now() + limit;
-        while (Clock::now() < tEnd) {
-            const double f = sky();
-            fMax = std::max(fMax, f);
-            if (done(f)) return true;
-            Pause(2);
-        }
-        return false;
-    };
-    auto from = [&](double f) { fBase = fMax = f; };
-    auto comingDown = [&](double f) { return fMax > fBase + 0.02 && f < fMax - 0.02; };
-    auto landed = [&](double f) { return std::fabs(f - fRest) < 0.004; };
     // The game held still for 1.5 s while D (Run, which alone does nothing) repeats: some 20 to 37 repeats,
     // each a key down and a character.
     auto stall = [&](const std::function<void()>& inStall) {
@@ -359,44 +354,40 @@ TEST_F(RealInput, KeysPressedAndLetGoWhileTheGameStallsWithAKeyRepeatingCount) {
     };
 
     // A plain jump, Jump held through the rise and the fall: how a rise of 2.5 shows.
-    from(fRest);
-    m_Screen.Key(XK_f, true);
-    ASSERT_TRUE(watch(comingDown, seconds(60))) << "no jump";
-    m_Screen.Key(XK_f, false);
-    ASSERT_TRUE(watch(landed, seconds(60))) << "not down again";
-    const double fJump = fMax - fRest;
-    ASSERT_GT(fJump, 0.04) << "the jump does not show";
+    double fJump = 0.0;
+    ASSERT_NO_FATAL_FAILURE(sky.PlainJump(m_Screen, &fJump));
     Pause(1000);
 
     // Jump pressed in the stall and let go soon after it, before the keyboard repeats it.
-    from(fRest);
+    sky.From(sky.fRest);
     stall([&] { m_Screen.Key(XK_f, true); });
     Pause(300);
     m_Screen.Key(XK_f, false);
-    watch([](double) { return false; }, seconds(3));
-    EXPECT_GT(fMax - fRest, 0.25 * fJump) << "no jump from Jump pressed in the stall: a plain jump shows " << fJump
-                                          << " more sky, this one " << fMax - fRest;
-    ASSERT_TRUE(watch(landed, seconds(60))) << "not down again";
+    sky.Watch([](double) { return false; }, seconds(3));
+    EXPECT_GT(sky.fMax - sky.fRest, 0.25 * fJump) << "no jump from Jump pressed in the stall: a plain jump shows "
+                                                  << fJump << " more sky, this one " << sky.fMax - sky.fRest;
+    ASSERT_TRUE(sky.Watch(sky.Landed(), seconds(60))) << "not down again";
     Pause(1000);
 
     // Rising from a jump, Jump let go and tapped in the stall; pressed again and held as she falls: the
     // Boots' jump takes her far higher than a plain jump.
-    from(fRest);
+    sky.From(sky.fRest);
     m_Screen.Key(XK_f, true);
-    ASSERT_TRUE(watch([&](double f) { return f > fRest + 0.5 * fJump; }, seconds(60))) << "no jump";
+    ASSERT_TRUE(sky.Watch([&](double f) { return f > sky.fRest + 0.5 * fJump; }, seconds(60))) << "no jump";
     stall([&] {
         m_Screen.Key(XK_f, false);
         m_Screen.Key(XK_f, true);
         m_Screen.Key(XK_f, false);
     });
-    ASSERT_TRUE(watch([&](double f) { return f < fMax - 0.002; }, seconds(60))) << "no fall";
-    from(sky());
+    ASSERT_TRUE(sky.Watch([&](double f) { return f < sky.fMax - 0.002; }, seconds(60))) << "no fall";
+    sky.From(sky.Now());
     m_Screen.Key(XK_f, true);
-    watch(comingDown, seconds(90));
+    sky.Watch(sky.ComingDown(), seconds(90));
     m_Screen.Key(XK_f, false);
-    EXPECT_GT(fMax - fRest, 1.5 * fJump) << "no Boots' jump after Jump was tapped in the stall: a plain jump shows "
-                                         << fJump << " more sky, this one " << fMax - fRest;
-    ASSERT_TRUE(watch(landed, seconds(60))) << "not down again";
+    EXPECT_GT(sky.fMax - sky.fRest, 1.5 * fJump)
+        << "no Boots' jump after Jump was tapped in the stall: a plain jump shows " << fJump << " more sky, this one "
+        << sky.fMax - sky.fRest;
+    ASSERT_TRUE(sky.Watch(sky.Landed(), seconds(60))) << "not down again";
     Pause(1000);
 
     // Ducking; Down let go in the stall.
@@ -414,11 +405,7 @@ TEST_F(RealInput, KeysPressedAndLetGoWhileTheGameStallsWithAKeyRepeatingCount) {
     EXPECT_LT(yLowest, (yStand + yDuck) / 2) << "she still ducks: Down stays down (her hat stands at " << yStand
                                              << ", ducking at " << yDuck << ", now at " << yLowest << ")";
 
-    m_Screen.Focus(console);
-    Pause(500);
-    m_Screen.Type("quit");
-    ASSERT_TRUE(Until([&] { return !game.Running(); }, seconds(120))) << "the game did not end on the console's quit";
-    EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+    ASSERT_NO_FATAL_FAILURE(QuitFromConsole(game, console));
 }
 
 }  // namespace
