@@ -59,6 +59,18 @@ bool FocusWithin(void* pConnection, unsigned long nWindow) {
     return nWindow && nFocus == nWindow;
 }
 
+void AskToClose(void* pConnection, unsigned long nWindow) {
+    Display* pDisplay = static_cast<Display*>(pConnection);
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = nWindow;
+    e.xclient.message_type = XInternAtom(pDisplay, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;  // a pager or a tool, not the application
+    XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
 bool FramedRect(void* pConnection, unsigned long nWindow, std::array<int, 4>* pRect, bool* pAnnounced) {
     Display* pDisplay = static_cast<Display*>(pConnection);
     XSync(pDisplay, False);

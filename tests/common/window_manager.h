@@ -34,6 +34,9 @@ bool FramedRect(void* pDisplay, unsigned long nWindow, std::array<int, 4>* pRect
 // Whether the keyboard focus on the server is in the window: on it, or on a window inside it (GTK gives the
 // focus to a window of its own inside its top-level window).
 bool FocusWithin(void* pDisplay, unsigned long nWindow);
+// Asks the window manager to close the window, as its frame's close box or a pager does
+// (_NET_CLOSE_WINDOW to the root window); the caller flushes or syncs.
+void AskToClose(void* pDisplay, unsigned long nWindow);
 
 }  // namespace vxtest
 

@@ -78,14 +78,7 @@ bool XServer::CloseWindow(const std::string& sTitle) {
     Display* pDisplay = D(m_pDisplay);
     const Window client = Find(DefaultRootWindow(pDisplay), sTitle);
     if (!client) return false;
-    XEvent e = {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = client;
-    e.xclient.message_type = XInternAtom(pDisplay, "_NET_CLOSE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2;  // a pager or a tool, not the application
-    XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    AskToClose(pDisplay, client);
     XSync(pDisplay, False);
     return true;
 }

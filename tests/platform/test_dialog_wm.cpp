@@ -90,14 +90,7 @@ bool CloseWhenShown(const std::string& sTitle, CLOSE_WAY nWay) {
         XTestFakeKeyEvent(pDisplay, nKey, False, CurrentTime);
     } else if (bShown) {
         // As the frame's close box does: the window manager asks the window to close.
-        XEvent e = {};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = nDialog;
-        e.xclient.message_type = XInternAtom(pDisplay, "_NET_CLOSE_WINDOW", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = CurrentTime;
-        e.xclient.data.l[1] = 2;
-        XSendEvent(pDisplay, nRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        vxtest::AskToClose(pDisplay, nDialog);
     }
     XSync(pDisplay, False);
     XCloseDisplay(pDisplay);
