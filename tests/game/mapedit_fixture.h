@@ -18,18 +18,14 @@
 #include "game/world/world_map.h"
 #include "platform/plat_dialog.h"
 #include "platform/plat_file.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/map_folder_fixture.h"
 
 namespace gametest {
 
-class MapEditFixture : public GameFixture {
+class MapEditFixture : public MapFolderFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        m_pszOldMapDir = g_pszMapDir;
-        std::filesystem::create_directories(m_Dir.File("maps"));
-        m_sMapDir = G_PlatFromPosixPath(m_Dir.File("maps").c_str());
-        g_pszMapDir = m_sMapDir.data();
+        MapFolderFixture::SetUp();
         m_hOldMain = g_hMainWnd;
         m_hOldInstance = g_hInstance;
         m_bOldData = g_bGameDataLoaded;
@@ -41,21 +37,16 @@ protected:
     void TearDown() override {
         G_DestroyEditors();
         G_PlatSetMemoryHost(false);
-        G_FreeGameMap();
-        g_pszMapDir = m_pszOldMapDir;
         g_hMainWnd = m_hOldMain;
         g_hInstance = m_hOldInstance;
         g_bGameDataLoaded = m_bOldData;
-        g_bEditMode = 0;
-        GameFixture::TearDown();
+        MapFolderFixture::TearDown();
     }
     // The POSIX path of a file of map sTitle: maps/<title>/<title><extension>.
     std::string MapFile(const std::string& sTitle, const char* szExt) {
         return m_Dir.File("maps/" + sTitle) + "/" + sTitle + szExt;
     }
 
-    char* m_pszOldMapDir = nullptr;
-    std::string m_sMapDir;
     PLAT_HWND m_hOldMain = nullptr;
     void* m_hOldInstance = nullptr;
     uint8_t m_bOldData = 0;
