@@ -141,17 +141,26 @@ constexpr RECT_AREA kLowerHalf = {0, 400, 1024, 368};
 inline bool TwilightSky(int r, int g, int b) { return b > 90 && b > r + 25 && b > g + 35; }
 inline bool Grass(int r, int g, int b) { return g > 30 && g > r + 10 && g > b + 10; }
 
+// A display connection of a view's own, apart from the one that types and clicks.
+class ViewConnection {
+public:
+    explicit ViewConnection(const std::string& sName) : m_pDisplay(XOpenDisplay(sName.c_str())) {}
+    ~ViewConnection() {
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+    }
+    ViewConnection(const ViewConnection&) = delete;
+    ViewConnection& operator=(const ViewConnection&) = delete;
+
+protected:
+    Display* m_pDisplay;
+};
+
 // The share of twilight sky in a part of the game's window, through a display connection of its own that
 // fetches only that part: quick enough to see every frame of a fast game. Pixels covered by the other
 // window are left out.
-class SkyView {
+class SkyView : public ViewConnection {
 public:
-    explicit SkyView(const std::string& sName) : m_pDisplay(XOpenDisplay(sName.c_str())) {}
-    ~SkyView() {
-        if (m_pDisplay) XCloseDisplay(m_pDisplay);
-    }
-    SkyView(const SkyView&) = delete;
-    SkyView& operator=(const SkyView&) = delete;
+    using ViewConnection::ViewConnection;
 
     double Share(Window w, RECT_AREA page, RECT_AREA cover) const {
         XWindowAttributes a;
@@ -178,9 +187,6 @@ public:
         XDestroyImage(pImage);
         return nSeen ? static_cast<double>(nPass) / nSeen : 0.0;
     }
-
-private:
-    Display* m_pDisplay;
 };
 
 void RealInput::StartInGardensWithBoots(Game& game, Window& w, Window& console) {
@@ -288,14 +294,9 @@ TEST_F(RealInput, TheBootsJumpAfterJumpLetGoAndTappedWithinOneFrame) {
 // the view (window pixels; -1 when it is not to be seen; the camera follows her up and down, so a jump does
 // not show here, but ducking does), read through a display connection of its own that
 // fetches only that part, quick enough to see every frame.
-class HatView {
+class HatView : public ViewConnection {
 public:
-    explicit HatView(const std::string& sName) : m_pDisplay(XOpenDisplay(sName.c_str())) {}
-    ~HatView() {
-        if (m_pDisplay) XCloseDisplay(m_pDisplay);
-    }
-    HatView(const HatView&) = delete;
-    HatView& operator=(const HatView&) = delete;
+    using ViewConnection::ViewConnection;
 
     int Top(Window w) const {
         XWindowAttributes a;
@@ -318,9 +319,6 @@ public:
         XDestroyImage(pImage);
         return nTop;
     }
-
-private:
-    Display* m_pDisplay;
 };
 
 // The game stalls (its process held still) while D is held and the keyboard repeats it: the repeats and
