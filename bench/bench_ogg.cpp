@@ -17,6 +17,7 @@
 #include "engine/audio/vx_openal.h"
 #include "engine/audio/vx_playback.h"
 #include "platform/plat_file.h"
+#include "tests/common/ogg_pages.h"
 
 namespace {
 
@@ -51,15 +52,7 @@ std::string ReadFile(const std::string& sPath) {
 // track has too few pages.
 std::string Crafted(const std::string& sTrack) {
     size_t nFirst = 0, nLast = 0;
-    for (size_t nAt = 0; nAt + 27 <= sTrack.size();) {
-        const size_t nSegments = static_cast<unsigned char>(sTrack[nAt + 26]);
-        size_t nPage = 27 + nSegments;
-        for (size_t i = 0; i < nSegments && nAt + 27 + i < sTrack.size(); ++i)
-            nPage += static_cast<unsigned char>(sTrack[nAt + 27 + i]);
-        if (nAt < sTrack.size() / 4) nFirst = nAt + nPage;
-        nLast = nAt;
-        nAt += nPage;
-    }
+    vxtest::OggFirstAndLastPages(sTrack, &nFirst, &nLast);
     if (nFirst == 0 || nLast <= nFirst) return std::string();
     return sTrack.substr(0, nFirst) + Repeated(std::string("OggS\0\xFF\xFF", 7), 1024 * 1024) + sTrack.substr(nLast);
 }

@@ -22,6 +22,7 @@
 #include "game/tools/tool_builder.h"
 #include "game/world/world_map.h"
 #include "game/world/world_vmp.h"
+#include "tests/common/ogg_pages.h"
 #include "tests/common/test_util.h"
 #include "tests/game/display_fixture.h"
 #include "tests/game/map_writer.h"
@@ -264,15 +265,7 @@ TEST_F(MapMusic, AnUndecodableOrCutTrackIsToldWithItsReason) {
     const std::string sRefused = "Unable to start music track \"" + sPath + "\" - you will only hear silence.\r\n - Reason: ";
     // The track's first pages (up to about a quarter of it) and its last page, split by the pages' lengths.
     size_t nFirst = 0, nLast = 0;
-    for (size_t nAt = 0; nAt + 27 <= sGood.size();) {
-        const size_t nSegments = static_cast<unsigned char>(sGood[nAt + 26]);
-        size_t nPage = 27 + nSegments;
-        for (size_t i = 0; i < nSegments && nAt + 27 + i < sGood.size(); ++i)
-            nPage += static_cast<unsigned char>(sGood[nAt + 27 + i]);
-        if (nAt < sGood.size() / 4) nFirst = nAt + nPage;
-        nLast = nAt;
-        nAt += nPage;
-    }
+    vxtest::OggFirstAndLastPages(sGood, &nFirst, &nLast);
     ASSERT_GT(nFirst, 0u);
     ASSERT_GT(nLast, nFirst);
     // False page starts every few bytes, as a file made to stall whatever searches it would hold.
