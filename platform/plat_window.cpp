@@ -139,6 +139,10 @@ bool P_PlatEnsureSdlVideo() {
     s_bSdlTried = true;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A click that gives a display window the focus counts as a click: SDL would drop a press that comes
+    // just after the focus (a window manager that focuses on a click tells of the focus first) and with
+    // it the release.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     s_bSdlVideo = true;
     // The window system's own events too: SDL does not tell of a window another client destroyed.
