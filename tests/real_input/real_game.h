@@ -357,6 +357,29 @@ inline bool FrontEndPurple(int r, int g, int b) { return b > 60 && b > r + 20 &&
 inline bool White(int r, int g, int b) { return r > 190 && g > 190 && b > 150; }
 inline bool EndPageBlue(int r, int g, int b) { return std::abs(r - 1) <= 10 && std::abs(g - 8) <= 10 && std::abs(b - 26) <= 10; }
 
+constexpr const char* kMainTitle = "Somnara (Demo)";
+
+// The real program with its console under openbox on a 1024 x 768 display of its own.
+class GameAndConsoleUnderWm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_Display.Name().empty()) << "the virtual display did not start";
+        ASSERT_TRUE(m_Screen.Open()) << "no display with the XTest extension";
+        ASSERT_TRUE(m_Wm.Ready()) << "openbox did not start";
+    }
+    // Finds the game's main window and its console once they are framed; true with both.
+    bool FindWindows(Game& game) {
+        Until([&] { return (m_Main = m_Screen.FindFramed(kMainTitle)) != 0 || !game.Running(); }, seconds(120), {}, 250);
+        Until([&] { return (m_Console = m_Screen.FindFramed("Console")) != 0 || !game.Running(); }, seconds(60), {}, 250);
+        return m_Main && m_Console;
+    }
+    vxtest::VirtualDisplay m_Display{"1024x768x24"};
+    ScreenView m_Screen{m_Display.Name()};
+    WindowManager m_Wm{m_Display.Name()};
+    Window m_Main = 0;
+    Window m_Console = 0;
+};
+
 }  // namespace realtest
 
 #endif

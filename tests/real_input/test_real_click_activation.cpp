@@ -11,20 +11,14 @@ namespace {
 
 using namespace realtest;
 
-constexpr const char* kMainTitle = "Somnara (Demo)";
 // The story pages take turns: the even ones have their text on the right, the odd ones on the left.
 constexpr RECT_AREA kLeftText = {150, 160, 240, 130};
 constexpr RECT_AREA kRightText = {430, 160, 240, 130};
 constexpr RECT_AREA kFarRight = {700, 160, 220, 120};
 constexpr int kQuickClickX = 512, kQuickClickY = 720;  // below "Click screen to continue", on no text
 
-class ClickActivationUnderWm : public ::testing::Test {
+class ClickActivationUnderWm : public GameAndConsoleUnderWm {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(m_Display.Name().empty()) << "the virtual display did not start";
-        ASSERT_TRUE(m_Screen.Open()) << "no display with the XTest extension";
-        ASSERT_TRUE(m_Wm.Ready()) << "openbox did not start";
-    }
     // 0: an even story page shows, 1: an odd one, -1: no story page.
     int StoryParity() const {
         const double fLeft = m_Screen.Share(m_Main, kLeftText, White, m_Console);
@@ -34,19 +28,12 @@ protected:
         if (fLeft > 0.02 && fFar < 0.01) return 1;
         return -1;
     }
-    vxtest::VirtualDisplay m_Display{"1024x768x24"};
-    ScreenView m_Screen{m_Display.Name()};
-    WindowManager m_Wm{m_Display.Name()};
-    Window m_Main = 0;
-    Window m_Console = 0;
 };
 
 TEST_F(ClickActivationUnderWm, AQuickClickOnTheInactiveGameTurnsTheStoryPage) {
     Game game(m_Display.Name(), {"-na", "-console"});
     ASSERT_TRUE(game.Started());
-    Until([&] { return (m_Main = m_Screen.FindFramed(kMainTitle)) != 0 || !game.Running(); }, seconds(120), {}, 250);
-    Until([&] { return (m_Console = m_Screen.FindFramed("Console")) != 0 || !game.Running(); }, seconds(60), {}, 250);
-    ASSERT_TRUE(m_Main && m_Console) << "no main window or console\n" << game.Stderr();
+    ASSERT_TRUE(FindWindows(game)) << "no main window or console\n" << game.Stderr();
     ASSERT_TRUE(Until([&] { return m_Screen.Share(m_Main, kWholePage, FrontEndPurple, m_Console) > 0.5; }, seconds(120)))
         << "the game stood still after its start";
 

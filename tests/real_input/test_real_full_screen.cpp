@@ -9,26 +9,21 @@ namespace {
 
 using namespace realtest;
 
-constexpr const char* kMainTitle = "Somnara (Demo)";
 constexpr int kOptionsX = 526, kOptionsY = 548;  // the main page's Options button
 
 inline bool ConsoleBlue(int r, int g, int b) { return r < 40 && g < 40 && b > 70 && b < 130; }
 
-class FullScreenWithConsole : public ::testing::Test {
+class FullScreenWithConsole : public GameAndConsoleUnderWm {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_Display.Name().empty()) << "the virtual display did not start";
-        ASSERT_TRUE(m_Screen.Open()) << "no display with the XTest extension";
-        ASSERT_TRUE(m_Wm.Ready()) << "openbox did not start";
+        GameAndConsoleUnderWm::SetUp();
         m_Screen.KeyRepeatOn();
     }
     // Starts the game with its console and brings its display to full screen with the console's
     // "vidchange" (mode 0: the screen's own 1024 x 768); true once the game, which the change activates,
     // covers the screen, console included.
     bool StartFullScreen(Game& game) {
-        Until([&] { return (m_Main = m_Screen.FindFramed(kMainTitle)) != 0 || !game.Running(); }, seconds(120));
-        Until([&] { return (m_Console = m_Screen.FindFramed("Console")) != 0 || !game.Running(); }, seconds(60));
-        if (!m_Main || !m_Console) {
+        if (!FindWindows(game)) {
             ADD_FAILURE() << "no main window or console\n" << game.Stderr();
             return false;
         }
@@ -71,11 +66,6 @@ protected:
     std::string KeysAt() const {
         return m_Screen.HasKeys(m_Main) ? "the game has the keys" : m_Screen.HasKeys(m_Console) ? "the console has the keys" : "neither has the keys";
     }
-    vxtest::VirtualDisplay m_Display{"1024x768x24"};
-    ScreenView m_Screen{m_Display.Name()};
-    WindowManager m_Wm{m_Display.Name()};
-    Window m_Main = 0;
-    Window m_Console = 0;
 };
 
 TEST_F(FullScreenWithConsole, TheBackquoteShowsTheConsoleOverTheGameAndTakesTheUserBack) {

@@ -13,7 +13,6 @@ namespace {
 
 using namespace realtest;
 
-constexpr const char* kMainTitle = "Somnara (Demo)";
 constexpr const char* kSessionValue = "\"desired_fps\"=dword:0000002d";  // 45, typed in the session
 
 // The texts appear in this order.
