@@ -251,8 +251,9 @@ int CInput::GetDroppedEvents(VX_INPUT_EVENT_TYPE* pOut, int nMax) const {
     return n;
 }
 
-bool CInput::WasKeyPressed(int nKey) const {
+bool CInput::IsKeyDownOrPressed(int nKey) const {
     if (!M_bInit || nKey < 0 || nKey >= VX_INPUT_KEYS) return false;
+    if (GetKeyboardState(nKey)) return true;
     for (int i = 0; i < M_nEventCount; ++i)
         if (M_pEvents[i].nType == VX_INPUT_EVENT_KEYDOWN && M_pEvents[i].nCode == nKey) return true;
     return (M_aDroppedKeys[nKey] & kDroppedPress) != 0;

@@ -125,9 +125,9 @@ public:
     // the order they came. Fills at most nMax records and returns their number.
     bool HasDroppedEvents() const { return M_bDropped; }
     int GetDroppedEvents(VX_INPUT_EVENT_TYPE* pOut, int nMax) const;
-    // A key down of the key is queued or was refused since the queue was last emptied: the key was pressed,
-    // though a quick tap may be up again by now.
-    bool WasKeyPressed(int nKey) const;
+    // The key is down, or a key down of it is queued or was refused since the queue was last emptied (a
+    // quick tap that may be up again by now).
+    bool IsKeyDownOrPressed(int nKey) const;
 
     // States.
     void SetKeyboardState(int nKey, bool bDown);

@@ -626,15 +626,10 @@ void LevelCompleteStep() {
     ClearEvents();
 }
 
-// Esc is down, or was pressed since the last tick (a quick tap that is up again by now).
-bool EscPressed() {
-    return g_pInput && (g_pInput->GetKeyboardState(KEY_ESCAPE) || g_pInput->WasKeyPressed(KEY_ESCAPE));
-}
-
 void RunControlStep() {
     const uint8_t nState = g_GameState;
     if (nState != GAME_STATE_DEATH && nState != GAME_STATE_LEVEL_INTRO && nState != GAME_STATE_GUIDE_TALK &&
-        nState != GAME_STATE_LEVEL_COMPLETE && EscPressed()) {
+        nState != GAME_STATE_LEVEL_COMPLETE && g_pInput && g_pInput->IsKeyDownOrPressed(KEY_ESCAPE)) {
         g_EscRequest = true;
         return;
     }

@@ -50,8 +50,6 @@ CEntityCutscene* s_pCutscene = nullptr;
 CCamera* s_pCutsceneCamera = nullptr;
 
 bool EscDown() { return g_pInput && g_pInput->GetKeyboardState(kEscKey); }
-// Esc is down or was pressed since the events were last read (a quick tap, up again by now).
-bool EscPressed() { return EscDown() || (g_pInput && g_pInput->WasKeyPressed(kEscKey)); }
 
 void RunCommand(const char* szName, const char* szParams) {
     if (g_pFuncManager) g_pFuncManager->Execute(szName, szParams);
@@ -161,7 +159,7 @@ int G_LogicProcessGame(bool* pQuit) {
         StopStep(CBenchmark::STEP_PROCESS_INPUT);
         G_ProcessGameWorld();
     } else {
-        if (EscPressed()) g_MenuEscLatch = true;
+        if (g_pInput && g_pInput->IsKeyDownOrPressed(kEscKey)) g_MenuEscLatch = true;
         if (g_MenuEscLatch && !EscDown()) {
             g_MenuEscLatch = false;
             G_TakeMenuPointer();

@@ -231,7 +231,7 @@ void G_ProcessMenu() {
 
     // Esc; a quick tap that is up again by now counts as well.
     const bool bEsc = pInput->GetKeyboardState(kKeyEscape);
-    const bool bEscPressed = bEsc || pInput->WasKeyPressed(kKeyEscape);
+    const bool bEscPressed = pInput->IsKeyDownOrPressed(kKeyEscape);
     if (bEscPressed) s_Menu.bEscLatch = true;
     if (g_GameState == MENU_PAGE_CREDITS) {
         s_Menu.bEscLatch = false;
