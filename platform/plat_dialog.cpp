@@ -265,6 +265,15 @@ int G_PlatMessageBox(PLAT_HWND hOwner, const char* szText, const char* szCaption
     }
     GtkWidget* pDialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, nIcon, GTK_BUTTONS_NONE, "%s", P_PlatToUtf8(request.szText).c_str());
     gtk_window_set_title(GTK_WINDOW(pDialog), P_PlatToUtf8(request.szTitle).c_str());
+    // The toolkit names the kind but shows no picture of it: the system's icon stands left of the text.
+    if (GdkPixbuf* pIcon = P_PlatMessageIcon(nType & MB_ICONMASK)) {
+        GtkWidget* pImage = gtk_image_new_from_pixbuf(pIcon);
+        g_object_unref(pIcon);
+        gtk_widget_set_valign(pImage, GTK_ALIGN_START);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(pDialog), pImage);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
     struct BUTTON {
         const char* szLabel;
         int nId;

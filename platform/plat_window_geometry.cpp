@@ -38,7 +38,8 @@ void P_NativePlace(PLAT_HWND h, bool bMove, bool bSize) {
             break;
         case PLAT_HOST_GTK_TOP:
             if (bSize) {
-                if (h->pScroll) {
+                // A dialog's client area is scrolled while the screen cannot hold it, and only then.
+                if (h->pScroll || h->pfnDlgProc) {
                     gtk_widget_set_size_request(h->pFixed, std::max(1, h->cw), std::max(1, h->ch));
                     P_PlatFitView(h, true);
                 } else {
@@ -86,6 +87,12 @@ void P_PlatClientOrigin(PLAT_HWND h, int* px, int* py) {
     }
     *px = h->x + h->fl;
     *py = h->y + h->ft;
+    if (h->pScroll) {
+        // A scrolled client area begins as far above and left of its view as the view is scrolled.
+        GtkScrolledWindow* pScroll = GTK_SCROLLED_WINDOW(h->pScroll);
+        *px -= static_cast<int>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(pScroll)));
+        *py -= static_cast<int>(gtk_adjustment_get_value(gtk_scrolled_window_get_vadjustment(pScroll)));
+    }
 }
 
 namespace {
@@ -354,8 +361,12 @@ bool G_PlatSetWindowPos(PLAT_HWND h, PLAT_HWND hAfter, int x, int y, int nWidth,
     bool bMove = !(nFlags & SWP_NOMOVE) && (x != h->x || y != h->y);
     int cw = h->cw, ch = h->ch;
     if (!(nFlags & SWP_NOSIZE)) {
-        cw = std::max(0, nWidth - h->fl - h->fr);
-        ch = std::max(0, nHeight - h->ft - h->fb);
+        // The size is the outer size that G_PlatGetWindowRect gives: the client area changes by as much as
+        // that. A scrolled client area is larger than the view the outer size holds.
+        int vw = 0, vh = 0;
+        P_PlatViewSize(h, &vw, &vh);
+        cw = std::max(0, h->cw + nWidth - (h->fl + vw + h->fr));
+        ch = std::max(0, h->ch + nHeight - (h->ft + vh + h->fb));
     }
     bool bSize = cw != h->cw || ch != h->ch;
     if (bMove) h->x = x, h->y = y;

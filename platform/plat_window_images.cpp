@@ -1,19 +1,22 @@
 // Icons and cursors of window classes: kept per class, put on every top-level window made of the class
 // (GTK windows through their icon list and their GDK window's cursor; display windows through the X
 // window's _NET_WM_ICON, which takes every size where SDL would take one, and SDL's cursor), and read back
-// from the X server for checks.
+// from the X server for checks. Also the system's icons of message boxes, drawn here.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <gdk/gdkx.h>
+#include <cairo.h>
 #include <strings.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/plat_dialog.h"
 #include "platform/plat_window_impl.h"
 
 namespace {
@@ -160,7 +163,91 @@ void FreeCursors(CLASS_IMAGES& images) {
     images.pGdkCursor = nullptr;
 }
 
+// The message box icons: 32 x 32, as the system's.
+constexpr int kMessageIconSide = 32;
+
+void SetRgb(cairo_t* cr, uint32_t nRgb) {
+    cairo_set_source_rgb(cr, ((nRgb >> 16) & 0xFF) / 255.0, ((nRgb >> 8) & 0xFF) / 255.0, (nRgb & 0xFF) / 255.0);
+}
+
+// A disc filling the icon, a darker rim around it.
+void Disc(cairo_t* cr, uint32_t nFill, uint32_t nRim) {
+    cairo_arc(cr, 16, 16, 14.5, 0, 2 * M_PI);
+    SetRgb(cr, nFill);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.5);
+    SetRgb(cr, nRim);
+    cairo_stroke(cr);
+}
+
+// A bar of the given width with round ends, from (x, y0) down to (x, y1); a dot is a bar of no length.
+void Bar(cairo_t* cr, double x, double y0, double y1, double fWidth) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, fWidth);
+    cairo_move_to(cr, x, y0);
+    cairo_line_to(cr, x, y1);
+    cairo_stroke(cr);
+}
+
 }  // namespace
+
+GdkPixbuf* P_PlatMessageIcon(uint32_t nIcon) {
+    if (nIcon != MB_ICONERROR && nIcon != MB_ICONQUESTION && nIcon != MB_ICONWARNING && nIcon != MB_ICONINFORMATION)
+        return nullptr;
+    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kMessageIconSide, kMessageIconSide);
+    cairo_t* cr = cairo_create(pSurface);
+    switch (nIcon) {
+        case MB_ICONERROR:
+            // A red disc with a white cross.
+            Disc(cr, 0xE02020, 0x901010);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_set_line_width(cr, 4);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_move_to(cr, 10.5, 10.5), cairo_line_to(cr, 21.5, 21.5);
+            cairo_move_to(cr, 21.5, 10.5), cairo_line_to(cr, 10.5, 21.5);
+            cairo_stroke(cr);
+            break;
+        case MB_ICONQUESTION:
+            // A blue disc with a white question mark.
+            Disc(cr, 0x2060D0, 0x103880);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_set_line_width(cr, 3.5);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_arc(cr, 16, 12, 5, M_PI, 2.25 * M_PI);
+            cairo_curve_to(cr, 18.5, 16.5, 16, 16.5, 16, 19);
+            cairo_stroke(cr);
+            Bar(cr, 16, 24, 24, 4);
+            break;
+        case MB_ICONWARNING:
+            // A yellow triangle with a black exclamation mark.
+            cairo_move_to(cr, 16, 2);
+            cairo_line_to(cr, 30.5, 29);
+            cairo_line_to(cr, 1.5, 29);
+            cairo_close_path(cr);
+            SetRgb(cr, 0xF8D020);
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, 1.5);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            SetRgb(cr, 0x806000);
+            cairo_stroke(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            Bar(cr, 16, 11, 20, 3.5);
+            Bar(cr, 16, 25, 25, 3.5);
+            break;
+        default:
+            // A blue disc with a white "i".
+            Disc(cr, 0x2060D0, 0x103880);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            Bar(cr, 16, 9, 9, 4);
+            Bar(cr, 16, 14, 24, 4);
+            break;
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(pSurface);
+    GdkPixbuf* pIcon = gdk_pixbuf_get_from_surface(pSurface, 0, 0, kMessageIconSide, kMessageIconSide);
+    cairo_surface_destroy(pSurface);
+    return pIcon;
+}
 
 bool G_PlatSetClassIcons(const char* szClassName, const PLAT_IMAGE_TYPE* pIcons, int nCount) {
     if (!P_PlatClassExists(szClassName) || nCount < 0 || nCount > kMaxIcons || (nCount > 0 && !pIcons)) return false;

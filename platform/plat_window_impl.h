@@ -297,6 +297,9 @@ void P_PlatApplyClassImages(PLAT_HWND h);
 void P_PlatShowClassCursor(PLAT_HWND h);
 void P_PlatForgetClassImages(const char* szClassName);
 void P_PlatDropSdlCursors();
+// The system's icon of a message box (its MB_ICON bits: error, question, warning or exclamation,
+// information), 32 x 32; null for none. The caller owns it.
+GdkPixbuf* P_PlatMessageIcon(uint32_t nIcon);
 
 // ----- The memory host (plat_window_memory.cpp) -----
 // True while windows are made by the memory host (G_PlatSetMemoryHost).

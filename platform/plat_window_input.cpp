@@ -65,7 +65,14 @@ bool P_SendGtkButton(PLAT_HWND h, int nButton, bool bUp, int x, int y) {
 // pointer, unless a handler stopped it the first time. The window's own events are therefore stopped
 // once their message is sent: otherwise each click released twice, and a message box that a window
 // opened on the release of a click (a link of the bug dialog) opened again once it was closed.
-bool P_OwnPointerEvent(GtkWidget* pWindow, GdkEvent* ev) { return gtk_get_event_widget(ev) == pWindow; }
+// A window whose client area is scrolled gets some events of its client area (the pointer's moves) from
+// the scrolled view or its viewport, which have windows of their own; those of the view's scroll bars are
+// the scroll bars'.
+bool P_OwnPointerEvent(PLAT_HWND h, GtkWidget* pWindow, GdkEvent* ev) {
+    GtkWidget* pFrom = gtk_get_event_widget(ev);
+    if (pFrom == pWindow) return true;
+    return h->pScroll && pFrom && (pFrom == h->pScroll || pFrom == gtk_bin_get_child(GTK_BIN(h->pScroll)));
+}
 
 }  // namespace
 
@@ -106,14 +113,14 @@ gboolean P_PlatOnGtkKey(GtkWidget*, GdkEventKey* ev, gpointer p) {
 
 gboolean P_PlatOnGtkMotion(GtkWidget* pWindow, GdkEventMotion* ev, gpointer p) {
     PLAT_HWND h = P_PlatFromSignalData(p);
-    if (!h || !P_OwnPointerEvent(pWindow, reinterpret_cast<GdkEvent*>(ev))) return FALSE;
+    if (!h || !P_OwnPointerEvent(h, pWindow, reinterpret_cast<GdkEvent*>(ev))) return FALSE;
     G_PlatSendMessage(h, WM_MOUSEMOVE, P_PlatMouseFlags(ev->state), P_ClientPos(h, ev->x_root, ev->y_root));
     return TRUE;
 }
 
 gboolean P_PlatOnGtkButton(GtkWidget* pWindow, GdkEventButton* ev, gpointer p) {
     PLAT_HWND h = P_PlatFromSignalData(p);
-    if (!h || !P_OwnPointerEvent(pWindow, reinterpret_cast<GdkEvent*>(ev))) return FALSE;
+    if (!h || !P_OwnPointerEvent(h, pWindow, reinterpret_cast<GdkEvent*>(ev))) return FALSE;
     if (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE) return FALSE;
     bool bDown = ev->type == GDK_BUTTON_PRESS;
     uint32_t nMsg = 0;

@@ -360,8 +360,22 @@ void P_PlatFitView(PLAT_HWND h, bool bResized) {
     const int nFrameY = bFrameKnown ? h->ft + h->fb : (bDecorated ? PLAT_ASSUMED_FRAME_Y : 0);
     const PLAT_RECT_TYPE wa = P_PlatWorkArea(h);
     const int nRoomW = std::max(64, wa.right - wa.left - nFrameX), nRoomH = std::max(64, wa.bottom - wa.top - nFrameY);
-    if (!h->pScroll && h->cw <= nRoomW && h->ch <= nRoomH) {
-        if (!bResized) return;
+    if (h->cw <= nRoomW && h->ch <= nRoomH) {
+        if (h->pScroll) {
+            // The client area fits the screen again (a dialog made at its largest and then made smaller):
+            // its container leaves the view and the window shows it whole, as one that always fitted.
+            GtkWidget* pViewport = gtk_bin_get_child(GTK_BIN(h->pScroll));
+            g_object_ref(h->pFixed);
+            gtk_container_remove(GTK_CONTAINER(pViewport ? pViewport : h->pScroll), h->pFixed);
+            gtk_widget_destroy(h->pScroll);
+            h->pScroll = nullptr;
+            h->vw = h->vh = 0;
+            gtk_container_add(GTK_CONTAINER(h->pGtkWindow), h->pFixed);
+            g_object_unref(h->pFixed);
+            gtk_widget_set_size_request(h->pFixed, std::max(1, h->cw), std::max(1, h->ch));
+        } else if (!bResized) {
+            return;
+        }
         P_PlatResizeTop(h);
         P_PlatMarkGeometry(h);
         return;

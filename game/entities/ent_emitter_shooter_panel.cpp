@@ -31,12 +31,14 @@ constexpr size_t kScriptChars = 510;
 constexpr int kDefaultScriptSize = 512;
 constexpr float kMaxSize = 1000.0f;
 constexpr uint8_t kBlends[] = {1, 2, 4};  // "None", "Alpha", "Screen"
+// Wide enough for the longest sprite's name in the 8-point dialog font.
+constexpr int kSpriteListWidth = 116;
 
 const PLAT_CONTROL_TEMPLATE_TYPE kEmitter[] = {
     {PLAT_CLASS_STATIC, "Particles: ", ID_COUNT_LABEL, SS_LEFT, 0, 2, 4, 72, 24},
     {PLAT_CLASS_EDIT, "", ID_COUNT, PANEL_EDIT_STYLE, kEditEx, 76, 2, 48, 24},
     {PLAT_CLASS_STATIC, "Sprite:", ID_SPRITE_LABEL, SS_LEFT, 0, 148, 4, 44, 24},
-    {PLAT_CLASS_COMBOBOX, "", ID_SPRITE, PANEL_LIST_STYLE, 0, 194, 2, 96, 96},
+    {PLAT_CLASS_COMBOBOX, "", ID_SPRITE, PANEL_LIST_STYLE, 0, 194, 2, kSpriteListWidth, 96},
     {PLAT_CLASS_STATIC, "Size: ", ID_SIZE_LABEL, SS_LEFT, 0, 2, 30, 72, 24},
     {PLAT_CLASS_EDIT, "", ID_SIZE, PANEL_EDIT_STYLE, kEditEx, 76, 28, 48, 24},
     {PLAT_CLASS_STATIC, "Blending:", ID_BLEND_LABEL, SS_LEFT, 0, 126, 30, 70, 24},
@@ -48,7 +50,7 @@ const PLAT_CONTROL_TEMPLATE_TYPE kShooter[] = {
     {PLAT_CLASS_STATIC, "Shooters: ", ID_COUNT_LABEL, SS_LEFT, 0, 2, 4, 72, 24},
     {PLAT_CLASS_EDIT, "", ID_COUNT, PANEL_EDIT_STYLE, kEditEx, 76, 2, 48, 24},
     {PLAT_CLASS_STATIC, "Sprite:", ID_SPRITE_LABEL, SS_LEFT, 0, 148, 4, 44, 24},
-    {PLAT_CLASS_COMBOBOX, "", ID_SPRITE, PANEL_LIST_STYLE, 0, 194, 2, 96, 96},
+    {PLAT_CLASS_COMBOBOX, "", ID_SPRITE, PANEL_LIST_STYLE, 0, 194, 2, kSpriteListWidth, 96},
     {PLAT_CLASS_STATIC, "Size: ", ID_SIZE_LABEL, SS_LEFT, 0, 2, 30, 72, 24},
     {PLAT_CLASS_EDIT, "", ID_SIZE, PANEL_EDIT_STYLE, kEditEx, 76, 28, 48, 24},
     {PLAT_CLASS_STATIC, "Damage: ", ID_DAMAGE_LABEL, SS_LEFT, 0, 2, 56, 72, 24},

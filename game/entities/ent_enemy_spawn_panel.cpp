@@ -26,6 +26,8 @@ enum : int {
 constexpr uint32_t kEditEx = WS_EX_CLIENTEDGE;
 constexpr size_t kTextChars = 253;  // the distance and parameter texts are read up to this length
 constexpr int kItemDropHeight = 90;
+// Wide enough for "Random Item" and the longest item's name in the 8-point dialog font.
+constexpr int kItemListWidth = 144;
 constexpr int kDefaultsSize = 512;
 
 const PLAT_CONTROL_TEMPLATE_TYPE kControls[] = {
@@ -39,7 +41,7 @@ const PLAT_CONTROL_TEMPLATE_TYPE kControls[] = {
      kEditEx, 2, 100, 297, 44},
     {PLAT_CLASS_BUTTON, "Respawn?", ID_RESPAWN, PANEL_CHECK_STYLE, 0, 2, 30, 120, 24},
     {PLAT_CLASS_BUTTON, "Drops Item?", ID_DROPS, PANEL_CHECK_STYLE, 0, 2, 56, 120, 24},
-    {PLAT_CLASS_COMBOBOX, "", ID_ITEM, PANEL_LIST_STYLE, 0, 192, 56, 98, 90},
+    {PLAT_CLASS_COMBOBOX, "", ID_ITEM, PANEL_LIST_STYLE, 0, 192, 56, kItemListWidth, kItemDropHeight},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 // Xlib's names (None, Status, ...) after every other header.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace vxtest {
 
@@ -71,7 +72,7 @@ void AskToClose(void* pConnection, unsigned long nWindow) {
     XSendEvent(pDisplay, DefaultRootWindow(pDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
-bool FramedRect(void* pConnection, unsigned long nWindow, std::array<int, 4>* pRect, bool* pAnnounced) {
+bool OwnRect(void* pConnection, unsigned long nWindow, std::array<int, 4>* pRect) {
     Display* pDisplay = static_cast<Display*>(pConnection);
     XSync(pDisplay, False);
     XWindowAttributes a;
@@ -79,6 +80,14 @@ bool FramedRect(void* pConnection, unsigned long nWindow, std::array<int, 4>* pR
     int x = 0, y = 0;
     Window nChild = 0;
     XTranslateCoordinates(pDisplay, nWindow, DefaultRootWindow(pDisplay), 0, 0, &x, &y, &nChild);
+    *pRect = {x, y, x + a.width, y + a.height};
+    return true;
+}
+
+bool FramedRect(void* pConnection, unsigned long nWindow, std::array<int, 4>* pRect, bool* pAnnounced) {
+    Display* pDisplay = static_cast<Display*>(pConnection);
+    std::array<int, 4> own = {};
+    if (!OwnRect(pDisplay, nWindow, &own)) return false;
     long aFrame[4] = {0, 0, 0, 0};  // left, right, top, bottom
     Atom nType = None;
     int nFormat = 0;
@@ -90,10 +99,31 @@ bool FramedRect(void* pConnection, unsigned long nWindow, std::array<int, 4>* pR
     if (bAnnounced)
         for (int i = 0; i < 4; ++i) aFrame[i] = reinterpret_cast<long*>(pData)[i];
     if (pData) XFree(pData);
-    *pRect = {x - static_cast<int>(aFrame[0]), y - static_cast<int>(aFrame[2]), x + a.width + static_cast<int>(aFrame[1]),
-              y + a.height + static_cast<int>(aFrame[3])};
+    *pRect = {own[0] - static_cast<int>(aFrame[0]), own[1] - static_cast<int>(aFrame[2]),
+              own[2] + static_cast<int>(aFrame[1]), own[3] + static_cast<int>(aFrame[3])};
     if (pAnnounced) *pAnnounced = bAnnounced;
     return true;
+}
+
+bool WheelIntoView(void* pConnection, unsigned long nWindow, const std::function<std::array<int, 4>()>& fTarget,
+                   const std::function<void()>& fSettle) {
+    Display* pDisplay = static_cast<Display*>(pConnection);
+    constexpr int kMaxTurns = 40;
+    for (int i = 0; i <= kMaxTurns; ++i) {
+        std::array<int, 4> view = {};
+        if (!OwnRect(pDisplay, nWindow, &view)) return false;
+        const std::array<int, 4> target = fTarget();
+        const bool bAbove = target[1] < view[1], bBelow = target[3] > view[3];
+        if (!bAbove && !bBelow) return true;
+        if (i == kMaxTurns) break;
+        XTestFakeMotionEvent(pDisplay, -1, view[0] + 3, (view[1] + view[3]) / 2, CurrentTime);
+        const unsigned int nButton = bAbove ? 4 : 5;  // the wheel: up, down
+        XTestFakeButtonEvent(pDisplay, nButton, True, CurrentTime);
+        XTestFakeButtonEvent(pDisplay, nButton, False, CurrentTime);
+        XSync(pDisplay, False);
+        fSettle();
+    }
+    return false;
 }
 
 int ChildTestsRun(const std::string& sJsonReport) {
@@ -116,8 +146,8 @@ constexpr const char* kFramelessConfig =
 
 }  // namespace
 
-int RunUnderWindowManager(const char* szChildTest, bool bFrames) {
-    VirtualDisplay display("1024x768x24");
+int RunUnderWindowManager(const char* szChildTest, bool bFrames, const char* szScreen) {
+    VirtualDisplay display(szScreen);
     if (display.Name().empty()) return -1;
     ChildEnvironment env({"DISPLAY="}, {"DISPLAY=" + display.Name()});
     std::vector<std::string> aWm = {"openbox"};

@@ -5,6 +5,7 @@
 #define WINDOW_MANAGER_H
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace vxtest {
@@ -14,8 +15,8 @@ namespace vxtest {
 // child passed without running a test (a name that matches none).
 constexpr int kNoChildTest = 125;
 // With bFrames false the window manager draws no frame at all around the windows (no title bar, no
-// border): it announces frames of 0.
-int RunUnderWindowManager(const char* szChildTest, bool bFrames = true);
+// border): it announces frames of 0. szScreen: the display's screen as Xvfb takes it (width x height x depth).
+int RunUnderWindowManager(const char* szChildTest, bool bFrames = true, const char* szScreen = "1024x768x24");
 // The number of tests a child run ran, from the JSON report it wrote (--gtest_output=json:...); 0 when the
 // report is missing or unreadable.
 int ChildTestsRun(const std::string& sJsonReport);
@@ -31,6 +32,13 @@ unsigned long FindWindowByTitle(void* pDisplay, unsigned long nFrom, const std::
 // window manager announces around it (_NET_FRAME_EXTENTS; none: no frame), read after a round trip; false
 // when the window is not there. *pAnnounced, when given, says whether a frame was announced (0 too).
 bool FramedRect(void* pDisplay, unsigned long nWindow, std::array<int, 4>* pRect, bool* pAnnounced = nullptr);
+// The rectangle on the screen of a window's own area, without a frame; false when the window is not there.
+bool OwnRect(void* pDisplay, unsigned long nWindow, std::array<int, 4>* pRect);
+// Turns the mouse wheel (XTest) over the left margin of a top-level window's own area, as a user scrolls a
+// view, until the rectangle fTarget gives (on the screen, read again after each turn) lies within that
+// area; fSettle lets the program take each turn. False when it never does (40 turns at most).
+bool WheelIntoView(void* pDisplay, unsigned long nWindow, const std::function<std::array<int, 4>()>& fTarget,
+                   const std::function<void()>& fSettle);
 // Whether the keyboard focus on the server is in the window: on it, or on a window inside it (GTK gives the
 // focus to a window of its own inside its top-level window).
 bool FocusWithin(void* pDisplay, unsigned long nWindow);

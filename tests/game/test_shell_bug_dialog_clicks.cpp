@@ -2,7 +2,9 @@
 // of its links opens the link's message box once, the report check box shows the report, and Cancel ends
 // the dialog. The message boxes are answered by the platform's dialog hook, which keeps the window
 // system's events flowing a moment as an open box does. The test runs this program again on a virtual
-// display of its own with the window manager on it.
+// display of its own with the window manager on it, on a screen of 1024 x 768 and on one of 640 x 480:
+// there the collapsed dialog still opens whole, and the expanded one is scrolled (the wheel brings Cancel
+// into view, as a user scrolls to it).
 #include <array>
 #include <chrono>
 #include <string>
@@ -45,16 +47,25 @@ void AnswerBox(const PLAT_DIALOG_REQUEST_TYPE* pRequest, PLAT_DIALOG_ANSWER_TYPE
 // What the clicks did.
 struct CLICKS_TYPE {
     bool bPlaced = false;
+    bool bWhole = false;  // the window on the screen shows the whole collapsed dialog (it is not scrolled)
+    bool bInView = true;  // each control clicked was brought into view
     std::vector<std::vector<std::string>> aBoxesAfter;  // the boxes opened by each link's click
     bool bReportChecked = false, bCommentsShown = false;
     bool bCancelled = false;  // the click on Cancel ended the dialog
 };
 CLICKS_TYPE s_Clicks;
 
-// Clicks the middle of the dialog's control with the left button, then lets the reactions arrive.
-void Click(Display* pDisplay, PLAT_HWND hDlg, int nId) {
+// Clicks the middle of the dialog's control with the left button (scrolled into view first, where the
+// dialog is scrolled), then lets the reactions arrive.
+void Click(Display* pDisplay, unsigned long nWindow, PLAT_HWND hDlg, int nId) {
     PLAT_RECT_TYPE r = {};
-    G_PlatGetWindowRect(G_PlatGetDlgItem(hDlg, nId), &r);
+    auto target = [&] {
+        G_PlatGetWindowRect(G_PlatGetDlgItem(hDlg, nId), &r);
+        return std::array<int, 4>{r.left, r.top, r.right, r.bottom};
+    };
+    if (!vxtest::WheelIntoView(pDisplay, nWindow, target, [] { PumpFor(std::chrono::milliseconds(200)); }))
+        s_Clicks.bInView = false;
+    target();
     XTestFakeMotionEvent(pDisplay, -1, (r.left + r.right) / 2, (r.top + r.bottom) / 2, CurrentTime);
     XSync(pDisplay, False);
     PumpFor(std::chrono::milliseconds(200));
@@ -69,32 +80,35 @@ void ClickThrough(PLAT_HWND hDlg) {
         G_PlatSendMessage(hDlg, WM_COMMAND, kCancel, 0);
         return;
     }
+    const unsigned long nWindow = vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), kCaption);
     s_Clicks.bPlaced = PumpFor(
         [&] {
             std::array<int, 4> server = {};
             PLAT_RECT_TYPE r = {};
             G_PlatGetWindowRect(hDlg, &r);
-            return vxtest::FramedRect(pDisplay, vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), kCaption),
-                                      &server) &&
-                   server == std::array<int, 4>{r.left, r.top, r.right, r.bottom};
+            return vxtest::FramedRect(pDisplay, nWindow, &server) && server == std::array<int, 4>{r.left, r.top, r.right, r.bottom};
         },
         std::chrono::minutes(1));
     PumpFor(std::chrono::milliseconds(300));
+    std::array<int, 4> own = {};
+    PLAT_RECT_TYPE client = {};
+    s_Clicks.bWhole = vxtest::OwnRect(pDisplay, nWindow, &own) && G_PlatGetClientRect(hDlg, &client) &&
+                      own[2] - own[0] == client.right && own[3] - own[1] == client.bottom;
     if (s_Clicks.bPlaced) {
         G_PlatSetDialogHook(AnswerBox);
         for (int nLink : {kLinkWhy, kLinkPrevent}) {
             s_aBoxes.clear();
-            Click(pDisplay, hDlg, nLink);
+            Click(pDisplay, nWindow, hDlg, nLink);
             // A second box came at once, or once the first was closed.
             PumpFor(std::chrono::milliseconds(1500));
             s_Clicks.aBoxesAfter.push_back(s_aBoxes);
         }
         G_PlatSetDialogHook(nullptr);
-        Click(pDisplay, hDlg, kShowReport);
+        Click(pDisplay, nWindow, hDlg, kShowReport);
         PumpFor(std::chrono::milliseconds(800));
         s_Clicks.bReportChecked = G_PlatSendMessage(G_PlatGetDlgItem(hDlg, kShowReport), BM_GETCHECK, 0, 0) == BST_CHECKED;
         s_Clicks.bCommentsShown = G_PlatIsWindowVisible(G_PlatGetDlgItem(hDlg, kComments));
-        Click(pDisplay, hDlg, kCancel);
+        Click(pDisplay, nWindow, hDlg, kCancel);
         s_Clicks.bCancelled = PumpFor([] { return g_pBugDialogRecord == nullptr; }, std::chrono::seconds(20));
     }
     XCloseDisplay(pDisplay);
@@ -116,6 +130,8 @@ TEST(BugDialogClicksUnderWmChild, DISABLED_EachLinkOpensItsBoxOnceAndTheButtonsA
     G_SetBugDialogHook(nullptr);
 
     ASSERT_TRUE(s_Clicks.bPlaced) << "the dialog never showed where the platform has it";
+    EXPECT_TRUE(s_Clicks.bWhole) << "the collapsed dialog opened scrolled";
+    EXPECT_TRUE(s_Clicks.bInView) << "the wheel did not bring a control into view";
     ASSERT_EQ(s_Clicks.aBoxesAfter.size(), 2u);
     std::vector<std::string> aWhy, aPrevent;
     for (const std::string& s : s_Clicks.aBoxesAfter[0]) aWhy.push_back(Head(s));
@@ -128,5 +144,10 @@ TEST(BugDialogClicksUnderWmChild, DISABLED_EachLinkOpensItsBoxOnceAndTheButtonsA
 }
 
 TEST(BugDialogClicksUnderWm, EachLinkOpensItsBoxOnceAndTheButtonsActOnce) {
-    EXPECT_EQ(vxtest::RunUnderWindowManager("BugDialogClicksUnderWmChild.DISABLED_EachLinkOpensItsBoxOnceAndTheButtonsActOnce"), 0);
+    for (const char* szScreen : {"1024x768x24", "640x480x24"}) {
+        SCOPED_TRACE(szScreen);
+        EXPECT_EQ(vxtest::RunUnderWindowManager("BugDialogClicksUnderWmChild.DISABLED_EachLinkOpensItsBoxOnceAndTheButtonsActOnce",
+                                                true, szScreen),
+                  0);
+    }
 }

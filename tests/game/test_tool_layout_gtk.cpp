@@ -102,6 +102,36 @@ int UncutWidth(GtkComboBox* pCombo) {
     return nNatural;
 }
 
+// The texts shown in a control's widgets that do not fit them, each with what it lacks: a label's text cut
+// short or running out of its box (a button's, a check box's and a group box's text are labels too), and a
+// drop-down list narrower than its longest entry. The walk stops at the widgets of other controls (a
+// panel's).
+void CutTexts(GtkWidget* pWidget, PLAT_HWND h, std::vector<std::string>* pCut) {
+    const void* pTag = g_object_get_data(G_OBJECT(pWidget), "plat-window");
+    if (pTag && pTag != h) return;
+    GtkAllocation a = {};
+    gtk_widget_get_allocation(pWidget, &a);
+    if (GTK_IS_LABEL(pWidget) && gtk_widget_get_visible(pWidget) && *gtk_label_get_text(GTK_LABEL(pWidget))) {
+        PangoLayout* pLayout = gtk_label_get_layout(GTK_LABEL(pWidget));
+        PangoRectangle text = {};
+        pango_layout_get_pixel_extents(pLayout, nullptr, &text);
+        const std::string sText = std::string("\"") + gtk_label_get_text(GTK_LABEL(pWidget)) + "\"";
+        if (pango_layout_is_ellipsized(pLayout)) pCut->push_back(sText + " cut short");
+        if (text.width > a.width || text.height > a.height)
+            pCut->push_back(sText + " " + std::to_string(text.width) + " x " + std::to_string(text.height) + " in " +
+                            std::to_string(a.width) + " x " + std::to_string(a.height));
+    }
+    if (GTK_IS_COMBO_BOX(pWidget) && !gtk_combo_box_get_has_entry(GTK_COMBO_BOX(pWidget))) {
+        const int nNeeded = UncutWidth(GTK_COMBO_BOX(pWidget));
+        if (nNeeded > a.width)
+            pCut->push_back("entries " + std::to_string(nNeeded) + " wide in " + std::to_string(a.width));
+    }
+    if (!GTK_IS_CONTAINER(pWidget)) return;
+    GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pWidget));
+    for (GList* p = pChildren; p; p = p->next) CutTexts(GTK_WIDGET(p->data), h, pCut);
+    g_list_free(pChildren);
+}
+
 // Tab pressed in a top-level window, delivered as the window system delivers a key.
 void PressTab(GtkWidget* pTop) {
     GdkWindow* pGdk = gtk_widget_get_window(pTop);
@@ -145,8 +175,9 @@ protected:
     }
 
     // Waits until the window system has placed the dialog at its size and every shown control, checks
-    // the places and leaves the picture.
-    void Check(PLAT_HWND hDlg, const std::string& sName) {
+    // the places and that every control's text fits it, and leaves the picture. The drop-down list
+    // hUncut (one whose entries are the map's names) may cut its entries short.
+    void Check(PLAT_HWND hDlg, const std::string& sName, PLAT_HWND hUncut = nullptr) {
         ASSERT_TRUE(G_PlatIsWindowVisible(hDlg));
         std::vector<BOX> aBoxes;
         PLAT_RECT_TYPE client = {}, want = {};
@@ -174,6 +205,14 @@ protected:
                 EXPECT_TRUE(Inside(b.r, o.r)) << sName << ": " << b.sName << " at " << RectText(b.r) << " leaves its panel "
                                               << o.sName << " at " << RectText(o.r);
             }
+        }
+        for (const BOX& b : aBoxes) {
+            if (b.h == hUncut) continue;
+            GtkWidget* pWidget = gametest::WidgetOf(b.h);
+            ASSERT_NE(pWidget, nullptr) << b.sName;
+            std::vector<std::string> aCut;
+            CutTexts(pWidget, b.h, &aCut);
+            for (const std::string& sCut : aCut) ADD_FAILURE() << sName << ": " << b.sName << " at " << RectText(b.r) << ": " << sCut;
         }
         for (size_t i = 0; i < aBoxes.size(); ++i) {
             for (size_t j = i + 1; j < aBoxes.size(); ++j) {
@@ -223,7 +262,7 @@ TEST_F(EditorLayout, MaterialEditor) {
     char szEntry[256] = {};
     G_PlatSendMessage(g_MaterialEditor.hMaterialList, CB_GETLBTEXT, 0, reinterpret_cast<PLAT_LPARAM>(szEntry));
     ASSERT_GT(std::string(szEntry).size(), 120u) << szEntry;
-    Check(g_MaterialEditor.hWnd, "material");
+    Check(g_MaterialEditor.hWnd, "material", g_MaterialEditor.hMaterialList);
 }
 
 // Drop-down lists of fixed entries are wide enough to show each of them whole (the formula list showed
@@ -255,7 +294,7 @@ TEST_F(EditorLayout, TabInTheMaterialEditorGoesDownItsFields) {
     ASSERT_EQ(1, G_ShowMaterialEditor());
     for (int nId : {IDC_MTL_MAP1_ENABLE, IDC_MTL_MAP2_ENABLE})
         ASSERT_TRUE(G_PlatUserCheck(G_PlatGetDlgItem(g_MaterialEditor.hWnd, nId), true));
-    Check(g_MaterialEditor.hWnd, "material_tab");
+    Check(g_MaterialEditor.hWnd, "material_tab", g_MaterialEditor.hMaterialList);
     GtkWidget* pSoftness = gametest::WidgetOf(G_PlatGetDlgItem(g_MaterialEditor.hWnd, IDC_MTL_SOFTNESS));
     ASSERT_NE(pSoftness, nullptr);
     GtkWidget* pTop = gtk_widget_get_toplevel(pSoftness);
