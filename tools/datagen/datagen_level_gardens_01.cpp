@@ -155,7 +155,9 @@ LevelDef Gardens01() {
     l.aCameraKeys = {{0, {44, 5, 12}}, {90, {68, 6, 14}}, {180, {92, 5, 13}}};
     l.vCameraTarget = {85, 0, 0};
     l.aTracks = {StraightTrack("path%track01", 0, 116, 0)};
-    l.aLights = {{30, 30, 20}, {90, 30, 20}};
+    // The first light casts the shadows: from the camera's side straight over the route, so that they fall
+    // back behind their casters, never sideways under the Door or a crate.
+    l.aLights = {{0, 30, 20}, {90, 30, 20}};
     return l;
 }
 

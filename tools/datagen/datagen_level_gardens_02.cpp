@@ -342,7 +342,10 @@ LevelDef Gardens02() {
         "event lift_stop\r\n{\r\nstopplat lift01%pf\r\n}\r\n"
         "event bridge_out\r\n{\r\nstartplat bridge01%pf\r\n}\r\n";
     l.aTracks = {StraightTrack("path%track01", -4, 318, 0), StraightTrack("cellar%track02", 0, 78, 50)};
-    l.aLights = {{60, 30, 20}, {40, 20, 56}, {160, 30, 20}, {260, 30, 20}};
+    // The first light of the open air casts its shadows: straight over the route from the camera's side, so
+    // that every shadow falls back behind its caster (a sun from the right laid the cliff's shadow 16 to the
+    // left of it, ending at the gate's left face, where it stayed once the gate had gone).
+    l.aLights = {{0, 30, 20}, {40, 20, 56}, {160, 30, 20}, {260, 30, 20}};
     return l;
 }
 

@@ -550,18 +550,25 @@ const EnemyDef s_aEnemies[] = {
 bool WriteEnemy(const Context& ctx, const EnemyDef& e, int nIndex) {
     const std::string sFolder = std::string("profiles/") + e.szFolder;
     const std::string sSkin = std::string(e.szFolder) + "_skin.tga";
-    if (!MakeFolders(ctx.Path(sFolder)) || !WriteSkin(ctx, sFolder + "/" + sSkin, e.skinA, e.skinB, nIndex)) return false;
+    const std::string sSecond = std::string(e.szFolder) + "_second.tga", sDetail = std::string(e.szFolder) + "_detail.tga";
+    // Every part wears a texture, its colour with a soft grain: the hurt flash lightens by the texture, so a
+    // part of a plain colour (the Lionhead's face and mane) did not flash at all.
+    const Rgba detail = Mix(e.skinA, RgbaOf(0xffffff), 0.5f), black = RgbaOf(0x000000);
+    if (!MakeFolders(ctx.Path(sFolder)) || !WriteSkin(ctx, sFolder + "/" + sSkin, e.skinA, e.skinB, nIndex) ||
+        !WriteSkin(ctx, sFolder + "/" + sSecond, e.skinB, Mix(e.skinB, black, 0.3f), 3) ||
+        !WriteSkin(ctx, sFolder + "/" + sDetail, detail, Mix(detail, black, 0.3f), 3))
+        return false;
     // Level tints: the second and third levels are darker and redder.
     const float aTint[3][3] = {{1.0f, 1.0f, 1.0f}, {0.85f, 0.7f, 0.75f}, {0.7f, 0.45f, 0.55f}};
     for (int level = 1; level <= (e.bLevels ? 3 : 1); ++level) {
         ModelDef m;
         const float* t = aTint[level - 1];
-        auto tinted = [&](const std::string& sName, Rgba c) {
-            return Colour(sName, c.r / 255.0f * t[0], c.g / 255.0f * t[1], c.b / 255.0f * t[2]);
+        auto tinted = [&](const std::string& sName, const std::string& sTexture) {
+            MaterialDef material = Textured(sName, sTexture);
+            material.vColour = {t[0], t[1], t[2]};
+            return material;
         };
-        MaterialDef skin = Textured("skin", sSkin);
-        skin.vColour = {t[0], t[1], t[2]};
-        m.aMaterials = {skin, tinted("second", e.skinB), tinted("detail", Mix(e.skinA, RgbaOf(0xffffff), 0.5f))};
+        m.aMaterials = {tinted("skin", sSkin), tinted("second", sSecond), tinted("detail", sDetail)};
         m.aParts = e.fnParts();
         m.nLastFrame = e.nLastFrame;
         AddKeyRange(&m.aKeyFrames, 0, e.nLastFrame, e.nKeyStep);
