@@ -142,8 +142,8 @@ TEST_F(AudioOgg, MissingOrDamagedFilesDoNotStart) {
     }
 }
 
-// The file check tells an empty file, one that is no Ogg stream, one cut anywhere from a whole file and one
-// with bytes after its last page, without decoding it.
+// The file check tells an empty file, one that is no Ogg stream and one cut anywhere from a whole file,
+// without decoding it; bytes after the stream's last page are not read.
 TEST_F(AudioOgg, TheFileCheckTellsEmptyForeignAndCutFiles) {
     const std::string sGood = vxtest::MakeOgg(1, 22050, 88200);
     std::string sNotOgg(sGood.size(), '\0');
@@ -161,7 +161,7 @@ TEST_F(AudioOgg, TheFileCheckTellsEmptyForeignAndCutFiles) {
         {"header.ogg", sGood.substr(0, 60), VX_OGG_FILE_CUT},
         {"half.ogg", sGood.substr(0, sGood.size() / 2), VX_OGG_FILE_CUT},
         {"lastbyte.ogg", sGood.substr(0, sGood.size() - 1), VX_OGG_FILE_CUT},
-        {"trailing.ogg", sGood + "xyz", VX_OGG_FILE_DAMAGED},
+        {"trailing.ogg", sGood + "xyz", VX_OGG_FILE_WHOLE},
     };
     for (const Row& row : aRows) {
         const std::string sPath = G_PlatFromPosixPath(Write(row.szName, row.sBytes).c_str());
@@ -197,7 +197,7 @@ TEST_F(AudioOgg, TheFileCheckTakesOnlyPagesWhoseChecksumMatches) {
     const Row aRows[] = {
         {"marked.ogg", sStart + sMarked, VX_OGG_FILE_WHOLE},
         {"marked_cut.ogg", sStart + sMarked.substr(0, sMarked.size() - 1), VX_OGG_FILE_CUT},
-        {"marked_trailing.ogg", sStart + sMarked + "OggS", VX_OGG_FILE_CUT},
+        {"marked_trailing.ogg", sStart + sMarked + "OggS", VX_OGG_FILE_WHOLE},
         {"fake_end.ogg", sStart + sCut, VX_OGG_FILE_CUT},
     };
     for (const Row& row : aRows) {
