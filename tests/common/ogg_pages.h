@@ -96,6 +96,33 @@ inline void OggFirstAndLastPages(const std::string& sTrack, size_t* pFirstEnd, s
     *pLastStart = nLast;
 }
 
+// The track's pages with nEmpty pages of its own stream that carry nothing (no sample ends on them: their
+// granule position is -1) after its nAfter-th page, the pages numbered again in order.
+inline std::string OggWithEmptyPages(const std::string& sTrack, size_t nAfter, size_t nEmpty) {
+    const std::vector<std::string> aTrack = OggPages(sTrack);
+    if (nAfter >= aTrack.size()) return std::string();
+    const uint32_t nSerial = static_cast<uint32_t>(static_cast<unsigned char>(aTrack[0][14])) |
+                             (static_cast<uint32_t>(static_cast<unsigned char>(aTrack[0][15])) << 8) |
+                             (static_cast<uint32_t>(static_cast<unsigned char>(aTrack[0][16])) << 16) |
+                             (static_cast<uint32_t>(static_cast<unsigned char>(aTrack[0][17])) << 24);
+    std::string sEmpty = OggEmptyPage(nSerial, 0, 0);
+    sEmpty.replace(6, 8, std::string(8, '\xFF'));
+    std::string s;
+    s.reserve(sTrack.size() + nEmpty * sEmpty.size());
+    uint32_t nSequence = 0;
+    auto put = [&](std::string sPage) {
+        for (int n = 0; n < 4; ++n) sPage[18 + n] = static_cast<char>((nSequence >> (8 * n)) & 0xFF);
+        ++nSequence;
+        s += WithOggChecksum(sPage);
+    };
+    for (size_t i = 0; i < aTrack.size(); ++i) {
+        if (i == nAfter)
+            for (size_t k = 0; k < nEmpty; ++k) put(sEmpty);
+        put(aTrack[i]);
+    }
+    return s;
+}
+
 }  // namespace vxtest
 
 #endif

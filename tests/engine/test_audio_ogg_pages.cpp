@@ -188,30 +188,6 @@ TEST_F(AudioOggPages, ACraftedFileStartsInBoundedWorkAndPlaysUpToTheDamage) {
     }
 }
 
-namespace {
-
-// The track's pages with nEmpty pages of its own stream that carry nothing after its nAfter-th page, the
-// pages numbered again in order.
-std::string WithEmptyPages(const std::string& sTrack, size_t nAfter, size_t nEmpty) {
-    const std::vector<std::string> aTrack = vxtest::OggPages(sTrack);
-    const uint32_t nSerial = static_cast<unsigned char>(aTrack[0][14]);
-    std::vector<std::string> aPages(aTrack.begin(), aTrack.begin() + static_cast<std::ptrdiff_t>(nAfter));
-    // No sample ends on them: their granule position is -1.
-    std::string sEmpty = vxtest::OggEmptyPage(nSerial, 0, 0);
-    sEmpty.replace(6, 8, std::string(8, '\xFF'));
-    aPages.insert(aPages.end(), nEmpty, sEmpty);
-    aPages.insert(aPages.end(), aTrack.begin() + static_cast<std::ptrdiff_t>(nAfter), aTrack.end());
-    std::string s;
-    for (size_t i = 0; i < aPages.size(); ++i) {
-        std::string sPage = aPages[i];
-        for (int n = 0; n < 4; ++n) sPage[18 + n] = static_cast<char>((i >> (8 * n)) & 0xFF);
-        s += vxtest::WithOggChecksum(sPage);
-    }
-    return s;
-}
-
-}  // namespace
-
 // A track followed by more links, multiplexed with a stream that carries nothing, or followed by a cut
 // second link: its start reads the same part of the file whether a little or a great deal follows (the
 // track's pages and the headers again), and it plays the track whole, once and looped, never what follows
@@ -298,7 +274,7 @@ TEST_F(AudioOggPages, AStartReadsAtMostItsLimitOfAnyFile) {
     for (const auto& row : aRows) {
         SCOPED_TRACE(row.szName);
         COggVorbisStream music;
-        ASSERT_EQ(music.CreateStream(&playback, Write("long.ogg", WithEmptyPages(sTrack, row.nAfter, nEmpty)).c_str(), 4,
+        ASSERT_EQ(music.CreateStream(&playback, Write("long.ogg", vxtest::OggWithEmptyPages(sTrack, row.nAfter, nEmpty)).c_str(), 4,
                                      4096, 10),
                   1);
         CAudioStream* pStream = music.GetStream();
