@@ -176,8 +176,8 @@ TEST_F(AudioOggPages, ACraftedFileStartsInBoundedWorkAndPlaysUpToTheDamage) {
             once = std::chrono::steady_clock::now() - start;
             EXPECT_LE(BytesReadByProcess() - nBefore, static_cast<long long>(sFile.size() + 4 * sStart.size()));
         } else {
-            // Looped, it goes on past that time: the second pass seeks back to the start of the first pages
-            // and reads them again, through the same view.
+            // Looped, it goes on past that time: the second pass opens the decoder again on the first
+            // pages and reads them again, never past the damage.
             std::this_thread::sleep_for(once + once / 2);
             EXPECT_TRUE(pStream->IsPlayThreadRunning());
             const long long nPlayed = BytesReadByProcess() - nStarted;
