@@ -2,6 +2,7 @@
 #include "engine/audio/vx_oggstream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -56,28 +57,88 @@ int StrayPatterns(const unsigned char* p, size_t nSize) {
     return nCount;
 }
 
-// Reads exactly nBytes at the file's current position; false on a short read.
-bool ReadExactly(FILE* pFile, unsigned char* p, size_t nBytes) {
-    return nBytes == 0 || std::fread(p, 1, nBytes, pFile) == nBytes;
+constexpr int kReading = -1;
+
+uint32_t LittleEndian32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The walk over the pages of an open file from its start (G_OggCheckPages). The file's position is left
-// anywhere.
-int WalkPages(FILE* pFile, int64_t* pPagesBytes) {
-    *pPagesBytes = 0;
-    if (fseeko(pFile, 0, SEEK_END) != 0) return VX_OGG_FILE_UNREADABLE;
-    const int64_t nSize = ftello(pFile);
-    if (nSize < 0 || fseeko(pFile, 0, SEEK_SET) != 0) return VX_OGG_FILE_UNREADABLE;
-    if (nSize == 0) return VX_OGG_FILE_EMPTY;
-    std::vector<unsigned char> aPage(kOggLongestPage);
-    unsigned char* p = aPage.data();
-    int64_t nAt = 0;
+// The pages of a file's first logical stream, read in order from the file's start (see VX_OGG_FILE_ENUM):
+// each page checked whole, other streams' pages passed over, the reading ended by the stream's last page,
+// the first thing that is no whole page, or the file's end.
+struct PAGE_READER_TYPE {
+    FILE* pFile = nullptr;
+    int64_t nSize = 0;            // the file's size when the reading began
+    int64_t nAt = 0;              // where the next page starts (the file's position)
+    int64_t nTaken = 0;           // where the stream's last page read ends
+    int64_t nRead = 0;            // bytes read from the file, over every reading
+    int64_t nLimit = INT64_MAX;   // bytes read at which the reading pauses (it goes on once this is raised)
+    int64_t nOther = 0;           // bytes of other streams' pages since the stream's last page
     int nStrays = 0;
-    unsigned char nLastFlags = 0;
-    while (nAt < nSize) {
+    int nState = kReading;        // a VX_OGG_FILE_ENUM value once the reading ended
+    bool bSerial = false;
+    uint32_t nSerial = 0;         // the stream's serial number: the first page's
+    std::vector<unsigned char> aPage = std::vector<unsigned char>(kOggLongestPage);
+    size_t nPage = 0;             // the stream's page read last, in aPage
+    size_t nGiven = 0;            // bytes of it given to the decoder
+
+    // Back to the file's start; false when the file cannot be measured.
+    bool Restart() {
+        nAt = nTaken = nOther = 0;
+        nStrays = 0;
+        nState = kReading;
+        bSerial = false;
+        nPage = nGiven = 0;
+        if (fseeko(pFile, 0, SEEK_END) != 0 || (nSize = ftello(pFile)) < 0 || fseeko(pFile, 0, SEEK_SET) != 0) {
+            nState = VX_OGG_FILE_UNREADABLE;
+            return false;
+        }
+        return true;
+    }
+
+    // Reads on to the stream's next page; false when there is none (nState says why) or the limit of
+    // bytes read was reached (nState stays kReading).
+    bool NextPage() {
+        while (nState == kReading && nRead < nLimit) {
+            nState = ReadPage();
+            if (nState != kReading) break;
+            const unsigned char* p = aPage.data();
+            const uint32_t nPageSerial = LittleEndian32(p + 14);
+            if (!bSerial) {
+                bSerial = true;
+                nSerial = nPageSerial;
+            }
+            if (nPageSerial != nSerial) {
+                nOther += static_cast<int64_t>(nPage);
+                if (nOther > VX_OGG_OTHER_STREAMS_ALLOWED) nState = VX_OGG_FILE_DAMAGED;
+                continue;
+            }
+            nOther = 0;
+            nTaken = nAt;
+            nGiven = 0;
+            if ((p[5] & kEndOfStream) != 0) nState = VX_OGG_FILE_WHOLE;
+            return true;
+        }
+        nPage = nGiven = 0;
+        return false;
+    }
+
+private:
+    // Reads exactly nBytes at the file's position; false on a short read.
+    bool ReadExactly(unsigned char* p, size_t nBytes) {
+        const size_t nDone = nBytes == 0 ? 0 : std::fread(p, 1, nBytes, pFile);
+        nRead += static_cast<int64_t>(nDone);
+        return nDone == nBytes;
+    }
+
+    // The page at nAt into aPage (nPage its size, nAt moved past it): kReading, or why there is none.
+    int ReadPage() {
         const int64_t nLeft = nSize - nAt;
+        if (nLeft <= 0) return nAt == 0 ? VX_OGG_FILE_EMPTY : VX_OGG_FILE_CUT;
+        unsigned char* p = aPage.data();
         const size_t nHead = static_cast<size_t>(std::min<int64_t>(nLeft, static_cast<int64_t>(kOggHeader)));
-        if (!ReadExactly(pFile, p, nHead)) return VX_OGG_FILE_UNREADABLE;
+        if (!ReadExactly(p, nHead)) return VX_OGG_FILE_UNREADABLE;
         const bool bPattern = std::memcmp(p, "OggS", std::min<size_t>(nHead, 4)) == 0;
         if (nAt == 0 && (!bPattern || nHead < 4)) return VX_OGG_FILE_NOT_OGG;
         // A page's start running past the end is a cut; anything else that is no page is damage.
@@ -85,34 +146,37 @@ int WalkPages(FILE* pFile, int64_t* pPagesBytes) {
         if (nHead < kOggHeader) return VX_OGG_FILE_CUT;
         const size_t nSegments = p[kOggHeader - 1];
         if (static_cast<int64_t>(kOggHeader + nSegments) > nLeft) return VX_OGG_FILE_CUT;
-        if (!ReadExactly(pFile, p + kOggHeader, nSegments)) return VX_OGG_FILE_UNREADABLE;
-        size_t nPage = kOggHeader + nSegments;
-        for (size_t i = 0; i < nSegments; ++i) nPage += p[kOggHeader + i];
-        if (static_cast<int64_t>(nPage) > nLeft) return VX_OGG_FILE_CUT;
-        if (!ReadExactly(pFile, p + kOggHeader + nSegments, nPage - kOggHeader - nSegments))
-            return VX_OGG_FILE_UNREADABLE;
-        const uint32_t nStored = static_cast<uint32_t>(p[kOggChecksumAt]) |
-                                 (static_cast<uint32_t>(p[kOggChecksumAt + 1]) << 8) |
-                                 (static_cast<uint32_t>(p[kOggChecksumAt + 2]) << 16) |
-                                 (static_cast<uint32_t>(p[kOggChecksumAt + 3]) << 24);
-        if (PageChecksum(p, nPage) != nStored) return VX_OGG_FILE_DAMAGED;
-        nStrays += StrayPatterns(p, nPage);
+        if (!ReadExactly(p + kOggHeader, nSegments)) return VX_OGG_FILE_UNREADABLE;
+        size_t nBytes = kOggHeader + nSegments;
+        for (size_t i = 0; i < nSegments; ++i) nBytes += p[kOggHeader + i];
+        if (static_cast<int64_t>(nBytes) > nLeft) return VX_OGG_FILE_CUT;
+        if (!ReadExactly(p + kOggHeader + nSegments, nBytes - kOggHeader - nSegments)) return VX_OGG_FILE_UNREADABLE;
+        if (PageChecksum(p, nBytes) != LittleEndian32(p + kOggChecksumAt)) return VX_OGG_FILE_DAMAGED;
+        nStrays += StrayPatterns(p, nBytes);
         if (nStrays > VX_OGG_STRAY_PATTERNS_ALLOWED) return VX_OGG_FILE_DAMAGED;
-        nLastFlags = p[5];
-        nAt += static_cast<int64_t>(nPage);
-        *pPagesBytes = nAt;
+        nPage = nBytes;
+        nAt += static_cast<int64_t>(nBytes);
+        return kReading;
     }
-    return (nLastFlags & kEndOfStream) != 0 ? VX_OGG_FILE_WHOLE : VX_OGG_FILE_CUT;
-}
+};
 
 }  // namespace
+
+struct COggVorbisStream::PAGES_TYPE : PAGE_READER_TYPE {};
 
 int G_OggCheckPages(const char* szFileName, int64_t* pPagesBytes) {
     int64_t nPagesBytes = 0;
     int nState = VX_OGG_FILE_UNREADABLE;
     if (szFileName != nullptr) {
         if (FILE* pFile = G_PlatOpenFile(szFileName, "rb")) {
-            nState = WalkPages(pFile, &nPagesBytes);
+            PAGE_READER_TYPE pages;
+            pages.pFile = pFile;
+            if (pages.Restart()) {
+                while (pages.NextPage()) {
+                }
+            }
+            nState = pages.nState;
+            nPagesBytes = pages.nTaken;
             std::fclose(pFile);
         }
     }
@@ -125,12 +189,18 @@ int G_OggCheckFile(const char* szFileName) { return G_OggCheckPages(szFileName, 
 COggVorbisStream::COggVorbisStream()
     : m_szFileName{},
       m_Decoder{},
-      m_pFile(nullptr),
-      m_View{},
+      m_bDecoderOpen(false),
+      m_bDecodedSinceOpen(false),
+      m_pPages(nullptr),
       m_nFileState(VX_OGG_FILE_UNREADABLE),
       m_nPlayableBytes(0),
-      m_pInfo(nullptr),
-      m_pComments(nullptr) {}
+      m_nStartBytesRead(0),
+      m_nDecodedBytes(0),
+      m_bInfo(false),
+      m_nVersion(0),
+      m_nChannels(0),
+      m_nFrequency(0),
+      m_nBitRate(0) {}
 
 COggVorbisStream::COggVorbisStream(COggVorbisStream& other) : COggVorbisStream() { M_TakeFrom(other); }
 
@@ -156,13 +226,11 @@ void COggVorbisStream::M_TakeFrom(COggVorbisStream& other) {
     if (m_Stream.m_pUser == &other) {
         m_Stream.m_pUser = this;
     }
-    m_Decoder = {};
-    m_pFile = nullptr;
-    m_View = {};
+    M_Close();
     m_nFileState = other.m_nFileState;
     m_nPlayableBytes = other.m_nPlayableBytes;
-    m_pInfo = nullptr;
-    m_pComments = nullptr;
+    m_nStartBytesRead = other.m_nStartBytesRead;
+    m_nDecodedBytes.store(other.m_nDecodedBytes.load());
 }
 
 int COggVorbisStream::CreateStream(CPlayback* pPlayback, const char* szFileName, int nBufferCount, int nBufferSize,
@@ -179,6 +247,8 @@ int COggVorbisStream::CreateStream(CPlayback* pPlayback, const char* szFileName,
     G_StrCopy(szFileName, m_szFileName, static_cast<int>(sizeof(m_szFileName)) - 1);
     m_nFileState = VX_OGG_FILE_UNREADABLE;
     m_nPlayableBytes = 0;
+    m_nStartBytesRead = 0;
+    m_nDecodedBytes.store(0);
     return VXC_RESULT_OK;
 }
 
@@ -190,59 +260,76 @@ void COggVorbisStream::DestroyStream() {
 }
 
 void COggVorbisStream::M_Close() {
-    if (m_pFile != nullptr) {
-        ov_clear(&m_Decoder);  // closes the file too
+    if (m_bDecoderOpen) {
+        ov_clear(&m_Decoder);
     }
     m_Decoder = {};
-    m_pFile = nullptr;
-    m_View = {};
-    m_pInfo = nullptr;
-    m_pComments = nullptr;
+    m_bDecoderOpen = false;
+    m_bDecodedSinceOpen = false;
+    if (m_pPages != nullptr) {
+        std::fclose(m_pPages->pFile);
+        delete m_pPages;
+        m_pPages = nullptr;
+    }
+    m_bInfo = false;
+    m_nVersion = m_nChannels = m_nFrequency = m_nBitRate = 0;
+    m_sVendor.clear();
+    m_aComments.clear();
 }
 
-size_t COggVorbisStream::M_ViewRead(void* pBuffer, size_t nSize, size_t nCount, void* pView) {
-    auto* pThis = static_cast<VIEW_TYPE*>(pView);
-    if (nSize == 0 || pThis->nAt >= pThis->nEnd) return 0;
-    const size_t nItems = std::min<int64_t>(static_cast<int64_t>(nCount), (pThis->nEnd - pThis->nAt) /
-                                                                              static_cast<int64_t>(nSize));
-    const size_t nRead = std::fread(pBuffer, nSize, nItems, pThis->pFile);
-    pThis->nAt += static_cast<int64_t>(nRead * nSize);
-    return nRead;
+size_t COggVorbisStream::M_PagesRead(void* pBuffer, size_t nSize, size_t nCount, void* pPages) {
+    // The decoder reads bytes (items of one byte).
+    auto* pThis = static_cast<PAGES_TYPE*>(pPages);
+    if (nSize != 1) return 0;
+    auto* pOut = static_cast<unsigned char*>(pBuffer);
+    size_t nDone = 0;
+    while (nDone < nCount && (pThis->nGiven < pThis->nPage || pThis->NextPage())) {
+        const size_t nPart = std::min(nCount - nDone, pThis->nPage - pThis->nGiven);
+        std::memcpy(pOut + nDone, pThis->aPage.data() + pThis->nGiven, nPart);
+        pThis->nGiven += nPart;
+        nDone += nPart;
+    }
+    // The decoder takes an empty read with errno set for a failed one: the end of the pages it is given
+    // (damage or a cut included) is the end of its stream.
+    if (nDone == 0 && pThis->nState != VX_OGG_FILE_UNREADABLE) errno = 0;
+    return nDone;
 }
 
-int COggVorbisStream::M_ViewSeek(void* pView, ogg_int64_t nOffset, int nWhence) {
-    auto* pThis = static_cast<VIEW_TYPE*>(pView);
-    const int64_t nFrom = nWhence == SEEK_SET ? 0 : nWhence == SEEK_CUR ? pThis->nAt : pThis->nEnd;
-    const int64_t nTo = nFrom + nOffset;
-    if (nTo < 0 || nTo > pThis->nEnd || fseeko(pThis->pFile, nTo, SEEK_SET) != 0) return -1;
-    pThis->nAt = nTo;
-    return 0;
+bool COggVorbisStream::M_OpenDecoder() {
+    if (m_bDecoderOpen) {
+        ov_clear(&m_Decoder);
+    }
+    m_Decoder = {};
+    m_bDecoderOpen = false;
+    m_bDecodedSinceOpen = false;
+    if (m_pPages == nullptr || !m_pPages->Restart()) return false;
+    // No seek callback: the decoder reads the pages in order and never searches the file. Its headers
+    // must lie within the bytes a start may read.
+    const ov_callbacks callbacks = {M_PagesRead, nullptr, nullptr, nullptr};
+    m_pPages->nLimit = m_pPages->nRead + VX_OGG_START_LOOKS_BYTES;
+    m_bDecoderOpen = ov_open_callbacks(m_pPages, &m_Decoder, nullptr, 0, callbacks) == 0;
+    m_pPages->nLimit = INT64_MAX;
+    if (!m_bDecoderOpen) m_Decoder = {};  // a failed open cleared it already
+    return m_bDecoderOpen;
 }
 
-int COggVorbisStream::M_ViewClose(void* pView) { return std::fclose(static_cast<VIEW_TYPE*>(pView)->pFile); }
+int COggVorbisStream::GetVersion() const { return m_nVersion; }
 
-long COggVorbisStream::M_ViewTell(void* pView) { return static_cast<long>(static_cast<VIEW_TYPE*>(pView)->nAt); }
+int COggVorbisStream::GetChannels() const { return m_nChannels; }
 
-int COggVorbisStream::GetVersion() const { return m_pInfo != nullptr ? m_pInfo->version : 0; }
+int COggVorbisStream::GetFrequency() const { return m_nFrequency; }
 
-int COggVorbisStream::GetChannels() const { return m_pInfo != nullptr ? m_pInfo->channels : 0; }
+int COggVorbisStream::GetPossibleBitRate() const { return m_nBitRate; }
 
-int COggVorbisStream::GetFrequency() const { return m_pInfo != nullptr ? static_cast<int>(m_pInfo->rate) : 0; }
+const char* COggVorbisStream::GetVendor() const { return m_bInfo ? m_sVendor.c_str() : nullptr; }
 
-int COggVorbisStream::GetPossibleBitRate() const {
-    return m_pInfo != nullptr ? static_cast<int>(m_pInfo->bitrate_nominal) : 0;
-}
-
-const char* COggVorbisStream::GetVendor() const { return m_pComments != nullptr ? m_pComments->vendor : nullptr; }
-
-int COggVorbisStream::GetCommentCount() const { return m_pComments != nullptr ? m_pComments->comments : 0; }
+int COggVorbisStream::GetCommentCount() const { return static_cast<int>(m_aComments.size()); }
 
 const char* COggVorbisStream::GetComment(int nIndex) const {
-    if (m_pComments == nullptr || m_pComments->user_comments == nullptr || nIndex < 0 ||
-        nIndex >= m_pComments->comments) {
+    if (nIndex < 0 || nIndex >= GetCommentCount()) {
         return nullptr;
     }
-    return m_pComments->user_comments[nIndex];
+    return m_aComments[static_cast<size_t>(nIndex)].c_str();
 }
 
 int COggVorbisStream::M_OVStreamCallback(unsigned char nCommand, char* pBuffer, int nBufferBytes, int* pBytesRead,
@@ -254,62 +341,78 @@ int COggVorbisStream::M_OVStreamCallback(unsigned char nCommand, char* pBuffer, 
     switch (nCommand) {
         case VX_AUDIO_STREAM_OPEN: {
             pThis->M_Close();
+            pThis->m_nFileState = VX_OGG_FILE_UNREADABLE;
+            pThis->m_nPlayableBytes = 0;
+            pThis->m_nStartBytesRead = 0;
+            pThis->m_nDecodedBytes.store(0);
             FILE* pFile = G_PlatOpenFile(pThis->m_szFileName, "rb");
             if (pFile == nullptr) {
-                pThis->m_nFileState = VX_OGG_FILE_UNREADABLE;
-                pThis->m_nPlayableBytes = 0;
                 return VXC_RESULT_FAILED;
             }
-            // Searching for pages (to find the end, to seek) is bounded only over pages that follow one
-            // another: the decoder sees the file up to the first thing that is no whole page.
-            pThis->m_nFileState = WalkPages(pFile, &pThis->m_nPlayableBytes);
-            pThis->m_View = {pFile, pThis->m_nPlayableBytes, 0};
-            const ov_callbacks callbacks = {M_ViewRead, M_ViewSeek, M_ViewClose, M_ViewTell};
-            if (pThis->m_nPlayableBytes == 0 || fseeko(pFile, 0, SEEK_SET) != 0 ||
-                ov_open_callbacks(&pThis->m_View, &pThis->m_Decoder, nullptr, 0, callbacks) < 0) {
-                std::fclose(pFile);
-                pThis->m_Decoder = {};
-                pThis->m_View = {};
-                return VXC_RESULT_FAILED;
+            pThis->m_pPages = new PAGES_TYPE;
+            PAGES_TYPE* pPages = pThis->m_pPages;
+            pPages->pFile = pFile;
+            // A look over the pages from the start, as far as a start may read: what the log can say of
+            // the file. The decoder then reads from the start again, as it plays.
+            pPages->nLimit = VX_OGG_START_LOOKS_BYTES;
+            if (pPages->Restart()) {
+                while (pPages->NextPage()) {
+                }
             }
-            pThis->m_pFile = pFile;
-            pThis->m_pInfo = ov_info(&pThis->m_Decoder, -1);
-            pThis->m_pComments = ov_comment(&pThis->m_Decoder, -1);
-            if (pThis->m_pInfo == nullptr) {
+            pThis->m_nFileState = pPages->nState == kReading ? VX_OGG_FILE_LONG : pPages->nState;
+            pThis->m_nPlayableBytes = pPages->nTaken;
+            const bool bOpen = pThis->m_nPlayableBytes > 0 && pThis->M_OpenDecoder();
+            pThis->m_nStartBytesRead = pPages->nRead;
+            const vorbis_info* pInfo = bOpen ? ov_info(&pThis->m_Decoder, -1) : nullptr;
+            const vorbis_comment* pComments = bOpen ? ov_comment(&pThis->m_Decoder, -1) : nullptr;
+            if (pInfo == nullptr) {
                 pThis->M_Close();
                 return VXC_RESULT_FAILED;
+            }
+            pThis->m_bInfo = true;
+            pThis->m_nVersion = pInfo->version;
+            pThis->m_nChannels = pInfo->channels;
+            pThis->m_nFrequency = static_cast<int>(pInfo->rate);
+            pThis->m_nBitRate = static_cast<int>(pInfo->bitrate_nominal);
+            if (pComments != nullptr) {
+                pThis->m_sVendor = pComments->vendor != nullptr ? pComments->vendor : "";
+                for (int i = 0; pComments->user_comments != nullptr && i < pComments->comments; ++i)
+                    pThis->m_aComments.emplace_back(pComments->user_comments[i] != nullptr ? pComments->user_comments[i] : "");
             }
             return VXC_RESULT_OK;
         }
         case VX_AUDIO_STREAM_GET_FORMAT:
-            if (pThis->m_pInfo == nullptr) {
+            if (!pThis->m_bInfo) {
                 return 0;
             }
-            return pThis->m_pInfo->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+            return pThis->m_nChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
         case VX_AUDIO_STREAM_GET_FREQUENCY:
-            return pThis->m_pInfo != nullptr ? static_cast<int>(pThis->m_pInfo->rate) : 0;
+            return pThis->m_nFrequency;
         case VX_AUDIO_STREAM_CLOSE:
             pThis->M_Close();
             return VXC_RESULT_OK;
         case VX_AUDIO_STREAM_READ: {
-            if (pThis->m_pFile == nullptr || pBuffer == nullptr || pBytesRead == nullptr || nBufferBytes < 0) {
+            if (!pThis->m_bDecoderOpen || pBuffer == nullptr || pBytesRead == nullptr || nBufferBytes < 0) {
                 return VXC_RESULT_FAILED;
             }
             int nBitStream = 0;
+            pThis->m_bDecodedSinceOpen = true;
             const long nRead = ov_read(&pThis->m_Decoder, pBuffer, nBufferBytes, 0, 2, 1, &nBitStream);
             if (nRead < 0) {
                 return VXC_RESULT_FAILED;
             }
+            pThis->m_nDecodedBytes.fetch_add(nRead);
             *pBytesRead = static_cast<int>(nRead);
             return VXC_RESULT_OK;
         }
         case VX_AUDIO_STREAM_REWIND:
-            if (pThis->m_pFile == nullptr) {
-                return VXC_RESULT_FAILED;
+            // The decoder cannot seek: it is opened again on the pages from the start (at once when
+            // nothing was read since it opened).
+            if (pThis->m_bDecoderOpen && !pThis->m_bDecodedSinceOpen) {
+                return VXC_RESULT_OK;
             }
-            return ov_pcm_seek(&pThis->m_Decoder, 0) == 0 ? VXC_RESULT_OK : VXC_RESULT_FAILED;
+            return pThis->M_OpenDecoder() ? VXC_RESULT_OK : VXC_RESULT_FAILED;
         default:
             return VXC_RESULT_OK;
     }
 }
-

@@ -6,13 +6,19 @@
 //     if (music.GetStream()->StartStreaming() == 1) music.GetStream()->Play();
 //
 // The file is opened when streaming starts and closed when it stops; the information getters answer
-// while it is open. The decoder is given only the pages that run on one after the other from the file's
-// start (see G_OggCheckPages): whatever follows a break in them is never searched.
+// while it is open. The decoder is given the pages of the file's first logical stream (the one of its
+// first page, by serial number) from the start up to that stream's last page (the end of the first link
+// of a chain), each checked whole as it is read, and it reads them in order without seeking: whatever
+// follows the first link, or a break in the pages, is never read, and looping opens the decoder again.
+// A start costs a bounded part of the file whatever the file holds (VX_OGG_START_LOOKS_BYTES).
 #ifndef VX_OGGSTREAM_H
 #define VX_OGGSTREAM_H
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #ifndef OV_EXCLUDE_STATIC_CALLBACKS
 #define OV_EXCLUDE_STATIC_CALLBACKS
@@ -55,22 +61,22 @@ public:
     // The user comment at that index; null without comments or for an index outside 0..count-1.
     const char* GetComment(int nIndex) const;
 
-    // What the last start found of the file's pages (a VX_OGG_FILE_ENUM value; VX_OGG_FILE_UNREADABLE
-    // before the first), and how many of its bytes, from the start, the decoder was given.
+    // What the last start found of the file's pages as far as it looked (a VX_OGG_FILE_ENUM value;
+    // VX_OGG_FILE_UNREADABLE before the first), and up to where in the file the whole pages of the stream
+    // it found run. Damage past the start's look ends the play there without a word here.
     int GetFileState() const { return m_nFileState; }
     int64_t GetPlayableBytes() const { return m_nPlayableBytes; }
+    // Bytes of the file the last start read: its look over the pages and the decoder's open.
+    int64_t GetStartBytesRead() const { return m_nStartBytesRead; }
+    // Bytes of sound the decoder gave since the last start, over every pass of a loop.
+    int64_t GetDecodedBytes() const { return m_nDecodedBytes.load(); }
 
 private:
-    // The part of the file the decoder reads through its callbacks: bytes 0 to nEnd.
-    struct VIEW_TYPE {
-        FILE* pFile;
-        int64_t nEnd;
-        int64_t nAt;
-    };
-    static size_t M_ViewRead(void* pBuffer, size_t nSize, size_t nCount, void* pView);
-    static int M_ViewSeek(void* pView, ogg_int64_t nOffset, int nWhence);
-    static int M_ViewClose(void* pView);
-    static long M_ViewTell(void* pView);
+    // The page reader over the open file (defined with the stream's code).
+    struct PAGES_TYPE;
+    static size_t M_PagesRead(void* pBuffer, size_t nSize, size_t nCount, void* pPages);
+    // Opens the decoder on the stream's pages from the file's start; false when it does not open.
+    bool M_OpenDecoder();
 
     static int M_OVStreamCallback(unsigned char nCommand, char* pBuffer, int nBufferBytes, int* pBytesRead,
                                   void* pUser);
@@ -80,32 +86,53 @@ private:
     char m_szFileName[260];
     CAudioStream m_Stream;
     OggVorbis_File m_Decoder;
-    FILE* m_pFile;
-    VIEW_TYPE m_View;
+    bool m_bDecoderOpen;
+    bool m_bDecodedSinceOpen;  // the play thread's: a rewind opens the decoder again only after a read
+    PAGES_TYPE* m_pPages;      // owned; null while no file is open
     int m_nFileState;
     int64_t m_nPlayableBytes;
-    vorbis_info* m_pInfo;
-    vorbis_comment* m_pComments;
+    int64_t m_nStartBytesRead;
+    std::atomic<int64_t> m_nDecodedBytes;
+    // The open file's information, copied at the start: the play thread opens the decoder again on each
+    // pass of a loop while these are read.
+    bool m_bInfo;
+    int m_nVersion;
+    int m_nChannels;
+    int m_nFrequency;
+    int m_nBitRate;
+    std::string m_sVendor;
+    std::vector<std::string> m_aComments;
 };
 
 // What an Ogg file's bytes look like, read without decoding, page after page from its start. A page is
 // whole when its capture pattern, version, segment table and lengths fit the file and its checksum matches;
-// the pages must follow one another with nothing between them.
+// the pages must follow one another with nothing between them. The file's first page names its first
+// logical stream (by serial number); pages of other streams are passed over, and the walk ends with the
+// first stream's last page (the page marked as its end: the end of the first link of a chained file),
+// never reading what follows.
 enum VX_OGG_FILE_ENUM {
-    VX_OGG_FILE_WHOLE = 0,       // whole pages to the end, the last one marked as the stream's end
+    VX_OGG_FILE_WHOLE = 0,       // whole pages to the first stream's last page
     VX_OGG_FILE_EMPTY = 1,       // no bytes
     VX_OGG_FILE_NOT_OGG = 2,     // does not start with an Ogg page
-    VX_OGG_FILE_CUT = 3,         // ends inside a page, or after a page that is not the stream's end: cut
+    VX_OGG_FILE_CUT = 3,         // ends inside a page, or before the first stream's last page: cut
     VX_OGG_FILE_UNREADABLE = 4,  // cannot be opened or read
-    VX_OGG_FILE_DAMAGED = 5,     // something that is no whole page stands where the next page should start
+    VX_OGG_FILE_DAMAGED = 5,     // something that is no whole page stands where the next page should start,
+                                 // or other streams' pages run on for VX_OGG_OTHER_STREAMS_ALLOWED bytes
+    VX_OGG_FILE_LONG = 6,        // whole pages as far as a stream's start looks (VX_OGG_START_LOOKS_BYTES)
 };
-// Stray capture patterns ("OggS" inside a page, not at its start) a file may hold: each is a false start
-// that the decoder's searches check at the cost of up to a page. Audio data holds one by chance about
-// once in 4 GB; a page that brings the count above this is taken as damage.
+// Stray capture patterns ("OggS" inside a page, not at its start) a file may hold. Audio data holds one
+// by chance about once in 4 GB; a page that brings the count above this is taken as damage.
 constexpr int VX_OGG_STRAY_PATTERNS_ALLOWED = 16;
-// Walks the file (in the program's path form) and gives one of the values above; *pPagesBytes (when not
-// null) gets the size of the whole pages that follow one another from the start, the part of the file a
-// decoder can be given without searching. Reads the file once, from start to end.
+// Bytes of other streams' pages that may stand between two pages of the first stream: pages of a stream
+// that nothing plays, which reading would pass over one by one.
+constexpr int64_t VX_OGG_OTHER_STREAMS_ALLOWED = 1 << 20;
+// Bytes of the file a stream's start reads at most for its look over the pages, and at most again for
+// the decoder's open (whose headers must lie within them); the rest is read as it plays.
+constexpr int64_t VX_OGG_START_LOOKS_BYTES = 4 << 20;
+// Walks the file (in the program's path form) and gives one of the values above but VX_OGG_FILE_LONG;
+// *pPagesBytes (when not null) gets where the whole pages of its first stream that follow one another
+// from the start end in the file: the part of the file a decoder is given. Reads the file once, from its
+// start to the first stream's last page at most.
 VX_API int G_OggCheckPages(const char* szFileName, int64_t* pPagesBytes);
 VX_API int G_OggCheckFile(const char* szFileName);
 

@@ -115,10 +115,15 @@ void CBinWriter::Put32s(const void* pArray, uint64_t nCount) {
 }
 
 int CBinWriter::Commit(const char* szFileName, int nCreateFailure) const {
+    // No name, no save: a temporary name made of nothing would be a file in the working folder.
+    if (szFileName == nullptr || *szFileName == '\0') return nCreateFailure;
     const std::string sTemp = G_PlatTempFileName(szFileName);
-    if (sTemp.empty()) return nCreateFailure;
     CFile file;
-    if (!file.Open(sTemp.c_str(), "wb")) return nCreateFailure;
+    if (!file.Open(sTemp.c_str(), "wb")) {
+        // The save named is over: its record of a save under way ends with it.
+        G_PlatDiscardFile(sTemp.c_str());
+        return nCreateFailure;
+    }
     bool bComplete = true;
     size_t nDone = 0;
     auto Put = [&](const uint8_t* p, size_t nBytes) {

@@ -70,8 +70,9 @@ void CGameMap::PlayMusic(int32_t s, bool bForce) {
     pStream->SetPosition(CVector3(0.0f, 0.0f, 0.0f));
     pStream->SetPositionCoordType(true);
     pStream->SetGain(g_fAudioMusicVolume);
-    // The file is opened and its decoder set up here: one that is not Ogg Vorbis plays nothing. Its pages
-    // are walked first, and the decoder is given those that follow one another from the start.
+    // The file is opened and its decoder set up here: one that is not Ogg Vorbis plays nothing. A bounded
+    // part of its pages is looked over first (what the log says of the file); the decoder reads its first
+    // stream's first link in order, as it plays.
     const bool bStarted = pStream->StartStreaming() == 1;
     const int nFile = m_Music.GetFileState();
     if (!bStarted) {

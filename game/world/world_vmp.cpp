@@ -473,12 +473,16 @@ int G_LoadVMP(const char* szPath, VMP_FILE_TYPE* pData) {
 }
 
 int G_SaveVMP(const char* szPath, const VMP_FILE_TYPE* pData) {
-    if (!szPath || !pData) return 3;
+    if (!szPath || !*szPath || !pData) return 3;
     if (pData->nSectorCount < 0 || pData->nTrackCount < 0 || pData->nEntityCount < 0 || pData->nPropertiesSize < 0)
         return 3;
     const std::string sTemp = G_PlatTempFileName(szPath);
     CFile file;
-    if (!file.Open(sTemp.c_str(), "w+b")) return 23;
+    if (!file.Open(sTemp.c_str(), "w+b")) {
+        // The save named is over: its record of a save under way ends with it.
+        G_PlatDiscardFile(sTemp.c_str());
+        return 23;
+    }
     CVmpWriter writer(file);
     bool bWritten = WriteBody(writer, *pData);
     // The last buffered bytes go to the disk at the close: a full disk may refuse only those.

@@ -142,8 +142,8 @@ TEST_F(AudioOgg, MissingOrDamagedFilesDoNotStart) {
     }
 }
 
-// The file check tells an empty file, one that is no Ogg stream, one cut anywhere from a whole file and one
-// with bytes after its last page, without decoding it.
+// The file check tells an empty file, one that is no Ogg stream and one cut anywhere from a whole file,
+// without decoding it; bytes after the stream's last page are not read.
 TEST_F(AudioOgg, TheFileCheckTellsEmptyForeignAndCutFiles) {
     const std::string sGood = vxtest::MakeOgg(1, 22050, 88200);
     std::string sNotOgg(sGood.size(), '\0');
@@ -161,7 +161,7 @@ TEST_F(AudioOgg, TheFileCheckTellsEmptyForeignAndCutFiles) {
         {"header.ogg", sGood.substr(0, 60), VX_OGG_FILE_CUT},
         {"half.ogg", sGood.substr(0, sGood.size() / 2), VX_OGG_FILE_CUT},
         {"lastbyte.ogg", sGood.substr(0, sGood.size() - 1), VX_OGG_FILE_CUT},
-        {"trailing.ogg", sGood + "xyz", VX_OGG_FILE_DAMAGED},
+        {"trailing.ogg", sGood + "xyz", VX_OGG_FILE_WHOLE},
     };
     for (const Row& row : aRows) {
         const std::string sPath = G_PlatFromPosixPath(Write(row.szName, row.sBytes).c_str());
@@ -197,7 +197,7 @@ TEST_F(AudioOgg, TheFileCheckTakesOnlyPagesWhoseChecksumMatches) {
     const Row aRows[] = {
         {"marked.ogg", sStart + sMarked, VX_OGG_FILE_WHOLE},
         {"marked_cut.ogg", sStart + sMarked.substr(0, sMarked.size() - 1), VX_OGG_FILE_CUT},
-        {"marked_trailing.ogg", sStart + sMarked + "OggS", VX_OGG_FILE_CUT},
+        {"marked_trailing.ogg", sStart + sMarked + "OggS", VX_OGG_FILE_WHOLE},
         {"fake_end.ogg", sStart + sCut, VX_OGG_FILE_CUT},
     };
     for (const Row& row : aRows) {
@@ -392,18 +392,22 @@ TEST(AudioWaveOutput, OggStreamIsHeardToItsEnd) {
 }
 
 TEST(AudioWaveOutput, ShortLoopJoinsItsPassesWithoutAGap) {
-    // A one-second loop held whole in the game's buffers (8 x 65536 bytes, polled every 500 ms), recorded
-    // over more than two passes.
-    vxtest::TempDir dir;
-    const int nFrames = 44100;
-    ASSERT_TRUE(vxtest::WriteFileBytes(dir.File("loop.ogg"), vxtest::MakeOgg(2, 44100, nFrames)));
-    WAVE_RUN_TYPE run;
-    run.nBufferCount = 8;
-    run.nBufferBytes = 65536;
-    run.nPollMs = 500;
-    run.nLoopMs = 2600;
-    const std::vector<int16_t> samples = RecordStream(dir, dir.File("loop.ogg"), run);
-    ASSERT_FALSE(samples.empty());
-    EXPECT_GE(LoudFrames(samples), static_cast<size_t>(nFrames * 2 * 0.85));
-    EXPECT_LE(LongestGap(samples), 44u) << "frames of silence between two passes (44 frames: 1 ms)";
+    // A one-second loop recorded over more than two passes: held whole in the game's buffers (8 x 65536
+    // bytes, polled every 500 ms), and streamed through smaller ones (4 x 8192 bytes), where each pass
+    // opens the decoder again while the end of the last one still plays.
+    for (const int nBufferBytes : {65536, 8192}) {
+        SCOPED_TRACE(nBufferBytes);
+        vxtest::TempDir dir;
+        const int nFrames = 44100;
+        ASSERT_TRUE(vxtest::WriteFileBytes(dir.File("loop.ogg"), vxtest::MakeOgg(2, 44100, nFrames)));
+        WAVE_RUN_TYPE run;
+        run.nBufferCount = nBufferBytes == 65536 ? 8 : 4;
+        run.nBufferBytes = nBufferBytes;
+        run.nPollMs = nBufferBytes == 65536 ? 500 : 10;
+        run.nLoopMs = 2600;
+        const std::vector<int16_t> samples = RecordStream(dir, dir.File("loop.ogg"), run);
+        ASSERT_FALSE(samples.empty());
+        EXPECT_GE(LoudFrames(samples), static_cast<size_t>(nFrames * 2 * 0.85));
+        EXPECT_LE(LongestGap(samples), 44u) << "frames of silence between two passes (44 frames: 1 ms)";
+    }
 }

@@ -74,6 +74,13 @@ TEST_F(AudioOggPages, TheCheckGivesThePagesThatFollowOneAnotherFromTheStart) {
     std::string sNewVersion = aPages[3];
     sNewVersion[4] = 1;
     sNewVersion = vxtest::WithOggChecksum(sNewVersion);
+    // The track multiplexed with a stream of empty pages; and more of such pages than may stand between
+    // two of the track's.
+    size_t nMultiplexedEnd = 0;
+    const std::string sMultiplexed = vxtest::OggMultiplexed(sStart + sMiddle + sEnd, 9, 100, &nMultiplexedEnd);
+    std::string sOtherStream;
+    for (uint32_t i = 0; static_cast<int64_t>(sOtherStream.size()) <= VX_OGG_OTHER_STREAMS_ALLOWED; ++i)
+        sOtherStream += vxtest::OggEmptyPage(9, i, i == 0 ? vxtest::kOggFirstPage : 0);
     struct Row {
         const char* szName;
         std::string sBytes;
@@ -92,8 +99,14 @@ TEST_F(AudioOggPages, TheCheckGivesThePagesThatFollowOneAnotherFromTheStart) {
         {"start, bad data", sStart + sMiddle + sBadData, VX_OGG_FILE_DAMAGED, sStart.size() + sMiddle.size()},
         {"start, a byte between", sStart + "x" + sMiddle + sEnd, VX_OGG_FILE_DAMAGED, sStart.size()},
         {"start, another version", sStart + sNewVersion + sEnd, VX_OGG_FILE_DAMAGED, sStart.size()},
-        {"after the end", sStart + sMiddle + sEnd + "OggS", VX_OGG_FILE_CUT,
+        // Whatever follows the stream's last page is not read.
+        {"after the end", sStart + sMiddle + sEnd + "OggS", VX_OGG_FILE_WHOLE,
          sStart.size() + sMiddle.size() + sEnd.size()},
+        {"a second link", sStart + sMiddle + sEnd + vxtest::OggLink(sStart, 8), VX_OGG_FILE_WHOLE,
+         sStart.size() + sMiddle.size() + sEnd.size()},
+        {"another stream between", sMultiplexed, VX_OGG_FILE_WHOLE, nMultiplexedEnd},
+        {"another stream for too long", sStart + sOtherStream + sMiddle + sEnd, VX_OGG_FILE_DAMAGED, sStart.size()},
+        {"another stream first", sOtherStream + sStart + sMiddle + sEnd, VX_OGG_FILE_CUT, sOtherStream.size()},
     };
     for (const Row& row : aRows) {
         int64_t nPagesBytes = -1;
@@ -163,8 +176,8 @@ TEST_F(AudioOggPages, ACraftedFileStartsInBoundedWorkAndPlaysUpToTheDamage) {
             once = std::chrono::steady_clock::now() - start;
             EXPECT_LE(BytesReadByProcess() - nBefore, static_cast<long long>(sFile.size() + 4 * sStart.size()));
         } else {
-            // Looped, it goes on past that time: the second pass seeks back to the start of the first pages
-            // and reads them again, through the same view.
+            // Looped, it goes on past that time: the second pass opens the decoder again on the first
+            // pages and reads them again, never past the damage.
             std::this_thread::sleep_for(once + once / 2);
             EXPECT_TRUE(pStream->IsPlayThreadRunning());
             const long long nPlayed = BytesReadByProcess() - nStarted;
@@ -172,5 +185,105 @@ TEST_F(AudioOggPages, ACraftedFileStartsInBoundedWorkAndPlaysUpToTheDamage) {
             EXPECT_LE(nPlayed, static_cast<long long>(8 * sStart.size()));
         }
         music.DestroyStream();
+    }
+}
+
+// A track followed by more links, multiplexed with a stream that carries nothing, or followed by a cut
+// second link: its start reads the same part of the file whether a little or a great deal follows (the
+// track's pages and the headers again), and it plays the track whole, once and looped, never what follows
+// the track's last page. Made small: what a start costs is counted in bytes, not timed.
+TEST_F(AudioOggPages, AStartReadsTheFirstLinkAloneAndPlaysItWhole) {
+    ASSERT_TRUE(vxtest::BindAudioLibraries());
+    CPlayback playback;
+    ASSERT_EQ(playback.Init(nullptr), 1);
+    const int nFrames = 5512;  // 0.25 s of stereo: more than the 16 kB of the stream's buffers
+    const std::string sTrack = vxtest::MakeOgg(2, 22050, nFrames);
+    const std::string sShortLink = vxtest::MakeOgg(1, 8000, 400);
+    const int64_t nPassBytes = int64_t{nFrames} * 2 * 2;
+    auto links = [&](size_t nLinks) {
+        std::string s = sTrack;
+        for (size_t i = 0; i < nLinks; ++i) s += vxtest::OggLink(sShortLink, static_cast<uint32_t>(100 + i));
+        return s;
+    };
+    auto multiplexed = [&](size_t nTail) { return vxtest::OggMultiplexed(sTrack, 99, nTail, nullptr); };
+    auto cutLink = [&](size_t nPages) {
+        const std::vector<std::string> aSecond = vxtest::OggPages(vxtest::OggLink(sTrack, 8));
+        return sTrack + Join(aSecond, 0, nPages);
+    };
+    size_t nMultiplexedEnd = 0;
+    vxtest::OggMultiplexed(sTrack, 99, 0, &nMultiplexedEnd);
+    struct Row {
+        const char* szName;
+        std::string sLittle;  // a little after the track
+        std::string sMuch;    // a great deal after it
+        size_t nTrackEnd;     // where the track's last page ends
+    };
+    const Row aRows[] = {
+        {"links", links(2), links(150), sTrack.size()},
+        {"multiplexed", multiplexed(10), multiplexed(20000), nMultiplexedEnd},
+        {"a cut second link", cutLink(1), cutLink(2), sTrack.size()},
+    };
+    for (const Row& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        ASSERT_GT(row.sMuch.size(), 3 * row.sLittle.size() / 2);
+        int64_t aStartBytes[2] = {};
+        for (const bool bMuch : {false, true}) {
+            SCOPED_TRACE(bMuch ? "much after the track" : "a little after the track");
+            COggVorbisStream music;
+            ASSERT_EQ(music.CreateStream(&playback, Write("crafted.ogg", bMuch ? row.sMuch : row.sLittle).c_str(), 4, 4096,
+                                         10),
+                      1);
+            CAudioStream* pStream = music.GetStream();
+            ASSERT_EQ(pStream->StartStreaming(), 1);
+            EXPECT_EQ(music.GetFileState(), VX_OGG_FILE_WHOLE);
+            EXPECT_EQ(music.GetPlayableBytes(), static_cast<int64_t>(row.nTrackEnd));
+            aStartBytes[bMuch] = music.GetStartBytesRead();
+            EXPECT_LE(music.GetStartBytesRead(), static_cast<int64_t>(2 * row.nTrackEnd));
+            pStream->Play();
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return !pStream->IsPlayThreadRunning(); }));
+            EXPECT_EQ(music.GetDecodedBytes(), nPassBytes);
+            pStream->StopStreaming();
+            // Looped, each pass opens the decoder on the track's pages again.
+            pStream->SetLooping(true);
+            ASSERT_EQ(pStream->StartStreaming(), 1);
+            pStream->Play();
+            EXPECT_TRUE(vxtest::WaitUntil([&] { return music.GetDecodedBytes() > 5 * nPassBytes / 2; }));
+            EXPECT_TRUE(pStream->IsPlayThreadRunning());
+            music.DestroyStream();
+        }
+        EXPECT_EQ(aStartBytes[0], aStartBytes[1]);
+    }
+}
+
+// A start reads at most its limit of the file twice over, whatever the file holds: a track whose first
+// pages are followed by more empty pages than that plays whole, the rest of it read as it plays; one whose
+// headers lie past the limit is refused.
+TEST_F(AudioOggPages, AStartReadsAtMostItsLimitOfAnyFile) {
+    ASSERT_TRUE(vxtest::BindAudioLibraries());
+    CPlayback playback;
+    ASSERT_EQ(playback.Init(nullptr), 1);
+    const int nFrames = 2205;
+    const std::string sTrack = vxtest::MakeOgg(1, 22050, nFrames);
+    const size_t nEmpty = static_cast<size_t>(VX_OGG_START_LOOKS_BYTES / 27 + 1000);
+    // The identification header has a page of its own; the other two headers begin on the second page.
+    struct {
+        const char* szName;
+        size_t nAfter;
+        bool bPlays;
+    } const aRows[] = {{"after the headers", 2, true}, {"before the headers", 1, false}};
+    for (const auto& row : aRows) {
+        SCOPED_TRACE(row.szName);
+        COggVorbisStream music;
+        ASSERT_EQ(music.CreateStream(&playback, Write("long.ogg", vxtest::OggWithEmptyPages(sTrack, row.nAfter, nEmpty)).c_str(), 4,
+                                     4096, 10),
+                  1);
+        CAudioStream* pStream = music.GetStream();
+        ASSERT_EQ(pStream->StartStreaming(), row.bPlays ? 1 : VXC_RESULT_BAD_FILE_NAME);
+        EXPECT_EQ(music.GetFileState(), VX_OGG_FILE_LONG);
+        EXPECT_LE(music.GetStartBytesRead(), 2 * (VX_OGG_START_LOOKS_BYTES + 65536));
+        if (!row.bPlays) continue;
+        pStream->Play();
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return !pStream->IsPlayThreadRunning(); }));
+        EXPECT_EQ(music.GetDecodedBytes(), int64_t{nFrames} * 2);
     }
 }

@@ -65,29 +65,6 @@ std::string MakeWav(int nChannels, int nRate, const std::vector<int16_t>& sample
     return s;
 }
 
-std::vector<std::string> OggPages(const std::string& sFile) {
-    std::vector<std::string> aPages;
-    size_t nAt = 0;
-    while (nAt + 27 <= sFile.size()) {
-        const size_t nSegments = static_cast<unsigned char>(sFile[nAt + 26]);
-        if (nAt + 27 + nSegments > sFile.size()) break;
-        size_t nSize = 27 + nSegments;
-        for (size_t i = 0; i < nSegments; ++i) nSize += static_cast<unsigned char>(sFile[nAt + 27 + i]);
-        if (nAt + nSize > sFile.size()) break;
-        aPages.push_back(sFile.substr(nAt, nSize));
-        nAt += nSize;
-    }
-    return aPages;
-}
-
-std::string WithOggChecksum(std::string sPage) {
-    const size_t nHeader = 27 + static_cast<unsigned char>(sPage[26]);
-    ogg_page page = {reinterpret_cast<unsigned char*>(sPage.data()), static_cast<long>(nHeader),
-                     reinterpret_cast<unsigned char*>(sPage.data() + nHeader), static_cast<long>(sPage.size() - nHeader)};
-    ogg_page_checksum_set(&page);
-    return sPage;
-}
-
 std::string MakeOgg(int nChannels, int nRate, int nFrames, const std::vector<std::string>& comments) {
     std::string out;
     vorbis_info info;

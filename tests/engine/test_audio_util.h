@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/ogg_pages.h"
+
 namespace vxtest {
 
 // Interleaved 16-bit samples of a sine tone (amplitude 12000) with the given frames and channels.
@@ -20,12 +22,6 @@ std::string MakeWav(int nChannels, int nRate, const std::vector<int16_t>& sample
 // An Ogg Vorbis file of a sine tone, encoded with libvorbisenc, with the given user comments
 // ("NAME=value").
 std::string MakeOgg(int nChannels, int nRate, int nFrames, const std::vector<std::string>& comments = {});
-
-// The pages of an Ogg file, split by their headers' lengths (a cut last page is left out).
-std::vector<std::string> OggPages(const std::string& sFile);
-
-// The page with its checksum put right (by the Ogg library) after its bytes were changed.
-std::string WithOggChecksum(std::string sPage);
 
 // The 16-bit samples of a PCM WAV file (empty when it is not one); the data runs to the end of the file
 // when the data chunk's size is not filled in.

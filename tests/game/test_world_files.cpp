@@ -19,6 +19,7 @@
 #include "game/shell/shell_subsystems.h"
 #include "game/world/world_map.h"
 #include "platform/plat_file.h"
+#include "platform/plat_saves.h"
 #include "tests/common/test_util.h"
 #include "tests/engine/test_model_scene.h"
 #include "world_fixture.h"
@@ -180,6 +181,31 @@ TEST_F(MapFiles, AFileThatCannotBeReplacedChangesNoFile) {
         ++nEntries;
     }
     EXPECT_EQ(3, nEntries);  // no temporary file left behind
+}
+
+// A save whose temporary file cannot be made (its folder is gone) ends its record of a save under way,
+// the map's data file and a file written whole alike, and one without a name makes none: however many fail, none stays counted, and a save
+// begun after them is still known by its file (removed when the process ends without it).
+TEST_F(MapFiles, SavesThatCannotMakeTheirFilesLeaveNoSaveUnderWay) {
+    MakeCurrent();
+    std::filesystem::remove_all(m_Dir.File("t"));
+    const int nBefore = G_PlatSavesUnderWay();
+    VX_VLF_FILE_TYPE lights = {};
+    const VMP_FILE_TYPE data = {};
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(0, G_SaveGameMap());  // stops at its first file, the data file
+        EXPECT_EQ(VXC_RESULT_LOAD_FAILED, G_SaveVLF(MapFile(".vlf").c_str(), &lights));
+        // Nor does a save with an empty name make a file anywhere.
+        EXPECT_EQ(3, G_SaveVMP("", &data));
+        EXPECT_EQ(VXC_RESULT_LOAD_FAILED, G_SaveVLF("", &lights));
+    }
+    EXPECT_EQ(G_PlatSavesUnderWay(), nBefore);
+    const std::string sLater = G_PlatTempFileName(m_Dir.File("later.map").c_str());
+    ASSERT_TRUE(vxtest::WriteFileBytes(sLater, "x"));
+    EXPECT_EQ(G_PlatSavesUnderWay(), nBefore + 1);
+    G_PlatRemoveUnfinishedSaves();
+    EXPECT_FALSE(std::filesystem::exists(sLater));
+    G_PlatDiscardFile(sLater.c_str());
 }
 
 }  // namespace
