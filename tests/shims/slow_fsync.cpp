@@ -1,8 +1,9 @@
 // A disk that takes its time: preloaded into a program a test starts (LD_PRELOAD), every fsync and
 // fdatasync waits SLOW_FSYNC_MS milliseconds before it flushes; with SLOW_FSYNC_ONLY, only those of files
 // whose path holds that text, and with SLOW_FSYNC_ONLY=/ only those of folders (a save's last flush, of the
-// folder that got its file). Only system calls: the program may call them from a signal handler (its
-// crash path does).
+// folder that got its file); with SLOW_FSYNC_FROM, only while that file exists (a disk that turns slow
+// when a test or a person says so). Only system calls: the program may call them from a signal handler
+// (its crash path does).
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -15,6 +16,7 @@ namespace {
 
 long s_nDelayMs = 0;
 const char* s_szOnly = nullptr;
+const char* s_szFrom = nullptr;
 
 // True when the open file's path holds the text (a path that cannot be read does not).
 bool PathHolds(int nFd, const char* szText) {
@@ -47,6 +49,8 @@ bool IsFolder(int nFd) {
 }
 
 bool Slow(int nFd) {
+    struct stat st;
+    if (s_szFrom && syscall(SYS_stat, s_szFrom, &st) != 0) return false;
     if (!s_szOnly) return true;
     if (s_szOnly[0] == '/' && !s_szOnly[1]) return IsFolder(nFd);
     return PathHolds(nFd, s_szOnly);
@@ -67,6 +71,8 @@ __attribute__((constructor)) void ReadDelay() {
     s_nDelayMs = sz ? atol(sz) : 0;
     s_szOnly = getenv("SLOW_FSYNC_ONLY");
     if (s_szOnly && !*s_szOnly) s_szOnly = nullptr;
+    s_szFrom = getenv("SLOW_FSYNC_FROM");
+    if (s_szFrom && !*s_szFrom) s_szFrom = nullptr;
 }
 
 }  // namespace
