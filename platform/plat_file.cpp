@@ -815,8 +815,10 @@ int G_PlatReplaceFile(const char* szTempPath, const char* szPath) {
     }
     if (close(nFd) != 0) return fail(errno);
     if (rename(sTemp.c_str(), sPath.c_str()) != 0) return fail(errno);
-    G_PlatSaveEnds(sTemp.c_str());
+    // The folder's sync is the save's last wait on the disk: the save ends after it.
+    G_PlatSavePlaced(sTemp.c_str());
     P_SyncFolderOf(sPath);
+    G_PlatSaveEnds(sTemp.c_str());
     return VXC_RESULT_OK;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -22,6 +23,8 @@ constexpr size_t kPathMax = 4096;
 
 struct SAVE_SLOT_TYPE {
     std::atomic<int> nState{kFree};
+    // Its file is in place (the temporary name is gone); the save still waits on the disk for its folder.
+    std::atomic<bool> bPlaced{false};
     char szPath[kPathMax];
 };
 SAVE_SLOT_TYPE s_aSaves[kSlots];
@@ -40,6 +43,7 @@ std::atomic<int> s_nOwner{0};
 std::atomic<long> s_nOwnerThread{0};
 std::atomic<bool> s_bDone{false};
 std::atomic<bool> s_bCrashPath{false};
+std::atomic<long> s_nCrashThread{0};
 
 long P_Thread() { return syscall(SYS_gettid); }
 
@@ -65,6 +69,7 @@ void G_PlatSaveBegins(const char* szTempPath) {
         int nFree = kFree;
         if (nLength >= kPathMax || !slot.nState.compare_exchange_strong(nFree, kFilling)) continue;
         memcpy(slot.szPath, szTempPath, nLength + 1);
+        slot.bPlaced.store(false);
         slot.nState.store(kInUse);
         return;
     }
@@ -84,11 +89,22 @@ void G_PlatSaveEnds(const char* szTempPath) {
     }
 }
 
+void G_PlatSavePlaced(const char* szTempPath) {
+    if (!szTempPath || !*szTempPath) return;
+    s_nSteps.fetch_add(1);
+    for (SAVE_SLOT_TYPE& slot : s_aSaves) {
+        if (slot.nState.load() != kInUse || strcmp(slot.szPath, szTempPath) != 0) continue;
+        slot.bPlaced.store(true);
+        return;
+    }
+}
+
 int G_PlatSavesUnderWay() {
-    // A temporary name whose file was never made (its save failed to open it) is no save under way.
+    // A temporary name whose file was never made (its save failed to open it) is no save under way; one
+    // whose file was put in place is, until its save ends.
     int n = s_nUntracked.load();
     for (SAVE_SLOT_TYPE& slot : s_aSaves)
-        if (slot.nState.load() == kInUse && P_Exists(slot.szPath)) ++n;
+        if (slot.nState.load() == kInUse && (slot.bPlaced.load() || P_Exists(slot.szPath))) ++n;
     return n;
 }
 
@@ -97,7 +113,7 @@ uint32_t G_PlatSaveSteps() { return s_nSteps.load(); }
 int G_PlatRemoveUnfinishedSaves() {
     int n = 0;
     for (SAVE_SLOT_TYPE& slot : s_aSaves)
-        if (slot.nState.load() == kInUse && unlink(slot.szPath) == 0) ++n;
+        if (slot.nState.load() == kInUse && !slot.bPlaced.load() && unlink(slot.szPath) == 0) ++n;
     return n;
 }
 
@@ -116,13 +132,23 @@ bool G_PlatClaimExitSaves(int nWay, uint32_t nWaitMs) {
     return false;
 }
 
-void G_PlatEndExitSaves() { s_bDone.store(true); }
+void G_PlatEndExitSaves() {
+    s_bDone.store(true);
+    G_PlatStayForTheCrashPath();
+}
+
+void G_PlatStayForTheCrashPath() {
+    if (s_bCrashPath.load() && s_nCrashThread.load() != P_Thread()) G_PlatWaitForTheEnd();
+}
 
 int G_PlatExitSavesOwner() { return s_nOwner.load(); }
 
 bool G_PlatExitSavesDone() { return s_bDone.load(); }
 
 void G_PlatOpenExitSaves() {
+    // A return from the program is a way out too: the C library's exit handlers come here first.
+    static std::atomic<bool> s_bAtExit{false};
+    if (!s_bAtExit.exchange(true)) atexit(G_PlatStayForTheCrashPath);
     s_bDone.store(false);
     s_nOwnerThread.store(0);
     s_nOwner.store(0);
@@ -135,6 +161,7 @@ void G_PlatBeginCrashPath() {
     sigaddset(&stop, SIGTERM);
     sigaddset(&stop, SIGINT);
     syscall(SYS_rt_sigprocmask, SIG_BLOCK, &stop, nullptr, sizeof(long));
+    s_nCrashThread.store(P_Thread());
     s_bCrashPath.store(true);
 }
 

@@ -39,8 +39,8 @@ constexpr uint64_t kLookMs = 100;
 // for nothing, and a thread at work gets far more, also on a busy machine.
 constexpr int64_t kHeldShare = 50;
 // A thread inside a save waits on the disk, which answers (slowly, on a busy or failing disk): it is let
-// finish while its saves go on; one whose saves made no step (a file begun or put in place) for this long
-// counts as held too, and its temporary files go.
+// finish while its saves go on (a save lasts up to its folder's sync); one whose saves made no step (a
+// file begun, put in place or ended) for this long counts as held too, and its temporary files go.
 constexpr uint64_t kSaveStallMs = 60000;
 
 std::mutex s_LastWordLock;

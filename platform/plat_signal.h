@@ -7,9 +7,10 @@
 // CPU time, and once it has been so for PLAT_STOP_HELD_MS after a request the program says its last word
 // (G_PlatSetStopOverdueCallback; it too gets PLAT_STOP_HELD_MS at most) and ends with the exit code 128 +
 // the signal's number. A main thread that works on (a long load) is left to reach the loop, and so is one
-// inside a save (plat_saves.h: it waits on the disk, which answers) while its saves go on (a save that
-// made no step for 60 s counts as held); the temporary files of saves still under way when the program
-// ends here are removed. Once the crash
+// inside a save, up to the sync of the folder that got its file (plat_saves.h: it waits on the disk, which
+// answers), while its saves go on: saves that made no step (a file begun, put in place or ended) for 60 s
+// count as held, so one file whose writing or flush takes longer is cut. The temporary files of saves
+// still under way when the program ends here are removed. Once the crash
 // path has begun (G_PlatBeginCrashPath) the watch stands down: that path alone ends the process.
 #ifndef PLAT_SIGNAL_H
 #define PLAT_SIGNAL_H

@@ -11,13 +11,15 @@
 // A connection that is lost (the X server ended, or another client closed it: xkill, XKillClient) is
 // Xlib's I/O error, after which no request can be made on any connection. Xlib's, GDK's and SDL's handlers
 // end the program at once; ours hands the program its last word (saving what it must, without any X call),
-// says on standard error what happened and ends the process.
+// says on standard error what happened and ends the process, unless the crash path has begun meanwhile
+// (a fault on another thread): that path alone ends the process then.
 #include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 
+#include "platform/plat_saves.h"
 #include "platform/plat_window_impl.h"
 
 namespace {
@@ -50,6 +52,7 @@ int OnXIOError(Display*) {
                "connection); the program ends.\n",
                stderr);
     std::fflush(stderr);
+    G_PlatStayForTheCrashPath();
     _exit(PLAT_DISPLAY_LOST_EXIT_CODE);
 }
 

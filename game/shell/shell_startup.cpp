@@ -344,6 +344,8 @@ void G_CheckFirstRun() {
 void G_Shutdown() {
     // The session is saved once, by the first way out: this shut-down, unless a lost display or the last
     // word for a stop request came first (one that is saving now is waited for, and ends the program).
+    // Its saves are marked done: a fault or a lost display after them neither waits nor saves again, and
+    // once a fault's crash path has begun the shut-down goes no further.
     G_PlatSetDisplayLostCallback(nullptr);
     G_PlatSetStopOverdueCallback(nullptr);
     if (g_bInitGeneral && G_PlatClaimExitSaves(PLAT_EXIT_SHUTDOWN, kOtherSavesWaitMs)) {
@@ -404,5 +406,7 @@ int WinMain(void* hInstance, void*, const char* szCmdLine, int) {
     }
     G_PlatRemoveCrashHandler();
     G_PlatRegSetNoticeCallback(nullptr);
+    // A fault on another thread while the program ended: its crash path alone ends the process.
+    G_PlatStayForTheCrashPath();
     return 0;
 }

@@ -32,6 +32,7 @@
 #include "platform/plat_instance.h"
 #include "platform/plat_message.h"
 #include "platform/plat_file.h"
+#include "platform/plat_saves.h"
 #include "tests/common/child_process.h"
 #include "tests/common/crash_traces.h"
 #include "tests/game/game_fixture.h"
@@ -638,6 +639,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        m_bEnded = false;
         const int nSpawn = posix_spawn(&m_nPid, szSelf, &actions, nullptr, aArgs, env.Get());
         posix_spawn_file_actions_destroy(&actions);
         return nSpawn == 0;
@@ -744,9 +746,107 @@ TEST(ShellProgram, AStopRequestDuringTheCrashPathEndsNothing) {
 
 namespace {
 
-constexpr const char* kHeldVariable = "HELD_MAIN_THREAD";
+// The first frame keeps what standard error holds by then and closes the main window.
+void KeepStandardErrorAndClose(void*) {
+    static bool s_bDone = false;
+    if (s_bDone) return;
+    s_bDone = true;
+    vxtest::WriteFileBytes(ChildRoot() + "/stderr_at_first_frame", vxtest::ReadFileBytes("/proc/self/fd/2"));
+    G_PlatPostMessage(g_hMainWnd, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+// Run only by the tests below, in a process of its own; after the program's end it keeps which way out
+// owns the session's saves and whether they are marked done.
+TEST(ShellCrashChild, DISABLED_RunToTheFirstFrame) {
+    G_SetBeforePresentHook(KeepStandardErrorAndClose, nullptr);
+    static int s_nInstance = 0;
+    const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
+    vxtest::WriteFileBytes(ChildRoot() + "/exit_saves", std::to_string(G_PlatExitSavesOwner()) +
+                                                            (G_PlatExitSavesDone() ? " done" : " open"));
+    fflush(nullptr);
+    _exit(nExit == 0 ? 42 : 1);
+}
+
+// The shut-down owns the session's saves and marks them done: a fault or a lost display after them
+// neither waits for them nor saves again.
+TEST(ShellProgram, TheShutDownMarksItsSavesDone) {
+    SelfRun run;
+    ASSERT_TRUE(run.Start("ShellCrashChild.DISABLED_RunToTheFirstFrame", 0));
+    EXPECT_EQ(run.WaitForEnd(), 42) << run.Stderr();
+    EXPECT_EQ(vxtest::ReadFileBytes(run.Dir().File("exit_saves")), std::to_string(PLAT_EXIT_SHUTDOWN) + " done");
+}
+
+// A store that took the first run's settings and takes no save in the next run (its temporary name is
+// taken by a folder): that run's first failure, met before the log exists, is on standard error while
+// the game runs, not only once it has ended.
+TEST(ShellProgram, AStoreFailureAtStartUpIsOnStandardErrorAtOnce) {
+    SelfRun run;
+    ASSERT_TRUE(run.Start("ShellCrashChild.DISABLED_RunToTheFirstFrame", 0));
+    ASSERT_EQ(run.WaitForEnd(), 42) << run.Stderr();
+    std::filesystem::create_directories(run.Store() + ".tmp");
+    ASSERT_TRUE(run.Start("ShellCrashChild.DISABLED_RunToTheFirstFrame", 0));
+    EXPECT_EQ(run.WaitForEnd(), 42) << run.Stderr();
+    const std::string sNotice = "Settings store: cannot save \"" + run.Store() + "\" (Is a directory); the change was not kept.\n";
+    EXPECT_NE(vxtest::ReadFileBytes(run.Dir().File("stderr_at_first_frame")).find(sNotice), std::string::npos)
+        << run.Stderr();
+}
+
+namespace {
+
 // The session's music volume (0.625), which only a save of the session writes.
-const char* const kHeldSessionValue = "\"audio_musicvolume\"=hex:00,00,20,3f";
+const char* const kSessionValue = "\"audio_musicvolume\"=hex:00,00,20,3f";
+
+// The first frame changes a setting, starts a thread that faults as soon as the shut-down owns the
+// session's saves, and closes the main window.
+void FaultWhileTheShutDownSaves(void*) {
+    static bool s_bDone = false;
+    if (s_bDone) return;
+    s_bDone = true;
+    g_fAudioMusicVolume = 0.625f;
+    std::thread([] {
+        while (G_PlatExitSavesOwner() != PLAT_EXIT_SHUTDOWN) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x10)) = 1;
+    }).detach();
+    G_PlatPostMessage(g_hMainWnd, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+// Run only by the test below, in a process of its own.
+TEST(ShellCrashChild, DISABLED_FaultWhileTheShutDownSaves) {
+    G_SetBugReportProgram((ChildRoot() + "/dialog.sh").c_str());
+    G_SetBeforePresentHook(FaultWhileTheShutDownSaves, nullptr);
+    static int s_nInstance = 0;
+    const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
+    fflush(nullptr);
+    _exit(nExit == 0 ? 42 : 1);
+}
+
+// A fault on another thread while the shut-down saves the session: the crash path waits for those saves,
+// which are marked done (it neither says the settings were lost nor saves them again), and the shut-down,
+// its saves done, goes no further: the program does not return while the crash path writes its report
+// (slowed here), and the crash path ends the process with the dialog started.
+TEST(ShellProgram, AFaultDuringTheShutDownsSavesIsLeftToTheCrashPath) {
+    SelfRun run;
+    ASSERT_TRUE(vxtest::WriteFileBytes(run.Dir().File("dialog.sh"), kDialogStandIn));
+    std::filesystem::permissions(run.Dir().File("dialog.sh"), std::filesystem::perms::owner_all);
+    ASSERT_TRUE(run.Start("ShellCrashChild.DISABLED_FaultWhileTheShutDownSaves", 3000, {}, SHELL_PENDING_REPORT));
+    EXPECT_EQ(run.WaitForEnd(), 0) << run.Stderr();
+    ASSERT_TRUE(run.WaitForFile(run.Dir().File("seen.txt"), std::chrono::seconds(60), false)) << run.Stderr();
+    const std::string sSeen = vxtest::ReadFileBytes(run.Dir().File("seen.txt"));
+    EXPECT_EQ(sSeen.rfind("-bugreport\n" + run.User() + "bug.log.pending\nlog\n", 0), 0u) << sSeen;
+    EXPECT_EQ(vxtest::ReadFileBytes(run.User() + "dump.dmp").substr(0, 4), "MDMP");
+    EXPECT_EQ(run.Stderr().find("could not be saved"), std::string::npos) << run.Stderr();
+    EXPECT_NE(vxtest::ReadFileBytes(run.Store()).find(kSessionValue), std::string::npos);
+    const std::string sLog = vxtest::ReadFileBytes(run.User() + "console.log");
+    EXPECT_NE(sLog.find("~ Program Shutdown ~"), std::string::npos) << sLog;
+}
+
+namespace {
+
+constexpr const char* kHeldVariable = "HELD_MAIN_THREAD";
 
 // The first frame changes a setting, then holds the main thread where its message loop never comes (a
 // wait that nothing answers), as the case says: inside a run of changes of the settings store, or with
@@ -796,7 +896,7 @@ TEST(ShellProgram, AHeldGameSavesItsSessionBeforeAStopRequestEndsIt) {
         ASSERT_GE(sLog.size(), sLine.size()) << run.Stderr();
         EXPECT_EQ(sLog.substr(sLog.size() - sLine.size()), sLine);
         EXPECT_NE(sLog.find("~ Logic Processing ~"), std::string::npos);
-        EXPECT_EQ(vxtest::ReadFileBytes(run.Store()).find(kHeldSessionValue) != std::string::npos, row.bSaved);
+        EXPECT_EQ(vxtest::ReadFileBytes(run.Store()).find(kSessionValue) != std::string::npos, row.bSaved);
         const std::string sErr = run.Stderr();
         EXPECT_NE(sErr.find("A stop request (signal 15) was not taken"), std::string::npos) << sErr;
         if (!row.bSaved) {

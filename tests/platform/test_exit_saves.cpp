@@ -2,6 +2,7 @@
 // their temporary files (platform/plat_saves.h).
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "platform/plat_file.h"
 #include "platform/plat_saves.h"
+#include "platform/plat_window.h"
 #include "tests/common/test_util.h"
 
 namespace {
@@ -79,6 +81,67 @@ TEST_F(ExitSaves, AfterTheCrashPathBeganNoOtherWayOutGoesOn) {
     EXPECT_EQ(WEXITSTATUS(nStatus), 0) << "a way out went on after the crash path began";
 }
 
+// ----- Ways out that came before the crash path -----
+
+// The crash path, begun on a thread of its own in a child: it waits for a way out that is saving (as the
+// real one does), writes for a while and ends the process with 0.
+void StartCrashPath() {
+    std::thread([] {
+        G_PlatBeginCrashPath();
+        G_PlatClaimExitSaves(PLAT_EXIT_CRASH, 60000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        _exit(0);
+    }).detach();
+    while (!G_PlatCrashPathBegun()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// A lost display whose last word saved the session when the crash path began, and one found while the
+// crash path runs, with no last word of its own.
+void SaveWhileTheCrashPathBegins() {
+    if (!G_PlatClaimExitSaves(PLAT_EXIT_DISPLAY_LOST, 0)) _exit(4);
+    StartCrashPath();
+    G_PlatEndExitSaves();
+}
+
+struct LOST_ROW {
+    const char* szName;
+    PLAT_DISPLAY_LOST_CALLBACK pfnLastWord;
+};
+
+void PrintTo(const LOST_ROW& row, std::ostream* pOut) { *pOut << row.szName; }
+
+class DisplayLostDuringTheCrashPath : public ::testing::TestWithParam<LOST_ROW> {};
+
+// The connection to the display is lost once the crash path has begun (a fault on another thread): the
+// handler of the lost connection does not end the process, whether its last word saved the session
+// before that path began or not; the crash path ends it. In a child that gets the window system's
+// handler as the program does (a window of the toolkit's).
+TEST_P(DisplayLostDuringTheCrashPath, LeavesTheEndToTheCrashPath) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        G_PlatOpenExitSaves();
+        PLAT_WNDCLASS_TYPE wc = {0, G_PlatDefWindowProc, "LostDisplayWnd", PLAT_WINDOW_KIND_GTK, PLAT_NO_COLOR};
+        if (!G_PlatRegisterClass(&wc) ||
+            !G_PlatCreateWindow(0, "LostDisplayWnd", "w", WS_OVERLAPPED, 0, 0, 40, 30, nullptr, 0, nullptr))
+            _exit(3);
+        const XIOErrorHandler pfnLost = XSetIOErrorHandler(nullptr);
+        XSetIOErrorHandler(pfnLost);
+        G_PlatSetDisplayLostCallback(GetParam().pfnLastWord);
+        if (!GetParam().pfnLastWord) StartCrashPath();
+        pfnLost(nullptr);  // as Xlib calls it when the connection is gone
+        _exit(5);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0) << "not ended by the crash path";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DisplayLostDuringTheCrashPath,
+                         ::testing::Values(LOST_ROW{"NoLastWord", nullptr},
+                                           LOST_ROW{"SavedBeforeTheCrashPath", SaveWhileTheCrashPathBegins}),
+                         [](const ::testing::TestParamInfo<LOST_ROW>& info) { return std::string(info.param.szName); });
+
 // A save is under way from its temporary name to its replace or discard, while its file exists; the
 // temporary files of saves under way can be removed as the process ends without them.
 TEST(SavesUnderWay, FromTheTemporaryFileToItsReplaceOrDiscard) {
@@ -92,6 +155,16 @@ TEST(SavesUnderWay, FromTheTemporaryFileToItsReplaceOrDiscard) {
     ASSERT_EQ(G_PlatReplaceFile(sTemp.c_str(), dir.File("a.map").c_str()), 1);
     EXPECT_EQ(G_PlatSavesUnderWay(), nBefore);
     EXPECT_NE(G_PlatSaveSteps(), nSteps);
+
+    // Put in place, its folder not yet synced: still under way, and nothing of it is removed.
+    const std::string sPlaced = G_PlatTempFileName(dir.File("d.map").c_str());
+    ASSERT_TRUE(vxtest::WriteFileBytes(sPlaced, "d"));
+    std::filesystem::rename(sPlaced, dir.File("d.map"));
+    G_PlatSavePlaced(G_PlatResolvePath(sPlaced.c_str()).c_str());
+    EXPECT_EQ(G_PlatSavesUnderWay(), nBefore + 1);
+    EXPECT_EQ(G_PlatRemoveUnfinishedSaves(), 0);
+    G_PlatSaveEnds(G_PlatResolvePath(sPlaced.c_str()).c_str());
+    EXPECT_EQ(G_PlatSavesUnderWay(), nBefore);
 
     const std::string sDiscarded = G_PlatTempFileName(dir.File("b.map").c_str());
     ASSERT_TRUE(vxtest::WriteFileBytes(sDiscarded, "b"));

@@ -112,13 +112,25 @@ TEST(StopRequestChild, DISABLED_SavingThenPumping) {
     RunMessageLoop();
 }
 
+// Saving one file whole (as the log is saved), then in the loop: the save's last wait on the disk, the
+// sync of its folder after the file is in place, is part of the save.
+TEST(StopRequestChild, DISABLED_SavingAFileThenPumping) {
+    CatchForWindow();
+    const std::string sFile = std::string(std::getenv(kFolderVariable) ? std::getenv(kFolderVariable) : "") + "/a.map";
+    const std::string sData = "new " + sFile;
+    if (G_PlatWriteFileAtomic(sFile.c_str(), sData.data(), sData.size()) != 1) _exit(5);
+    RunMessageLoop();
+}
+
 // ----- In the parent -----
 
 struct CASE_ROW {
     const char* szChild;
     int nExitCode;
     bool bLastWord;
-    int nSlowFsyncMs = 0;  // every fsync of the child waits this long first (a slow disk)
+    int nSlowFsyncMs = 0;            // every fsync of the child waits this long first (a slow disk)
+    const char* szSlowOnly = nullptr;  // only those the shim's SLOW_FSYNC_ONLY picks ("/": of folders)
+    int nFiles = 0;                  // the files the child saves: a.map, then b.map
 };
 
 void PrintTo(const CASE_ROW& row, std::ostream* pOut) { *pOut << row.szChild; }
@@ -137,9 +149,10 @@ TEST_P(StopRequest, EndsTheProgram) {
     if (row.nSlowFsyncMs > 0) {
         aAdd.push_back("LD_PRELOAD=" + (std::filesystem::path(szSelf).parent_path() / "vx_slow_fsync.so").string());
         aAdd.push_back("SLOW_FSYNC_MS=" + std::to_string(row.nSlowFsyncMs));
+        if (row.szSlowOnly) aAdd.push_back(std::string("SLOW_FSYNC_ONLY=") + row.szSlowOnly);
         aAdd.push_back("ASAN_OPTIONS=verify_asan_link_order=0");  // the slow disk is loaded first
     }
-    vxtest::ChildEnvironment env({kLastWordVariable, kFolderVariable, "LD_PRELOAD="}, aAdd);
+    vxtest::ChildEnvironment env({kLastWordVariable, kFolderVariable, "LD_PRELOAD=", "SLOW_FSYNC_"}, aAdd);
     std::string aArgs[3] = {szSelf, std::string("--gtest_filter=StopRequestChild.DISABLED_") + row.szChild,
                             "--gtest_also_run_disabled_tests"};
     char* aArgv[4] = {aArgs[0].data(), aArgs[1].data(), aArgs[2].data(), nullptr};
@@ -166,20 +179,22 @@ TEST_P(StopRequest, EndsTheProgram) {
     EXPECT_EQ(WEXITSTATUS(nStatus), row.nExitCode);
     EXPECT_EQ(vxtest::ReadFileBytes(sLastWord), row.bLastWord ? "said" : "");
     // A save asked for is whole, and no temporary file outlives its process.
-    if (row.nSlowFsyncMs > 0) {
-        for (const char* szName : {"a.map", "b.map"}) EXPECT_EQ(vxtest::ReadFileBytes(dir.File(szName)), "new " + dir.File(szName));
-    }
+    const char* const aNames[] = {"a.map", "b.map"};
+    for (int i = 0; i < row.nFiles; ++i) EXPECT_EQ(vxtest::ReadFileBytes(dir.File(aNames[i])), "new " + dir.File(aNames[i]));
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 // Held: the program says its last word and ends with 128 + the signal's number, also when the last word
-// never ends. In the loop, also after a long time at work: the ordinary close, and no last word.
+// never ends. In the loop, also after a long time at work or in a save on a slow disk: the ordinary close,
+// and no last word. A folder's sync that outlasts two of the watch's looks (the file already in place,
+// nothing else under way) is still the save's.
 const CASE_ROW kCases[] = {{"Held", 128 + SIGTERM, true},
                            {"HeldAndItsLastWordToo", 128 + SIGTERM, true},
                            {"Pumping", 0, false},
                            {"BusyThenPumping", 0, false},
-                           {"SavingThenPumping", 0, false, 2000}};
+                           {"SavingThenPumping", 0, false, 2000, nullptr, 2},
+                           {"SavingAFileThenPumping", 0, false, 2 * PLAT_STOP_HELD_MS + 1000, "/", 1}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, StopRequest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CASE_ROW>& info) { return std::string(info.param.szChild); });
