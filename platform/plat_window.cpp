@@ -8,10 +8,12 @@
 // memory host (plat_window_memory.cpp) and the conversion of texts (plat_window_text.cpp).
 #include "platform/plat_window_impl.h"
 
+#include <X11/Xlib.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_set>
@@ -143,12 +145,40 @@ bool P_PlatEnsureSdlVideo() {
     // just after the focus (a window manager that focuses on a click tells of the focus first) and with
     // it the release.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Only the X11 driver shows windows to the user, and the layer reads the X11 windows under SDL's: without
+    // an X display SDL would go on with one that draws into memory (its "offscreen" driver), and the program
+    // would run unseen. Whatever SDL_VIDEODRIVER names, no other driver is taken.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    if (!szDriver || strcmp(szDriver, "x11") != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     s_bSdlVideo = true;
     // The window system's own events too: SDL does not tell of a window another client destroyed.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     P_PlatInstallXIOErrorHandler();
     P_PlatInstallXErrorHandler();
+    return true;
+}
+
+bool G_PlatDescribeMissingDisplay(char* szBuffer, int nSize) {
+    std::string sWhy;
+    const char* szName = getenv("DISPLAY");
+    if (!szName || !*szName) {
+        sWhy = "no display is named (DISPLAY is not set)";
+    } else if (Display* pDisplay = XOpenDisplay(nullptr)) {
+        XCloseDisplay(pDisplay);
+        return false;
+    } else {
+        sWhy = std::string("the display \"") + szName + "\" cannot be opened (no X server serves it, or it refused the connection)";
+    }
+    if (szBuffer && nSize > 0) {
+        const size_t n = std::min(sWhy.size(), static_cast<size_t>(nSize - 1));
+        memcpy(szBuffer, sWhy.data(), n);
+        szBuffer[n] = '\0';
+    }
     return true;
 }
 

@@ -418,6 +418,13 @@ typedef void (*PLAT_DISPLAY_LOST_CALLBACK)();
 constexpr int PLAT_DISPLAY_LOST_EXIT_CODE = 1;
 VXC_API void G_PlatSetDisplayLostCallback(PLAT_DISPLAY_LOST_CALLBACK pfnCallback);
 
+// Whether the window systems cannot reach the user's display: none is named, or the one named cannot be
+// opened (no X server serves it, or the server refused the connection). Then the reason, a phrase without a
+// full stop, goes into the buffer (cut to its size) and the result is true; false when the display can be
+// opened. A window that cannot be made for lack of a display is not made on any other (SDL's off-screen
+// driver would take it, shown to no one).
+VXC_API bool G_PlatDescribeMissingDisplay(char* szBuffer, int nSize);
+
 // Ends the window layer: destroys every window left and closes SDL video and GTK's hold on the display.
 VXC_API void G_PlatWindowShutdown();
 

@@ -31,7 +31,12 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
     // A hidden window keeps the place it had on the screen. The window manager lets go of it with the
     // client area where its frame was (the frame's reference point), which is no place of the window.
     if (!gtk_widget_get_mapped(pWidget)) return FALSE;
+    const int aFrame[4] = {h->fl, h->fr, h->ft, h->fb};
     P_PlatRefreshFrame(h);
+    // A window manager that came after the window (or a new one) frames it anew: the frame keeps the
+    // window's outer place, so the client area moves on the screen by the change, as by a user's move.
+    const bool bReframed = h->bFrameRead && (aFrame[0] != h->fl || aFrame[1] != h->fr || aFrame[2] != h->ft || aFrame[3] != h->fb);
+    h->bFrameRead = true;
     uint64_t nNow = P_PlatNow();
     // Echoes of a change made by code. GTK asks the window system for a new place and a new size apart,
     // so the reports may show one before the other: the first report after the change whose place (or
@@ -53,8 +58,8 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
     bool bSize = !h->bSizePending && !h->pScroll && (ev->width != h->cw || ev->height != h->ch);
     if (bSize && P_PlatRepeatFixedSize(h)) return FALSE;
     bool bMove = !h->bPlacePending && (x != h->x || y != h->y);
-    if (!bSize && !bMove) return FALSE;
-    if ((bSize && !bSizeAnswer) || (bMove && !bPlaceAnswer)) {
+    if (!bSize && !bMove && !bReframed) return FALSE;
+    if ((bSize && !bSizeAnswer) || (bMove && !bPlaceAnswer) || bReframed) {
         if (!h->bUserSizing) {
             h->bUserSizing = true;
             G_PlatSendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
@@ -67,7 +72,7 @@ gboolean P_OnConfigure(GtkWidget* pWidget, GdkEventConfigure* ev, gpointer p) {
         if (h->pFixed) gtk_widget_set_size_request(h->pFixed, h->cw, h->ch);
         G_PlatSendMessage(h, WM_SIZE, SIZE_RESTORED, PLAT_MAKELONG(h->cw, h->ch));
     }
-    if (bMove && P_PlatIsLive(h)) G_PlatSendMessage(h, WM_MOVE, 0, PLAT_MAKELONG(h->x + h->fl, h->y + h->ft));
+    if ((bMove || bReframed) && P_PlatIsLive(h)) G_PlatSendMessage(h, WM_MOVE, 0, PLAT_MAKELONG(h->x + h->fl, h->y + h->ft));
     return FALSE;
 }
 

@@ -58,6 +58,9 @@ struct PLAT_WINDOW {
     // frame extents of the window manager.
     int x = 0, y = 0, cw = 0, ch = 0;
     int fl = 0, ft = 0, fr = 0, fb = 0;
+    // A report of the GTK top-level window on the screen has read its frame (a later change of the frame
+    // is a window manager's new frame around it).
+    bool bFrameRead = false;
     bool bVisible = false;
     bool bIconic = false;
     bool bEnabled = true;

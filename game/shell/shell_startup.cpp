@@ -54,14 +54,28 @@ struct FATAL_STEP_TYPE {
     int nCode;
 };
 
+// Process-wide codes of the fatal steps: 1 a failed step, 2 a second instance, 3 no display to show the
+// windows on.
+constexpr int kSecondInstance = 2;
+constexpr int kNoDisplay = 3;
+
 // A fatal start-up step: the process-wide code and text, the dump of the failing step (not for a second
-// instance: that is no crash, and its dump would replace the one an earlier crash left for its report),
-// then the exception the top-level scope catches.
+// instance or a missing display: neither is a crash, and the dump would replace the one an earlier crash
+// left for its report), then the exception the top-level scope catches.
 [[noreturn]] void Fatal(const char* szText, int nCode = 1) {
     G_SetGlobalExceptionCode(nCode);
     G_SetGlobalExceptionString(szText);
-    if (nCode != 2) G_WriteCrashDump(nullptr);
+    if (nCode != kSecondInstance && nCode != kNoDisplay) G_WriteCrashDump(nullptr);
     throw FATAL_STEP_TYPE{nCode};
+}
+
+// A window step that failed. Without a display to show it on, that is said with the reason, and the start
+// ends as such (see HandleFatal); otherwise it is the step's fatal failure.
+[[noreturn]] void FatalWindow(const char* szText) {
+    char szWhy[400] = {};
+    if (!G_PlatDescribeMissingDisplay(szWhy, static_cast<int>(sizeof(szWhy)))) Fatal(szText);
+    const std::string sText = std::string(szText) + " No display can show it: " + szWhy + ".";
+    Fatal(sText.c_str(), kNoDisplay);
 }
 
 // Store notices from before the console log exists, printed after the log header; standard error has them
@@ -169,7 +183,7 @@ void StartAndRun(const char* szCmdLine) {
         bConsole = G_StrFind(szCmdLine, "-console", 0) >= 0 || G_StrFind(szCmdLine, "-CONSOLE", 0) >= 0;
     }
     if (!G_RegisterMutex(SHELL_TITLE, SHELL_MAIN_CLASS, SHELL_TITLE))
-        Fatal("The program wants to exit by route of an exception.", 2);
+        Fatal("The program wants to exit by route of an exception.", kSecondInstance);
     const uint32_t nAudio = bAudioOff ? 0 : 1;
     G_RegWriteVal(HKEY_LOCAL_MACHINE, SHELL_PROGRAM_KEY, "audio_enable", REG_DWORD, &nAudio, 4);
 
@@ -203,9 +217,10 @@ void StartAndRun(const char* szCmdLine) {
 
     if (!G_InitWindowClass(&g_WndClass, g_hInstance)) Fatal("The program could not initialize its window classes.");
     if (!G_CreateUIResources()) G_ShellSay("Could not create UI resources.\r\n");
-    if (bConsole && !G_CreateConsoleWindow()) Fatal("The program could not create the console window.");
-    if (!G_CreateMainWindow()) Fatal("The program could not create the main application window.");
+    if (bConsole && !G_CreateConsoleWindow()) FatalWindow("The program could not create the console window.");
+    if (!G_CreateMainWindow()) FatalWindow("The program could not create the main application window.");
     g_bInitWindows = true;
+    g_bConsoleSwitch = bConsole;
     // A stop request (SIGTERM, Ctrl+C) closes the main window as its close box would.
     G_PlatCloseOnTermSignals(g_hMainWnd);
 
@@ -244,13 +259,22 @@ void GuardedRun(void* pData) {
     }
 }
 
-// The handler of the top-level scope.
-void HandleFatal() {
+// The handler of the top-level scope; the program's exit code.
+int HandleFatal() {
     g_bInCrash = true;
     const int nCode = G_GetGlobalExceptionCode();
-    if (nCode == 2) {
+    if (nCode == kSecondInstance) {
         G_Shutdown();
-        return;
+        return 0;
+    }
+    if (nCode == kNoDisplay) {
+        // Nothing can be shown: the reason goes to the log, which the shut-down saves with the settings,
+        // and to standard error.
+        const std::string sText = G_GetGlobalExceptionString();
+        G_ShellSayF("\r\n%s\r\n", sText.c_str());
+        G_Shutdown();
+        fprintf(stderr, "%s\n", sText.c_str());
+        return SHELL_NO_DISPLAY_EXIT_CODE;
     }
     const char* szStored = G_GetGlobalExceptionString();
     const std::string sText = nCode == 0 || !szStored ? SHELL_CRASH_UNCAUGHT : szStored;
@@ -260,12 +284,13 @@ void HandleFatal() {
     if (!szReport) {
         if (G_PlatMessageBox(nullptr, sText.c_str(), "Game Fatal Error", MB_OK | MB_ICONERROR) == 0)
             fprintf(stderr, "%s\n", sText.c_str());
-        return;
+        return 0;
     }
     BUG_DIALOG_TYPE record = {szReport, sText.c_str(), SHELL_CRASH_VERSION};
     // Without a display nothing can be shown: the error goes to standard error and nothing is sent.
     if (G_ShowBugDialog(&record) < 0) fprintf(stderr, "%s\n", sText.c_str());
     G_FreeBugText(szReport);
+    return 0;
 }
 
 }  // namespace
@@ -369,6 +394,7 @@ void G_Shutdown() {
         g_bInitInput = false;
     }
     if (g_bInitWindows) {
+        g_bConsoleSwitch = false;
         G_PlatCloseOnTermSignals(nullptr);
         if (g_hConsoleWnd) G_PlatDestroyWindow(g_hConsoleWnd);
         if (g_hMainWnd) G_PlatDestroyWindow(g_hMainWnd);
@@ -398,8 +424,9 @@ int WinMain(void* hInstance, void*, const char* szCmdLine, int) {
     RUN_TYPE run = {szCmdLine, false};
     PLAT_EXCEPTION_RECORD_TYPE record = {};
     const bool bReturned = G_PlatRunGuarded(GuardedRun, &run, &record);
+    int nExit = 0;
     if (!bReturned || run.bFailed) {
-        HandleFatal();
+        nExit = HandleFatal();
     } else {
         G_ShellSayF("\r\n\r\n~ Program Shutdown ~\r\n\r\n");
         G_Shutdown();
@@ -408,5 +435,5 @@ int WinMain(void* hInstance, void*, const char* szCmdLine, int) {
     G_PlatRegSetNoticeCallback(nullptr);
     // A fault on another thread while the program ended: its crash path alone ends the process.
     G_PlatStayForTheCrashPath();
-    return 0;
+    return nExit;
 }

@@ -16,7 +16,12 @@ extern bool g_bInitLogic;
 // Set by the top-level handler before it shuts down; the main window's destroy then posts no quit.
 extern bool g_bInCrash;
 
-// The whole life of the program; szCmdLine holds the arguments joined by single spaces. Always 0.
+// The exit code of a start that found no display to show its windows on (said on standard error and in
+// the log); every other end of the program gives 0.
+constexpr int SHELL_NO_DISPLAY_EXIT_CODE = 1;
+
+// The whole life of the program; szCmdLine holds the arguments joined by single spaces. 0, or
+// SHELL_NO_DISPLAY_EXIT_CODE.
 int WinMain(void* hInstance, void* hPrevInstance, const char* szCmdLine, int nShowCmd);
 // Runs the shut-down steps whose flags are set, in reverse start order; a second call does nothing.
 void G_Shutdown();

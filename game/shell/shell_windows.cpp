@@ -32,6 +32,7 @@ int g_nClientHeight = 0;
 bool g_bSizing = false;
 bool g_bMainActive = true;
 bool g_bConsoleActive = true;
+bool g_bConsoleSwitch = false;
 PLAT_WNDPROC g_pfnConsoleInputProc = nullptr;
 PLAT_WNDPROC g_pfnConsoleOutputProc = nullptr;
 CIndexer g_HistoryCursor(0, 9);
@@ -122,6 +123,51 @@ void WaitForFrames() {
 void ShowAndFocus(PLAT_HWND hWnd) {
     G_PlatShowWindow(hWnd, SW_SHOWNORMAL);
     G_PlatSetFocus(hWnd);
+}
+
+// The console window of a run started with "-console" that another program destroyed (a window manager's
+// force-close, say): made again as the start made it, its pane showing the whole log, and placed beside the
+// main window. True when there is a console window again.
+bool ReopenConsoleWindow() {
+    if (!g_bConsoleSwitch || g_hConsoleWnd) return g_hConsoleWnd != nullptr;
+    // The class of the window that went is made anew with the window.
+    G_PlatUnregisterClass(SHELL_CONSOLE_CLASS);
+    if (!G_CreateConsoleWindow()) {
+        if (g_hConsoleWnd) G_PlatDestroyWindow(g_hConsoleWnd);
+        G_ShellSay("The console window was destroyed by another program, and a new one could not be made.\r\n");
+        return false;
+    }
+    G_ShellSay("The console window was destroyed by another program: a new one was made.\r\n");
+    G_PlaceConsoleWindow();
+    return g_hConsoleWnd != nullptr;
+}
+
+// Whether the console's input line lies wholly on the screen.
+bool ConsoleInputOnScreen() {
+    PLAT_RECT_TYPE line = {};
+    if (!G_PlatGetWindowRect(g_hConsoleInput, &line)) return true;
+    return line.left >= 0 && line.top >= 0 && line.right <= G_PlatGetSystemMetrics(SM_CXSCREEN) &&
+           line.bottom <= G_PlatGetSystemMetrics(SM_CYSCREEN);
+}
+
+// After the console was moved or framed anew (a window manager that came after the start frames it and
+// pushes it down by its title bar): a console whose input line is no longer wholly on the screen is placed
+// beside the main window again as at the start, and, where that leaves the line off the screen (beside a
+// full-screen display), moved onto the screen.
+void KeepConsoleInputOnScreen() {
+    static bool s_bBusy = false;  // placing moves the windows, and their messages come back here
+    if (s_bBusy || !g_bInitVideo || !g_hConsoleWnd || ConsoleInputOnScreen()) return;
+    s_bBusy = true;
+    G_ShellSay("The console's input line was off the screen: the console is placed again.\r\n");
+    G_KeepWindowedDisplayOnScreen();
+    PLAT_RECT_TYPE console = {};
+    if (g_hConsoleWnd && !ConsoleInputOnScreen() && G_PlatGetWindowRect(g_hConsoleWnd, &console)) {
+        const int cw = console.right - console.left, ch = console.bottom - console.top;
+        const int x = std::max(0, std::min(static_cast<int>(console.left), G_PlatGetSystemMetrics(SM_CXSCREEN) - cw));
+        const int y = std::max(0, std::min(static_cast<int>(console.top), G_PlatGetSystemMetrics(SM_CYSCREEN) - ch));
+        G_PlatSetWindowPos(g_hConsoleWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    s_bBusy = false;
 }
 
 }  // namespace
@@ -380,7 +426,7 @@ PLAT_LRESULT MainWndProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, 
         }
         return 0;
     case WM_KEYUP:
-        if (bLogicUp && wParam == kBackquote && g_hConsoleWnd) {
+        if (bLogicUp && wParam == kBackquote && ReopenConsoleWindow()) {
             ShowAndFocus(g_hConsoleWnd);
             G_PlatSetFocus(g_hConsoleInput);
         }
@@ -444,7 +490,7 @@ PLAT_LRESULT MainWndProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, 
 PLAT_LRESULT ConsoleWndProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, PLAT_LPARAM lParam) {
     switch (nMessage) {
     case WM_DESTROY:
-        g_hConsoleWnd = nullptr;
+        g_hConsoleWnd = g_hConsoleOutput = g_hConsoleInput = nullptr;
         return 0;
     case WM_ACTIVATE: {
         const int nState = static_cast<int>(wParam & 0xFFFF);
@@ -477,6 +523,7 @@ PLAT_LRESULT ConsoleWndProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wPara
         break;
     case WM_EXITSIZEMOVE:
         g_bConsoleActive = true;
+        KeepConsoleInputOnScreen();
         break;
     default:
         break;

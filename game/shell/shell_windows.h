@@ -32,6 +32,10 @@ extern int g_nClientHeight;
 extern bool g_bSizing;
 extern bool g_bMainActive;     // both start true
 extern bool g_bConsoleActive;
+// The run was started with "-console" (set once the windows are made, cleared when the shut-down ends
+// them): a console window that another program destroyed is made again by the next ` key in the main
+// window.
+extern bool g_bConsoleSwitch;
 extern PLAT_WNDPROC g_pfnConsoleInputProc;
 extern PLAT_WNDPROC g_pfnConsoleOutputProc;
 extern CIndexer g_HistoryCursor;

@@ -55,11 +55,12 @@ ScopedEnv::~ScopedEnv() {
         unsetenv(m_sName.c_str());
 }
 
-VirtualDisplay::VirtualDisplay(const std::string& sScreen) {
+VirtualDisplay::VirtualDisplay(const std::string& sScreen, const std::vector<std::string>& aExtraArgs) {
     int aFds[2] = {-1, -1};
     if (pipe(aFds) != 0) return;
     std::vector<std::string> aArgv = {"Xvfb", "-displayfd", std::to_string(aFds[1]), "-nolisten", "tcp",
                                       "-screen", "0", sScreen};
+    aArgv.insert(aArgv.end(), aExtraArgs.begin(), aExtraArgs.end());
     std::vector<char*> aArgPtrs;
     for (std::string& s : aArgv) aArgPtrs.push_back(s.data());
     aArgPtrs.push_back(nullptr);

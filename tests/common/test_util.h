@@ -3,6 +3,7 @@
 #define TEST_UTIL_H
 
 #include <string>
+#include <vector>
 
 namespace vxtest {
 
@@ -61,7 +62,8 @@ private:
 // did not start.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const std::string& sScreen = "1280x1024x24");
+    // aExtraArgs go to the server's command line (an -auth file, say).
+    explicit VirtualDisplay(const std::string& sScreen = "1280x1024x24", const std::vector<std::string>& aExtraArgs = {});
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

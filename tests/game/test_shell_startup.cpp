@@ -79,16 +79,17 @@ public:
         std::filesystem::create_directories(m_Dir.File("runtime"));
         std::filesystem::permissions(m_Dir.File("runtime"), std::filesystem::perms::owner_all);
     }
-    RUN_RESULT_TYPE Run(const std::vector<std::string>& aArgs, bool bDisplay = true,
-                        STOP_ENUM eStop = STOP_ENUM::WHEN_READY) {
+    // pDisplay, when given, is the display's whole environment in place of this program's (none at all when
+    // empty): DISPLAY, XAUTHORITY, ...
+    RUN_RESULT_TYPE Run(const std::vector<std::string>& aArgs, STOP_ENUM eStop = STOP_ENUM::WHEN_READY,
+                        const std::vector<std::string>* pDisplay = nullptr) {
         std::vector<std::string> aAdd = {"XDG_CONFIG_HOME=" + (m_sConfig.empty() ? m_Dir.File("config") : m_sConfig),
                                          "XDG_DATA_HOME=" + m_Dir.File("data"), "XDG_RUNTIME_DIR=" + m_Dir.File("runtime")};
-        // Without a display the window system must not fall back to an off-screen driver.
-        if (!bDisplay) aAdd.push_back("SDL_VIDEODRIVER=x11");
-        vxtest::ChildEnvironment env = bDisplay ? vxtest::ChildEnvironment({"XDG_"}, aAdd)
-                                                : vxtest::ChildEnvironment({"XDG_", "SDL_VIDEODRIVER=", "DISPLAY=",
-                                                                            "WAYLAND_DISPLAY="},
-                                                                           aAdd);
+        if (pDisplay) aAdd.insert(aAdd.end(), pDisplay->begin(), pDisplay->end());
+        vxtest::ChildEnvironment env = !pDisplay ? vxtest::ChildEnvironment({"XDG_"}, aAdd)
+                                                 : vxtest::ChildEnvironment({"XDG_", "SDL_VIDEODRIVER=", "DISPLAY=",
+                                                                             "WAYLAND_DISPLAY=", "XAUTHORITY="},
+                                                                            aAdd);
         std::string sProgram = GameProgram();
         std::vector<std::string> aArgCopy = aArgs;
         std::vector<char*> aArgPtrs = {sProgram.data()};
@@ -203,17 +204,62 @@ TEST(ShellProgram, WithAudioTheLibrariesAndDevicesAreLogged) {
                                 "0. OpenAL Soft"});
 }
 
-TEST(ShellProgram, WithoutADisplayTheFatalTextGoesToStandardError) {
-    ProgramRun run;
-    run.ExpectCrash();
-    RUN_RESULT_TYPE result = run.Run({"-na"}, false, STOP_ENUM::BY_ITSELF);
-    ASSERT_TRUE(result.bExited);
-    EXPECT_EQ(result.nExit, 0);
-    // The fatal step's dump is there, and the crash check finds it.
-    EXPECT_NE(result.sCrash.find("the game crashed: a dump of"), std::string::npos) << result.sCrash;
-    EXPECT_NE(result.sStderr.find("The program could not create the main application window."), std::string::npos)
-        << result.sStderr;
-    EXPECT_NE(result.sLog.find("Arguments: \"-na\""), std::string::npos);
+// Writes an X authority file with one cookie for any display: a server started with it refuses every client
+// that does not bring the cookie.
+void WriteCookieFile(const std::string& sPath) {
+    auto counted = [](const std::string& s) { return std::string{static_cast<char>(s.size() >> 8), static_cast<char>(s.size() & 0xFF)} + s; };
+    const std::string sWildFamily("\xFF\xFF", 2);
+    ASSERT_TRUE(vxtest::WriteFileBytes(sPath, sWildFamily + counted("") + counted("") + counted("MIT-MAGIC-COOKIE-1") +
+                                                  counted("0123456789abcdef")));
+}
+
+// A display name no X server serves here.
+std::string UnservedDisplay() {
+    for (int n = 250;; ++n) {
+        const std::string sNumber = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + sNumber) && !std::filesystem::exists("/tmp/.X" + sNumber + "-lock"))
+            return ":" + sNumber;
+    }
+}
+
+// Without a display to show its windows on (none named, one no X server serves, one whose server refuses the
+// connection) the program shows them nowhere else: with or without the console, the window it could not make
+// and why are said on standard error and in its log, the start ends at once with exit code 1, and no dump is
+// written (nothing crashed).
+TEST(ShellProgram, WithoutADisplayItSaysWhyAndEnds) {
+    vxtest::TempDir dir;
+    WriteCookieFile(dir.File("cookie"));
+    vxtest::VirtualDisplay refusing("640x480x24", {"-auth", dir.File("cookie")});
+    ASSERT_FALSE(refusing.Name().empty()) << "the virtual display did not start";
+    const std::string sUnserved = UnservedDisplay();
+    struct Row {
+        const char* szName;
+        std::vector<std::string> aDisplay;
+        std::string sWhy;
+    };
+    const Row aRows[] = {
+        {"none named", {}, "no display is named (DISPLAY is not set)"},
+        {"no server", {"DISPLAY=" + sUnserved},
+         "the display \"" + sUnserved + "\" cannot be opened (no X server serves it, or it refused the connection)"},
+        {"refused", {"DISPLAY=" + refusing.Name(), "XAUTHORITY=" + dir.File("no-cookie")},
+         "the display \"" + refusing.Name() + "\" cannot be opened (no X server serves it, or it refused the connection)"},
+    };
+    for (const Row& row : aRows) {
+        for (const bool bConsole : {false, true}) {
+            SCOPED_TRACE(std::string(row.szName) + (bConsole ? ", with the console" : ""));
+            ProgramRun run;
+            const std::vector<std::string> aArgs = bConsole ? std::vector<std::string>{"-na", "-console"}
+                                                            : std::vector<std::string>{"-na"};
+            RUN_RESULT_TYPE result = run.Run(aArgs, STOP_ENUM::BY_ITSELF, &row.aDisplay);
+            ASSERT_TRUE(result.bExited);
+            EXPECT_EQ(result.nExit, SHELL_NO_DISPLAY_EXIT_CODE) << result.sStderr;
+            const std::string sLine = std::string(bConsole ? "The program could not create the console window."
+                                                           : "The program could not create the main application window.") +
+                                      " No display can show it: " + row.sWhy + ".";
+            EXPECT_NE(result.sStderr.find(sLine + "\n"), std::string::npos) << result.sStderr;
+            ExpectInOrder(result.sLog, {"Arguments: \"" + aArgs[0] + (bConsole ? " -console" : "") + "\"", sLine + "\r\n"});
+        }
+    }
 }
 
 // In-process: the main loop and the top-level handler with the fakes.
@@ -491,7 +537,7 @@ TEST(ShellProgram, ASecondStartAsksTheFirstAndEnds) {
     std::atomic<bool> bDone{false};
     RUN_RESULT_TYPE result;
     std::thread runner([&] {
-        result = run.Run({"-na"}, true, STOP_ENUM::BY_ITSELF);
+        result = run.Run({"-na"}, STOP_ENUM::BY_ITSELF);
         bDone = true;
     });
     // Answer the raise request while the second start waits for it.

@@ -442,6 +442,42 @@ TEST_F(ConsoleWindowTest, BackquoteMovesBetweenTheWindows) {
     DestroyMainWindow();
 }
 
+// A console window that is gone (another program destroyed it) is made again by the next backquote in the
+// main window, showing the whole log, in a run started with the console; without the switch the backquote
+// does nothing.
+TEST_F(ConsoleWindowTest, AGoneConsoleComesBackWithTheBackquoteInARunWithTheConsole) {
+    g_nVideoWidth = 800;
+    g_nVideoHeight = 600;
+    ASSERT_NE(G_CreateMainWindow(), nullptr);
+    for (const bool bSwitch : {false, true}) {
+        SCOPED_TRACE(bSwitch ? "with -console" : "without");
+        g_bConsoleSwitch = bSwitch;
+        ASSERT_TRUE(G_PlatDestroyWindow(g_hConsoleWnd));
+        EXPECT_EQ(g_hConsoleWnd, nullptr);
+        EXPECT_EQ(g_hConsoleInput, nullptr);
+        G_PlatSendMessage(g_hMainWnd, WM_KEYUP, VK_OEM_3, 0);
+        if (!bSwitch) {
+            EXPECT_EQ(g_hConsoleWnd, nullptr);
+            G_PlatUnregisterClass(SHELL_CONSOLE_CLASS);
+            ASSERT_NE(G_CreateConsoleWindow(), nullptr);
+            continue;
+        }
+        ASSERT_NE(g_hConsoleWnd, nullptr);
+        EXPECT_TRUE(G_PlatIsWindowVisible(g_hConsoleWnd));
+        EXPECT_EQ(G_PlatGetFocus(), g_hConsoleInput);
+        EXPECT_NE(LogText().find("The console window was destroyed by another program: a new one was made.\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(Text(g_hConsoleOutput), LogText());
+        // Its input line runs lines (and empties).
+        Enter("version");
+        EXPECT_EQ(Text(g_hConsoleInput), "");
+        EXPECT_STREQ(g_pConsole->GetTypedCommandCStr(0), "version");
+    }
+    g_bConsoleSwitch = false;
+    g_bInitLogic = false;
+    DestroyMainWindow();
+}
+
 TEST_F(ConsoleWindowTest, ClosingHidesAndTheOutputPaneSwallowsKeyReleases) {
     EXPECT_EQ(G_PlatSendMessage(g_hConsoleOutput, WM_KEYUP, 'A', 0), 0);
     G_PlatSendMessage(g_hConsoleWnd, WM_CLOSE, 0, 0);

@@ -203,6 +203,41 @@ TEST_P(DisplayLost, SavesTheSessionAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Ways, DisplayLost, ::testing::ValuesIn(kLosses),
                          [](const ::testing::TestParamInfo<LOSS_ROW>& info) { return std::string(info.param.szName); });
 
+// Destroyed by another program, the console comes back with the next ` in the game, made as "-console" made
+// it, and runs lines again; the game runs on meanwhile, and its log tells what happened.
+TEST_F(GoneFromOutside, ADestroyedConsoleComesBackWithTheBackquote) {
+    Game game(m_Display->Name(), {"-na", "-console"});
+    ASSERT_TRUE(game.Started());
+    const Window w = Reach(game, PLACE_ENUM::MENU);
+    ASSERT_NE(w, 0u);
+    // A moment for the toolkit to send what it still holds for the console after the lines typed in it
+    // (a request of the toolkit about the console that reaches the server after its destruction makes the
+    // toolkit end the program).
+    Pause(1000);
+    m_Screen->Destroy(m_Console);
+    ASSERT_TRUE(Until([&] { return m_Screen->FindFramed("Console") == 0; }, seconds(60), {}, 200)) << "the console stayed";
+    // The ` given again until a console is there (a key given before the game had the focus is lost).
+    auto backquote = [&] {
+        m_Screen->Focus(w);
+        Pause(300);
+        m_Screen->Tap(XK_grave);
+    };
+    ASSERT_TRUE(Until([&] { return (m_Console = m_Screen->FindFramed("Console")) != 0 || !game.Running(); }, seconds(60),
+                      backquote, 2000))
+        << "no console came back\n" << game.Stderr();
+    ASSERT_TRUE(game.Running()) << game.Stderr();
+    TypeInConsole("desired_fps 50");
+    TypeInConsole("savesettings");
+    EXPECT_TRUE(Until([&] { return game.Store().find("\"desired_fps\"=dword:00000032") != std::string::npos; }, seconds(60)))
+        << "the new console did not run the lines";
+    kill(game.Pid(), SIGTERM);
+    WaitForEnd(game);
+    EXPECT_EQ(game.ExitCode(), 0) << game.Stderr();
+    EXPECT_TRUE(InOrder(game.Log(), {"The console window was destroyed by another program: a new one was made.",
+                                     "\\> desired_fps 50", "~ Program Shutdown ~"}))
+        << game.Log();
+}
+
 // Under a window manager the start-up with a console waits for the windows' frames. A stop request that
 // comes meanwhile (it becomes the main window's close) is left for the main loop: the start-up runs to its
 // end with both windows, and the close then ends the program in order.
