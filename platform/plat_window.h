@@ -413,7 +413,8 @@ VXC_API void G_PlatMessageBeep();
 // The connection to the display is lost (the X server ended, or another program closed the connection):
 // the callback runs once, on the thread that found it out, and must make no call of the window layer (no
 // request can reach the server any more); then standard error tells what happened and the process ends
-// with PLAT_DISPLAY_LOST_EXIT_CODE. Null: nothing runs before that.
+// with PLAT_DISPLAY_LOST_EXIT_CODE, unless the crash path has begun: then that alone ends the process.
+// Null: nothing runs before that.
 typedef void (*PLAT_DISPLAY_LOST_CALLBACK)();
 constexpr int PLAT_DISPLAY_LOST_EXIT_CODE = 1;
 VXC_API void G_PlatSetDisplayLostCallback(PLAT_DISPLAY_LOST_CALLBACK pfnCallback);
