@@ -611,6 +611,24 @@ protected:
         ASSERT_EQ(1, G_MoveCharacterToSpawn(*pIndex));
     }
 
+    // Stands her at (x, y, z) on the track of the sector there, facing right, with full health.
+    void PutAt(float x, float y, float z) {
+        const CVector3 v(x, y, z);
+        const int32_t nSector = g_pGameMap->FindSector(v);
+        TRACK_POSITION_TYPE* pPos = G_GetCharacterMovement();
+        TRACK_POSITION_TYPE placed = *pPos;
+        ASSERT_EQ(1, g_pGameMap->PlaceOnTrack(v, 3.0f, &placed, nSector));
+        placed.current.vPosition.y = y;
+        placed.ahead.vPosition.y = y;
+        *pPos = placed;
+        g_Character.nSector = nSector;
+        g_Character.bFacingRight = true;
+        G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+        G_SetCharacterAnimation(CHAR_ANIM_STAND);
+        g_Inventory.nHealth = g_Inventory.nMaxHealth;
+        Turns(3);
+    }
+
     // The character's place on the ground and its height.
     static CVector3 At() { return G_GetCharacterMovement()->current.vPosition; }
     static bool OnGround() {
