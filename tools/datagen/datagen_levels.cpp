@@ -225,6 +225,8 @@ vxase::AseScene ExportOf(const LevelDef& l) {
         material.vSpecular = {0.1f, 0.1f, 0.1f};
         vxase::AseMap map;
         map.sBitmap = szTexture;
+        // The spikes repeat along a bed (they are drawn about a unit apart), so that they stay spikes.
+        if (map.sBitmap == kTextures[kSpikes]) map.fUTiling = 8.0f, map.fVTiling = 2.0f;
         material.aMaps.push_back(map);
         scene.aMaterials.push_back(material);
     }
