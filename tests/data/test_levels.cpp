@@ -2,10 +2,12 @@
 // data reads back with its title, spawn point, music, gravity, tracks (one per sector plus the outside one)
 // and the entities with the generator's blocks, which the entity types' own Create reads back; the edit
 // files (materials and atmosphere) read back; and a static walk from each spawn along the outside track to
-// the exit finds no gap or step beyond the level's moves.
+// the exit finds no gap or step beyond the level's moves, and no fall off the way that a bed of spikes does not
+// end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -26,9 +28,11 @@
 #include "game/enemies/enemy_params.h"
 #include "game/tools/tool_builder.h"
 #include "game/entities/ent_checkpoint_door.h"
+#include "game/entities/ent_hurt_float.h"
 #include "game/entities/ent_platform.h"
 #include "game/entities/ent_points.h"
 #include "game/entities/ent_set.h"
+#include "game/play/play_items.h"
 #include "game/world/world_vmp.h"
 #include "platform/plat_file.h"
 #include "tests/common/test_util.h"
@@ -909,6 +913,32 @@ TEST(DemoLevelEntities, Gardens02TheSlabJumpedThroughFromBelowIsTaughtBeforeIt) 
     EXPECT_GT(nSlabs, 0);
 }
 
+// gardens_02's Wings are taught where they are taken: a Guide stands on the way right beyond them, before the
+// pit, and says that Up and Down raise and lower her in flight and that G again lands her. The start's Guide
+// said only that G flies and that a blow drops her, and a first-time player spent minutes flying under the far
+// side, not knowing that Up takes her higher.
+TEST(DemoLevelEntities, Gardens02TheFlightIsTaughtWhereTheWingsAreTaken) {
+    constexpr float kBeyond = 3.0f;  // how far beyond the Wings the Guide may stand
+    LoadedMap m("gardens_02");
+    ASSERT_TRUE(m.Ok());
+    const VMP_ENTITY_TYPE* pWings = nullptr;
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_GIVE))
+        if (p->nParamSize == 1 && p->pParams[0] == ITEM_WINGS) pWings = p;
+    ASSERT_NE(pWings, nullptr);
+    bool bTaught = false;
+    for (const VMP_ENTITY_TYPE* pGuide : m.OfType(ENTITY_TYPE_GUIDE)) {
+        const CAABB& g = pGuide->box;
+        const bool bBeyond = g.min.x >= pWings->box.max.x && g.min.x <= pWings->box.max.x + kBeyond;
+        const bool bOnTheWay = g.min.z < 0.0f && g.max.z > 0.0f && std::fabs(g.min.y - pWings->box.min.y) < 1.0f;
+        std::string sText = TextAt(*pGuide, 4);
+        std::replace(sText.begin(), sText.end(), '\n', ' ');
+        const bool bSaysSo = sText.find("Up and Down raise and lower you") != std::string::npos &&
+                             sText.find("press G again") != std::string::npos;
+        if (bBeyond && bOnTheWay && bSaysSo) bTaught = true;
+    }
+    EXPECT_TRUE(bTaught);
+}
+
 // gardens_01's Door, the first a player meets, is taught where it is met: a Guide stands on the way just before
 // it and says to walk into it and to let go of the arrows, since Up goes in only alone. Walked into with Right
 // held, Up did nothing there, and the start's Guide (far behind) said only "press Up".
@@ -1007,6 +1037,28 @@ constexpr float kBodyHalfDepth = 0.3f;
 // The gap between two ranges; 0 when they overlap.
 float Apart(float a0, float a1, float b0, float b1) { return std::max({0.0f, b0 - a1, a0 - b1}); }
 
+// The pixels of a texture in a map's folder as red, green and blue (0 .. 255); none when it does not read.
+std::vector<std::array<int, 3>> TexturePixels(const std::string& sTitle, const std::string& sTexture) {
+    std::vector<std::array<int, 3>> a;
+    CImage image;
+    if (G_LoadTGA(Sys(BinFolder() + "/maps/" + sTitle + "/" + sTexture).c_str(), &image) != 1) return a;
+    const int nBytes = image.GetDepth() / 8;
+    if (nBytes < 3) return a;
+    const uint32_t nPixels = static_cast<uint32_t>(image.GetWidth()) * image.GetHeight();
+    for (uint32_t i = 0; i < nPixels; ++i) {
+        const uint8_t* p = image.GetPixels() + static_cast<size_t>(i) * nBytes;
+        a.push_back({p[0], p[1], p[2]});
+    }
+    return a;
+}
+
+// The mean brightness (0 .. 1) of the pixels.
+double Brightness(const std::vector<std::array<int, 3>>& pixels) {
+    double fSum = 0.0;
+    for (const auto& p : pixels) fSum += p[0] + p[1] + p[2];
+    return pixels.empty() ? 0.0 : fSum / (static_cast<double>(pixels.size()) * 3.0 * 255.0);
+}
+
 }  // namespace
 
 // A Checkpoint reads as a flag: waiting, it is a cloth (wide, low, thin, no crate to break) at the foot of
@@ -1086,23 +1138,100 @@ TEST(DemoLevelEntities, EachDoorHasAFrameAndADarkDoorwayBehindItsLeaf) {
                 if (b.max.z <= leaf.min.z + 0.01f && b.min.x <= leaf.min.x + 0.01f && b.max.x >= leaf.max.x - 0.01f &&
                     bFromGround && b.max.y >= leaf.min.y + fOpen - 0.05f) {
                     // Dark: the texture it wears averages under a fifth of full brightness.
-                    CImage image;
                     const std::string sTexture = TextureOf(m.Scene(), s.sName.c_str());
-                    ASSERT_EQ(G_LoadTGA(Sys(BinFolder() + "/maps/" + szTitle + "/" + sTexture).c_str(), &image), 1)
-                        << sTexture;
-                    const int nBytes = image.GetDepth() / 8;
-                    ASSERT_GE(nBytes, 3);
-                    double fSum = 0.0;
-                    const uint32_t nPixels = static_cast<uint32_t>(image.GetWidth()) * image.GetHeight();
-                    for (uint32_t i = 0; i < nPixels; ++i)
-                        for (int c = 0; c < 3; ++c) fSum += image.GetPixels()[i * nBytes + c];
-                    if (fSum / (nPixels * 3.0 * 255.0) < 0.2) bDoorway = true;
+                    const auto pixels = TexturePixels(szTitle, sTexture);
+                    ASSERT_FALSE(pixels.empty()) << sTexture;
+                    if (Brightness(pixels) < 0.2) bDoorway = true;
                 }
             }
             EXPECT_TRUE(bPostLeft) << "no post on the leaf's left";
             EXPECT_TRUE(bPostRight) << "no post on the leaf's right";
             EXPECT_TRUE(bLintel) << "no lintel over the leaf";
             EXPECT_TRUE(bDoorway) << "no dark doorway behind the leaf";
+        }
+    }
+}
+
+namespace {
+
+// The look of a bottom that costs a life, the same in every map.
+constexpr const char* kDeadlyLook = "spikes.tga";
+
+// The share of the pixels that are plainly red.
+double RedShare(const std::vector<std::array<int, 3>>& pixels) {
+    size_t n = 0;
+    for (const auto& p : pixels)
+        if (p[0] >= 180 && p[1] <= 90 && p[2] <= 90) ++n;
+    return pixels.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(pixels.size());
+}
+
+// A Hurt that costs a life.
+bool IsDeadly(const VMP_ENTITY_TYPE& e) {
+    constexpr int kTypeByte = 4;  // after the value
+    return e.nType == ENTITY_TYPE_HURT && e.nParamSize == 5 && e.pParams[kTypeByte] == HURT_TYPE_AUTO_KILL;
+}
+
+// What she lands on: a Platform, a Bounce, a Breakable or a Locked Area.
+bool IsFloor(const VMP_ENTITY_TYPE& e) {
+    return e.bCollidable && (e.nType == ENTITY_TYPE_PLATFORM || e.nType == ENTITY_TYPE_BOUNCE ||
+                             e.nType == ENTITY_TYPE_BREAKABLE || e.nType == ENTITY_TYPE_LOCKED_AREA);
+}
+
+bool Over(const CAABB& box, const CVector3& p) {
+    return p.x >= box.min.x && p.x <= box.max.x && p.z >= box.min.z && p.z <= box.max.z;
+}
+
+}  // namespace
+
+// A bottom that costs a life reads as danger at a glance, and nothing she can land on looks like it: every
+// such bottom (a Hurt that kills) in every map wears the one look of a bed of spikes, dark with red points;
+// no other object wears it, and no texture of a floor is that dark or that red. The pits of gardens_01 and
+// gardens_02 were plain stone, like the walls and shelves she stands on, and a first-time player who fell
+// in expected to land. Along every way she walks, where no floor lies under her path a deadly bottom does,
+// so that no fall goes on for ever.
+TEST_P(DemoLevel, EveryDeadlyBottomIsABedOfSpikesThatNoFloorLooksLike) {
+    const LevelCase& c = GetParam();
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok());
+    std::vector<const VMP_ENTITY_TYPE*> deadly, floors;
+    for (int i = 0; i < m.Map().nEntityCount; ++i) {
+        const VMP_ENTITY_TYPE& e = m.Map().pEntities[i];
+        if (IsDeadly(e)) deadly.push_back(&e);
+        if (IsFloor(e)) floors.push_back(&e);
+    }
+    for (const VMP_ENTITY_TYPE* p : deadly) EXPECT_EQ(TextureOf(m.Scene(), p->szName), kDeadlyLook) << p->szName;
+    std::set<std::string> floorLooks;
+    for (int i = 0; i < m.Scene().nObjectCount; ++i) {
+        const VX_V3D_OBJECT_TYPE& o = m.Scene().pObjects[i];
+        const char* szName = o.nName >= 0 && o.nName < m.Scene().nStringCount ? m.Scene().pStrings[o.nName].szText : nullptr;
+        const VMP_ENTITY_TYPE* p = szName ? m.Entity(szName) : nullptr;
+        if (!szName || (p && IsDeadly(*p))) continue;
+        const std::string sTexture = TextureOf(m.Scene(), szName);
+        EXPECT_NE(sTexture, kDeadlyLook) << szName << " looks like a deadly bottom";
+        if (p && IsFloor(*p) && !sTexture.empty()) floorLooks.insert(sTexture);
+    }
+    const auto spikes = TexturePixels(c.szTitle, kDeadlyLook);
+    ASSERT_FALSE(spikes.empty());
+    EXPECT_LT(Brightness(spikes), 0.25);
+    EXPECT_GT(RedShare(spikes), 0.01);
+    for (const std::string& sLook : floorLooks) {
+        const auto pixels = TexturePixels(c.szTitle, sLook);
+        EXPECT_TRUE(Brightness(pixels) >= 0.25 && RedShare(pixels) <= 0.001)
+            << sLook << ", worn by a floor, looks like the deadly bottom";
+    }
+
+    for (int t = 0; t < m.Map().nTrackCount; ++t) {
+        const CVector3* pTrack = m.Map().ppTrackPoints[t];
+        for (int i = 1; i < m.Map().pPointCounts[t]; ++i) {
+            const CVector3 a = pTrack[i - 1], b = pTrack[i];
+            const int nSteps = static_cast<int>(std::ceil((b - a).Magnitude() * 4.0f));
+            for (int k = 0; k <= nSteps; ++k) {
+                const CVector3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(nSteps));
+                const auto under = [&p](const VMP_ENTITY_TYPE* e) { return Over(e->box, p); };
+                if (std::any_of(floors.begin(), floors.end(), under)) continue;
+                EXPECT_TRUE(std::any_of(deadly.begin(), deadly.end(), under))
+                    << c.szTitle << ": nothing under the way at " << p.x << ", " << p.z;
+            }
         }
     }
 }

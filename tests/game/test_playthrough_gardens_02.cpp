@@ -235,23 +235,21 @@ protected:
         Where("after cutscene");
         ASSERT_TRUE(GoTo("through the gate", 57.0f));
         Where("gate");
-        ASSERT_TRUE(GoTo("switch", 60.3f, false, 0.05f));
-        for (int i = 0; i < 10 && !static_cast<CEntitySwitch*>(Named("switch01%sw"))->IsOn(); ++i) {
-            HoldFor({kVkAttack}, 2);
-            Turns(60);
-    }
-    Where("switch");
-    Snap("switch");
-    ASSERT_TRUE(static_cast<CEntitySwitch*>(Named("switch01%sw"))->IsOn());
-    ASSERT_TRUE(GoTo("on the lift", 66.5f));
-    ASSERT_TRUE(Until("lift up", [] { return Y() > 6.9f; }, 600));
-    Where("lift up");
-    Snap("lift_up");
-    ASSERT_TRUE(GoTo("cliff", 72.0f, false));
-    Where("cliff");
-    ASSERT_TRUE(MaceDown("knight%es"));
-    Where("knight");
-    Snap("knight");
+        // On over the lift to the cliff face, where the switch's target hangs: one swing there turns it on,
+        // and the lift takes her up.
+        ASSERT_TRUE(GoTo("at the cliff face on the lift", 68.6f, false, 0.05f));
+        ASSERT_TRUE(Attack("a swing at the switch"));
+        Where("switch");
+        Snap("switch");
+        ASSERT_TRUE(static_cast<CEntitySwitch*>(Named("switch01%sw"))->IsOn());
+        ASSERT_TRUE(Until("lift up", [] { return Y() > 6.9f; }, 600));
+        Where("lift up");
+        Snap("lift_up");
+        ASSERT_TRUE(GoTo("cliff", 72.0f, false));
+        Where("cliff");
+        ASSERT_TRUE(MaceDown("knight%es"));
+        Where("knight");
+        Snap("knight");
     }
 
     // From the splash through the password page to play on the map of the password.
@@ -363,6 +361,10 @@ TEST_F(Gardens02, PlayedFromThePasswordThroughTheBonusLevelToTheEndOfTheDemo) {
     EXPECT_GT(Y(), 5.4f) << "the Boots jump lands on the second shelf";
     Where("boots ledge");
     Snap("boots_ledge");
+    // Beyond the Wings, a guide tells how flying goes.
+    ASSERT_TRUE(HoldUntil("the Wings' guide", {kVkRight}, [] { return g_GameState == GAME_STATE_GUIDE_TALK; }, 600));
+    ASSERT_TRUE(ReadGuide("the Wings' guide's pages"));
+    EXPECT_TRUE(g_Inventory.aOwned[ITEM_WINGS]);
     // The hedge's Door (Up) moves the place a lost life starts again to beyond the hedge.
     ASSERT_TRUE(GoTo("to the hedge", 182.9f, false, 0.05f));
     ASSERT_TRUE(HoldUntil("through the hedge's door", {kVkUp}, [] { return g_GameState == GAME_STATE_TRANSITION; }, 300));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/entities/ent_guide.h"
 #include "tests/game/playthrough_fixture.h"
 
 namespace {
@@ -24,9 +25,15 @@ protected:
 
     // The map started afresh, the character put at the named Spawn Point as a Door puts her there. Her
     // record is first the program's start (an earlier test of the program may have ended with a key held).
+    // The guide beyond the Wings, before the hedge's Door, has had its say on her way there (a jump up
+    // through the shelf under it would start its talk again).
     void StartAt(const char* szSpawn) {
         G_ResetCharacter();
         PlayMapAtSpawn("gardens_02", szSpawn, &m_nSpawn);
+        if (HasFatalFailure()) return;
+        auto* pGuide = static_cast<CEntityGuide*>(Named("guide03%gd"));
+        ASSERT_NE(nullptr, pGuide);
+        pGuide->SetTalkPending(0);
     }
 
     // She is put at (x, y) along the track, in whatever she is doing.

@@ -67,10 +67,10 @@ LevelDef Gardens01() {
         Marker("check01%ch", 48.0f, 0, 0.5f, 2.0f),
         Pickup("mace01%gv", 49.3f, 0.2f, kItemMace),
     };
-    // The pits and the crates; the pits' bottom ends a fall into either.
+    // The pits and the crates; the bed of spikes at the pits' bottom ends a fall into either.
     Add(&l, {
                 Floor("floor03%pf", 53.5f, 72, -6, 6),
-                Box("pit%hu", {50, -9, -6}, {79, -8, 6}, kStone),
+                Box("pit%hu", {50, -9, -6}, {79, -8, 6}, kSpikes),
                 Box("crate01%br", {58, 0, -0.9f}, {59.8f, 2.2f, 0.9f}, kWood),
                 Box("crate02%br", {62, 0, -0.9f}, {63.8f, 2.2f, 0.9f}, kWood),
                 // What the crates hold: a red potion and a star, taken once the crate is broken.

@@ -10,6 +10,10 @@ namespace datagen {
 
 namespace {
 
+// The top of the bed of spikes at the bottom of the pit that only flying crosses: deep enough that a blow
+// in flight leaves her more than three seconds of fall to take wing again.
+constexpr float kPitBed = -24.0f;
+
 // Item ids of the power-ups given on the way.
 constexpr uint8_t kItemGoldenStar = 1;
 constexpr uint8_t kItemBoots = 6;
@@ -80,9 +84,10 @@ void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
 // the meadow with the first enemies and the key, the locked gate, the switch and the lift up the cliff, the
 // checkpoint, the knight, the Lantern and the Door into the dark cellar (sector 1, the track at z = 50: a
 // climb, a float, a teleport back out). Then the bounce pad to a ledge with the Boots, the plant and the
-// chest, a guide to the slatted shelf only a Boots jump from beneath reaches, with the Wings and the second
-// checkpoint, the pit that only flying crosses (with two flyers, between tall trunks), the far side with the
-// lionhead, the swamp monster, the joker, a fire, a dripping shooter, a crate and the exit arch.
+// chest, a guide to the slatted shelf only a Boots jump from beneath reaches, with the Wings, a guide to
+// flying and the second checkpoint, the pit that only flying crosses (with two flyers, between tall trunks),
+// the far side (level with the meadow, below the shelf) with the lionhead, the swamp monster, the joker, a
+// fire, a dripping shooter, a crate and the exit arch.
 LevelDef Gardens02() {
     LevelDef l;
     l.sTitle = "gardens_02";
@@ -115,10 +120,13 @@ LevelDef Gardens02() {
                 At("scene01%cs", 51, 0, 0, 0.5f, 2.5f),
                 Box("gate01%la", {53, 0, -3}, {55, 6, 3}, kWood),
             });
-    // The switch and the lift: the Mace turns the switch on, which starts the lift up the cliff face (and
-    // off again, which stops it).
+    // The lift and its switch: walking on she meets the cliff face at the lift's far end, where the switch
+    // (a target) hangs at the height of her swing, out of the Mace's reach from anywhere but the lift. Struck,
+    // it drops down its own height and the lift starts with her on it (a switch beside the lift let it leave
+    // without a player who had stepped on and off it first). Struck again, it only rises back: both its
+    // events start the lift, so no second blow can stop it halfway.
     Add(&l, {
-                At("switch01%sw", 61, 0, 0, 0.3f, 1.6f, kWood),
+                Box("switch01%sw", {68.1f, 0.9f, -0.5f}, {68.8f, 1.9f, 0.5f}, kTarget),
                 Box("lift01%pf", {64, -0.35f, -2.5f}, {69, 0, 2.5f}, kSlats),
                 Box("liftpit%pf", {64, -3, -2.5f}, {69, -2, 2.5f}, kStone),
                 Block("cliff01%pf", 69, 112, 7),
@@ -156,7 +164,7 @@ LevelDef Gardens02() {
                 Enemy("jelly%es", 13, 56, 14.5f, 50),
                 Star("star08%gv", 61, 14.5f, 50),
                 Box("bridge01%pf", {59, 14, 47}, {63, 14.5f, 53}, kSlats),
-                Box("cellargap%hu", {63.5f, -6, 44}, {68.5f, -4, 56}, kStone),
+                Box("cellargap%hu", {63.5f, -6, 44}, {68.5f, -4, 56}, kSpikes),
                 Box("cellarstep3%pf", {68, -1, 44}, {80, 14.5f, 56}, kStone),
                 At("back01%te", 74, 14.5f, 50, 1.0f, 2.5f, kPortal),
             });
@@ -174,7 +182,9 @@ LevelDef Gardens02() {
                 Box("ledge01%pf", {133, 6.5f, -4}, {153, 7.5f, 4}, kStone),
                 Box("ledge01_pillar1", {134, -12, -4}, {135.2f, 6.5f, -3}, kStone),
                 Box("ledge01_pillar2", {151, -12, -4}, {152.2f, 6.5f, -3}, kStone),
-                Box("ditch%hu", {131, -14, -4}, {152, -12, 4}, kStone),
+                Box("ditch%hu", {131, -14, -4}, {152, -12, 4}, kSpikes),
+                // The ditch's far wall, under the hollow's ground down to the ditch's bed.
+                Box("ditchwall%pf", {152, -12, -4}, {158, -1, 4}, kStone),
                 Give("boots01%gv", 137, 7.5f, kItemBoots),
                 Enemy("corpse%es", 11, 143, 7.5f, 0),
                 Star("star10%gv", 148, 7.5f),
@@ -186,6 +196,8 @@ LevelDef Gardens02() {
     // however high her feet got), which lies above the feet of the highest running jump.
     Add(&l, {
                 Floor("floor_hollow%pf", 150.5f, 178, -6, 6),
+                // The pit's near wall, under the hollow's end down to the bed: nothing to fly in under.
+                Box("pitwall_near%pf", {170, kPitBed, -4}, {178, -1, 4}, kStone),
                 // Walking or running off the shelf lands her about 157: the plant stands a little beyond, so
                 // she meets it face on rather than landing on it. It grows on a raised bed whose top (its
                 // base) is above her head: a Maneater bites only at a head no higher than its base, so it
@@ -199,9 +211,11 @@ LevelDef Gardens02() {
                 // Just before the slatted shelf, a guide tells how it is climbed.
                 At("guide02%gd", 172.5f, 0, 0, 0.4f, 2.0f),
                 Box("ledge02%pf", {176, 4.5f, -4}, {200, 5.5f, 4}, kSlats),
-                Box("ledge02_pillar1", {177, -12, -4}, {178.2f, 4.5f, -3}, kStone),
-                Box("ledge02_pillar2", {198, -12, -4}, {199.2f, 4.5f, -3}, kStone),
+                Box("ledge02_pillar1", {177, kPitBed, -4}, {178.2f, 4.5f, -3}, kStone),
+                Box("ledge02_pillar2", {198, kPitBed, -4}, {199.2f, 4.5f, -3}, kStone),
                 Give("wings01%gv", 181, 5.5f, kItemWings),
+                // Right beyond the Wings, a guide tells how flying goes and where to.
+                At("guide03%gd", 181.9f, 5.5f, 0, 0.4f, 2.0f),
                 // A Door in a hedge across the shelf, as in the first garden: going in with Up puts her at the
                 // Spawn Point beyond it, where a life lost over the pit starts again (not back at the way out
                 // of the cellar). The Spawn Point comes before the Door, which finds its target among those
@@ -216,35 +230,39 @@ LevelDef Gardens02() {
                 Star("star12%gv", 193, 5.5f),
                 Star("star20%gv", 197, 5.5f),
             });
-    // The pit (x 178 to 232, under the second shelf and on), crossed only by flying: a bumble bee and a
-    // flying eye on the way, two stars in the air, and a fall that costs a life. Tall trunks stand in the
-    // pit behind the route, from its bottom to well above the flight, one every five units: the camera
-    // keeps her centred, and without them the crossing showed nothing but sky for seconds. They are plainly
-    // no floor to land on, and they pass by as she flies.
+    // The pit (x 178 to 232, under the second shelf and on), crossed only by flying: a bumble bee in the way
+    // of a flight level with the shelf, a flying eye, two stars in the air, and a fall that costs a life on
+    // the bed of spikes far below. Tall trunks stand in the pit behind the route, from its bottom to well
+    // above the flight, one every five units: the camera keeps her centred, and without them the crossing
+    // showed nothing but sky for seconds. They are plainly no floor to land on, and they pass by as she
+    // flies.
     Add(&l, {
-                Box("pittrunk1", {201.6f, -12, -5.2f}, {202.8f, 14, -4.0f}, kWood),
-                Box("pittrunk2", {206.6f, -12, -5.2f}, {207.8f, 14, -4.0f}, kWood),
-                Box("pittrunk3", {211.6f, -12, -5.2f}, {212.8f, 14, -4.0f}, kWood),
-                Box("pittrunk4", {216.6f, -12, -5.2f}, {217.8f, 14, -4.0f}, kWood),
-                Box("pittrunk5", {221.6f, -12, -5.2f}, {222.8f, 14, -4.0f}, kWood),
-                Box("pittrunk6", {226.6f, -12, -5.2f}, {227.8f, 14, -4.0f}, kWood),
+                Box("pittrunk1", {201.6f, kPitBed, -5.2f}, {202.8f, 14, -4.0f}, kWood),
+                Box("pittrunk2", {206.6f, kPitBed, -5.2f}, {207.8f, 14, -4.0f}, kWood),
+                Box("pittrunk3", {211.6f, kPitBed, -5.2f}, {212.8f, 14, -4.0f}, kWood),
+                Box("pittrunk4", {216.6f, kPitBed, -5.2f}, {217.8f, 14, -4.0f}, kWood),
+                Box("pittrunk5", {221.6f, kPitBed, -5.2f}, {222.8f, 14, -4.0f}, kWood),
+                Box("pittrunk6", {226.6f, kPitBed, -5.2f}, {227.8f, 14, -4.0f}, kWood),
                 Enemy("bumblebee%es", 9, 208, 7.5f, 0, {6000, -1}),
                 Star("star13%gv", 213, 6.8f),
                 Enemy("flyingeye%es", 1, 220, 8.0f, 0),
                 Star("star14%gv", 226, 6.8f),
-                Box("pitbottom%hu", {176, -14, -4}, {234, -12, 4}, kStone),
+                Box("pitbottom%hu", {176, kPitBed - 2.0f, -4}, {234, kPitBed, 4}, kSpikes),
             });
-    // The far side (y = 6.5 then 0): the lionhead, a star, the swamp monster, the joker, a fire to jump, a
-    // shooter dripping on the path, a crate in the way, the last star and the exit arch.
+    // The far side (y = 0, below the shelf, so that a flight level with the shelf, or a little below it
+    // after a blow, passes over its edge): its wall goes down to the pit's bed, with nothing to fly in under.
+    // On it the lionhead, a star, the swamp monster, the joker, a fire to jump, a shooter dripping on the
+    // path, a crate in the way, the last star and the exit arch.
     Add(&l, {
-                Block("farside%pf", 232, 262, 6.5f),
+                Floor("floor_farside%pf", 232, 262, -6, 6),
+                Box("pitwall_far%pf", {232, kPitBed, -4}, {240, -1, 4}, kStone),
                 // Half a unit up and bobbing half a unit: its head never sinks into the ground, where it
                 // would hurt her feet below the Mace's reach.
-                Enemy("lionhead%es", 15, 245, 6.5f, 0, {},
+                Enemy("lionhead%es", 15, 245, 0, 0, {},
                       "level\t\t\t1\r\ny_offset\t\t0.5\r\n move_left_max\t\t3.0\r\nmove_right_max\t\t3.0\r\n"
                       "move_velocity\t\t0.02\r\nmove_forward\t\ttrue\r\nmove_wrap\t\tfalse\r\ny_highlow_frames\t\t30\r\n"
                       "y_highlow_val\t\t0.5\r\ny_highlow_val_inc\t\t0.01\r\nshoot_distance\t\t8.0"),
-                Star("star15%gv", 254, 6.5f),
+                Star("star15%gv", 254, 0),
                 Floor("floor_lastfield%pf", 262, 320, -6, 6),
                 Enemy("swampmonster%es", 12, 270, 0, 0),
                 Star("star19%gv", 276, 0),
@@ -268,12 +286,13 @@ LevelDef Gardens02() {
             o.aKeys = {{0, {0, 0, 0}}, {20, {0, 2.8f, 0}}};
         }
         if (o.sName == "switch01%sw") {
-            o.aParams = SwitchBlock(0, "lift_stop", "lift_up");
-            o.aKeys = {{0, {0, 0, 0}}, {1, {0, -0.5f, 0}}};
+            o.aParams = SwitchBlock(0, "lift_up", "lift_up");
+            o.aKeys = {{0, {0, 0, 0}}, {1, {0, -1.0f, 0}}};
         }
         if (o.sName == "lift01%pf") {
-            // Once started, it waits for a rider, rises 7 in 140 turns, holds three seconds at the top (a
-            // second was too short for a first-time rider to step off) and comes back down to wait again.
+            // Once started (with her on it), it rises 7 in 140 turns, holds three seconds at the top (a
+            // second was too short for a first-time rider to step off) and comes back down to wait for a
+            // rider again.
             o.aParams = PlatformBlock(0, 140, 180, 0, 1, 1, 0, 1, 0);
             o.aKeys = Ramp(140, {0, 7.0f, 0});
         }
@@ -283,7 +302,12 @@ LevelDef Gardens02() {
                                    "Swing the Mace with A,\njump with F, run with D,\nand Up at a door goes in.\n"
                                    "(A: next page)|"
                                    "With the Boots, let go of\nF and press it again as\nyou fall: a second jump.\n(A: next page)|"
-                                   "With the Wings, G takes\nyou flying. A blow drops\nyou: press G again.\n(A: off you go)");
+                                   "With the Wings, G takes\nyou flying: Up and Down\nraise and lower you.\n(A: off you go)");
+        if (o.sName == "guide03%gd")
+            o.aParams = GuideBlock("The Wings! Press G to\nfly, hold Right to cross\nthe pit to the far side.\n(A: next page)|"
+                                   "Up and Down raise and\nlower you in the air. The\nfar side lies lower.\n(A: next page)|"
+                                   "Over its grass, press G\nagain and you drop down\nonto it.\n(A: next page)|"
+                                   "A blow drops you: press\nG at once and hold Up,\nor the spikes below win.\n(A: off you go)");
         if (o.sName == "guide02%gd")
             o.aParams = GuideBlock("Slatted slabs let you\njump up through them\nfrom below.\n(A: next page)|"
                                    "Under the slab, jump,\nthen jump again as you\nfall: you land on top.\n"
@@ -291,7 +315,7 @@ LevelDef Gardens02() {
         if (o.sName == "scene01%cs")
             o.aParams = CutsceneBlock(0, 100, "cam01",
                                       {{20, "Your key opens the gate.\n(A, F or D: go on)"},
-                                       {80, "Beyond it, hit the switch\nwith the Mace: it wakes\nthe lift.\n(A, F or D: go on)"}});
+                                       {80, "On the lift, strike the\ntarget at the cliff with\nthe Mace: up you go.\n(A, F or D: go on)"}});
         if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("bridge_out");
         if (o.sName == "ledge02%pf") o.aParams = PlatformBlock(0, 0, 0, 0, 0, 0, 0, 1, 0);
         if (o.sName == "check02%dr") {
@@ -339,7 +363,6 @@ LevelDef Gardens02() {
         "binds:\r\n"
         "events:\r\n"
         "event lift_up\r\n{\r\nstartplat lift01%pf\r\n}\r\n"
-        "event lift_stop\r\n{\r\nstopplat lift01%pf\r\n}\r\n"
         "event bridge_out\r\n{\r\nstartplat bridge01%pf\r\n}\r\n";
     l.aTracks = {StraightTrack("path%track01", -4, 318, 0), StraightTrack("cellar%track02", 0, 78, 50)};
     // The first light of the open air casts its shadows: straight over the route from the camera's side, so

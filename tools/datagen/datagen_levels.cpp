@@ -145,7 +145,8 @@ constexpr int kTicksPerFrame = 160;
 constexpr float kGravity = 0.15f;
 
 const char* const kTextures[] = {"grass.tga", "stone.tga", "wood.tga", "marker.tga", "thorn.tga",
-                                  "banner.tga", "portal.tga", "slats.tga", "door.tga", "doorway.tga"};
+                                  "banner.tga", "portal.tga", "slats.tga", "door.tga", "doorway.tga",
+                                  "spikes.tga", "target.tga"};
 // The export's daylight colours, which the atmosphere file of a daylight map keeps.
 constexpr float kDayBackground[3] = {0.45f, 0.6f, 0.8f};
 constexpr float kDayAmbient[3] = {0.3f, 0.3f, 0.3f};
@@ -224,6 +225,8 @@ vxase::AseScene ExportOf(const LevelDef& l) {
         material.vSpecular = {0.1f, 0.1f, 0.1f};
         vxase::AseMap map;
         map.sBitmap = szTexture;
+        // The spikes repeat along a bed (they are drawn about a unit apart), so that they stay spikes.
+        if (map.sBitmap == kTextures[kSpikes]) map.fUTiling = 8.0f, map.fVTiling = 2.0f;
         material.aMaps.push_back(map);
         scene.aMaterials.push_back(material);
     }
@@ -372,6 +375,37 @@ bool WriteSlatsTexture(const std::string& sPath) {
     return c.SaveTga(sPath, false);
 }
 
+// A deadly bottom: rows of steel spikes with red points standing on black, nothing like any floor (grass,
+// stone, slats, wood), so that a pit or a gap reads as the end of a life and not as ground to land on.
+bool WriteSpikesTexture(const std::string& sPath) {
+    Canvas c(64, 64);
+    Random random(0x5B1Cu);
+    const Rgba black = RgbaOf(0x080404), ember = RgbaOf(0x2a0806);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(black, ember, random.Range(0.0f, 0.6f)));
+    const Rgba lit = RgbaOf(0xc8ccd4), shade = RgbaOf(0x50545c), point = RgbaOf(0xe02818);
+    // Four rows of eight spikes, every other row set half a spike along; each a thin triangle lit on its
+    // left, shaded on its right, with a red point.
+    for (int nRow = 0; nRow < 4; ++nRow)
+        for (int i = 0; i < 9; ++i) {
+            const float x = static_cast<float>(i) * 8.0f + (nRow % 2 ? 4.0f : 0.0f), yFoot = 16.0f * static_cast<float>(nRow) + 15.0f;
+            const float yTip = yFoot - 13.0f;
+            c.FillPolygon({{x - 3.0f, yFoot}, {x, yTip}, {x, yFoot}}, lit);
+            c.FillPolygon({{x, yFoot}, {x, yTip}, {x + 3.0f, yFoot}}, shade);
+            c.FillPolygon({{x - 1.0f, yTip + 4.0f}, {x, yTip}, {x + 1.0f, yTip + 4.0f}}, point);
+        }
+    return c.SaveTga(sPath, false);
+}
+
+// A Switch: a target of red and white rings, a thing to strike.
+bool WriteTargetTexture(const std::string& sPath) {
+    Canvas c(64, 64, RgbaOf(0xf2eee2));
+    const Rgba red = RgbaOf(0xd02828);
+    for (float r : {28.0f, 18.0f}) c.Ring(32.0f, 32.0f, r, 5.0f, red);
+    c.FillCircle(32.0f, 32.0f, 8.0f, red);
+    return c.SaveTga(sPath, false);
+}
+
 // Sets what the builder left at its defaults: blocks, sub-types and the properties.
 bool SetMapData(const LevelDef& l, VMP_FILE_TYPE* pMap) {
     CMemoryManager* pMem = G_GetMemoryManager();
@@ -517,6 +551,8 @@ bool WriteLevel(const Context& ctx, const LevelDef& l) {
             case kSlats: bOk = WriteSlatsTexture(sTexture); break;
             case kDoor: bOk = WriteDoorTexture(sTexture); break;
             case kDoorway: bOk = WriteDoorwayTexture(sTexture); break;
+            case kSpikes: bOk = WriteSpikesTexture(sTexture); break;
+            case kTarget: bOk = WriteTargetTexture(sTexture); break;
             default: bOk = WriteTexture(sTexture, aColours[i], 0x1234u + static_cast<uint32_t>(i)); break;
         }
         if (!bOk) return Fail(sTexture);

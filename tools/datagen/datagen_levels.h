@@ -70,7 +70,9 @@ constexpr uint8_t kHurtAutoKill = 2;
 // Materials of every map, each with its texture in the map's folder; thorns are green with brown spikes.
 // The golden marker is for pick-ups and markers; a Checkpoint wears a red banner with a white star, a
 // Teleport violet with cyan rings, a slab that is solid from above only pale slats with dark gaps, a Door's
-// leaf panelled boards with a handle, and the doorway behind it dark.
+// leaf panelled boards with a handle, and the doorway behind it dark. A bottom that costs a life (every pit's
+// and every gap's) is a bed of steel spikes with red points on black, and nothing else wears it; a Switch
+// is a red and white target, the mark of a thing to strike.
 enum : int {
     kGrass = 0,
     kStone = 1,
@@ -81,7 +83,9 @@ enum : int {
     kPortal = 6,
     kSlats = 7,
     kDoor = 8,
-    kDoorway = 9
+    kDoorway = 9,
+    kSpikes = 10,
+    kTarget = 11
 };
 
 // Level building blocks (engine axes, y up).
