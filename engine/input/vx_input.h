@@ -2,8 +2,9 @@
 // CInput::PostEventFromWinProc, which queues events and, in event mode, keeps key, button and position
 // states; the game reads and empties the queue once per frame. Joypads feed the same queue and states.
 // A full queue refuses further events, but their key, button and joypad states still change (the states
-// always say what the devices hold), and the presses and releases it refused are kept, one of each per
-// key, button or joypad code, until the queue is emptied (GetDroppedEvents).
+// always say what the devices hold), and the presses and releases it refused are kept in the order they
+// came, the last press and the last release of each key, button or joypad code, until the queue is emptied
+// (GetDroppedEvents).
 #ifndef VX_INPUT_H
 #define VX_INPUT_H
 
@@ -121,9 +122,10 @@ public:
     VX_INPUT_EVENT_TYPE* GetEvent(int nIndex);
     void ClearEvents();
     // The presses and releases (key, mouse button and joypad events) the full queue refused since it was
-    // last emptied, as events after the queued ones: for each code at most one press and one release, in
-    // the order they came. Fills at most nMax records and returns their number.
-    bool HasDroppedEvents() const { return M_bDropped; }
+    // last emptied, as events after the queued ones, in the order they came across all codes: for each code
+    // its last press and its last release, each where it came; a mouse button's with its position. Fills at
+    // most nMax records and returns their number.
+    bool HasDroppedEvents() const { return M_nDropped > 0; }
     int GetDroppedEvents(VX_INPUT_EVENT_TYPE* pOut, int nMax) const;
     // The key is down, or a key down of it is queued or was refused since the queue was last emptied (a
     // quick tap that may be up again by now).
@@ -181,7 +183,8 @@ private:
     void M_JoypadFail();
     bool M_IsKeyNamed(int nKey) const;
     void M_ReleaseJoypadCodes();
-    void M_NoteDropped(int nType, int nCode, bool bWasDown);
+    void M_NoteDropped(int nType, int nCode, POINT_TYPE pos, bool bWasDown);
+    void M_ForgetDropped(int nPressType, int nReleaseType);
 
     bool M_bInit;
     PLAT_HWND M_hWnd;
@@ -202,11 +205,10 @@ private:
     VX_INPUT_EVENT_TYPE* M_pEvents;
     int M_nEventAlloc;
     int M_nEventCount;
-    // Presses and releases the full queue refused: per code a set of VX_DROPPED_* bits.
-    bool M_bDropped;
-    uint8_t M_aDroppedKeys[VX_INPUT_KEYS];
-    uint8_t M_aDroppedMouse[VX_INPUT_MOUSE_CODES];
-    uint8_t M_aDroppedJoypad[VX_INPUT_JOYPAD_STATES];
+    // Presses and releases the full queue refused, in the order they came; at most one press and one
+    // release of each code.
+    int M_nDropped;
+    VX_INPUT_EVENT_TYPE M_aDropped[VX_INPUT_MAX_DROPPED_EVENTS];
 
     // Joypad part.
     PLAT_HJOYSYSTEM M_hJoypadSystem;
