@@ -46,7 +46,6 @@ namespace {
 
 // Virtual-key codes the control reads directly.
 constexpr int32_t KEY_ENTER = 0x0D;
-constexpr int32_t KEY_ESCAPE = 0x1B;
 constexpr int32_t KEY_PAGE_UP = 0x21;
 constexpr int32_t KEY_PAGE_DOWN = 0x22;
 constexpr int32_t KEY_HOME = 0x24;
@@ -627,13 +626,8 @@ void LevelCompleteStep() {
 }
 
 void RunControlStep() {
-    const uint8_t nState = g_GameState;
-    if (nState != GAME_STATE_DEATH && nState != GAME_STATE_LEVEL_INTRO && nState != GAME_STATE_GUIDE_TALK &&
-        nState != GAME_STATE_LEVEL_COMPLETE && g_pInput && g_pInput->IsKeyDownOrPressed(KEY_ESCAPE)) {
-        g_EscRequest = true;
-        return;
-    }
-    switch (nState) {
+    if (G_WatchEscRequest()) return;
+    switch (g_GameState) {
         case GAME_STATE_TRANSITION:
             if (!(g_Transition.nPhase == TRANSITION_FADE_IN && g_ScreenFade > 0.1f)) {
                 G_ClearInputActions();

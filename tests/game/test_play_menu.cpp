@@ -269,23 +269,39 @@ TEST_F(MenuLogicTest, EscHeldWithAGameFreezesTheMenuUntilReleasedThenShowsTheGam
     EXPECT_EQ(Commands().size(), 1u);
 }
 
-// Esc tapped between two frames (down and up again before the menus read the keys) is Esc all the same: with
-// a game it goes back to the game once, on the credits it quits.
+// Esc tapped between two frames (down and up again before the menus read the keys) is Esc all the same, also
+// when a held key's repeats filled the queue before it: with a game it goes back to the game once, on the
+// credits it quits.
 TEST_F(MenuLogicTest, AQuickTapOfEscCountsOnce) {
+    auto tap = [this](bool bStall) {
+        if (bStall)
+            for (int i = 0; i < 40; ++i) Key('D', true);
+        Key(kEscape, true);
+        Key(kEscape, false);
+        Key('D', false);
+    };
     SetMapLoaded(true);
-    Key(kEscape, true);
-    Key(kEscape, false);
-    Frame();
-    EXPECT_EQ(Commands(), std::vector<std::string>{"showgame"});
-    Frame();
-    EXPECT_EQ(Commands().size(), 1u);
+    for (bool bStall : {false, true}) {
+        SCOPED_TRACE(bStall ? "in a stall" : "between two frames");
+        const size_t nBefore = Commands().size();
+        tap(bStall);
+        Frame();
+        ASSERT_EQ(Commands().size(), nBefore + 1);
+        EXPECT_EQ(Commands().back(), "showgame");
+        Frame();
+        EXPECT_EQ(Commands().size(), nBefore + 1);
+    }
 
     SetMapLoaded(false);
     GoTo(MENU_PAGE_CREDITS);
-    Key(kEscape, true);
-    Key(kEscape, false);
-    Frame();
-    EXPECT_EQ(Commands().back(), "quit");
+    for (bool bStall : {false, true}) {
+        SCOPED_TRACE(bStall ? "in a stall" : "between two frames");
+        const size_t nBefore = Commands().size();
+        tap(bStall);
+        Frame();
+        ASSERT_EQ(Commands().size(), nBefore + 1);
+        EXPECT_EQ(Commands().back(), "quit");
+    }
 }
 
 // Esc held in the game clears the input events of every frame, pointer moves among them; the menus its
@@ -300,7 +316,7 @@ TEST_F(MenuLogicTest, TheMenusEscOpensFromTheGameKnowWhereThePointerWentWhileEsc
     g_ProgramMode = PROGRAM_MODE_GAME;
     g_GameState = GAME_STATE_PLAYING;
     Key(kEscape, true);
-    G_WatchEscRequest();
+    ASSERT_TRUE(G_WatchEscRequest());
     EXPECT_TRUE(G_ProcessEscRequest());
     Move(kQuitX, kQuitY);  // while Esc is still down
     EXPECT_TRUE(G_ProcessEscRequest());
