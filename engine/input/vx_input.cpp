@@ -61,6 +61,13 @@ bool P_CancelDrag() {
     return true;
 }
 
+// The device of a press or release type: 0 keyboard, 1 mouse, 2 joypad.
+int P_DeviceOf(int nType) {
+    return (nType == VX_INPUT_EVENT_MOUSEDOWN || nType == VX_INPUT_EVENT_MOUSEUP)       ? 1
+           : (nType == VX_INPUT_EVENT_JOYPADDOWN || nType == VX_INPUT_EVENT_JOYPADUP) ? 2
+                                                                                       : 0;
+}
+
 }  // namespace
 
 // ----- Life cycle -----
@@ -186,22 +193,19 @@ void CInput::ClearEvents() {
 
 // A press or release the full queue refused. A key's or button's press while it was down already (the
 // keyboard's repeat) and a release while it was up change nothing and are not kept; the joypad poll posts
-// only changes. A code's earlier press (or release) gives way to the new one, which goes last: the list
-// keeps the order of what came, across codes, and holds at most a press and a release of each code.
+// only changes. So the kept events of one code alternate, and a run of them says no more than its first
+// event and its last one or two: a fourth one takes the place of the second and third (a key held before
+// the stall and tapped in it twice keeps its release, a press and the last release). The list keeps the
+// order the events came in across codes.
 void CInput::M_NoteDropped(int nType, int nCode, POINT_TYPE pos, bool bWasDown) {
-    bool bPress = false;
     switch (nType) {
         case VX_INPUT_EVENT_KEYDOWN:
         case VX_INPUT_EVENT_KEYUP:
-            if (nCode < 0 || nCode >= VX_INPUT_KEYS) return;
-            bPress = nType == VX_INPUT_EVENT_KEYDOWN;
-            if (bPress == bWasDown) return;
+            if (nCode < 0 || nCode >= VX_INPUT_KEYS || (nType == VX_INPUT_EVENT_KEYDOWN) == bWasDown) return;
             break;
         case VX_INPUT_EVENT_MOUSEDOWN:
         case VX_INPUT_EVENT_MOUSEUP:
-            if (nCode < 0 || nCode >= VX_INPUT_MOUSE_CODES) return;
-            bPress = nType == VX_INPUT_EVENT_MOUSEDOWN;
-            if (bPress == bWasDown) return;
+            if (nCode < 0 || nCode >= VX_INPUT_MOUSE_CODES || (nType == VX_INPUT_EVENT_MOUSEDOWN) == bWasDown) return;
             break;
         case VX_INPUT_EVENT_JOYPADDOWN:
         case VX_INPUT_EVENT_JOYPADUP:
@@ -209,10 +213,18 @@ void CInput::M_NoteDropped(int nType, int nCode, POINT_TYPE pos, bool bWasDown) 
             break;
         default: return;
     }
-    int nKept = 0;
-    for (int i = 0; i < M_nDropped; ++i)
-        if (M_aDropped[i].nType != nType || M_aDropped[i].nCode != nCode) M_aDropped[nKept++] = M_aDropped[i];
-    M_nDropped = nKept;
+    const int nDevice = P_DeviceOf(nType);
+    int aOfCode[3] = {};
+    int nOfCode = 0;
+    for (int i = 0; i < M_nDropped && nOfCode < 3; ++i)
+        if (M_aDropped[i].nCode == nCode && P_DeviceOf(M_aDropped[i].nType) == nDevice) aOfCode[nOfCode++] = i;
+    if (nOfCode == 3) {
+        // Drops the second and third of the code's events.
+        int nKept = 0;
+        for (int i = 0; i < M_nDropped; ++i)
+            if (i != aOfCode[1] && i != aOfCode[2]) M_aDropped[nKept++] = M_aDropped[i];
+        M_nDropped = nKept;
+    }
     if (M_nDropped < VX_INPUT_MAX_DROPPED_EVENTS) M_aDropped[M_nDropped++] = {nType, nCode, pos.x, pos.y};
 }
 

@@ -469,12 +469,15 @@ TEST_F(InputTest, TheQueueHoldsThirtyOneEventsAndARefusedEventStillChangesItsSta
 }
 
 // The refused events of all codes keep the order they came in: Down tapped, then Up, reads as Down then Up
-// (by code, Up came first). Of a code tapped twice, its last press and release are kept where they came.
-// A key let go and pressed again is down at the end: its release comes first.
+// (by code, Up came first). Of a code's run, the first event and the last one or two are kept where they
+// came: Q tapped twice is pressed at its first press and let go at its last release; D, held and let go and
+// pressed again, is down at the end; F, held and then let go, tapped and let go, keeps all three (the tap
+// after a release is a new press).
 TEST_F(InputTest, RefusedEventsKeepTheOrderTheyCameInAcrossCodes) {
     constexpr int kUp = 0x26, kDown = 0x28;
     m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'D', CInput::m_pInit);
-    for (int i = 1; i < VX_INPUT_MAX_EVENTS - 1; ++i) m_Input.PostEvent(VX_INPUT_EVENT_CHAR, 'd', CInput::m_pInit);
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'F', CInput::m_pInit);
+    for (int i = 2; i < VX_INPUT_MAX_EVENTS - 1; ++i) m_Input.PostEvent(VX_INPUT_EVENT_CHAR, 'd', CInput::m_pInit);
     m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, 'D', CInput::m_pInit);
     for (int nKey : {kDown, int{'Q'}, kUp, int{'Q'}}) {
         m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, nKey, CInput::m_pInit);
@@ -483,19 +486,26 @@ TEST_F(InputTest, RefusedEventsKeepTheOrderTheyCameInAcrossCodes) {
     m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'D', CInput::m_pInit);
     m_Input.PostEvent(VX_INPUT_EVENT_JOYPADDOWN, VX_JOYPAD_CODE_BUTTON + 2, CInput::m_pInit);
     m_Input.PostEventFromWinProc(m_hWnd, WM_MBUTTONDOWN, 0, PLAT_MAKELONG(7, 9));
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, 'F', CInput::m_pInit);
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'F', CInput::m_pInit);
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, 'F', CInput::m_pInit);
     EXPECT_TRUE(m_Input.GetKeyboardState('D'));
+    EXPECT_FALSE(m_Input.GetKeyboardState('F'));
     VX_INPUT_EVENT_TYPE aDropped[VX_INPUT_MAX_DROPPED_EVENTS] = {};
     const std::vector<std::tuple<int, int, int, int>> aExpected = {
         {VX_INPUT_EVENT_KEYUP, 'D', 0, 0},
         {VX_INPUT_EVENT_KEYDOWN, kDown, 0, 0},
         {VX_INPUT_EVENT_KEYUP, kDown, 0, 0},
+        {VX_INPUT_EVENT_KEYDOWN, 'Q', 0, 0},
         {VX_INPUT_EVENT_KEYDOWN, kUp, 0, 0},
         {VX_INPUT_EVENT_KEYUP, kUp, 0, 0},
-        {VX_INPUT_EVENT_KEYDOWN, 'Q', 0, 0},
         {VX_INPUT_EVENT_KEYUP, 'Q', 0, 0},
         {VX_INPUT_EVENT_KEYDOWN, 'D', 0, 0},
         {VX_INPUT_EVENT_JOYPADDOWN, VX_JOYPAD_CODE_BUTTON + 2, 0, 0},
-        {VX_INPUT_EVENT_MOUSEDOWN, VX_MOUSE_MIDDLE, 7, 9}};
+        {VX_INPUT_EVENT_MOUSEDOWN, VX_MOUSE_MIDDLE, 7, 9},
+        {VX_INPUT_EVENT_KEYUP, 'F', 0, 0},
+        {VX_INPUT_EVENT_KEYDOWN, 'F', 0, 0},
+        {VX_INPUT_EVENT_KEYUP, 'F', 0, 0}};
     EXPECT_EQ(Seen(aDropped, m_Input.GetDroppedEvents(aDropped, VX_INPUT_MAX_DROPPED_EVENTS)), aExpected);
     // Fewer records than were refused: the first ones.
     EXPECT_EQ(m_Input.GetDroppedEvents(aDropped, 2), 2);
