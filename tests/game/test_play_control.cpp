@@ -851,6 +851,26 @@ TEST_F(CharacterControl, KeysPressedAndLetGoWhileTheQueueIsFullCountAtTheNextTic
     Release(INPUT_ACTION_LEFT);
 }
 
+// With the Boots, Jump held through a jump's rise is let go, tapped and pressed again as she falls, while a
+// held key's repeats fill the queue: the release arms the Boots, and the press held after it is their jump.
+TEST_F(CharacterControl, JumpLetGoTappedAndPressedInAStallGivesTheBootsJump) {
+    g_Inventory.aOwned[ITEM_BOOTS] = 1;
+    Hold(INPUT_ACTION_JUMP);
+    Tick(3);
+    ASSERT_EQ(CHARACTER_JUMP, g_Character.nAction);
+    G_SetCharacterAction(CHARACTER_FALL, 0.0f, 0.0f);  // the rise is over (the world step is not run here)
+    Tick();
+    ASSERT_EQ(CHARACTER_FALL, g_Character.nAction);
+    Stall('D');
+    Release(INPUT_ACTION_JUMP);
+    Press(KeyOf(INPUT_ACTION_JUMP));
+    Hold(INPUT_ACTION_JUMP);
+    KeyUp('D');
+    Tick(2);
+    EXPECT_EQ(CHARACTER_BOUNCE_JUMP, g_Character.nAction);
+    Release(INPUT_ACTION_JUMP);
+}
+
 // The tick's Esc rule: Esc held, tapped between two ticks (up again when the tick reads the keys), or tapped
 // while a held key's repeats fill the queue asks for the menus, in every state but the death screen, the
 // level intro, a guide's talk and the summary.
