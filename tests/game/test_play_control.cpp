@@ -392,18 +392,14 @@ TEST_F(CharacterControl, TheDeathScreenReadsTheChoicesMadeInAStallInTheirOrder) 
     g_GameState = GAME_STATE_DEATH;
     g_Inventory.nLives = 0;
     g_nDeathChoice = DEATH_CHOICE_CONTINUE;
-    Stall('D');
-    PressKey(KeyOf(INPUT_ACTION_DOWN));
-    PressKey(KeyOf(INPUT_ACTION_UP));
-    KeyUp('D');
-    Tick();
-    EXPECT_EQ(DEATH_CHOICE_CONTINUE, g_nDeathChoice);
-    Stall('D');
-    PressKey(KeyOf(INPUT_ACTION_UP));
-    PressKey(KeyOf(INPUT_ACTION_DOWN));
-    KeyUp('D');
-    Tick();
-    EXPECT_EQ(DEATH_CHOICE_EXIT, g_nDeathChoice);
+    for (int32_t nLast : {INPUT_ACTION_UP, INPUT_ACTION_DOWN}) {
+        Stall('D');
+        PressKey(KeyOf(nLast == INPUT_ACTION_UP ? INPUT_ACTION_DOWN : INPUT_ACTION_UP));
+        PressKey(KeyOf(nLast));
+        KeyUp('D');
+        Tick();
+        EXPECT_EQ(nLast == INPUT_ACTION_UP ? DEATH_CHOICE_CONTINUE : DEATH_CHOICE_EXIT, g_nDeathChoice);
+    }
 }
 
 TEST_F(CharacterControl, LevelCompleteInputWaitsFiveSecondsThenAnyPressLeaves) {

@@ -273,34 +273,27 @@ TEST_F(MenuLogicTest, EscHeldWithAGameFreezesTheMenuUntilReleasedThenShowsTheGam
 // when a held key's repeats filled the queue before it: with a game it goes back to the game once, on the
 // credits it quits.
 TEST_F(MenuLogicTest, AQuickTapOfEscCountsOnce) {
-    auto tap = [this](bool bStall) {
-        if (bStall)
-            for (int i = 0; i < 40; ++i) Key('D', true);
-        Key(kEscape, true);
-        Key(kEscape, false);
-        Key('D', false);
-    };
-    SetMapLoaded(true);
-    for (bool bStall : {false, true}) {
-        SCOPED_TRACE(bStall ? "in a stall" : "between two frames");
-        const size_t nBefore = Commands().size();
-        tap(bStall);
-        Frame();
-        ASSERT_EQ(Commands().size(), nBefore + 1);
-        EXPECT_EQ(Commands().back(), "showgame");
-        Frame();
-        EXPECT_EQ(Commands().size(), nBefore + 1);
-    }
-
-    SetMapLoaded(false);
-    GoTo(MENU_PAGE_CREDITS);
-    for (bool bStall : {false, true}) {
-        SCOPED_TRACE(bStall ? "in a stall" : "between two frames");
-        const size_t nBefore = Commands().size();
-        tap(bStall);
-        Frame();
-        ASSERT_EQ(Commands().size(), nBefore + 1);
-        EXPECT_EQ(Commands().back(), "quit");
+    for (bool bGame : {true, false}) {
+        SetMapLoaded(bGame);
+        if (!bGame) GoTo(MENU_PAGE_CREDITS);
+        for (bool bStall : {false, true}) {
+            SCOPED_TRACE(std::string(bGame ? "with a game, " : "on the credits, ") + (bStall ? "in a stall" : "between two frames"));
+            const size_t nBefore = Commands().size();
+            if (bStall)
+                for (int i = 0; i < 40; ++i) Key('D', true);
+            Key(kEscape, true);
+            Key(kEscape, false);
+            Key('D', false);
+            Frame();
+            ASSERT_EQ(Commands().size(), nBefore + 1);
+            EXPECT_EQ(Commands().back(), bGame ? "showgame" : "quit");
+            if (!bGame) {
+                Frame();  // the quit ends the program; the spy lets the menus run on
+                continue;
+            }
+            Frame();
+            EXPECT_EQ(Commands().size(), nBefore + 1);
+        }
     }
 }
 
