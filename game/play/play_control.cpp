@@ -647,7 +647,7 @@ void RunControlStep() {
 }
 
 // The control's trace, for tests that play the real program through the window system: with SOMNARA_TRACE
-// set in the environment, every tick whose game state, character action or direction of vertical motion
+// set in the environment, every tick whose game state, character action or sign of vertical speed
 // differs from the last traced one writes "trace: tick N state S action A rising|falling|level" on standard
 // error (N counts the ticks). What a test reads there is the game's own state, whatever the frame rate.
 void TraceTick() {

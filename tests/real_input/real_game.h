@@ -43,12 +43,12 @@ using std::chrono::seconds;
 inline void Pause(int nMs) { std::this_thread::sleep_for(milliseconds(nMs)); }
 
 // One line of the game's control trace (SOMNARA_TRACE in its environment): a control tick whose game state,
-// character action (CHARACTER_*) or direction of vertical motion changed.
+// character action (CHARACTER_*) or sign of vertical speed changed.
 struct TRACE_LINE {
     unsigned long long nTick = 0;
     int nState = 0;
     int nAction = 0;
-    int nMotion = 0;  // 1 rising, -1 falling, 0 level
+    int nMotion = 0;  // the sign of her vertical speed as the control sets it: 1 rising, -1 falling, 0 level
 };
 
 // The game program, started beside this test program with its own folders; stopped at the end if it is
