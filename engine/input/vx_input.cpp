@@ -19,11 +19,6 @@ DRAG_STATE_TYPE s_Drag = {false, 0, 0, false};
 
 constexpr int kAutoRangeMargin = 5;
 
-// What the full queue refused of one code: a press, a release, and which of the two came last.
-constexpr uint8_t kDroppedPress = 1;
-constexpr uint8_t kDroppedRelease = 2;
-constexpr uint8_t kDroppedReleaseLast = 4;
-
 // Key code of a key message with the side and pad remaps.
 int P_RemapKey(int nKey, PLAT_LPARAM lParam) {
     const bool bExt = (lParam & PLAT_KEY_EXTENDED) != 0;
@@ -66,6 +61,13 @@ bool P_CancelDrag() {
     return true;
 }
 
+// The device of a press or release type: 0 keyboard, 1 mouse, 2 joypad.
+int P_DeviceOf(int nType) {
+    return (nType == VX_INPUT_EVENT_MOUSEDOWN || nType == VX_INPUT_EVENT_MOUSEUP)       ? 1
+           : (nType == VX_INPUT_EVENT_JOYPADDOWN || nType == VX_INPUT_EVENT_JOYPADUP) ? 2
+                                                                                       : 0;
+}
+
 }  // namespace
 
 // ----- Life cycle -----
@@ -90,10 +92,8 @@ CInput::CInput()
       M_pEvents(nullptr),
       M_nEventAlloc(0),
       M_nEventCount(0),
-      M_bDropped(false),
-      M_aDroppedKeys{},
-      M_aDroppedMouse{},
-      M_aDroppedJoypad{},
+      M_nDropped(0),
+      M_aDropped{},
       M_hJoypadSystem(nullptr),
       M_pDevices(nullptr),
       M_pCalibration(nullptr),
@@ -188,66 +188,58 @@ VX_INPUT_EVENT_TYPE* CInput::GetEvent(int nIndex) {
 
 void CInput::ClearEvents() {
     M_nEventCount = 0;
-    if (!M_bDropped) return;
-    M_bDropped = false;
-    memset(M_aDroppedKeys, 0, sizeof(M_aDroppedKeys));
-    memset(M_aDroppedMouse, 0, sizeof(M_aDroppedMouse));
-    memset(M_aDroppedJoypad, 0, sizeof(M_aDroppedJoypad));
+    M_nDropped = 0;
 }
 
 // A press or release the full queue refused. A key's or button's press while it was down already (the
 // keyboard's repeat) and a release while it was up change nothing and are not kept; the joypad poll posts
-// only changes.
-void CInput::M_NoteDropped(int nType, int nCode, bool bWasDown) {
-    uint8_t* pBits = nullptr;
-    bool bPress = false;
+// only changes. So the kept events of one code alternate, and a run of them says no more than its first
+// event and its last one or two: a fourth one takes the place of the second and third (a key held before
+// the stall and tapped in it twice keeps its release, a press and the last release). The list keeps the
+// order the events came in across codes.
+void CInput::M_NoteDropped(int nType, int nCode, POINT_TYPE pos, bool bWasDown) {
     switch (nType) {
         case VX_INPUT_EVENT_KEYDOWN:
         case VX_INPUT_EVENT_KEYUP:
-            if (nCode < 0 || nCode >= VX_INPUT_KEYS) return;
-            bPress = nType == VX_INPUT_EVENT_KEYDOWN;
-            if (bPress == bWasDown) return;
-            pBits = &M_aDroppedKeys[nCode];
+            if (nCode < 0 || nCode >= VX_INPUT_KEYS || (nType == VX_INPUT_EVENT_KEYDOWN) == bWasDown) return;
             break;
         case VX_INPUT_EVENT_MOUSEDOWN:
         case VX_INPUT_EVENT_MOUSEUP:
-            if (nCode < 0 || nCode >= VX_INPUT_MOUSE_CODES) return;
-            bPress = nType == VX_INPUT_EVENT_MOUSEDOWN;
-            if (bPress == bWasDown) return;
-            pBits = &M_aDroppedMouse[nCode];
+            if (nCode < 0 || nCode >= VX_INPUT_MOUSE_CODES || (nType == VX_INPUT_EVENT_MOUSEDOWN) == bWasDown) return;
             break;
         case VX_INPUT_EVENT_JOYPADDOWN:
         case VX_INPUT_EVENT_JOYPADUP:
             if (nCode < 0 || nCode >= VX_INPUT_JOYPAD_STATES) return;
-            bPress = nType == VX_INPUT_EVENT_JOYPADDOWN;
-            pBits = &M_aDroppedJoypad[nCode];
             break;
         default: return;
     }
-    if (bPress) *pBits = static_cast<uint8_t>((*pBits | kDroppedPress) & ~kDroppedReleaseLast);
-    else *pBits |= kDroppedRelease | kDroppedReleaseLast;
-    M_bDropped = true;
+    const int nDevice = P_DeviceOf(nType);
+    int aOfCode[3] = {};
+    int nOfCode = 0;
+    for (int i = 0; i < M_nDropped && nOfCode < 3; ++i)
+        if (M_aDropped[i].nCode == nCode && P_DeviceOf(M_aDropped[i].nType) == nDevice) aOfCode[nOfCode++] = i;
+    if (nOfCode == 3) {
+        // Drops the second and third of the code's events.
+        int nKept = 0;
+        for (int i = 0; i < M_nDropped; ++i)
+            if (i != aOfCode[1] && i != aOfCode[2]) M_aDropped[nKept++] = M_aDropped[i];
+        M_nDropped = nKept;
+    }
+    if (M_nDropped < VX_INPUT_MAX_DROPPED_EVENTS) M_aDropped[M_nDropped++] = {nType, nCode, pos.x, pos.y};
+}
+
+// Forgets the refused presses and releases of one device (its states were cleared).
+void CInput::M_ForgetDropped(int nPressType, int nReleaseType) {
+    int nKept = 0;
+    for (int i = 0; i < M_nDropped; ++i)
+        if (M_aDropped[i].nType != nPressType && M_aDropped[i].nType != nReleaseType) M_aDropped[nKept++] = M_aDropped[i];
+    M_nDropped = nKept;
 }
 
 int CInput::GetDroppedEvents(VX_INPUT_EVENT_TYPE* pOut, int nMax) const {
-    if (!M_bDropped || !pOut) return 0;
-    int n = 0;
-    auto add = [&](int nType, int nCode) {
-        if (n < nMax) pOut[n++] = {nType, nCode, m_pInit.x, m_pInit.y};
-    };
-    auto addCode = [&](uint8_t nBits, int nDown, int nUp, int nCode) {
-        const bool bPress = (nBits & kDroppedPress) != 0, bRelease = (nBits & kDroppedRelease) != 0;
-        const bool bReleaseLast = (nBits & kDroppedReleaseLast) != 0;
-        if (bRelease && !bReleaseLast) add(nUp, nCode);
-        if (bPress) add(nDown, nCode);
-        if (bRelease && bReleaseLast) add(nUp, nCode);
-    };
-    for (int k = 0; k < VX_INPUT_KEYS; ++k)
-        addCode(M_aDroppedKeys[k], VX_INPUT_EVENT_KEYDOWN, VX_INPUT_EVENT_KEYUP, k);
-    for (int b = 0; b < VX_INPUT_MOUSE_CODES; ++b)
-        addCode(M_aDroppedMouse[b], VX_INPUT_EVENT_MOUSEDOWN, VX_INPUT_EVENT_MOUSEUP, b);
-    for (int c = 0; c < VX_INPUT_JOYPAD_STATES; ++c)
-        addCode(M_aDroppedJoypad[c], VX_INPUT_EVENT_JOYPADDOWN, VX_INPUT_EVENT_JOYPADUP, c);
+    if (!pOut) return 0;
+    const int n = M_nDropped < nMax ? M_nDropped : (nMax > 0 ? nMax : 0);
+    for (int i = 0; i < n; ++i) pOut[i] = M_aDropped[i];
     return n;
 }
 
@@ -256,7 +248,9 @@ bool CInput::IsKeyDownOrPressed(int nKey) const {
     if (GetKeyboardState(nKey)) return true;
     for (int i = 0; i < M_nEventCount; ++i)
         if (M_pEvents[i].nType == VX_INPUT_EVENT_KEYDOWN && M_pEvents[i].nCode == nKey) return true;
-    return (M_aDroppedKeys[nKey] & kDroppedPress) != 0;
+    for (int i = 0; i < M_nDropped; ++i)
+        if (M_aDropped[i].nType == VX_INPUT_EVENT_KEYDOWN && M_aDropped[i].nCode == nKey) return true;
+    return false;
 }
 
 bool CInput::PostEvent(int nType, int nCode, POINT_TYPE pos) {
@@ -299,7 +293,7 @@ bool CInput::PostEvent(int nType, int nCode, POINT_TYPE pos) {
     // One record stays free: the queue holds one event less than its capacity. A refused event has changed
     // its state all the same, so that the states say what the devices hold; its press or release is kept.
     if (M_nEventCount >= M_nEventAlloc - 1) {
-        M_NoteDropped(nType, nCode, bWasDown);
+        M_NoteDropped(nType, nCode, pos, bWasDown);
         return false;
     }
     M_pEvents[M_nEventCount++] = {nType, nCode, pos.x, pos.y};
@@ -477,13 +471,13 @@ POINT_TYPE CInput::GetMouseDiff() {
 void CInput::ClearKeyboard() {
     if (!M_bInit) return;
     memset(M_aKeyStates, 0, sizeof(M_aKeyStates));
-    memset(M_aDroppedKeys, 0, sizeof(M_aDroppedKeys));
+    M_ForgetDropped(VX_INPUT_EVENT_KEYDOWN, VX_INPUT_EVENT_KEYUP);
 }
 
 void CInput::ClearMouse() {
     if (!M_bInit) return;
     memset(M_aMouseStates, 0, sizeof(M_aMouseStates));
-    memset(M_aDroppedMouse, 0, sizeof(M_aDroppedMouse));
+    M_ForgetDropped(VX_INPUT_EVENT_MOUSEDOWN, VX_INPUT_EVENT_MOUSEUP);
     M_MousePos = {0, 0};
 }
 

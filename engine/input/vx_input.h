@@ -2,8 +2,9 @@
 // CInput::PostEventFromWinProc, which queues events and, in event mode, keeps key, button and position
 // states; the game reads and empties the queue once per frame. Joypads feed the same queue and states.
 // A full queue refuses further events, but their key, button and joypad states still change (the states
-// always say what the devices hold), and the presses and releases it refused are kept, one of each per
-// key, button or joypad code, until the queue is emptied (GetDroppedEvents).
+// always say what the devices hold), and the presses and releases it refused are kept in the order they
+// came (of each key, button or joypad code its first one and its last one or two), until the queue is
+// emptied (GetDroppedEvents).
 #ifndef VX_INPUT_H
 #define VX_INPUT_H
 
@@ -68,8 +69,8 @@ constexpr int VX_INPUT_MAX_EVENTS = 32;
 constexpr int VX_INPUT_KEYS = 256;
 constexpr int VX_INPUT_MOUSE_CODES = 8;
 constexpr int VX_INPUT_JOYPAD_STATES = 77;
-// At most a press and a release of every key, mouse button and joypad code.
-constexpr int VX_INPUT_MAX_DROPPED_EVENTS = 2 * (VX_INPUT_KEYS + VX_INPUT_MOUSE_CODES + VX_INPUT_JOYPAD_STATES);
+// The refused events kept: at most three of every key, mouse button and joypad code.
+constexpr int VX_INPUT_MAX_DROPPED_EVENTS = 3 * (VX_INPUT_KEYS + VX_INPUT_MOUSE_CODES + VX_INPUT_JOYPAD_STATES);
 
 // What a joypad reads at rest, and how far each axis value must move from it to count as pushed.
 struct VX_JOYPAD_CALIBRATION_TYPE {
@@ -121,9 +122,11 @@ public:
     VX_INPUT_EVENT_TYPE* GetEvent(int nIndex);
     void ClearEvents();
     // The presses and releases (key, mouse button and joypad events) the full queue refused since it was
-    // last emptied, as events after the queued ones: for each code at most one press and one release, in
-    // the order they came. Fills at most nMax records and returns their number.
-    bool HasDroppedEvents() const { return M_bDropped; }
+    // last emptied, as events after the queued ones, in the order they came across all codes; a mouse
+    // button's with its position. Of a code's run of presses and releases, its first event and its last one
+    // (an even run) or two (an odd run) are kept, each where it came. Fills at most nMax records and returns
+    // their number.
+    bool HasDroppedEvents() const { return M_nDropped > 0; }
     int GetDroppedEvents(VX_INPUT_EVENT_TYPE* pOut, int nMax) const;
     // The key is down, or a key down of it is queued or was refused since the queue was last emptied (a
     // quick tap that may be up again by now).
@@ -181,7 +184,8 @@ private:
     void M_JoypadFail();
     bool M_IsKeyNamed(int nKey) const;
     void M_ReleaseJoypadCodes();
-    void M_NoteDropped(int nType, int nCode, bool bWasDown);
+    void M_NoteDropped(int nType, int nCode, POINT_TYPE pos, bool bWasDown);
+    void M_ForgetDropped(int nPressType, int nReleaseType);
 
     bool M_bInit;
     PLAT_HWND M_hWnd;
@@ -202,11 +206,9 @@ private:
     VX_INPUT_EVENT_TYPE* M_pEvents;
     int M_nEventAlloc;
     int M_nEventCount;
-    // Presses and releases the full queue refused: per code a set of VX_DROPPED_* bits.
-    bool M_bDropped;
-    uint8_t M_aDroppedKeys[VX_INPUT_KEYS];
-    uint8_t M_aDroppedMouse[VX_INPUT_MOUSE_CODES];
-    uint8_t M_aDroppedJoypad[VX_INPUT_JOYPAD_STATES];
+    // Presses and releases the full queue refused, in the order they came; at most three of each code.
+    int M_nDropped;
+    VX_INPUT_EVENT_TYPE M_aDropped[VX_INPUT_MAX_DROPPED_EVENTS];
 
     // Joypad part.
     PLAT_HJOYSYSTEM M_hJoypadSystem;

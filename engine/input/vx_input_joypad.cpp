@@ -222,7 +222,7 @@ int CInput::GetJoypadAxis(int n) const {
 
 void CInput::ClearJoypad() {
     memset(&M_JoyState, 0, sizeof(M_JoyState));
-    memset(M_aDroppedJoypad, 0, sizeof(M_aDroppedJoypad));
+    M_ForgetDropped(VX_INPUT_EVENT_JOYPADDOWN, VX_INPUT_EVENT_JOYPADUP);
     memset(M_aJoypadPrevious, 0, sizeof(M_aJoypadPrevious));
     memset(M_aJoypadCurrent, 0, sizeof(M_aJoypadCurrent));
 }

@@ -2,6 +2,8 @@
 // attack start, the weapon switch and the free-flight camera.
 #include <bitset>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/input/vx_input.h"
 #include "engine/render/vx_camera.h"
@@ -46,7 +48,6 @@ namespace {
 
 // Virtual-key codes the control reads directly.
 constexpr int32_t KEY_ENTER = 0x0D;
-constexpr int32_t KEY_ESCAPE = 0x1B;
 constexpr int32_t KEY_PAGE_UP = 0x21;
 constexpr int32_t KEY_PAGE_DOWN = 0x22;
 constexpr int32_t KEY_HOME = 0x24;
@@ -627,13 +628,8 @@ void LevelCompleteStep() {
 }
 
 void RunControlStep() {
-    const uint8_t nState = g_GameState;
-    if (nState != GAME_STATE_DEATH && nState != GAME_STATE_LEVEL_INTRO && nState != GAME_STATE_GUIDE_TALK &&
-        nState != GAME_STATE_LEVEL_COMPLETE && g_pInput && g_pInput->IsKeyDownOrPressed(KEY_ESCAPE)) {
-        g_EscRequest = true;
-        return;
-    }
-    switch (nState) {
+    if (G_WatchEscRequest()) return;
+    switch (g_GameState) {
         case GAME_STATE_TRANSITION:
             if (!(g_Transition.nPhase == TRANSITION_FADE_IN && g_ScreenFade > 0.1f)) {
                 G_ClearInputActions();
@@ -650,6 +646,25 @@ void RunControlStep() {
     }
 }
 
+// The control's trace, for tests that play the real program through the window system: with SOMNARA_TRACE
+// set in the environment, every tick whose game state, character action or sign of vertical speed
+// differs from the last traced one writes "trace: tick N state S action A rising|falling|level" on standard
+// error (N counts the ticks). What a test reads there is the game's own state, whatever the frame rate.
+void TraceTick() {
+    static const bool s_bTrace = std::getenv("SOMNARA_TRACE") != nullptr;
+    static uint64_t s_nTicks = 0;
+    static int s_nLast[3] = {-1, -1, -2};
+    if (!s_bTrace) return;
+    ++s_nTicks;
+    const float fVertical = g_Character.fVerticalSpeed;
+    const int aNow[3] = {g_GameState, g_Character.nAction, fVertical > 0.0f ? 1 : (fVertical < 0.0f ? -1 : 0)};
+    if (aNow[0] == s_nLast[0] && aNow[1] == s_nLast[1] && aNow[2] == s_nLast[2]) return;
+    for (int i = 0; i < 3; ++i) s_nLast[i] = aNow[i];
+    static const char* const aMotion[3] = {"falling", "level", "rising"};
+    std::fprintf(stderr, "trace: tick %llu state %d action %d %s\n", static_cast<unsigned long long>(s_nTicks), aNow[0],
+                 aNow[1], aMotion[aNow[2] + 1]);
+}
+
 // Every tick leaves the queue empty, also in the states whose step reads no events (the end page, a
 // transition, the death screen with lives left): a queue left to fill holds 31 events, and from then on
 // every key, Esc included, is dropped before it reaches the key states. The releases a later playing step
@@ -657,6 +672,7 @@ void RunControlStep() {
 void ControlStep() {
     RunControlStep();
     ClearEvents();
+    TraceTick();
 }
 
 // Wraps an angle into 0 .. 6.28308 as the free flight keeps it.

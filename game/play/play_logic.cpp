@@ -194,8 +194,10 @@ void G_ResetGameplayTimers() {
     g_WorldTickTimer.Reset();
 }
 
-void G_WatchEscRequest() {
-    if (EscDown() && !IsFrozenEscState(g_GameState)) g_EscRequest = true;
+bool G_WatchEscRequest() {
+    if (IsFrozenEscState(g_GameState) || !g_pInput || !g_pInput->IsKeyDownOrPressed(kEscKey)) return false;
+    g_EscRequest = true;
+    return true;
 }
 
 bool G_ProcessEscRequest() {

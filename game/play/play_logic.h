@@ -117,9 +117,10 @@ extern CTimer g_WorldTickTimer;
 
 // ----- Rules the control tick and the world step run -----
 
-// The control tick's Esc rule: with the Esc key down and the game state none of 7, 8, 9, 10 the Esc
-// request is set. Nothing without an input system.
-void G_WatchEscRequest();
+// The control tick's Esc rule, its first step: with the Esc key down, or pressed since the input queue was
+// last emptied (a quick tap, also one the full queue refused), and the game state none of 7, 8, 9, 10, the
+// Esc request is set and true tells the tick to do nothing else. False without an input system.
+bool G_WatchEscRequest();
 // The world step's Esc rule, run while the request is set: in states 7 to 10 it is dropped (false);
 // otherwise, while Esc is still down, the input events are cleared and true tells the step to skip the
 // rest; the first step that sees it up runs "showgui", clears the request and returns true. False when no

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/vxc_timer.h"
@@ -103,6 +104,13 @@ void ExpectEvent(const VX_INPUT_EVENT_TYPE& e, int nType, int nCode, int x, int 
     EXPECT_EQ(e.nCode, nCode);
     EXPECT_EQ(e.x, x);
     EXPECT_EQ(e.y, y);
+}
+
+// The events as (type, code, x, y).
+std::vector<std::tuple<int, int, int, int>> Seen(const VX_INPUT_EVENT_TYPE* pEvents, int nCount) {
+    std::vector<std::tuple<int, int, int, int>> seen;
+    for (int i = 0; i < nCount; ++i) seen.emplace_back(pEvents[i].nType, pEvents[i].nCode, pEvents[i].x, pEvents[i].y);
+    return seen;
 }
 
 // ----- Keyboard -----
@@ -444,15 +452,13 @@ TEST_F(InputTest, TheQueueHoldsThirtyOneEventsAndARefusedEventStillChangesItsSta
     EXPECT_FALSE(m_Input.GetMouseState(VX_MOUSE_RIGHT));
     ASSERT_TRUE(m_Input.HasDroppedEvents());
     VX_INPUT_EVENT_TYPE aDropped[VX_INPUT_MAX_DROPPED_EVENTS];
-    const int nDropped = m_Input.GetDroppedEvents(aDropped, VX_INPUT_MAX_DROPPED_EVENTS);
-    std::vector<std::pair<int, int>> aSeen;
-    for (int i = 0; i < nDropped; ++i) aSeen.push_back({aDropped[i].nType, aDropped[i].nCode});
-    const std::vector<std::pair<int, int>> aExpected = {{VX_INPUT_EVENT_KEYDOWN, 'J'},
-                                                        {VX_INPUT_EVENT_KEYUP, 'J'},
-                                                        {VX_INPUT_EVENT_KEYDOWN, 'K'},
-                                                        {VX_INPUT_EVENT_MOUSEDOWN, VX_MOUSE_RIGHT},
-                                                        {VX_INPUT_EVENT_MOUSEUP, VX_MOUSE_RIGHT}};
-    EXPECT_EQ(aSeen, aExpected);
+    // In the order they came, the mouse button's where it was.
+    const std::vector<std::tuple<int, int, int, int>> aExpected = {{VX_INPUT_EVENT_KEYDOWN, 'K', 0, 0},
+                                                                   {VX_INPUT_EVENT_KEYDOWN, 'J', 0, 0},
+                                                                   {VX_INPUT_EVENT_MOUSEDOWN, VX_MOUSE_RIGHT, 3, 4},
+                                                                   {VX_INPUT_EVENT_KEYUP, 'J', 0, 0},
+                                                                   {VX_INPUT_EVENT_MOUSEUP, VX_MOUSE_RIGHT, 3, 4}};
+    EXPECT_EQ(Seen(aDropped, m_Input.GetDroppedEvents(aDropped, VX_INPUT_MAX_DROPPED_EVENTS)), aExpected);
 
     m_Input.ClearEvents();
     EXPECT_EQ(m_Input.GetEventsCount(), 0);
@@ -462,24 +468,51 @@ TEST_F(InputTest, TheQueueHoldsThirtyOneEventsAndARefusedEventStillChangesItsSta
     EXPECT_FALSE(m_Input.GetKeyboardState('K'));
 }
 
-// A key let go and pressed again while the queue was full is down at the end: its release comes first.
-TEST_F(InputTest, RefusedEventsOfOneKeyKeepTheirOrder) {
+// The refused events of all codes keep the order they came in: Down tapped, then Up, reads as Down then Up
+// (by code, Up came first). Of a code's run, the first event and the last one or two are kept where they
+// came: Q tapped twice is pressed at its first press and let go at its last release; D, held and let go and
+// pressed again, is down at the end; F, held and then let go, tapped and let go, keeps all three (the tap
+// after a release is a new press).
+TEST_F(InputTest, RefusedEventsKeepTheOrderTheyCameInAcrossCodes) {
+    constexpr int kUp = 0x26, kDown = 0x28;
     m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'D', CInput::m_pInit);
-    for (int i = 1; i < VX_INPUT_MAX_EVENTS - 1; ++i) m_Input.PostEvent(VX_INPUT_EVENT_CHAR, 'd', CInput::m_pInit);
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'F', CInput::m_pInit);
+    for (int i = 2; i < VX_INPUT_MAX_EVENTS - 1; ++i) m_Input.PostEvent(VX_INPUT_EVENT_CHAR, 'd', CInput::m_pInit);
     m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, 'D', CInput::m_pInit);
+    for (int nKey : {kDown, int{'Q'}, kUp, int{'Q'}}) {
+        m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, nKey, CInput::m_pInit);
+        m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, nKey, CInput::m_pInit);
+    }
     m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'D', CInput::m_pInit);
     m_Input.PostEvent(VX_INPUT_EVENT_JOYPADDOWN, VX_JOYPAD_CODE_BUTTON + 2, CInput::m_pInit);
+    m_Input.PostEventFromWinProc(m_hWnd, WM_MBUTTONDOWN, 0, PLAT_MAKELONG(7, 9));
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, 'F', CInput::m_pInit);
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, 'F', CInput::m_pInit);
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, 'F', CInput::m_pInit);
     EXPECT_TRUE(m_Input.GetKeyboardState('D'));
-    VX_INPUT_EVENT_TYPE aDropped[4] = {};
-    ASSERT_EQ(m_Input.GetDroppedEvents(aDropped, 4), 3);
-    EXPECT_EQ(aDropped[0].nType, VX_INPUT_EVENT_KEYUP);
-    EXPECT_EQ(aDropped[1].nType, VX_INPUT_EVENT_KEYDOWN);
-    EXPECT_EQ(aDropped[1].nCode, 'D');
-    EXPECT_EQ(aDropped[2].nType, VX_INPUT_EVENT_JOYPADDOWN);
-    EXPECT_EQ(aDropped[2].nCode, VX_JOYPAD_CODE_BUTTON + 2);
+    EXPECT_FALSE(m_Input.GetKeyboardState('F'));
+    VX_INPUT_EVENT_TYPE aDropped[VX_INPUT_MAX_DROPPED_EVENTS] = {};
+    const std::vector<std::tuple<int, int, int, int>> aExpected = {
+        {VX_INPUT_EVENT_KEYUP, 'D', 0, 0},
+        {VX_INPUT_EVENT_KEYDOWN, kDown, 0, 0},
+        {VX_INPUT_EVENT_KEYUP, kDown, 0, 0},
+        {VX_INPUT_EVENT_KEYDOWN, 'Q', 0, 0},
+        {VX_INPUT_EVENT_KEYDOWN, kUp, 0, 0},
+        {VX_INPUT_EVENT_KEYUP, kUp, 0, 0},
+        {VX_INPUT_EVENT_KEYUP, 'Q', 0, 0},
+        {VX_INPUT_EVENT_KEYDOWN, 'D', 0, 0},
+        {VX_INPUT_EVENT_JOYPADDOWN, VX_JOYPAD_CODE_BUTTON + 2, 0, 0},
+        {VX_INPUT_EVENT_MOUSEDOWN, VX_MOUSE_MIDDLE, 7, 9},
+        {VX_INPUT_EVENT_KEYUP, 'F', 0, 0},
+        {VX_INPUT_EVENT_KEYDOWN, 'F', 0, 0},
+        {VX_INPUT_EVENT_KEYUP, 'F', 0, 0}};
+    EXPECT_EQ(Seen(aDropped, m_Input.GetDroppedEvents(aDropped, VX_INPUT_MAX_DROPPED_EVENTS)), aExpected);
+    // Fewer records than were refused: the first ones.
+    EXPECT_EQ(m_Input.GetDroppedEvents(aDropped, 2), 2);
+    EXPECT_EQ(aDropped[1].nCode, kDown);
     // Window activation clears the states, and what was refused with them.
     m_Input.ClearStates();
-    EXPECT_EQ(m_Input.GetDroppedEvents(aDropped, 4), 0);
+    EXPECT_EQ(m_Input.GetDroppedEvents(aDropped, VX_INPUT_MAX_DROPPED_EVENTS), 0);
 }
 
 TEST_F(InputTest, StateSettersAndClearsKeepToTheirRanges) {

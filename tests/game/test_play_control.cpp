@@ -92,6 +92,11 @@ public:
             G_RunCharacterControl();
         }
     }
+    // The game stalls while nKey is held: the keyboard repeats it until the queue is full.
+    void Stall(int nKey) {
+        for (int i = 0; i < 40; ++i) KeyDown(nKey);
+        ASSERT_EQ(VX_INPUT_MAX_EVENTS - 1, g_pInput->GetEventsCount());
+    }
     void Hold(int32_t nAction) { KeyDown(KeyOf(nAction)); }
     void Release(int32_t nAction) { KeyUp(KeyOf(nAction)); }
     void Press(int nVk) { PressKey(nVk); }
@@ -336,6 +341,33 @@ TEST_F(CharacterControl, FreeFlightWithUpAndRightCtrlMovesTheCamera10PerStepUnti
     g_GameCamera = pOld;
 }
 
+// Free flight's mouse look: the pointer moved right turns the heading up, moved down the pitch, each by the
+// pixels times input_sensitivity; an angle below 0 comes round from 6.28308.
+TEST_F(CharacterControl, FreeFlightLooksWithTheMouseDownAsPitchAndRightAsHeading) {
+    CCamera camera;
+    CCamera* pOld = g_GameCamera;
+    g_GameCamera = &camera;
+    const float fOldSensitivity = g_fInputSensitivity;
+    g_fInputSensitivity = 0.01f;
+    g_bFreeFly = 1;
+    MoveMouse(200, 200);
+    Tick();
+    Press(0x24);  // Home: both angles 0, no look this tick
+    Tick();
+    ASSERT_EQ(0.0f, camera.GetPitch());
+    ASSERT_EQ(0.0f, camera.GetHeading());
+    MoveMouse(210, 230);
+    Tick();
+    EXPECT_NEAR(0.3f, camera.GetPitch(), 1e-5);
+    EXPECT_NEAR(0.1f, camera.GetHeading(), 1e-5);
+    MoveMouse(200, 190);
+    Tick();
+    EXPECT_NEAR(6.28308f - 0.1f, camera.GetPitch(), 1e-4);
+    EXPECT_NEAR(0.0f, camera.GetHeading(), 1e-5);
+    g_fInputSensitivity = fOldSensitivity;
+    g_GameCamera = pOld;
+}
+
 TEST_F(CharacterControl, TheDeathScreenMovesAndConfirmsTheChoiceOnlyWithNoLivesLeft) {
     g_GameState = GAME_STATE_DEATH;
     g_nDeathChoice = DEATH_CHOICE_CONTINUE;
@@ -352,6 +384,22 @@ TEST_F(CharacterControl, TheDeathScreenMovesAndConfirmsTheChoiceOnlyWithNoLivesL
     PressKey(0x0D);  // Enter
     Tick();
     EXPECT_EQ(DEATH_CHOICE_CONTINUE_CHOSEN, g_nDeathChoice);
+}
+
+// Down, then Up, each pressed and let go while a held key's repeats fill the queue: the choice moves down,
+// then up again, in the order the player made them.
+TEST_F(CharacterControl, TheDeathScreenReadsTheChoicesMadeInAStallInTheirOrder) {
+    g_GameState = GAME_STATE_DEATH;
+    g_Inventory.nLives = 0;
+    g_nDeathChoice = DEATH_CHOICE_CONTINUE;
+    for (int32_t nLast : {INPUT_ACTION_UP, INPUT_ACTION_DOWN}) {
+        Stall('D');
+        PressKey(KeyOf(nLast == INPUT_ACTION_UP ? INPUT_ACTION_DOWN : INPUT_ACTION_UP));
+        PressKey(KeyOf(nLast));
+        KeyUp('D');
+        Tick();
+        EXPECT_EQ(nLast == INPUT_ACTION_UP ? DEATH_CHOICE_CONTINUE : DEATH_CHOICE_EXIT, g_nDeathChoice);
+    }
 }
 
 TEST_F(CharacterControl, LevelCompleteInputWaitsFiveSecondsThenAnyPressLeaves) {
@@ -799,14 +847,58 @@ TEST_F(CharacterControl, KeysPressedAndLetGoWhileTheQueueIsFullCountAtTheNextTic
     Release(INPUT_ACTION_LEFT);
 }
 
-// Esc tapped between two ticks: up again when the tick reads the keys, and still a request for the menus.
-TEST_F(CharacterControl, AQuickTapOfEscInPlayRequestsTheMenus) {
-    g_EscRequest = false;
-    Press(0x1B);
-    ASSERT_FALSE(g_pInput->GetKeyboardState(0x1B));
+// With the Boots, Jump held through a jump's rise is let go, tapped and pressed again as she falls, while a
+// held key's repeats fill the queue: the release arms the Boots, and the press held after it is their jump.
+TEST_F(CharacterControl, JumpLetGoTappedAndPressedInAStallGivesTheBootsJump) {
+    g_Inventory.aOwned[ITEM_BOOTS] = 1;
+    Hold(INPUT_ACTION_JUMP);
+    Tick(3);
+    ASSERT_EQ(CHARACTER_JUMP, g_Character.nAction);
+    G_SetCharacterAction(CHARACTER_FALL, 0.0f, 0.0f);  // the rise is over (the world step is not run here)
     Tick();
-    EXPECT_TRUE(g_EscRequest);
+    ASSERT_EQ(CHARACTER_FALL, g_Character.nAction);
+    Stall('D');
+    Release(INPUT_ACTION_JUMP);
+    Press(KeyOf(INPUT_ACTION_JUMP));
+    Hold(INPUT_ACTION_JUMP);
+    KeyUp('D');
+    Tick(2);
+    EXPECT_EQ(CHARACTER_BOUNCE_JUMP, g_Character.nAction);
+    Release(INPUT_ACTION_JUMP);
+}
+
+// The tick's Esc rule: Esc held, tapped between two ticks (up again when the tick reads the keys), or tapped
+// while a held key's repeats fill the queue asks for the menus, in every state but the death screen, the
+// level intro, a guide's talk and the summary.
+TEST_F(CharacterControl, EscHeldOrTappedRequestsTheMenusOutsideTheFrozenStates) {
+    constexpr int kEsc = 0x1B;
+    enum HOW { HELD, TAPPED, TAPPED_IN_A_STALL };
+    const uint8_t aStates[] = {GAME_STATE_PLAYING,     GAME_STATE_TRANSITION,     GAME_STATE_CUTSCENE,
+                               GAME_STATE_DEATH,       GAME_STATE_LEVEL_INTRO,    GAME_STATE_GUIDE_TALK,
+                               GAME_STATE_LEVEL_COMPLETE, GAME_STATE_DEMO_COMPLETE};
+    g_LevelStats.nCompleteTime = gametest::ClockMs();
+    for (uint8_t nState : aStates) {
+        for (HOW nHow : {HELD, TAPPED, TAPPED_IN_A_STALL}) {
+            SCOPED_TRACE(testing::Message() << "state " << int(nState) << ", way " << int(nHow));
+            g_GameState = nState;
+            g_EscRequest = false;
+            Tick();
+            EXPECT_FALSE(g_EscRequest);  // Esc is up
+            if (nHow == TAPPED_IN_A_STALL) Stall('D');
+            KeyDown(kEsc);
+            if (nHow != HELD) KeyUp(kEsc);
+            ASSERT_EQ(nHow == HELD, g_pInput->GetKeyboardState(kEsc));
+            Tick();
+            const bool bFrozen = nState >= GAME_STATE_DEATH && nState <= GAME_STATE_LEVEL_COMPLETE;
+            EXPECT_EQ(g_EscRequest, !bFrozen);
+            KeyUp(kEsc);
+            KeyUp('D');
+            Tick();
+        }
+    }
     g_EscRequest = false;
+    g_PendingExit = false;
+    g_GameState = GAME_STATE_PLAYING;
 }
 
 TEST_F(CharacterControl, TheControlTickRunsOncePer60thOfASecond) {

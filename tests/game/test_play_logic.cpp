@@ -160,6 +160,27 @@ TEST_F(LogicTest, WithoutAMapEscPressedAndReleasedShowsTheMenus) {
     EXPECT_EQ(g_FakeGame.nControlFrames, 0);
 }
 
+// Without a map, Esc tapped between two turns (up again when the frame looks) shows the menus, also when a
+// held key's repeats filled the queue before the tap and it was refused.
+TEST_F(LogicTest, WithoutAMapAQuickTapOfEscShowsTheMenus) {
+    g_ProgramMode = PROGRAM_MODE_GAME;
+    g_GameState = GAME_STATE_PLAYING;
+    for (bool bStall : {false, true}) {
+        SCOPED_TRACE(bStall ? "in a stall" : "between two turns");
+        ClearSpyLines();
+        Turn();
+        if (bStall)
+            for (int i = 0; i < 40; ++i) KeyDown('D');
+        PressKey(VK_ESCAPE);
+        ASSERT_EQ(bStall ? VX_INPUT_MAX_EVENTS - 1 : 2, g_pInput->GetEventsCount());
+        Turn();
+        KeyUp('D');
+        Turns(2);
+        EXPECT_EQ(SpyLines(), (std::vector<SPY_LINE_TYPE>{{"showgui", ""}}));
+        EXPECT_FALSE(g_MenuEscLatch);
+    }
+}
+
 TEST_F(LogicTest, WithoutAMapEscCountsAfterAnotherKeyWasHeldLong) {
     g_ProgramMode = PROGRAM_MODE_GAME;
     g_GameState = GAME_STATE_PLAYING;
@@ -187,23 +208,6 @@ TEST_F(LogicTest, WithoutAMapTheRealShowGuiEntersTheFrontEnd) {
     Turn();
     EXPECT_EQ(g_ProgramMode, PROGRAM_MODE_FRONTEND);
     EXPECT_EQ(g_GameState, MENU_PAGE_MAIN);
-}
-
-TEST_F(LogicTest, TheControlTickRequestsEscOutsideTheFrozenStates) {
-    const uint8_t aStates[] = {GAME_STATE_PLAYING,     GAME_STATE_TRANSITION, GAME_STATE_CUTSCENE,
-                               GAME_STATE_DEATH,       GAME_STATE_LEVEL_INTRO, GAME_STATE_GUIDE_TALK,
-                               GAME_STATE_LEVEL_COMPLETE, GAME_STATE_DEMO_COMPLETE};
-    for (uint8_t nState : aStates) {
-        g_GameState = nState;
-        g_EscRequest = false;
-        G_WatchEscRequest();
-        EXPECT_FALSE(g_EscRequest) << int(nState);  // Esc is up
-        KeyDown(VK_ESCAPE);
-        G_WatchEscRequest();
-        const bool bFrozen = nState >= GAME_STATE_DEATH && nState <= GAME_STATE_LEVEL_COMPLETE;
-        EXPECT_EQ(g_EscRequest, !bFrozen) << int(nState);
-        KeyUp(VK_ESCAPE);
-    }
 }
 
 TEST_F(LogicTest, TheWorldStepHoldsWhileEscIsDownAndShowsTheMenusOnRelease) {

@@ -269,23 +269,32 @@ TEST_F(MenuLogicTest, EscHeldWithAGameFreezesTheMenuUntilReleasedThenShowsTheGam
     EXPECT_EQ(Commands().size(), 1u);
 }
 
-// Esc tapped between two frames (down and up again before the menus read the keys) is Esc all the same: with
-// a game it goes back to the game once, on the credits it quits.
+// Esc tapped between two frames (down and up again before the menus read the keys) is Esc all the same, also
+// when a held key's repeats filled the queue before it: with a game it goes back to the game once, on the
+// credits it quits.
 TEST_F(MenuLogicTest, AQuickTapOfEscCountsOnce) {
-    SetMapLoaded(true);
-    Key(kEscape, true);
-    Key(kEscape, false);
-    Frame();
-    EXPECT_EQ(Commands(), std::vector<std::string>{"showgame"});
-    Frame();
-    EXPECT_EQ(Commands().size(), 1u);
-
-    SetMapLoaded(false);
-    GoTo(MENU_PAGE_CREDITS);
-    Key(kEscape, true);
-    Key(kEscape, false);
-    Frame();
-    EXPECT_EQ(Commands().back(), "quit");
+    for (bool bGame : {true, false}) {
+        SetMapLoaded(bGame);
+        if (!bGame) GoTo(MENU_PAGE_CREDITS);
+        for (bool bStall : {false, true}) {
+            SCOPED_TRACE(std::string(bGame ? "with a game, " : "on the credits, ") + (bStall ? "in a stall" : "between two frames"));
+            const size_t nBefore = Commands().size();
+            if (bStall)
+                for (int i = 0; i < 40; ++i) Key('D', true);
+            Key(kEscape, true);
+            Key(kEscape, false);
+            Key('D', false);
+            Frame();
+            ASSERT_EQ(Commands().size(), nBefore + 1);
+            EXPECT_EQ(Commands().back(), bGame ? "showgame" : "quit");
+            if (!bGame) {
+                Frame();  // the quit ends the program; the spy lets the menus run on
+                continue;
+            }
+            Frame();
+            EXPECT_EQ(Commands().size(), nBefore + 1);
+        }
+    }
 }
 
 // Esc held in the game clears the input events of every frame, pointer moves among them; the menus its
@@ -300,7 +309,7 @@ TEST_F(MenuLogicTest, TheMenusEscOpensFromTheGameKnowWhereThePointerWentWhileEsc
     g_ProgramMode = PROGRAM_MODE_GAME;
     g_GameState = GAME_STATE_PLAYING;
     Key(kEscape, true);
-    G_WatchEscRequest();
+    ASSERT_TRUE(G_WatchEscRequest());
     EXPECT_TRUE(G_ProcessEscRequest());
     Move(kQuitX, kQuitY);  // while Esc is still down
     EXPECT_TRUE(G_ProcessEscRequest());

@@ -1,10 +1,13 @@
 // gardens_02 where what she can reach must be what the player sees: the cellar's Door and ladder, which
-// only Up alone takes her through or onto, and the Mace against the kinds that came close to her in play.
+// only Up alone takes her through or onto, the Mace against the kinds that came close to her in play, and
+// the turned kinds' cells where their body parts are drawn.
 // Each case puts her on the route's track just before the place (the real start-up, map and input; only
 // the walk there is left out) and plays it with the default keys.
 #include <cmath>
 
+#include "game/enemies/enemy_ground.h"
 #include "game/enemies/enemy_records.h"
+#include "game/enemies/enemy_shared.h"
 #include "tests/game/playthrough_fixture.h"
 
 namespace {
@@ -162,6 +165,57 @@ TEST_F(Gardens02Reach, TheMaceStrikesACrawlerSittingOnHerThroughoutItsMotion) {
                 EXPECT_LT(pHead->nHitPoints, 1000) << "the swing went through it";
             }
         }
+    }
+}
+
+// Where a kind's body part is drawn: its box at the shown frame, turned and placed as the model is drawn.
+CAABB DrawnPart(CEntityEnemySpawn* pEnemy) {
+    ENEMY_CONTEXT_TYPE c;
+    if (!G_GetEnemyContext(pEnemy, &c, false)) return CAABB();
+    CAABB box = c.pModel->GetObjectAABB(c.pHead->nBodyPart, static_cast<int>(pEnemy->GetFrame()));
+    box.Transform(c.pHead->transform);
+    CVector3 v = G_GroundDrawn(c.pHead);
+    if (pEnemy->GetKind() == ENEMY_KIND_JOKER) {
+        const auto* pJoker = static_cast<const JOKER_DATA_TYPE*>(c.pHead);
+        v.x += pJoker->fXOffset;
+        v.z += pJoker->fZOffset;
+    }
+    box += v;
+    return box;
+}
+
+// A turned kind's cells go where its body part is drawn, at every tick of its motion: a walker walking, the
+// Snake lunging its head at her in a bite, the Joker popping up. She stands in front of it, beyond its
+// resting body (kept unhurt), so that the Snake bites and the Joker pops up; the drawn part never sticks out
+// of the cells' bounds. Cells left where the part rests, or turned before the part's own motion, let the
+// lunging head or the popped-up body hurt her where no swing could reach it.
+TEST_F(Gardens02Reach, ATurnedKindsCellsFollowItsDrawnBodyPart) {
+    struct KindCase {
+        const char* szEnemy;
+        bool bMoves;  // seen in its motion state (1: the Snake's bite, the Joker popped up)
+    };
+    for (const KindCase& k : {KindCase{"turtle%es", false}, KindCase{"snake%es", true}, KindCase{"joker%es", true}}) {
+        SCOPED_TRACE(k.szEnemy);
+        auto* pEnemy = static_cast<CEntityEnemySpawn*>(Named(k.szEnemy));
+        ASSERT_NE(nullptr, pEnemy);
+        pEnemy->SetState(0);
+        const CAABB rest = *pEnemy->GetCollisionMap()->GetBounds();
+        PutAt(rest.min.x - 0.6f, rest.min.y, rest.GetCenter().z);
+        float fWorst = 0.0f;
+        bool bMoved = false;
+        for (int i = 0; i < 240; ++i) {
+            g_Character.nInvulnerableEnd = G_TimerGetMilliseconds() + 60000;
+            Step();
+            if (!pEnemy->IsActive()) continue;
+            bMoved = bMoved || pEnemy->GetState() == 1;
+            // How far the drawn part sticks out of the cells' bounds, along the track, up or across it.
+            const CAABB cells = *pEnemy->GetCollisionMap()->GetBounds();
+            const CAABB drawn = DrawnPart(pEnemy);
+            fWorst = std::max({fWorst, cells.min.x - drawn.min.x, drawn.max.x - cells.max.x, cells.min.y - drawn.min.y,
+                               drawn.max.y - cells.max.y, cells.min.z - drawn.min.z, drawn.max.z - cells.max.z});
+        }
+        EXPECT_TRUE(bMoved || !k.bMoves) << "its motion never came";
+        EXPECT_LT(fWorst, 0.15f) << "the drawn part sticks out of the cells by that much";
     }
 }
 

@@ -1,7 +1,8 @@
 // The real program on a virtual display of its own: the game started with its own settings and data
 // folders, and the display as another program sees it (windows found by title, their pixels read, keys and
-// clicks fed through XTest). Where the game is is read from the screen: the front end's golden title and
-// purple sky, the first level's sky, the end page's dark blue.
+// clicks fed through XTest). Where the game is is read from the screen (the front end's golden title and
+// purple sky, the first level's sky, the end page's dark blue), waited for with generous limits; what the
+// character does is read from the game's control trace, whatever the frame rate.
 #ifndef REAL_GAME_H
 #define REAL_GAME_H
 
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -40,11 +42,20 @@ using std::chrono::seconds;
 
 inline void Pause(int nMs) { std::this_thread::sleep_for(milliseconds(nMs)); }
 
+// One line of the game's control trace (SOMNARA_TRACE in its environment): a control tick whose game state,
+// character action (CHARACTER_*) or sign of vertical speed changed.
+struct TRACE_LINE {
+    unsigned long long nTick = 0;
+    int nState = 0;
+    int nAction = 0;
+    int nMotion = 0;  // the sign of her vertical speed as the control sets it: 1 rising, -1 falling, 0 level
+};
+
 // The game program, started beside this test program with its own folders; stopped at the end if it is
-// still running.
+// still running. With bTrace it writes its control trace on its standard error.
 class Game {
 public:
-    Game(const std::string& sDisplay, const std::vector<std::string>& aArgs) {
+    Game(const std::string& sDisplay, const std::vector<std::string>& aArgs, bool bTrace = false) {
         for (const char* sz : {"config", "data", "runtime"}) std::filesystem::create_directories(m_Dir.File(sz));
         std::filesystem::permissions(m_Dir.File("runtime"), std::filesystem::perms::owner_all);
         std::vector<std::string> aEnv = {"XDG_CONFIG_HOME=" + m_Dir.File("config"), "XDG_DATA_HOME=" + m_Dir.File("data"),
@@ -58,6 +69,7 @@ public:
             else aEnv.push_back(s);
         }
         aEnv.push_back(sAsan);
+        if (bTrace) aEnv.push_back("SOMNARA_TRACE=1");
         char szSelf[PATH_MAX] = {};
         if (readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1) <= 0) return;
         std::string sProgram = (std::filesystem::path(szSelf).parent_path() / "somnara_demo.x86_64").string();
@@ -104,6 +116,21 @@ public:
     std::string StorePath() const { return m_Dir.File("config") + "/vxc10/HKEY_LOCAL_MACHINE.reg"; }
     std::string Log() const { return vxtest::ReadFileBytes(m_Dir.File("data") + "/Tessivar/somnara_demo/console.log"); }
     std::string Stderr() const { return vxtest::ReadFileBytes(m_Dir.File("stderr.txt")); }
+    // The control trace written so far.
+    std::vector<TRACE_LINE> Trace() const {
+        std::vector<TRACE_LINE> aLines;
+        const std::string sErr = Stderr();
+        for (size_t nAt = sErr.find("trace: "); nAt != std::string::npos; nAt = sErr.find("trace: ", nAt + 1)) {
+            TRACE_LINE t;
+            char szMotion[16] = {};
+            if (std::sscanf(sErr.c_str() + nAt, "trace: tick %llu state %d action %d %15s", &t.nTick, &t.nState, &t.nAction,
+                            szMotion) != 4)
+                continue;
+            t.nMotion = std::string(szMotion) == "rising" ? 1 : (std::string(szMotion) == "falling" ? -1 : 0);
+            aLines.push_back(t);
+        }
+        return aLines;
+    }
 
 private:
     vxtest::TempDir m_Dir;
