@@ -569,18 +569,28 @@ const char* const kDialogStandIn =
 
 void WriteToNull(void*) { *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(0x10)) = 1; }
 
+// The game as a child test runs it, with the hook before each Present and the dialog's program when one is
+// given; the program's exit code.
+int RunGameWith(FRAME_HOOK_FUNC pfnHook, const std::string& sDialog = "") {
+    if (!sDialog.empty()) G_SetBugReportProgram(sDialog.c_str());
+    G_SetBeforePresentHook(pfnHook, nullptr);
+    static int s_nInstance = 0;
+    return WinMain(&s_nInstance, nullptr, "-na", 0);
+}
+
+// Ends a child test: 42 when the program returned 0, which its parent tells from an end by the crash path.
+[[noreturn]] void EndChild(int nExit) {
+    fflush(nullptr);
+    _exit(nExit == 0 ? 42 : 1);
+}
+
 }  // namespace
 
 // Run only by the test below, in a process of its own: the first frame writes through a null pointer.
 TEST(ShellCrashChild, DISABLED_NullWriteInAFrame) {
     const char* szData = getenv("XDG_DATA_HOME");
     const std::string sStandIn = std::filesystem::path(szData ? szData : ".").parent_path() / "dialog.sh";
-    G_SetBugReportProgram(sStandIn.c_str());
-    G_SetBeforePresentHook(WriteToNull, nullptr);
-    static int s_nInstance = 0;
-    const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
-    fflush(nullptr);
-    _exit(nExit == 0 ? 42 : 1);
+    EndChild(RunGameWith(WriteToNull, sStandIn));
 }
 
 TEST(ShellProgram, AFaultInTheMainLoopLeavesADumpAReportAndTheBugDialog) {
@@ -752,12 +762,7 @@ void FaultInsideASave(void*) {
 
 // Run only by the test below, in a process of its own.
 TEST(ShellCrashChild, DISABLED_FaultInsideASave) {
-    G_SetBugReportProgram((ChildRoot() + "/dialog.sh").c_str());
-    G_SetBeforePresentHook(FaultInsideASave, nullptr);
-    static int s_nInstance = 0;
-    const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
-    fflush(nullptr);
-    _exit(nExit == 0 ? 42 : 1);
+    EndChild(RunGameWith(FaultInsideASave, ChildRoot() + "/dialog.sh"));
 }
 
 // A stop request (SIGTERM, Ctrl+C) that comes while the crash path runs, with a report that takes the disk
@@ -806,13 +811,10 @@ void KeepStandardErrorAndClose(void*) {
 // Run only by the tests below, in a process of its own; after the program's end it keeps which way out
 // owns the session's saves and whether they are marked done.
 TEST(ShellCrashChild, DISABLED_RunToTheFirstFrame) {
-    G_SetBeforePresentHook(KeepStandardErrorAndClose, nullptr);
-    static int s_nInstance = 0;
-    const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
+    const int nExit = RunGameWith(KeepStandardErrorAndClose);
     vxtest::WriteFileBytes(ChildRoot() + "/exit_saves", std::to_string(G_PlatExitSavesOwner()) +
                                                             (G_PlatExitSavesDone() ? " done" : " open"));
-    fflush(nullptr);
-    _exit(nExit == 0 ? 42 : 1);
+    EndChild(nExit);
 }
 
 // The shut-down owns the session's saves and marks them done: a fault or a lost display after them
@@ -862,12 +864,7 @@ void FaultWhileTheShutDownSaves(void*) {
 
 // Run only by the test below, in a process of its own.
 TEST(ShellCrashChild, DISABLED_FaultWhileTheShutDownSaves) {
-    G_SetBugReportProgram((ChildRoot() + "/dialog.sh").c_str());
-    G_SetBeforePresentHook(FaultWhileTheShutDownSaves, nullptr);
-    static int s_nInstance = 0;
-    const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
-    fflush(nullptr);
-    _exit(nExit == 0 ? 42 : 1);
+    EndChild(RunGameWith(FaultWhileTheShutDownSaves, ChildRoot() + "/dialog.sh"));
 }
 
 // A fault on another thread while the shut-down saves the session: the crash path waits for those saves,
@@ -911,11 +908,7 @@ void HoldTheMainThread(void*) {
 
 // Run only by the test below, in a process of its own.
 TEST(ShellCrashChild, DISABLED_HeldMainThread) {
-    G_SetBeforePresentHook(HoldTheMainThread, nullptr);
-    static int s_nInstance = 0;
-    const int nExit = WinMain(&s_nInstance, nullptr, "-na", 0);
-    fflush(nullptr);
-    _exit(nExit == 0 ? 42 : 1);
+    EndChild(RunGameWith(HoldTheMainThread));
 }
 
 // A stop request to a game whose main thread is held outside its message loop: after the watch's wait the
