@@ -9,15 +9,17 @@
 //
 // They are answered on each toolkit's connection before any error handler sees them, since no handler of
 // the process can be relied on to be ours when they arrive. GDK puts its own handler in place when it
-// starts and ends the program on any error of its display that none of its error traps covers; it also puts
-// it in place for the length of each trap (it reads the property of the window manager's check window under
-// one each time it asks what the window manager supports). So an error of an earlier request of GDK's that
-// it did not trap, read while GDK waits for a reply in a trap, ended the program, and in a process whose
-// display window started SDL before GTK (the game's) every such error did. A toolkit's trap, in turn, does
-// not learn of these two: a call with a reply still fails, since the reply is the error.
+// starts, and that handler ends the program on any error of GDK's display that none of GDK's error traps
+// covers; GDK also puts it in place for the length of each trap, and traps its requests often (when it
+// asks the server what the window manager supports, say, as it does while it reads the events after a
+// key press). So an error of an earlier request that GDK did not trap, read while GDK waited for a reply
+// in a trap, ended the program; and in a process that started SDL before GTK (the game, whose display
+// window comes first) GDK's handler stays in place, and every such error did. A toolkit's trap, in turn,
+// does not learn of these two: a call with a reply still fails, since its reply is the error.
 //
 // Every other error goes on to the process's handler: GDK's, SDL's, Xlib's, or ours, which sends it on to
-// the one that was there before it; GDK's and Xlib's end the program outside a trap.
+// the one that was there before it. Xlib's ends the program on any, GDK's on one of its display outside
+// its traps.
 //
 // A connection that is lost (the X server ended, or another client closed it: xkill, XKillClient) is
 // Xlib's I/O error, after which no request can be made on any connection. Xlib's, GDK's and SDL's handlers
