@@ -9,6 +9,7 @@
 #include "platform/plat_window_impl.h"
 
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -194,6 +195,8 @@ bool P_PlatEnsureGtk() {
     if (s_bGtk) g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
     if (s_bGtk) P_PlatInstallXErrorHandler();
     if (s_bGtk) P_PlatInstallXIOErrorHandler();
+    if (s_bGtk && GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+        P_PlatAnswerGoneWindowErrors(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
     return s_bGtk;
 }
 
@@ -292,6 +295,10 @@ PLAT_HWND G_PlatCreateWindow(uint32_t nExStyle, const char* szClass, const char*
             delete h;
             return nullptr;
         }
+        // SDL tells its connection only through a window of its own.
+        Display* pDisplay = nullptr;
+        Window nWindow = 0;
+        if (P_PlatXWindowOf(h->pSdl, &pDisplay, &nWindow)) P_PlatAnswerGoneWindowErrors(pDisplay);
     } else {
         if (!P_PlatEnsureGtk()) {
             delete h;

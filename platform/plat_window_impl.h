@@ -320,6 +320,10 @@ std::string P_PlatFromUtf8(const char* szText);
 // Answers X errors of windows that are gone instead of ending the program; installed once, by the first
 // toolkit started.
 void P_PlatInstallXErrorHandler();
+// Answers those errors on a toolkit's connection before any handler of the process sees them (a toolkit's
+// own handler, in place while it traps its own requests, ends the program on an error it did not trap).
+// Again for the same connection does nothing.
+void P_PlatAnswerGoneWindowErrors(struct _XDisplay* pDisplay);
 // Puts the handler of a lost display connection in place (see G_PlatSetDisplayLostCallback); again after
 // each toolkit's start, since each installs its own.
 void P_PlatInstallXIOErrorHandler();

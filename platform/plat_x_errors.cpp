@@ -2,11 +2,24 @@
 //
 // A window manager's force-close or xkill destroys a dialog's X window while GTK still holds it, and any
 // window named in an event (another client's, the window manager's) can be destroyed before a request about
-// it arrives. Until the destruction reaches us, such requests (a position or property read) name a window
-// that no longer exists, and the server answers BadWindow or BadDrawable. Xlib's and GDK's own handlers end
-// the program on any error outside an error trap, so those two are answered here: the request did nothing,
-// and a destroyed window of ours follows as a normal close. Every other error goes on to the handler that was
-// there before (GDK's, or Xlib's).
+// it arrives. Until the destruction reaches us, such requests (a position or property read, the time of the
+// last key press that GTK writes on a window the moment the press comes) name a window that no longer
+// exists, and the server answers BadWindow or BadDrawable, a while later. These two are answered here: the
+// request did nothing, and a destroyed window of ours follows as a normal close.
+//
+// They are answered on each toolkit's connection before any error handler sees them, since no handler of
+// the process can be relied on to be ours when they arrive. GDK puts its own handler in place when it
+// starts, and that handler ends the program on any error of GDK's display that none of GDK's error traps
+// covers; GDK also puts it in place for the length of each trap, and traps its requests often (when it
+// asks the server what the window manager supports, say, as it does while it reads the events after a
+// key press). So an error of an earlier request that GDK did not trap, read while GDK waited for a reply
+// in a trap, ended the program; and in a process that started SDL before GTK (the game, whose display
+// window comes first) GDK's handler stays in place, and every such error did. A toolkit's trap, in turn,
+// does not learn of these two: a call with a reply still fails, since its reply is the error.
+//
+// Every other error goes on to the process's handler: GDK's, SDL's, Xlib's, or ours, which sends it on to
+// the one that was there before it. Xlib's ends the program on any, GDK's on one of its display outside
+// its traps.
 //
 // A connection that is lost (the X server ended, or another client closed it: xkill, XKillClient) is
 // Xlib's I/O error, after which no request can be made on any connection. Xlib's, GDK's and SDL's handlers
@@ -18,25 +31,61 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "platform/plat_saves.h"
 #include "platform/plat_window_impl.h"
 
+// Last: Xlib's header for extensions defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 
 XErrorHandler s_pfnPrevious = nullptr;
-bool s_bToldOnce = false;
+std::atomic<bool> s_bToldOnce{false};
+
+bool IsGoneWindowError(int nCode) { return nCode == BadWindow || nCode == BadDrawable; }
+
+void TellGoneWindowOnce(const XErrorEvent* pError) {
+    if (s_bToldOnce.exchange(true)) return;
+    std::fprintf(stderr, "X: a request named window 0x%lx, which no longer exists; it did nothing.\n",
+                 static_cast<unsigned long>(pError->resourceid));
+}
 
 int OnXError(Display* pDisplay, XErrorEvent* pError) {
-    if (pError->error_code == BadWindow || pError->error_code == BadDrawable) {
-        if (!s_bToldOnce) {
-            s_bToldOnce = true;
-            std::fprintf(stderr, "X: a request named window 0x%lx, which no longer exists; it did nothing.\n",
-                         static_cast<unsigned long>(pError->resourceid));
-        }
+    if (IsGoneWindowError(pError->error_code)) {
+        TellGoneWindowOnce(pError);
         return 0;
     }
     return s_pfnPrevious ? s_pfnPrevious(pDisplay, pError) : 0;
+}
+
+// Xlib turns each error it reads from the server into an event through the connection's procedure for
+// that error code, and hands it to the process's handler only if the procedure says so. Called with the
+// connection locked: no request may be made here.
+using WIRE_TO_ERROR = Bool (*)(Display*, XErrorEvent*, xError*);
+
+struct WATCHED_DISPLAY {
+    Display* pDisplay;
+    WIRE_TO_ERROR pfnBefore[2];  // the procedures for BadWindow and BadDrawable that were there before ours
+};
+
+std::mutex s_WatchedLock;
+std::vector<WATCHED_DISPLAY> s_aWatched;
+
+Bool OnWireError(Display* pDisplay, XErrorEvent* pError, xError* pWire) {
+    WIRE_TO_ERROR pfnBefore = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_WatchedLock);
+        for (const WATCHED_DISPLAY& w : s_aWatched)
+            if (w.pDisplay == pDisplay) pfnBefore = w.pfnBefore[pError->error_code == BadWindow ? 0 : 1];
+    }
+    if (pfnBefore && !pfnBefore(pDisplay, pError, pWire)) return False;
+    TellGoneWindowOnce(pError);
+    return False;
 }
 
 PLAT_DISPLAY_LOST_CALLBACK s_pfnDisplayLost = nullptr;
@@ -65,9 +114,28 @@ void P_PlatInstallXIOErrorHandler() {
     XSetIOErrorHandler(OnXIOError);
 }
 
+void P_PlatAnswerGoneWindowErrors(Display* pDisplay) {
+    if (!pDisplay) return;
+    const int aCodes[2] = {BadWindow, BadDrawable};
+    WIRE_TO_ERROR aBefore[2] = {};
+    for (int i = 0; i < 2; ++i) aBefore[i] = XESetWireToError(pDisplay, aCodes[i], OnWireError);
+    if (aBefore[0] == OnWireError) return;  // watched already
+    // A connection closed and a new one opened at the same address (a toolkit started again) is new.
+    std::lock_guard<std::mutex> lock(s_WatchedLock);
+    for (WATCHED_DISPLAY& w : s_aWatched) {
+        if (w.pDisplay == pDisplay) {
+            w.pfnBefore[0] = aBefore[0], w.pfnBefore[1] = aBefore[1];
+            return;
+        }
+    }
+    s_aWatched.push_back({pDisplay, {aBefore[0], aBefore[1]}});
+}
+
 void P_PlatInstallXErrorHandler() {
-    // Once: a toolkit started later puts its handler over ours and passes on what it does not trap, so
-    // installing ours again over it would make the two pass errors to each other for ever.
+    // Once: SDL's handler sends what it is given on to the one before it, so installing ours again over a
+    // toolkit started later would make the two pass errors to each other for ever. GDK's, put over ours
+    // by a later start, ends the program on what it does not trap; the errors of windows that are gone
+    // never reach it (P_PlatAnswerGoneWindowErrors).
     static bool s_bInstalled = false;
     if (s_bInstalled) return;
     s_bInstalled = true;

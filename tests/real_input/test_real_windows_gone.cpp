@@ -116,6 +116,18 @@ protected:
         Pause(500);
         m_Screen->Type(sLine);
     }
+    // The ` given in the main window until a console is there again (a key given before the game had the
+    // focus is lost); true with a console in a game that runs.
+    bool ConsoleBack(Game& game, Window w) {
+        auto backquote = [&] {
+            m_Screen->Focus(w);
+            Pause(300);
+            m_Screen->Tap(XK_grave);
+        };
+        return Until([&] { return (m_Console = m_Screen->FindFramed("Console")) != 0 || !game.Running(); }, seconds(60),
+                     backquote, 1000) &&
+               game.Running();
+    }
     // Waits for the game's end (it must end by itself).
     void WaitForEnd(Game& game) {
         ASSERT_TRUE(Until([&] { return !game.Running(); }, seconds(120), {}, 200)) << "the game did not end\n" << game.Log();
@@ -210,22 +222,9 @@ TEST_F(GoneFromOutside, ADestroyedConsoleComesBackWithTheBackquote) {
     ASSERT_TRUE(game.Started());
     const Window w = Reach(game, PLACE_ENUM::MENU);
     ASSERT_NE(w, 0u);
-    // A moment for the toolkit to send what it still holds for the console after the lines typed in it
-    // (a request of the toolkit about the console that reaches the server after its destruction makes the
-    // toolkit end the program).
-    Pause(1000);
     m_Screen->Destroy(m_Console);
     ASSERT_TRUE(Until([&] { return m_Screen->FindFramed("Console") == 0; }, seconds(60), {}, 200)) << "the console stayed";
-    // The ` given again until a console is there (a key given before the game had the focus is lost).
-    auto backquote = [&] {
-        m_Screen->Focus(w);
-        Pause(300);
-        m_Screen->Tap(XK_grave);
-    };
-    ASSERT_TRUE(Until([&] { return (m_Console = m_Screen->FindFramed("Console")) != 0 || !game.Running(); }, seconds(60),
-                      backquote, 2000))
-        << "no console came back\n" << game.Stderr();
-    ASSERT_TRUE(game.Running()) << game.Stderr();
+    ASSERT_TRUE(ConsoleBack(game, w)) << "no console came back\n" << game.Stderr();
     TypeInConsole("desired_fps 50");
     TypeInConsole("savesettings");
     EXPECT_TRUE(Until([&] { return game.Store().find("\"desired_fps\"=dword:00000032") != std::string::npos; }, seconds(60)))
@@ -236,6 +235,45 @@ TEST_F(GoneFromOutside, ADestroyedConsoleComesBackWithTheBackquote) {
     EXPECT_TRUE(InOrder(game.Log(), {"The console window was destroyed by another program: a new one was made.",
                                      "\\> desired_fps 50", "~ Program Shutdown ~"}))
         << game.Log();
+}
+
+// Destroyed by another program right after a key press, a click or a move of the pointer in it, the console
+// takes with it what the toolkit asks of the server about that input (the time of the last press, written
+// on the window the moment the press comes), and the server answers those requests with an error about a
+// window that no longer exists, a while later. Round after round the game runs on, the backquote gives a
+// new console, and standard error says once that a request did nothing.
+TEST_F(GoneFromOutside, AConsoleDestroyedRightAfterInputInItLeavesTheGameRunning) {
+    Game game(m_Display->Name(), {"-na", "-console"});
+    ASSERT_TRUE(game.Started());
+    const Window w = Reach(game, PLACE_ENUM::MENU);
+    ASSERT_NE(w, 0u);
+    const char* aInputs[] = {"a key press", "a click", "a move of the pointer"};
+    for (int nRound = 0; nRound < 6; ++nRound) {
+        const int nInput = nRound % 3;
+        SCOPED_TRACE(std::string("round ") + std::to_string(nRound) + ", " + aInputs[nInput]);
+        m_Screen->Focus(m_Console);
+        ASSERT_TRUE(Until([&] { return m_Screen->HasKeys(m_Console); }, seconds(30), {}, 20));
+        const RECT_AREA area = m_Screen->Area(m_Console);
+        m_Screen->Move(area.x - 10, area.y + area.h / 2);  // from outside the console
+        m_Screen->Sync();
+        Pause(200);
+        switch (nInput) {
+            case 0:
+                m_Screen->Key(XK_x, true);
+                m_Screen->Key(XK_x, false);
+                break;
+            case 1:
+                m_Screen->Move(area.x + area.w / 2, area.y + area.h - 10);  // on the input line
+                m_Screen->Button(true);
+                m_Screen->Button(false);
+                break;
+            default: m_Screen->Move(area.x + area.w / 2, area.y + area.h / 2); break;
+        }
+        m_Screen->Destroy(m_Console);
+        ASSERT_TRUE(Until([&] { return m_Screen->FindFramed("Console") == 0 || !game.Running(); }, seconds(60), {}, 100));
+        ASSERT_TRUE(ConsoleBack(game, w)) << "no console came back\n" << game.Stderr();
+    }
+    EXPECT_NE(game.Stderr().find("which no longer exists; it did nothing."), std::string::npos) << game.Stderr();
 }
 
 // Under a window manager the start-up with a console waits for the windows' frames. A stop request that
