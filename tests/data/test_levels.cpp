@@ -692,7 +692,8 @@ TEST(DemoLevelEntities, Gardens02LionheadsHeadStaysWithinTheMacesReachThroughIts
 }
 
 // gardens_02's material and atmosphere files load through the engine's readers: floors receive shadows,
-// the other boxes cast them, one material scrolls its texture; fog is on.
+// other boxes cast them or not (which ones: EveryShadowLiesOnTheReceivingFloorItsCasterStandsOn), one
+// material scrolls its texture; fog is on.
 TEST(DemoLevelEntities, Gardens02MaterialsAndAtmosphereLoad) {
     VX_VXM_FILE_TYPE materials{};
     ASSERT_EQ(G_LoadVXM(Sys(MapFile("gardens_02", ".vxm")).c_str(), &materials), 1);
@@ -704,8 +705,10 @@ TEST(DemoLevelEntities, Gardens02MaterialsAndAtmosphereLoad) {
         ASSERT_NE(o.name.szText, nullptr);
         EXPECT_GE(P_V3DFindString(&m.Scene(), o.name.szText), 0) << o.name.szText;
         const std::string sName = o.name.szText;
-        EXPECT_EQ(o.nShadowMode, sName.find("floor") != std::string::npos ? 2 : 1) << sName;
-        (o.nShadowMode == 2 ? nReceivers : nCasters)++;
+        if (sName.find("floor") != std::string::npos) EXPECT_EQ(o.nShadowMode, 2) << sName;
+        else EXPECT_NE(o.nShadowMode, 2) << sName;
+        if (o.nShadowMode == 2) ++nReceivers;
+        if (o.nShadowMode == 1) ++nCasters;
     }
     EXPECT_GT(nReceivers, 0);
     EXPECT_GT(nCasters, 0);
@@ -1234,4 +1237,82 @@ TEST_P(DemoLevel, EveryDeadlyBottomIsABedOfSpikesThatNoFloorLooksLike) {
             }
         }
     }
+}
+
+namespace {
+
+// The world box of a scene object at frame 0, with its mesh's lowest point moved down by fDrop (the lowest
+// y is where the engine lays the object's shadow, moved down by its shadow adjustment).
+CAABB WorldBox(const VX_V3D_SCENE_TYPE& scene, int nObject, float fDrop = 0.0f) {
+    const VX_V3D_MESH11& mesh = scene.pMeshes[scene.pObjects[nObject].nMesh];
+    VX_V3D_VECTOR3_TYPE lo = mesh.vMin, hi = mesh.vMax;
+    lo.y -= fDrop;
+    G_V3DTransformObjectPoint(&scene, nObject, 0, &lo);
+    G_V3DTransformObjectPoint(&scene, nObject, 0, &hi);
+    return CAABB(CVector3(std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::min(lo.z, hi.z)),
+                 CVector3(std::max(lo.x, hi.x), std::max(lo.y, hi.y), std::max(lo.z, hi.z)));
+}
+
+}  // namespace
+
+// A shadow lies on the floor its caster stands on. The engine lays an object's shadow at its box's lowest y
+// moved down by the shadow adjustment of the map's material file, and shows it on the receiving floors
+// with no depth test: the blocks of gardens_02 whose foot is sunk a unit under the grass (the planter and
+// the pedestal by the pit) drew their shadows a unit under it, on screen in front of the block, and the
+// pillars rising from the pit's bed drew dark bands across the grass. Every object that casts has its
+// shadow at the top of the highest floor under the middle of its footprint (below its own top), and that
+// floor receives shadows; an object over no receiving floor, and every Hurt, casts none.
+TEST_P(DemoLevel, EveryShadowLiesOnTheReceivingFloorItsCasterStandsOn) {
+    const LevelCase& c = GetParam();
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok());
+    VX_VXM_FILE_TYPE materials{};
+    ASSERT_EQ(G_LoadVXM(Sys(MapFile(c.szTitle, ".vxm")).c_str(), &materials), 1);
+    const VX_V3D_SCENE_TYPE& scene = m.Scene();
+    auto objectOf = [&scene](const char* szName) {
+        const int nName = P_V3DFindString(&scene, szName);
+        for (int i = 0; i < scene.nObjectCount; ++i)
+            if (nName >= 0 && scene.pObjects[i].nName == nName) return i;
+        return -1;
+    };
+    std::set<std::string> receivers;
+    for (int i = 0; i < materials.nObjectCount; ++i)
+        if (materials.pObjects[i].nShadowMode == 2) receivers.insert(materials.pObjects[i].name.szText);
+    struct Floor {
+        std::string sName;
+        CAABB box;
+    };
+    std::vector<Floor> floors;
+    for (int i = 0; i < m.Map().nEntityCount; ++i) {
+        const VMP_ENTITY_TYPE& e = m.Map().pEntities[i];
+        const int nObject = IsFloor(e) ? objectOf(e.szName) : -1;
+        if (nObject >= 0) floors.push_back({e.szName, WorldBox(scene, nObject)});
+    }
+    int nCasters = 0;
+    for (int i = 0; i < materials.nObjectCount; ++i) {
+        const VX_VXM_OBJECT_TYPE& o = materials.pObjects[i];
+        const std::string sName = o.name.szText;
+        const int nObject = objectOf(o.name.szText);
+        ASSERT_GE(nObject, 0) << sName;
+        if (o.nShadowMode == 2) continue;
+        const CAABB box = WorldBox(scene, nObject);
+        const CVector3 middle = box.GetCenter();
+        const Floor* pUnder = nullptr;
+        for (const Floor& f : floors)
+            if (f.sName != sName && Over(f.box, middle) && f.box.max.y < box.max.y &&
+                (!pUnder || f.box.max.y > pUnder->box.max.y))
+                pUnder = &f;
+        const VMP_ENTITY_TYPE* pEntity = m.Entity(sName);
+        const bool bHurt = pEntity && pEntity->nType == ENTITY_TYPE_HURT;
+        const bool bCasts = !bHurt && pUnder && receivers.contains(pUnder->sName);
+        EXPECT_EQ(o.nShadowMode, bCasts ? 1 : 0) << c.szTitle << ": " << sName << " over "
+                                                 << (pUnder ? pUnder->sName : "no floor");
+        if (!bCasts || o.nShadowMode != 1) continue;
+        ++nCasters;
+        const float fShadow = WorldBox(scene, nObject, o.fShadowAdjust[1]).min.y;
+        EXPECT_NEAR(fShadow, pUnder->box.max.y, 1e-3f) << c.szTitle << ": the shadow of " << sName << " lies off "
+                                                        << pUnder->sName;
+    }
+    EXPECT_GT(nCasters, 0);
+    G_FreeVXM(&materials);
 }

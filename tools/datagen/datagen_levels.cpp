@@ -453,8 +453,36 @@ void SetText(T* pSlot, std::string* pKeep) {
     pSlot->szText = pKeep->empty() ? nullptr : pKeep->data();
 }
 
-// The material file: floors receive shadows (mode 2), every other box casts them (mode 1); in a map with
-// the dusk look (gardens_02) the wall also scrolls its texture.
+// What she stands on: a Platform, a Bounce pad, a Breakable or a Locked Area.
+bool IsWalkable(const LevelObject& o) {
+    return o.sName.ends_with("%pf") || o.sName.ends_with("%bo") || o.sName.ends_with("%br") || o.sName.ends_with("%la");
+}
+
+// The surface a caster's shadow lies on: the top of the highest walkable object other than the caster
+// under the middle of its footprint whose top lies below the caster's own top (a slab embedded in it or
+// lying on it is no ground). The engine shows shadows on the receiving floors only, so that surface must be
+// one (grass); false when it is not or there is none: the caster rises from a pit's bed, lies below the
+// ground, hangs over a pit or stands on stone.
+bool ShadowSurface(const LevelDef& l, const LevelObject& caster, float* pY) {
+    const float x = (caster.vLo[0] + caster.vHi[0]) * 0.5f, z = (caster.vLo[2] + caster.vHi[2]) * 0.5f;
+    const LevelObject* pSurface = nullptr;
+    for (const LevelObject& o : l.aObjects) {
+        if (&o == &caster || !IsWalkable(o) || x < o.vLo[0] || x > o.vHi[0] || z < o.vLo[2] || z > o.vHi[2] ||
+            o.vHi[1] >= caster.vHi[1])
+            continue;
+        if (!pSurface || o.vHi[1] > pSurface->vHi[1]) pSurface = &o;
+    }
+    if (!pSurface || pSurface->nMaterial != kGrass) return false;
+    *pY = pSurface->vHi[1];
+    return true;
+}
+
+// The material file: floors receive shadows (mode 2). The engine lays a caster's shadow at its box's
+// lowest y moved down by its shadow adjustment and draws it on the receivers' pixels with no depth test, so
+// a shadow under the grass shows in front of its block; every other box that stands on a floor casts (mode
+// 1) with the adjustment that puts its shadow on that floor's top (a block whose foot is sunk under the
+// grass, a pick-up hovering over it), and a box that stands on no floor, or hurts, casts none (mode 0). In a map with the dusk look (gardens_02) the
+// wall also scrolls its texture.
 bool WriteMaterials(const LevelDef& l, const std::string& sPath) {
     std::vector<std::string> names;
     names.reserve(l.aObjects.size() + 2);
@@ -464,7 +492,13 @@ bool WriteMaterials(const LevelDef& l, const std::string& sPath) {
         names.push_back(o.sName);
         VX_VXM_OBJECT_TYPE object{};
         SetText(&object.name, &names.back());
-        object.nShadowMode = o.nMaterial == kGrass ? 2 : 1;
+        float fSurface = 0.0f;
+        if (o.nMaterial == kGrass) {
+            object.nShadowMode = 2;
+        } else if (!o.sName.ends_with("%hu") && ShadowSurface(l, o, &fSurface)) {
+            object.nShadowMode = 1;
+            object.fShadowAdjust[1] = o.vLo[1] - fSurface;
+        }
         objects.push_back(object);
     }
     names.push_back("wall01");
