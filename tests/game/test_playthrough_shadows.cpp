@@ -62,6 +62,30 @@ protected:
         return a[i] + a[i + 1] + a[i + 2];
     }
 
+    // The grass points of the area (at y 0, on a half-unit grid) that the next frame shows darker with
+    // shadows than without, and the darkest of them.
+    struct DARKER_TYPE {
+        int nSeen = 0, nDarker = 0, nDarkest = 0;
+        float x = 0.0f, z = 0.0f;
+    };
+    DARKER_TYPE DarkerGrass(float x0, float x1, float z0, float z1) {
+        const std::vector<uint8_t> shaded = Frame(true);
+        const std::vector<uint8_t> plain = Frame(false);
+        DARKER_TYPE d;
+        for (float x = x0; x < x1; x += 0.5f)
+            for (float z = z0; z < z1; z += 0.5f) {
+                int px = 0, py = 0;
+                if (!OnFrame(CVector3(x, 0.0f, z), &px, &py)) continue;
+                ++d.nSeen;
+                const int nLoss = Brightness(plain, px, py) - Brightness(shaded, px, py);
+                if (nLoss > 24) ++d.nDarker;
+                if (nLoss > d.nDarkest) d.nDarkest = nLoss, d.x = x, d.z = z;
+            }
+        std::fprintf(stderr, "%d points of the grass in view, %d darker with shadows (most at x %.2f z %.2f by %d)\n",
+                     d.nSeen, d.nDarker, d.x, d.z, d.nDarkest);
+        return d;
+    }
+
     bool m_bRead = false;
     std::vector<uint8_t> m_aFrame;
     CMatrix m_Projection, m_Modelview;
@@ -90,25 +114,31 @@ TEST_F(PlaythroughShadows, NoShadowStaysWhereTheKeyGateStood) {
     Turns(60);
     if (std::getenv("PLAYTHROUGH_FRAMES")) SaveFrame("gardens_02_gate_open");
 
-    const std::vector<uint8_t> shaded = Frame(true);
-    const std::vector<uint8_t> plain = Frame(false);
-    int nSeen = 0, nDarker = 0;
-    float xDarkest = 0.0f, zDarkest = 0.0f;
-    int nDarkest = 0;
-    for (float x = 53.25f; x < 63.0f; x += 0.5f)
-        for (float z = -5.5f; z < 3.6f; z += 0.5f) {
-            int px = 0, py = 0;
-            if (!OnFrame(CVector3(x, 0.0f, z), &px, &py)) continue;
-            ++nSeen;
-            const int nLoss = Brightness(plain, px, py) - Brightness(shaded, px, py);
-            if (nLoss > 24) ++nDarker;
-            if (nLoss > nDarkest) nDarkest = nLoss, xDarkest = x, zDarkest = z;
-        }
-    std::fprintf(stderr, "%d points of the meadow in view, %d darker with shadows (most at x %.2f z %.2f by %d)\n", nSeen,
-                 nDarker, xDarkest, zDarkest, nDarkest);
-    ASSERT_GT(nSeen, 200) << "the ground where the gate stood is out of view";
-    EXPECT_EQ(0, nDarker) << "a shadow stays where the gate stood: at x " << xDarkest << ", z " << zDarkest << " the grass is "
-                          << nDarkest << " darker with shadows";
+    const DARKER_TYPE d = DarkerGrass(53.25f, 63.0f, -5.5f, 3.6f);
+    ASSERT_GT(d.nSeen, 200) << "the ground where the gate stood is out of view";
+    EXPECT_EQ(0, d.nDarker) << "a shadow stays where the gate stood: at x " << d.x << ", z " << d.z << " the grass is "
+                            << d.nDarkest << " darker with shadows";
+}
+
+// In the hollow of gardens_02 a planter and a pedestal stand on the grass with their feet sunk into it: their
+// shadows lie on the grass under and behind them (the sun stands on the camera's side), never on the grass in
+// front of them, where a shadow laid at their sunk feet would show as a dark patch detached from its block.
+TEST_F(PlaythroughShadows, NoShadowLiesOnTheGrassInFrontOfItsCaster) {
+    int32_t nSpawn = -1;
+    PlayMapAtSpawn("gardens_02", "start%ps", &nSpawn);
+    if (HasFatalFailure()) return;
+    PutAt(164.8f, 0.0f, 0.0f);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Settle("in the hollow, between the planter and the pedestal"));
+    Turns(30);
+    if (std::getenv("PLAYTHROUGH_FRAMES")) SaveFrame("gardens_02_hollow");
+    const float aBoxes[][2] = {{159.6f, 163.0f}, {166.4f, 167.6f}};  // the planter's and the pedestal's x
+    for (const auto& box : aBoxes) {
+        const DARKER_TYPE d = DarkerGrass(box[0] + 0.25f, box[1], 1.75f, 5.5f);
+        ASSERT_GT(d.nSeen, 10) << "the grass in front of x " << box[0] << " to " << box[1] << " is out of view";
+        EXPECT_EQ(0, d.nDarker) << "a shadow lies in front of its caster: at x " << d.x << ", z " << d.z << " the grass is "
+                                << d.nDarkest << " darker with shadows";
+    }
 }
 
 }  // namespace
