@@ -967,7 +967,7 @@ TEST(DemoLevelEntities, Gardens01TheDoorIsTaughtWhereItIsMet) {
 }
 
 // gardens_02's gate Cutscene plays as she reaches the gate, past the key: she holds the key then, so its
-// first caption speaks of the key she has and does not tell her that one is needed.
+// first caption speaks of the key she has and does not tell her that one is needed, but how it is used.
 TEST(DemoLevelEntities, Gardens02TheGatesCutsceneAgreesWithTheKeyInHerHand) {
     LoadedMap m("gardens_02");
     ASSERT_TRUE(m.Ok());
@@ -980,6 +980,10 @@ TEST(DemoLevelEntities, Gardens02TheGatesCutsceneAgreesWithTheKeyInHerHand) {
     const std::string sFirst = TextAt(*pScene, 16 + (nCamera > 0 ? nCamera + 1 : 0) + 8);
     EXPECT_NE(sFirst.find("key"), std::string::npos) << sFirst;
     EXPECT_EQ(sFirst.find("need"), std::string::npos) << sFirst;
+    // The gate opens only once she is pushed into it, after a moment's push that shows nothing: the caption
+    // tells her to walk into it and keep pushing (a short push did nothing she could see, and she gave up).
+    EXPECT_NE(sFirst.find("walk into it"), std::string::npos) << sFirst;
+    EXPECT_NE(sFirst.find("keep\npushing"), std::string::npos) << sFirst;
 }
 
 namespace {
@@ -1315,4 +1319,71 @@ TEST_P(DemoLevel, EveryShadowLiesOnTheReceivingFloorItsCasterStandsOn) {
     }
     EXPECT_GT(nCasters, 0);
     G_FreeVXM(&materials);
+}
+
+// A Float draws nothing of its box but its bubbles, so without more its water was not there to see: a first
+// time player in gardens_02's cellar swam in mid-air beside a wall. In every map each Float has its water
+// drawn where it is: plain scenery over the Float's whole box, of a blue, half see-through material.
+TEST_P(DemoLevel, EveryFloatsWaterIsDrawnWhereItIs) {
+    const LevelCase& c = GetParam();
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok());
+    const std::vector<Scenery> scenery = SceneryOf(m);
+    for (const VMP_ENTITY_TYPE* p : m.OfType(ENTITY_TYPE_FLOAT)) {
+        SCOPED_TRACE(p->szName);
+        const Scenery* pWater = nullptr;
+        for (const Scenery& s : scenery) {
+            const bool bCovers = s.box.min.x <= p->box.min.x + 0.01f && s.box.max.x >= p->box.max.x - 0.01f &&
+                                 s.box.min.y <= p->box.min.y + 0.01f && s.box.max.y >= p->box.max.y - 0.01f &&
+                                 s.box.min.z <= p->box.min.z + 0.01f && s.box.max.z >= p->box.max.z - 0.01f;
+            if (bCovers && s.box.max.y - s.box.min.y <= (p->box.max.y - p->box.min.y) + 1.0f) pWater = &s;
+        }
+        ASSERT_NE(pWater, nullptr) << "nothing drawn where the water is";
+        const VX_V3D_OBJECT_TYPE* pObject = SceneObject(m.Scene(), pWater->sName.c_str());
+        ASSERT_TRUE(pObject && pObject->nMaterial >= 0 && pObject->nMaterial < m.Scene().nMaterialCount);
+        const float fOpacity = m.Scene().pMaterials[pObject->nMaterial].fOpacity;
+        EXPECT_TRUE(fOpacity >= 0.25f && fOpacity <= 0.75f) << pWater->sName << " opacity " << fOpacity;
+        const auto pixels = TexturePixels(c.szTitle, TextureOf(m.Scene(), pWater->sName.c_str()));
+        ASSERT_FALSE(pixels.empty());
+        double fRed = 0.0, fGreen = 0.0, fBlue = 0.0;
+        for (const auto& px : pixels) fRed += px[0], fGreen += px[1], fBlue += px[2];
+        EXPECT_TRUE(fBlue > 1.3 * fRed && fBlue > 1.1 * fGreen) << pWater->sName << " is not blue";
+    }
+}
+
+// The way out reads as one in every map, the same from the camera's side: the Exit Point stands in front of
+// a gateway of two posts from the ground, a lintel over them and an opening between them, all behind the
+// path, and no scenery stands between the path and the camera there. gardens_02's exit was a wall under a
+// cap with a low slab in front, which side-on read as a stone pillar.
+TEST_P(DemoLevel, EveryExitStandsBeforeAGatewayBehindThePath) {
+    const LevelCase& c = GetParam();
+    if (!c.szExit) GTEST_SKIP() << "no exit";
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok());
+    const std::vector<const VMP_ENTITY_TYPE*> exits = m.OfType(ENTITY_TYPE_EXIT_POINT);
+    ASSERT_FALSE(exits.empty());
+    const std::vector<Scenery> scenery = SceneryOf(m);
+    for (const VMP_ENTITY_TYPE* p : exits) {
+        SCOPED_TRACE(p->szName);
+        const CAABB& exit = p->box;
+        const float x = exit.GetCenter().x, fPath = PathZNear(m, exit.GetCenter());
+        bool bPostLeft = false, bPostRight = false, bLintel = false, bOpening = false;
+        for (const Scenery& s : scenery) {
+            const CAABB& b = s.box;
+            if (Apart(b.min.x, b.max.x, exit.min.x, exit.max.x) > 2.0f) continue;
+            EXPECT_LT(b.min.z, fPath) << s.sName << " stands between the exit and the camera";
+            if (b.max.z >= fPath - kBodyHalfDepth) continue;
+            const bool bFromGround = b.min.y <= exit.min.y + 0.05f, bTall = b.max.y >= exit.max.y;
+            if (bFromGround && bTall && b.max.x <= x - 1.0f) bPostLeft = true;
+            if (bFromGround && bTall && b.min.x >= x + 1.0f) bPostRight = true;
+            if (b.min.y >= exit.max.y && b.min.x <= x - 1.5f && b.max.x >= x + 1.5f) bLintel = true;
+            if (bFromGround && b.min.x <= x - 1.0f && b.max.x >= x + 1.0f && b.max.y >= exit.max.y &&
+                b.min.x >= x - 2.0f && b.max.x <= x + 2.0f)
+                bOpening = true;
+        }
+        EXPECT_TRUE(bPostLeft) << "no post on the left";
+        EXPECT_TRUE(bPostRight) << "no post on the right";
+        EXPECT_TRUE(bLintel) << "no lintel over the posts";
+        EXPECT_TRUE(bOpening) << "no opening between the posts";
+    }
 }

@@ -90,6 +90,11 @@ LevelDef Gardens01() {
                 Box("thorn01%hu", {79.3f, 0, -0.5f}, {79.7f, 0.3f, 0.5f}, kThorn),
                 Box("guide02%gd", {82.5f, 0, -1.5f}, {83.5f, 2, 0.2f}, kMarker),
                 Box("head01", {90, 0, -2.4f}, {91.6f, 2.4f, -1.0f}, kStone),
+                // Its face, towards the camera: two dark eyes and the open mouth at its left edge, where the
+                // seeds come out.
+                Box("head01_eye1", {90.25f, 1.75f, -1.0f}, {90.6f, 2.1f, -0.9f}, kDoorway),
+                Box("head01_eye2", {90.95f, 1.75f, -1.0f}, {91.3f, 2.1f, -0.9f}, kDoorway),
+                Box("head01_mouth", {90.0f, 1.2f, -1.0f}, {90.9f, 1.5f, -0.9f}, kDoorway),
                 Box("seeds01%sh", {86, 1.25f, -0.6f}, {94, 2.2f, 0.6f}, kStone),
                 Floor("floor05%pf", 98, 122, -6, 6),
             });
@@ -139,9 +144,10 @@ LevelDef Gardens01() {
                                        {150, "Then low thorns to jump\nand a stone head: duck\nits seeds with Down.\n"
                                              "(A, F or D: go on)"}});
         if (o.sName == "crate01%br" || o.sName == "crate02%br") o.aParams = BreakableBlock(6, 10.0f, 0, 1, 6, 10.0f, 1);
-        // A seed every 2.5 s, each taking 2 of the 50 health.
+        // A seed every 2.5 s, each taking 2 of the 50 health, drawn large enough to see coming (at 100 it
+        // was a speck).
         if (o.sName == "seeds01%sh")
-            o.aParams = ShooterBlock(100.0f, 1, 0, 4, 2,
+            o.aParams = ShooterBlock(240.0f, 1, 0, 4, 2,
                                      "min_r\t0.45\r\nmin_g\t0.25\r\nmin_b\t0.05\r\nmin_a\t1.0\r\n"
                                      "max_r\t0.55\r\nmax_g\t0.3\r\nmax_b\t0.1\r\nmax_a\t1.0\r\n"
                                      "release_wait_min\t2500\r\nrelease_wait_max\t2500\r\n"

@@ -272,14 +272,13 @@ LevelDef Gardens02() {
                 At("shooter01%sh", 294.5f, 1.5f, 0, 0.3f, 0.8f, kStone),
                 Box("crate01%br", {297, 0, -1}, {298.5f, 3, 1}, kWood),
                 Star("star16%gv", 303, 0),
-                At("exit%pe", 312, 0, 0, 1.0f, 3.0f, kWood),
-                Box("arch_back", {310.5f, 0, -1.8f}, {313.5f, 4, -1.2f}, kStone),
-                Box("arch_top", {310.5f, 3.6f, -1.8f}, {313.5f, 4.2f, 1.8f}, kStone),
-                Box("arch_front", {310.5f, 0, 1.2f}, {313.5f, 0.6f, 1.8f}, kStone),
             });
+    // The way out, as in the first garden: a stone gateway behind the route with its dark opening facing the
+    // camera. (A wall behind a cap with a low slab in front of the route read, side-on, as a pillar, and the
+    // fire's glowing slab looked more like a goal.)
+    for (LevelObject& o : ExitArch(312, "som_ending")) l.aObjects.push_back(o);
 
     for (LevelObject& o : l.aObjects) {
-        if (o.sName == "exit%pe") o.aParams = ExitBlock("som_ending");
         if (o.sName.ends_with("%ch")) MakeCheckpoint(&o);
         if (o.sName == "door01%dr") {
             o.aParams = DoorBlock(0, 0, 0, 1, 20, 0, 0, "cellar%ps");
@@ -314,7 +313,9 @@ LevelDef Gardens02() {
                                    "(A: off you go)");
         if (o.sName == "scene01%cs")
             o.aParams = CutsceneBlock(0, 100, "cam01",
-                                      {{20, "Your key opens the gate.\n(A, F or D: go on)"},
+                                      // The gate opens only once she is pushed into it, which takes a
+                                      // moment of pushing: a short push did nothing that showed.
+                                      {{20, "Your key opens the gate:\nwalk into it and keep\npushing.\n(A, F or D: go on)"},
                                        {80, "On the lift, strike the\ntarget at the cliff with\nthe Mace: up you go.\n(A, F or D: go on)"}});
         if (o.sName == "trigger01%tg") o.aParams = TriggerBlock("bridge_out");
         if (o.sName == "ledge02%pf") o.aParams = PlatformBlock(0, 0, 0, 0, 0, 0, 0, 1, 0);

@@ -78,6 +78,10 @@ void AddCheckpointAndDoorLooks(LevelDef* pLevel) {
     std::vector<LevelObject> aLooks;
     for (LevelObject& o : pLevel->aObjects) {
         if (o.sName.ends_with("%ch")) aLooks.push_back(CheckpointPole(o));
+        if (o.sName.ends_with("%fl")) {
+            o.nMaterial = kWater;
+            aLooks.push_back(Box(o.sName.substr(0, o.sName.find('%')) + "_water", o.vLo, o.vHi, kWater));
+        }
         if (o.sName.ends_with("%dr")) {
             o.nMaterial = kDoor;
             for (LevelObject& frame : DoorFrame(o)) aLooks.push_back(frame);
@@ -146,7 +150,7 @@ constexpr float kGravity = 0.15f;
 
 const char* const kTextures[] = {"grass.tga", "stone.tga", "wood.tga", "marker.tga", "thorn.tga",
                                   "banner.tga", "portal.tga", "slats.tga", "door.tga", "doorway.tga",
-                                  "spikes.tga", "target.tga"};
+                                  "spikes.tga", "target.tga", "water.tga"};
 // The export's daylight colours, which the atmosphere file of a daylight map keeps.
 constexpr float kDayBackground[3] = {0.45f, 0.6f, 0.8f};
 constexpr float kDayAmbient[3] = {0.3f, 0.3f, 0.3f};
@@ -227,6 +231,7 @@ vxase::AseScene ExportOf(const LevelDef& l) {
         map.sBitmap = szTexture;
         // The spikes repeat along a bed (they are drawn about a unit apart), so that they stay spikes.
         if (map.sBitmap == kTextures[kSpikes]) map.fUTiling = 8.0f, map.fVTiling = 2.0f;
+        if (map.sBitmap == kTextures[kWater]) material.fTransparency = 1.0f - kWaterOpacity, material.bTwoSided = true;
         material.aMaps.push_back(map);
         scene.aMaterials.push_back(material);
     }
@@ -403,6 +408,22 @@ bool WriteTargetTexture(const std::string& sPath) {
     const Rgba red = RgbaOf(0xd02828);
     for (float r : {28.0f, 18.0f}) c.Ring(32.0f, 32.0f, r, 5.0f, red);
     c.FillCircle(32.0f, 32.0f, 8.0f, red);
+    return c.SaveTga(sPath, false);
+}
+
+// Water: pale blue with lighter ripples across it, which the half see-through draw keeps plain to see.
+bool WriteWaterTexture(const std::string& sPath) {
+    Canvas c(64, 64);
+    Random random(0xA7E4u);
+    const Rgba blue = RgbaOf(0x3a8ee0), deep = RgbaOf(0x1a4a9a);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(blue, deep, random.Range(0.0f, 0.3f)));
+    const Rgba ripple = RgbaOf(0xb8e4ff);
+    for (int nRow = 0; nRow < 4; ++nRow)
+        for (int x = 0; x < 64; ++x) {
+            const float y = 8.0f + 16.0f * static_cast<float>(nRow) + 2.0f * std::sin(static_cast<float>(x) * 0.2f + nRow);
+            c.FillCircle(static_cast<float>(x), y, 0.8f, ripple);
+        }
     return c.SaveTga(sPath, false);
 }
 
@@ -587,6 +608,7 @@ bool WriteLevel(const Context& ctx, const LevelDef& l) {
             case kDoorway: bOk = WriteDoorwayTexture(sTexture); break;
             case kSpikes: bOk = WriteSpikesTexture(sTexture); break;
             case kTarget: bOk = WriteTargetTexture(sTexture); break;
+            case kWater: bOk = WriteWaterTexture(sTexture); break;
             default: bOk = WriteTexture(sTexture, aColours[i], 0x1234u + static_cast<uint32_t>(i)); break;
         }
         if (!bOk) return Fail(sTexture);

@@ -72,7 +72,8 @@ constexpr uint8_t kHurtAutoKill = 2;
 // Teleport violet with cyan rings, a slab that is solid from above only pale slats with dark gaps, a Door's
 // leaf panelled boards with a handle, and the doorway behind it dark. A bottom that costs a life (every pit's
 // and every gap's) is a bed of steel spikes with red points on black, and nothing else wears it; a Switch
-// is a red and white target, the mark of a thing to strike.
+// is a red and white target, the mark of a thing to strike. Water is a pale blue with light ripples, drawn
+// half see-through (kWaterOpacity), so that what stands in or behind it still shows.
 enum : int {
     kGrass = 0,
     kStone = 1,
@@ -85,8 +86,10 @@ enum : int {
     kDoor = 8,
     kDoorway = 9,
     kSpikes = 10,
-    kTarget = 11
+    kTarget = 11,
+    kWater = 12
 };
+constexpr float kWaterOpacity = 0.45f;
 
 // Level building blocks (engine axes, y up).
 // A Checkpoint as a player knows it in every map: a flag of its own look at the foot of a pole, which
@@ -96,10 +99,11 @@ constexpr float kPoleHeight = 3.3f;  // from the ground
 constexpr float kFlagFoot = 0.25f;   // the flag's lower edge over the ground while it waits
 constexpr float kFlagHeight = 0.7f;
 void MakeCheckpoint(LevelObject* pObject);
-// Each Checkpoint's pole (plain scenery at the flag's left edge, just behind her path) and each Door's
+// Each Checkpoint's pole (plain scenery at the flag's left edge, just behind her path), each Door's
 // leaf, frame (two posts and a lintel behind her path) and the dark doorway behind the leaf, shown as the
-// leaf rises: scenery that blocks nothing, named after its entity, added at the end of the level's objects
-// once every object is placed (so a Door still finds its Spawn Point among the objects before it).
+// leaf rises, and each Float's water (the column she rises in, which the Float itself leaves undrawn but
+// for its bubbles): scenery that blocks nothing, named after its entity, added at the end of the level's
+// objects once every object is placed (so a Door still finds its Spawn Point among the objects before it).
 void AddCheckpointAndDoorLooks(LevelDef* pLevel);
 LevelObject Box(const std::string& sName, LevelVec vLo, LevelVec vHi, int nMaterial);
 // A walkable slab whose top is at y = 0.
