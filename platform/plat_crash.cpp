@@ -258,4 +258,7 @@ int G_PlatCrashRunBounded(void (*pfn)(void*), void* pData, uint32_t nWaitMs) {
     }
 }
 
-void G_PlatCrashEnd(int nCode) { _exit(nCode); }
+void G_PlatCrashEnd(int nCode) {
+    // The bare system call: _exit too is a function that does not return (see the header).
+    for (;;) syscall(SYS_exit_group, static_cast<long>(nCode));
+}

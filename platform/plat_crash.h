@@ -55,7 +55,10 @@ constexpr int PLAT_CRASH_RUN_TIMEOUT = -1;  // still running after nWaitMs: kill
 // (it may allocate and lock: a lock another thread held stays held, and the bound ends the wait).
 VXC_API int G_PlatCrashRunBounded(void (*pfn)(void*), void* pData, uint32_t nWaitMs);
 
-// Ends the process at once with the code: no exit handlers, no destructors, no flushing.
-[[noreturn]] VXC_API void G_PlatCrashEnd(int nCode);
+// Ends the process at once with the code: no exit handlers, no destructors, no flushing. It never
+// returns, yet is not declared so: a build with the address sanitizer prepares the thread's stacks before
+// every call to a function that does not return, and on a signal's stack that reads the thread's stack
+// bounds through the C library, which allocates; the allocator's lock may be the one the fault left held.
+VXC_API void G_PlatCrashEnd(int nCode);
 
 #endif

@@ -462,14 +462,16 @@ void P_DefaultAction(int nSignal) {
     sigaction(nSignal, &sa, nullptr);
 }
 
-[[noreturn]] void P_EndBySignal(int nSignal) {
+// Ends the process by the signal's default action. Never returns; not declared so, like G_PlatCrashEnd
+// (plat_crash.h): the interrupted code may hold the allocator's lock.
+void P_EndBySignal(int nSignal) {
     P_DefaultAction(nSignal);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, nSignal);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     raise(nSignal);
-    _exit(128 + nSignal);  // a blocked or ignored signal: end anyway
+    G_PlatCrashEnd(128 + nSignal);  // a blocked or ignored signal: end anyway
 }
 
 // A signal another process sent (kill, sigqueue, tgkill: a supervisor, a script, a second "end"), as its
@@ -497,6 +499,7 @@ void P_Handler(int nSignal, siginfo_t* pInfo, void* pContext) {
             }
         }
         P_EndBySignal(nSignal);
+        return;  // not reached
     }
     static PLAT_EXCEPTION_RECORD_TYPE s_Record;
     memset(&s_Record, 0, sizeof(s_Record));

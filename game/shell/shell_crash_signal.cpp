@@ -271,6 +271,7 @@ int G_RunSignalCrashPath(PLAT_EXCEPTION_POINTERS_TYPE* pPointers) {
     // Saves the fault (or a waiting way out) cut short leave no temporary file behind.
     G_PlatRemoveUnfinishedSaves();
     G_PlatCrashEnd(0);
+    return PLAT_EXCEPTION_EXECUTE_HANDLER;  // not reached: the process has ended
 }
 
 namespace {

@@ -8,9 +8,11 @@ extern "C" {
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -33,6 +35,12 @@ extern "C" {
 #include "platform/plat_saves.h"
 #include "platform/plat_signal.h"
 #include "tests/game/game_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime (its interface header is not installed).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*pfnMalloc)(const volatile void*, size_t),
+                                                         void (*pfnFree)(const volatile void*));
+#endif
 
 namespace {
 
@@ -535,6 +543,43 @@ TEST_P(SignalCrashPath, WritesDumpLogAndReportStartsTheDialogProgramAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalCrashPath, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL));
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// The thread whose allocations never come back once the crash path has begun (0: none).
+std::atomic<long> s_nStuckThread{0};
+
+// Every allocation of the process passes here once it is made: on the faulted thread after the fault it
+// stays, as one waiting for the allocator's lock that the interrupted code holds would.
+void StayAfterTheFault(const volatile void*, size_t) {
+    if (!G_PlatCrashPathBegun() || syscall(SYS_gettid) != s_nStuckThread.load()) return;
+    for (;;) pause();
+}
+void NoFreeHook(const volatile void*) {}
+
+}  // namespace
+
+// The fault may come while the interrupted code holds the allocator's lock (a sent signal while the
+// software renderer compiles its shaders): the faulted thread allocates nothing from the fault to the
+// process's end, so the crash path still writes everything, starts the dialog and ends the process.
+TEST_F(SignalCrashTest, TheFaultedThreadAllocatesNothingToTheEnd) {
+    ClearLog();
+    pid_t pid = fork();
+    if (pid == 0) {
+        s_nStuckThread = static_cast<long>(syscall(SYS_gettid));
+        if (!__sanitizer_install_malloc_and_free_hooks(StayAfterTheFault, NoFreeHook)) _exit(5);
+        g_bInitGeneral = true;
+        CrashChildWith(SIGSEGV);
+    }
+    int nStatus = 0;
+    ASSERT_TRUE(WaitOrKill(pid, &nStatus)) << "the crash path never ended the process";
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "signal " << (WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0);
+    EXPECT_EQ(WEXITSTATUS(nStatus), 0);
+    EXPECT_FALSE(WaitForFile(m_Dir.File("bin/args")).empty());
+    EXPECT_EQ(vxtest::ReadFileBytes(UserFolder() + "/dump.dmp").substr(0, 4), "MDMP");
+}
+#endif
 
 // Without a program to start, the error still reaches the person: on standard error.
 TEST_F(SignalCrashTest, WithoutTheProgramTheErrorGoesToStandardError) {
