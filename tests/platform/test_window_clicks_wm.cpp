@@ -148,15 +148,17 @@ void ClickDialog(Display* pDisplay, const DIALOG_CASE& d) {
     ASSERT_NE(hDlg, nullptr);
     const unsigned long nWindow = vxtest::FindWindowByTitle(pDisplay, DefaultRootWindow(pDisplay), d.szTitle);
     // On the screen where the platform has it (the window manager places and frames it first).
+    std::array<int, 4> server = {};
+    PLAT_RECT_TYPE r = {};
     const bool bPlaced = vxtest::PumpUntil(
         [&] {
-            std::array<int, 4> server = {};
-            PLAT_RECT_TYPE r = {};
             G_PlatGetWindowRect(hDlg, &r);
             return vxtest::FramedRect(pDisplay, nWindow, &server) && server == std::array<int, 4>{r.left, r.top, r.right, r.bottom};
         },
         20000);
-    ASSERT_TRUE(bPlaced) << "the dialog never showed where the platform has it";
+    ASSERT_TRUE(bPlaced) << "the dialog never showed where the platform has it: the server has " << server[0] << ", "
+                         << server[1] << " to " << server[2] << ", " << server[3] << ", the platform " << r.left << ", "
+                         << r.top << " to " << r.right << ", " << r.bottom;
     Settle();
     std::array<int, 4> own = {};
     ASSERT_TRUE(vxtest::OwnRect(pDisplay, nWindow, &own));
