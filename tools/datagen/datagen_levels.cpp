@@ -279,13 +279,19 @@ vxase::AseScene ExportOf(const LevelDef& l) {
     return scene;
 }
 
+// Fills the 64 x 64 canvas with the first colour mottled towards the second by up to fMost, row by row from
+// the grain's next numbers.
+void Mottle(Canvas* pCanvas, Random* pRandom, Rgba first, Rgba second, float fMost) {
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) pCanvas->Set(x, y, Mix(first, second, pRandom->Range(0.0f, fMost)));
+}
+
 // A tileable texture of the colour with a little deterministic grain.
 bool WriteTexture(const std::string& sPath, uint32_t nColour, uint32_t nSeed) {
     Canvas c(64, 64);
     Random random(nSeed);
     const Rgba base = RgbaOf(nColour), dark = RgbaOf(0x000000);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(base, dark, random.Range(0.0f, 0.25f)));
+    Mottle(&c, &random, base, dark, 0.25f);
     return c.SaveTga(sPath, false);
 }
 
@@ -295,8 +301,7 @@ bool WriteThornTexture(const std::string& sPath) {
     Canvas c(64, 64);
     Random random(0x7407u);
     const Rgba leaf = RgbaOf(0x2f6a24), dark = RgbaOf(0x12300e);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(leaf, dark, random.Range(0.0f, 0.5f)));
+    Mottle(&c, &random, leaf, dark, 0.5f);
     const Rgba stem = RgbaOf(0x6b4423), tip = RgbaOf(0xe8dcb0);
     for (int i = 0; i < 40; ++i) {
         const float x = random.Range(4.0f, 60.0f), y = random.Range(4.0f, 60.0f);
@@ -321,8 +326,7 @@ bool WriteBannerTexture(const std::string& sPath) {
     Canvas c(64, 64);
     Random random(0xBA77u);
     const Rgba cloth = RgbaOf(0xc8283c), dark = RgbaOf(0x5a0a14);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(cloth, dark, random.Range(0.0f, 0.2f)));
+    Mottle(&c, &random, cloth, dark, 0.2f);
     const Rgba white = RgbaOf(0xf4f0e6);
     c.StrokeRoundRect(2.0f, 2.0f, 62.0f, 62.0f, 4.0f, 4.0f, white);
     c.Star(32.0f, 32.0f, 20.0f, 8.0f, 5, 0.0f, white);
@@ -334,8 +338,7 @@ bool WriteDoorTexture(const std::string& sPath) {
     Canvas c(64, 64);
     Random random(0xD002u);
     const Rgba board = RgbaOf(0x8a5a2e), grain = RgbaOf(0x5c3a1c), edge = RgbaOf(0x3a2410);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(board, grain, random.Range(0.0f, 0.25f)));
+    Mottle(&c, &random, board, grain, 0.25f);
     c.StrokeRoundRect(1.5f, 1.5f, 62.5f, 62.5f, 2.0f, 3.0f, edge);
     for (const float y0 : {7.0f, 35.0f}) {
         c.FillRoundRect(12.0f, y0, 52.0f, y0 + 22.0f, 2.0f, Mix(board, edge, 0.45f));
@@ -351,8 +354,7 @@ bool WriteDoorwayTexture(const std::string& sPath) {
     Canvas c(64, 64);
     Random random(0xDA4Cu);
     const Rgba dark = RgbaOf(0x0c0a08), dim = RgbaOf(0x201810);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(dark, dim, random.Range(0.0f, 0.4f)));
+    Mottle(&c, &random, dark, dim, 0.4f);
     return c.SaveTga(sPath, false);
 }
 
@@ -361,8 +363,7 @@ bool WritePortalTexture(const std::string& sPath) {
     Canvas c(64, 64);
     Random random(0x7E1Eu);
     const Rgba violet = RgbaOf(0x3a1870), dark = RgbaOf(0x120628);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(violet, dark, random.Range(0.0f, 0.3f)));
+    Mottle(&c, &random, violet, dark, 0.3f);
     const Rgba cyan = RgbaOf(0x5ae8f0);
     for (float r : {28.0f, 20.0f, 12.0f}) c.Ring(32.0f, 32.0f, r, 2.5f, cyan);
     c.Glow(32.0f, 32.0f, 10.0f, RgbaOf(0xd8fcff, 230));
@@ -386,8 +387,7 @@ bool WriteSpikesTexture(const std::string& sPath) {
     Canvas c(64, 64);
     Random random(0x5B1Cu);
     const Rgba black = RgbaOf(0x080404), ember = RgbaOf(0x2a0806);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(black, ember, random.Range(0.0f, 0.6f)));
+    Mottle(&c, &random, black, ember, 0.6f);
     const Rgba lit = RgbaOf(0xc8ccd4), shade = RgbaOf(0x50545c), point = RgbaOf(0xe02818);
     // Four rows of eight spikes, every other row set half a spike along; each a thin triangle lit on its
     // left, shaded on its right, with a red point.
@@ -416,8 +416,7 @@ bool WriteWaterTexture(const std::string& sPath) {
     Canvas c(64, 64);
     Random random(0xA7E4u);
     const Rgba blue = RgbaOf(0x3a8ee0), deep = RgbaOf(0x1a4a9a);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) c.Set(x, y, Mix(blue, deep, random.Range(0.0f, 0.3f)));
+    Mottle(&c, &random, blue, deep, 0.3f);
     const Rgba ripple = RgbaOf(0xb8e4ff);
     for (int nRow = 0; nRow < 4; ++nRow)
         for (int x = 0; x < 64; ++x) {
