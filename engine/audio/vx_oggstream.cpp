@@ -259,13 +259,17 @@ void COggVorbisStream::DestroyStream() {
     m_szFileName[0] = '\0';
 }
 
-void COggVorbisStream::M_Close() {
+void COggVorbisStream::M_CloseDecoder() {
     if (m_bDecoderOpen) {
         ov_clear(&m_Decoder);
     }
     m_Decoder = {};
     m_bDecoderOpen = false;
     m_bDecodedSinceOpen = false;
+}
+
+void COggVorbisStream::M_Close() {
+    M_CloseDecoder();
     if (m_pPages != nullptr) {
         std::fclose(m_pPages->pFile);
         delete m_pPages;
@@ -296,12 +300,7 @@ size_t COggVorbisStream::M_PagesRead(void* pBuffer, size_t nSize, size_t nCount,
 }
 
 bool COggVorbisStream::M_OpenDecoder() {
-    if (m_bDecoderOpen) {
-        ov_clear(&m_Decoder);
-    }
-    m_Decoder = {};
-    m_bDecoderOpen = false;
-    m_bDecodedSinceOpen = false;
+    M_CloseDecoder();
     if (m_pPages == nullptr || !m_pPages->Restart()) return false;
     // No seek callback: the decoder reads the pages in order and never searches the file. Its headers
     // must lie within the bytes a start may read.

@@ -77,6 +77,8 @@ private:
     static size_t M_PagesRead(void* pBuffer, size_t nSize, size_t nCount, void* pPages);
     // Opens the decoder on the stream's pages from the file's start; false when it does not open.
     bool M_OpenDecoder();
+    // Closes the decoder (when open) and forgets what it had decoded; the pages stay.
+    void M_CloseDecoder();
 
     static int M_OVStreamCallback(unsigned char nCommand, char* pBuffer, int nBufferBytes, int* pBytesRead,
                                   void* pUser);
