@@ -280,6 +280,28 @@ void P_PlatNativeShow(PLAT_HWND h, bool bShow) {
         h->nStyle &= ~WS_VISIBLE;
 }
 
+namespace {
+
+// A move the window manager made settles where the server has the window. The manager need not report
+// every move it makes: one that carries out an older request of the program's (a place asked for at
+// showing, granted after the manager had first kept the window on the screen) may come without a report,
+// and the record would keep the place of the last report. The server's place is the one granted.
+void P_TakeServerPlace(PLAT_HWND h) {
+    // A move of the program's own still on its way is answered by its report.
+    if (h->nHost != PLAT_HOST_GTK_TOP || !h->pGtkWindow || h->bPlacePending || !gtk_widget_get_mapped(h->pGtkWindow)) return;
+    GdkWindow* pGdk = gtk_widget_get_window(h->pGtkWindow);
+    if (!pGdk || !gdk_window_is_viewable(pGdk)) return;
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(pGdk, &ox, &oy);
+    P_PlatRefreshFrame(h);
+    h->nSeenX = ox, h->nSeenY = oy;
+    if (ox - h->fl == h->x && oy - h->ft == h->y) return;
+    h->x = ox - h->fl, h->y = oy - h->ft;
+    G_PlatSendMessage(h, WM_MOVE, 0, PLAT_MAKELONG(ox, oy));
+}
+
+}  // namespace
+
 void P_PlatCheckSizeMoveEnd(uint64_t nNow) {
     std::vector<PLAT_HWND> aEnded;
     for (PLAT_HWND h : P_PlatTopLevels())
@@ -287,7 +309,8 @@ void P_PlatCheckSizeMoveEnd(uint64_t nNow) {
     for (PLAT_HWND h : aEnded) {
         if (!P_PlatIsLive(h)) continue;
         h->bUserSizing = false;
-        G_PlatSendMessage(h, WM_EXITSIZEMOVE, 0, 0);
+        P_TakeServerPlace(h);
+        if (P_PlatIsLive(h)) G_PlatSendMessage(h, WM_EXITSIZEMOVE, 0, 0);
     }
     // A window of fixed size that the server still shows at another size once the answer's time is over.
     for (PLAT_HWND h : P_PlatTopLevels()) {
