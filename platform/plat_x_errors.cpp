@@ -4,8 +4,9 @@
 // window named in an event (another client's, the window manager's) can be destroyed before a request about
 // it arrives. Until the destruction reaches us, such requests (a position or property read, the time of the
 // last key press that GTK writes on a window the moment the press comes) name a window that no longer
-// exists, and the server answers BadWindow or BadDrawable, a while later. These two are answered here: the
-// request did nothing, and a destroyed window of ours follows as a normal close.
+// exists, and the server answers BadWindow or BadDrawable, a while later, or, for a picture the toolkit drew
+// the window through (the RENDER extension's, gone with its window), BadPicture. These are answered here:
+// the request did nothing, and a destroyed window of ours follows as a normal close.
 //
 // They are answered on each toolkit's connection before any error handler sees them, since no handler of
 // the process can be relied on to be ours when they arrive. GDK puts its own handler in place when it
@@ -47,11 +48,16 @@ namespace {
 XErrorHandler s_pfnPrevious = nullptr;
 std::atomic<bool> s_bToldOnce{false};
 
-bool IsGoneWindowError(int nCode) { return nCode == BadWindow || nCode == BadDrawable; }
+// The RENDER extension's BadPicture on this server (its first error + 1); 0 before a connection told it.
+std::atomic<int> s_nBadPicture{0};
+
+bool IsGoneWindowError(int nCode) {
+    return nCode == BadWindow || nCode == BadDrawable || (nCode != 0 && nCode == s_nBadPicture.load());
+}
 
 void TellGoneWindowOnce(const XErrorEvent* pError) {
     if (s_bToldOnce.exchange(true)) return;
-    std::fprintf(stderr, "X: a request named window 0x%lx, which no longer exists; it did nothing.\n",
+    std::fprintf(stderr, "X: a request named 0x%lx, a window or a picture of one, which no longer exists; it did nothing.\n",
                  static_cast<unsigned long>(pError->resourceid));
 }
 
@@ -70,7 +76,8 @@ using WIRE_TO_ERROR = Bool (*)(Display*, XErrorEvent*, xError*);
 
 struct WATCHED_DISPLAY {
     Display* pDisplay;
-    WIRE_TO_ERROR pfnBefore[2];  // the procedures for BadWindow and BadDrawable that were there before ours
+    // The procedures for BadWindow, BadDrawable and BadPicture that were there before ours.
+    WIRE_TO_ERROR pfnBefore[3];
 };
 
 std::mutex s_WatchedLock;
@@ -81,7 +88,8 @@ Bool OnWireError(Display* pDisplay, XErrorEvent* pError, xError* pWire) {
     {
         std::lock_guard<std::mutex> lock(s_WatchedLock);
         for (const WATCHED_DISPLAY& w : s_aWatched)
-            if (w.pDisplay == pDisplay) pfnBefore = w.pfnBefore[pError->error_code == BadWindow ? 0 : 1];
+            if (w.pDisplay == pDisplay)
+                pfnBefore = w.pfnBefore[pError->error_code == BadWindow ? 0 : pError->error_code == BadDrawable ? 1 : 2];
     }
     if (pfnBefore && !pfnBefore(pDisplay, pError, pWire)) return False;
     TellGoneWindowOnce(pError);
@@ -116,19 +124,22 @@ void P_PlatInstallXIOErrorHandler() {
 
 void P_PlatAnswerGoneWindowErrors(Display* pDisplay) {
     if (!pDisplay) return;
-    const int aCodes[2] = {BadWindow, BadDrawable};
-    WIRE_TO_ERROR aBefore[2] = {};
-    for (int i = 0; i < 2; ++i) aBefore[i] = XESetWireToError(pDisplay, aCodes[i], OnWireError);
+    int nOpcode = 0, nFirstEvent = 0, nFirstError = 0;
+    if (XQueryExtension(pDisplay, "RENDER", &nOpcode, &nFirstEvent, &nFirstError)) s_nBadPicture.store(nFirstError + 1);
+    const int aCodes[3] = {BadWindow, BadDrawable, s_nBadPicture.load()};
+    WIRE_TO_ERROR aBefore[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (aCodes[i] != 0) aBefore[i] = XESetWireToError(pDisplay, aCodes[i], OnWireError);
     if (aBefore[0] == OnWireError) return;  // watched already
     // A connection closed and a new one opened at the same address (a toolkit started again) is new.
     std::lock_guard<std::mutex> lock(s_WatchedLock);
     for (WATCHED_DISPLAY& w : s_aWatched) {
         if (w.pDisplay == pDisplay) {
-            w.pfnBefore[0] = aBefore[0], w.pfnBefore[1] = aBefore[1];
+            for (int i = 0; i < 3; ++i) w.pfnBefore[i] = aBefore[i];
             return;
         }
     }
-    s_aWatched.push_back({pDisplay, {aBefore[0], aBefore[1]}});
+    s_aWatched.push_back({pDisplay, {aBefore[0], aBefore[1], aBefore[2]}});
 }
 
 void P_PlatInstallXErrorHandler() {

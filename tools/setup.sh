@@ -9,7 +9,7 @@ packages=(
   libopenal-dev libopenal1 libalut-dev libvorbis-dev libogg-dev libb64-dev
   libcurl4-openssl-dev libgumbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
-  xvfb xauth x11-xkb-utils fonts-dejavu-core libfreetype-dev libx11-dev libxtst-dev
+  xvfb xauth x11-xkb-utils fonts-dejavu-core libfreetype-dev libx11-dev libxtst-dev libxrender-dev
   openbox
   ccache
 )

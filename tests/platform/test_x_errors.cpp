@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrender.h>
 #include <gdk/gdkx.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,8 @@ namespace {
 
 // The request the toolkit's connection sends.
 enum class REQUEST_ENUM {
-    GONE_WINDOW,  // a property written on a window another client destroyed
+    GONE_WINDOW,   // a property written on a window another client destroyed
+    GONE_PICTURE,  // a rectangle filled on a picture another client freed (as a window's picture goes with it)
     BAD_VALUE,    // a property of a format that does not exist, on the root window
 };
 
@@ -55,10 +57,21 @@ bool MakeWindow(const char* szClass, uint32_t nKind) {
     const Window gone = XCreateSimpleWindow(pOther, DefaultRootWindow(pOther), 0, 0, 1, 1, 0, 0, 0);
     XDestroyWindow(pOther, gone);
     XSync(pOther, False);
-    const long nValue = 1;
-    const bool bGone = row.eRequest == REQUEST_ENUM::GONE_WINDOW;
-    XChangeProperty(pToolkit, bGone ? gone : DefaultRootWindow(pToolkit), XA_WM_NAME, XA_CARDINAL, bGone ? 32 : 7,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&nValue), 1);
+    if (row.eRequest == REQUEST_ENUM::GONE_PICTURE) {
+        const Window other = XCreateSimpleWindow(pOther, DefaultRootWindow(pOther), 0, 0, 1, 1, 0, 0, 0);
+        XRenderPictFormat* pFormat = XRenderFindVisualFormat(pOther, DefaultVisual(pOther, DefaultScreen(pOther)));
+        if (!pFormat) _exit(3);
+        const Picture picture = XRenderCreatePicture(pOther, other, pFormat, 0, nullptr);
+        XRenderFreePicture(pOther, picture);
+        XSync(pOther, False);
+        const XRenderColor black = {0, 0, 0, 0xffff};
+        XRenderFillRectangle(pToolkit, PictOpSrc, picture, &black, 0, 0, 1, 1);
+    } else {
+        const long nValue = 1;
+        const bool bGone = row.eRequest == REQUEST_ENUM::GONE_WINDOW;
+        XChangeProperty(pToolkit, bGone ? gone : DefaultRootWindow(pToolkit), XA_WM_NAME, XA_CARDINAL, bGone ? 32 : 7,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&nValue), 1);
+    }
     if (row.bReadInATrap) gdk_x11_display_error_trap_push(pGdk);
     XSync(pToolkit, False);  // the error comes back
     if (row.bReadInATrap) gdk_x11_display_error_trap_pop_ignored(pGdk);
@@ -81,6 +94,8 @@ const ERROR_ROW kRows[] = {
     {"GoneWindowAfterTheDisplayWindow", true, REQUEST_ENUM::GONE_WINDOW, false, 0},
     {"GoneWindowReadInATrap", false, REQUEST_ENUM::GONE_WINDOW, true, 0},
     {"GoneWindowReadInATrapAfterTheDisplayWindow", true, REQUEST_ENUM::GONE_WINDOW, true, 0},
+    {"GonePictureReadInATrapAfterTheDisplayWindow", true, REQUEST_ENUM::GONE_PICTURE, true, 0},
+    {"GonePictureAfterTheDisplayWindow", true, REQUEST_ENUM::GONE_PICTURE, false, 0},
     {"BadValue", false, REQUEST_ENUM::BAD_VALUE, false, 1},
     {"BadValueReadInATrapAfterTheDisplayWindow", true, REQUEST_ENUM::BAD_VALUE, true, 1},
 };
