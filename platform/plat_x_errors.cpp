@@ -5,7 +5,9 @@
 // it arrives. Until the destruction reaches us, such requests (a position or property read, the time of the
 // last key press that GTK writes on a window the moment the press comes) name a window that no longer
 // exists, and the server answers BadWindow or BadDrawable, a while later, or, for a picture the toolkit drew
-// the window through (the RENDER extension's, gone with its window), BadPicture. These are answered here:
+// the window through (the RENDER extension's, gone with its window), BadPicture, or, for the free of a
+// pixmap that went with it, BadPixmap (only that request's: a free that finds nothing did nothing). These
+// are answered here:
 // the request did nothing, and a destroyed window of ours follows as a normal close.
 //
 // They are answered on each toolkit's connection before any error handler sees them, since no handler of
@@ -51,8 +53,9 @@ std::atomic<bool> s_bToldOnce{false};
 // The RENDER extension's BadPicture on this server (its first error + 1); 0 before a connection told it.
 std::atomic<int> s_nBadPicture{0};
 
-bool IsGoneWindowError(int nCode) {
-    return nCode == BadWindow || nCode == BadDrawable || (nCode != 0 && nCode == s_nBadPicture.load());
+bool IsGoneWindowError(int nCode, int nRequest) {
+    return nCode == BadWindow || nCode == BadDrawable || (nCode != 0 && nCode == s_nBadPicture.load()) ||
+           (nCode == BadPixmap && nRequest == X_FreePixmap);
 }
 
 void TellGoneWindowOnce(const XErrorEvent* pError) {
@@ -62,7 +65,7 @@ void TellGoneWindowOnce(const XErrorEvent* pError) {
 }
 
 int OnXError(Display* pDisplay, XErrorEvent* pError) {
-    if (IsGoneWindowError(pError->error_code)) {
+    if (IsGoneWindowError(pError->error_code, pError->request_code)) {
         TellGoneWindowOnce(pError);
         return 0;
     }
@@ -76,8 +79,8 @@ using WIRE_TO_ERROR = Bool (*)(Display*, XErrorEvent*, xError*);
 
 struct WATCHED_DISPLAY {
     Display* pDisplay;
-    // The procedures for BadWindow, BadDrawable and BadPicture that were there before ours.
-    WIRE_TO_ERROR pfnBefore[3];
+    // The procedures for BadWindow, BadDrawable, BadPicture and BadPixmap that were there before ours.
+    WIRE_TO_ERROR pfnBefore[4];
 };
 
 std::mutex s_WatchedLock;
@@ -89,8 +92,13 @@ Bool OnWireError(Display* pDisplay, XErrorEvent* pError, xError* pWire) {
         std::lock_guard<std::mutex> lock(s_WatchedLock);
         for (const WATCHED_DISPLAY& w : s_aWatched)
             if (w.pDisplay == pDisplay)
-                pfnBefore = w.pfnBefore[pError->error_code == BadWindow ? 0 : pError->error_code == BadDrawable ? 1 : 2];
+                pfnBefore = w.pfnBefore[pError->error_code == BadWindow     ? 0
+                                        : pError->error_code == BadDrawable ? 1
+                                        : pError->error_code == BadPixmap   ? 3
+                                                                            : 2];
     }
+    // A BadPixmap of another request is the program's own error.
+    if (!IsGoneWindowError(pError->error_code, pWire->majorCode)) return pfnBefore ? pfnBefore(pDisplay, pError, pWire) : True;
     if (pfnBefore && !pfnBefore(pDisplay, pError, pWire)) return False;
     TellGoneWindowOnce(pError);
     return False;
@@ -126,20 +134,20 @@ void P_PlatAnswerGoneWindowErrors(Display* pDisplay) {
     if (!pDisplay) return;
     int nOpcode = 0, nFirstEvent = 0, nFirstError = 0;
     if (XQueryExtension(pDisplay, "RENDER", &nOpcode, &nFirstEvent, &nFirstError)) s_nBadPicture.store(nFirstError + 1);
-    const int aCodes[3] = {BadWindow, BadDrawable, s_nBadPicture.load()};
-    WIRE_TO_ERROR aBefore[3] = {};
-    for (int i = 0; i < 3; ++i)
+    const int aCodes[4] = {BadWindow, BadDrawable, s_nBadPicture.load(), BadPixmap};
+    WIRE_TO_ERROR aBefore[4] = {};
+    for (int i = 0; i < 4; ++i)
         if (aCodes[i] != 0) aBefore[i] = XESetWireToError(pDisplay, aCodes[i], OnWireError);
     if (aBefore[0] == OnWireError) return;  // watched already
     // A connection closed and a new one opened at the same address (a toolkit started again) is new.
     std::lock_guard<std::mutex> lock(s_WatchedLock);
     for (WATCHED_DISPLAY& w : s_aWatched) {
         if (w.pDisplay == pDisplay) {
-            for (int i = 0; i < 3; ++i) w.pfnBefore[i] = aBefore[i];
+            for (int i = 0; i < 4; ++i) w.pfnBefore[i] = aBefore[i];
             return;
         }
     }
-    s_aWatched.push_back({pDisplay, {aBefore[0], aBefore[1], aBefore[2]}});
+    s_aWatched.push_back({pDisplay, {aBefore[0], aBefore[1], aBefore[2], aBefore[3]}});
 }
 
 void P_PlatInstallXErrorHandler() {

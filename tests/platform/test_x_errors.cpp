@@ -21,6 +21,7 @@ namespace {
 enum class REQUEST_ENUM {
     GONE_WINDOW,   // a property written on a window another client destroyed
     GONE_PICTURE,  // a rectangle filled on a picture another client freed (as a window's picture goes with it)
+    GONE_PIXMAP,   // a pixmap freed again after another client freed it
     BAD_VALUE,    // a property of a format that does not exist, on the root window
 };
 
@@ -57,7 +58,12 @@ bool MakeWindow(const char* szClass, uint32_t nKind) {
     const Window gone = XCreateSimpleWindow(pOther, DefaultRootWindow(pOther), 0, 0, 1, 1, 0, 0, 0);
     XDestroyWindow(pOther, gone);
     XSync(pOther, False);
-    if (row.eRequest == REQUEST_ENUM::GONE_PICTURE) {
+    if (row.eRequest == REQUEST_ENUM::GONE_PIXMAP) {
+        const Pixmap pixmap = XCreatePixmap(pOther, DefaultRootWindow(pOther), 1, 1, DefaultDepth(pOther, DefaultScreen(pOther)));
+        XFreePixmap(pOther, pixmap);
+        XSync(pOther, False);
+        XFreePixmap(pToolkit, pixmap);
+    } else if (row.eRequest == REQUEST_ENUM::GONE_PICTURE) {
         const Window other = XCreateSimpleWindow(pOther, DefaultRootWindow(pOther), 0, 0, 1, 1, 0, 0, 0);
         XRenderPictFormat* pFormat = XRenderFindVisualFormat(pOther, DefaultVisual(pOther, DefaultScreen(pOther)));
         if (!pFormat) _exit(3);
@@ -96,6 +102,7 @@ const ERROR_ROW kRows[] = {
     {"GoneWindowReadInATrapAfterTheDisplayWindow", true, REQUEST_ENUM::GONE_WINDOW, true, 0},
     {"GonePictureReadInATrapAfterTheDisplayWindow", true, REQUEST_ENUM::GONE_PICTURE, true, 0},
     {"GonePictureAfterTheDisplayWindow", true, REQUEST_ENUM::GONE_PICTURE, false, 0},
+    {"GonePixmapFreedAgainAfterTheDisplayWindow", true, REQUEST_ENUM::GONE_PIXMAP, false, 0},
     {"BadValue", false, REQUEST_ENUM::BAD_VALUE, false, 1},
     {"BadValueReadInATrapAfterTheDisplayWindow", true, REQUEST_ENUM::BAD_VALUE, true, 1},
 };
