@@ -77,10 +77,13 @@ int OnXError(Display* pDisplay, XErrorEvent* pError) {
 // connection locked: no request may be made here.
 using WIRE_TO_ERROR = Bool (*)(Display*, XErrorEvent*, xError*);
 
+// The error codes answered on a connection: BadWindow, BadDrawable, BadPicture (0 without RENDER), BadPixmap.
+constexpr int kAnswered = 4;
+
 struct WATCHED_DISPLAY {
     Display* pDisplay;
-    // The procedures for BadWindow, BadDrawable, BadPicture and BadPixmap that were there before ours.
-    WIRE_TO_ERROR pfnBefore[4];
+    int aCodes[kAnswered];
+    WIRE_TO_ERROR pfnBefore[kAnswered];  // the procedure for each code that was there before ours
 };
 
 std::mutex s_WatchedLock;
@@ -91,11 +94,8 @@ Bool OnWireError(Display* pDisplay, XErrorEvent* pError, xError* pWire) {
     {
         std::lock_guard<std::mutex> lock(s_WatchedLock);
         for (const WATCHED_DISPLAY& w : s_aWatched)
-            if (w.pDisplay == pDisplay)
-                pfnBefore = w.pfnBefore[pError->error_code == BadWindow     ? 0
-                                        : pError->error_code == BadDrawable ? 1
-                                        : pError->error_code == BadPixmap   ? 3
-                                                                            : 2];
+            for (int i = 0; i < kAnswered && w.pDisplay == pDisplay; ++i)
+                if (w.aCodes[i] == pError->error_code) pfnBefore = w.pfnBefore[i];
     }
     // A BadPixmap of another request is the program's own error.
     if (!IsGoneWindowError(pError->error_code, pWire->majorCode)) return pfnBefore ? pfnBefore(pDisplay, pError, pWire) : True;
@@ -134,20 +134,19 @@ void P_PlatAnswerGoneWindowErrors(Display* pDisplay) {
     if (!pDisplay) return;
     int nOpcode = 0, nFirstEvent = 0, nFirstError = 0;
     if (XQueryExtension(pDisplay, "RENDER", &nOpcode, &nFirstEvent, &nFirstError)) s_nBadPicture.store(nFirstError + 1);
-    const int aCodes[4] = {BadWindow, BadDrawable, s_nBadPicture.load(), BadPixmap};
-    WIRE_TO_ERROR aBefore[4] = {};
-    for (int i = 0; i < 4; ++i)
-        if (aCodes[i] != 0) aBefore[i] = XESetWireToError(pDisplay, aCodes[i], OnWireError);
-    if (aBefore[0] == OnWireError) return;  // watched already
+    WATCHED_DISPLAY watched = {pDisplay, {BadWindow, BadDrawable, s_nBadPicture.load(), BadPixmap}, {}};
+    for (int i = 0; i < kAnswered; ++i)
+        if (watched.aCodes[i] != 0) watched.pfnBefore[i] = XESetWireToError(pDisplay, watched.aCodes[i], OnWireError);
+    if (watched.pfnBefore[0] == OnWireError) return;  // watched already
     // A connection closed and a new one opened at the same address (a toolkit started again) is new.
     std::lock_guard<std::mutex> lock(s_WatchedLock);
     for (WATCHED_DISPLAY& w : s_aWatched) {
         if (w.pDisplay == pDisplay) {
-            for (int i = 0; i < 4; ++i) w.pfnBefore[i] = aBefore[i];
+            w = watched;
             return;
         }
     }
-    s_aWatched.push_back({pDisplay, {aBefore[0], aBefore[1], aBefore[2], aBefore[3]}});
+    s_aWatched.push_back(watched);
 }
 
 void P_PlatInstallXErrorHandler() {
