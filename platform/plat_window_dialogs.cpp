@@ -77,28 +77,33 @@ PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HW
         return nullptr;
     }
     P_PlatFitControls(h);
-    const bool bDefaultPlace = !h->bMemory && (pTemplate->x == CW_USEDEFAULT || pTemplate->y == CW_USEDEFAULT);
-    // Centred in the work area with the frame it will have, and never beyond its top-left corner, so that
-    // the title bar and the controls open on the screen.
-    auto centre = [&] {
+    const bool bDefaultX = pTemplate->x == CW_USEDEFAULT, bDefaultY = pTemplate->y == CW_USEDEFAULT;
+    // Centred in the work area with the frame it will have where no place is given; a place given is kept
+    // within the work area (a dialog whose client area the screen cannot hold fills it from the top). The
+    // title bar and the controls open on the screen, and the window manager finds no reason to move the
+    // dialog elsewhere than the program asked.
+    auto place = [&] {
         const PLAT_RECT_TYPE wa = P_PlatWorkArea(h);
         int vw = 0, vh = 0;
         P_PlatViewSize(h, &vw, &vh);
         const bool bFrameKnown = h->fl + h->fr + h->ft + h->fb > 0;
         const int nOuterW = vw + (bFrameKnown ? h->fl + h->fr : PLAT_ASSUMED_FRAME_X);
         const int nOuterH = vh + (bFrameKnown ? h->ft + h->fb : PLAT_ASSUMED_FRAME_Y);
-        const int x = pTemplate->x == CW_USEDEFAULT ? std::max(wa.left, wa.left + (wa.right - wa.left - nOuterW) / 2) : h->x;
-        const int y = pTemplate->y == CW_USEDEFAULT ? std::max(wa.top, wa.top + (wa.bottom - wa.top - nOuterH) / 2) : h->y;
-        G_PlatSetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        auto within = [](bool bDefault, int nAt, int nLow, int nHigh, int nOuter) {
+            return std::max(nLow, bDefault ? nLow + (nHigh - nLow - nOuter) / 2 : std::min(nAt, nHigh - nOuter));
+        };
+        const int x = within(bDefaultX, h->x, wa.left, wa.right, nOuterW);
+        const int y = within(bDefaultY, h->y, wa.top, wa.bottom, nOuterH);
+        if (x != h->x || y != h->y) G_PlatSetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    if (bDefaultPlace) centre();
+    if (!h->bMemory) place();
     h->pfnDlgProc = pfnProc;
     PLAT_HWND hFirst = h->aChildren.empty() ? nullptr : h->aChildren.front();
     const int nPlacedX = h->x, nPlacedY = h->y, nPlacedW = h->cw, nPlacedH = h->ch;
     intptr_t nFocus = G_PlatSendMessage(h, WM_INITDIALOG, reinterpret_cast<PLAT_WPARAM>(hFirst), lParam);
     if (!P_PlatIsLive(h)) return nullptr;
-    // A dialog its initialisation sized anew (and did not move) is centred with the size it opens with.
-    if (bDefaultPlace && h->x == nPlacedX && h->y == nPlacedY && (h->cw != nPlacedW || h->ch != nPlacedH)) centre();
+    // A dialog its initialisation sized anew (and did not move) is placed with the size it opens with.
+    if (!h->bMemory && h->x == nPlacedX && h->y == nPlacedY && (h->cw != nPlacedW || h->ch != nPlacedH)) place();
     P_PlatAskColorsOfChildren(h);
     if (!P_PlatIsLive(h)) return nullptr;
     if (pTemplate->nStyle & WS_VISIBLE) {

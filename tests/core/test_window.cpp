@@ -502,6 +502,43 @@ TEST_F(WindowTest, ModalDialogRunsItsOwnLoopUntilEnded) {
     EXPECT_EQ(G_PlatDialogBox(nullptr, hOwner, POSTER::Proc, 0), -1);
 }
 
+// A dialog opens on the screen: where it is given a place its frame would reach beyond, or its client area
+// is taller than the screen, it is moved in as far as it must; a place that fits is kept. A window manager
+// would otherwise keep it on the screen itself, behind the program's back.
+TEST_F(WindowTest, DialogsOpenWithinTheWorkArea) {
+    const int nScreenW = G_PlatGetSystemMetrics(SM_CXSCREEN), nScreenH = G_PlatGetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(nScreenH, 400);
+    struct PLACE_CASE {
+        const char* szName;
+        int x, y, cx, cy;
+        int nKeptX, nKeptY;  // where the dialog must stay, or -1 where it need only lie within the screen
+    };
+    const PLACE_CASE kCases[] = {
+        {"a place that fits", 60, 60, 320, 240, 60, 60},
+        {"reaching beyond the bottom right", nScreenW - 100, nScreenH - 100, 320, 240, -1, -1},
+        {"taller than the screen", 60, 60, 320, nScreenH + 200, 60, -1},
+        {"no place given", CW_USEDEFAULT, CW_USEDEFAULT, 320, nScreenH + 200, -1, -1},
+    };
+    for (const PLACE_CASE& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        const PLAT_DIALOG_TEMPLATE_TYPE t = {"Placed", WS_CAPTION | WS_SYSMENU, c.x, c.y, c.cx, c.cy, kControls, 1};
+        PLAT_HWND hDlg = G_PlatCreateDialog(&t, nullptr, TestDlgProc, 0);
+        ASSERT_NE(hDlg, nullptr);
+        const PLAT_RECT_TYPE r = Rect(hDlg);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, nScreenW);
+        EXPECT_LE(r.bottom, nScreenH);
+        if (c.nKeptX >= 0) {
+            EXPECT_EQ(r.left, c.nKeptX);
+        }
+        if (c.nKeptY >= 0) {
+            EXPECT_EQ(r.top, c.nKeptY);
+        }
+        G_PlatDestroyWindow(hDlg);
+    }
+}
+
 }  // namespace
 
 namespace {
