@@ -1245,6 +1245,49 @@ TEST_P(DemoLevel, EveryDeadlyBottomIsABedOfSpikesThatNoFloorLooksLike) {
 
 namespace {
 
+// The looks of a box that hurts, each plainly a danger: a bed of spikes (a bottom that costs a life),
+// thorns (a bush that pricks) and embers (a fire's bed).
+constexpr const char* kHurtingLooks[] = {kDeadlyLook, "thorn.tga", "embers.tga"};
+
+// The share of the pixels that glow hot: red to orange, little blue.
+double HotShare(const std::vector<std::array<int, 3>>& pixels) {
+    size_t n = 0;
+    for (const auto& p : pixels)
+        if (p[0] >= 150 && p[1] * 10 <= p[0] * 6 && p[2] <= 80) ++n;
+    return pixels.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(pixels.size());
+}
+
+}  // namespace
+
+// Everything that hurts looks like danger at a glance, in every map, and nothing she stands on looks like
+// it: every Hurt wears one of the hurting looks, no floor wears any of them, the fire's embers glow hot and
+// no floor's texture does. gardens_02's fire was a low slab of plain stone, like the cliff and the cellar
+// steps, and a first-time player walked onto it and lost a quarter of her health.
+TEST_P(DemoLevel, EveryHurtWearsALookOfDangerThatNoFloorWears) {
+    const LevelCase& c = GetParam();
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok());
+    const auto hurting = [](const std::string& sTexture) {
+        return std::find(std::begin(kHurtingLooks), std::end(kHurtingLooks), sTexture) != std::end(kHurtingLooks);
+    };
+    std::set<std::string> floorLooks;
+    for (int i = 0; i < m.Map().nEntityCount; ++i) {
+        const VMP_ENTITY_TYPE& e = m.Map().pEntities[i];
+        const std::string sTexture = TextureOf(m.Scene(), e.szName);
+        if (e.nType == ENTITY_TYPE_HURT) {
+            EXPECT_TRUE(hurting(sTexture)) << e.szName << " hurts and wears " << sTexture;
+        }
+        if (!IsFloor(e) || sTexture.empty()) continue;
+        EXPECT_FALSE(hurting(sTexture)) << e.szName << ", a floor, wears the hurting look " << sTexture;
+        floorLooks.insert(sTexture);
+    }
+    EXPECT_GT(HotShare(TexturePixels(c.szTitle, "embers.tga")), 0.3);
+    for (const std::string& sLook : floorLooks)
+        EXPECT_LT(HotShare(TexturePixels(c.szTitle, sLook)), 0.01) << sLook << ", worn by a floor, glows like embers";
+}
+
+namespace {
+
 // The world box of a scene object at frame 0, with its mesh's lowest point moved down by fDrop (the lowest
 // y is where the engine lays the object's shadow, moved down by its shadow adjustment).
 CAABB WorldBox(const VX_V3D_SCENE_TYPE& scene, int nObject, float fDrop = 0.0f) {
