@@ -297,7 +297,8 @@ LevelDef Gardens02() {
         }
         if (o.sName == "guide01%gd")
             // The talk box breaks its rows anywhere, so the pages carry their own line feeds between words.
-            o.aParams = GuideBlock("Night falls on the\ngardens.\n(A: next page)|"
+            // The cellar's wooden post is a Climb: touched with Up held, she climbs it.
+            o.aParams = GuideBlock("Night falls on the\ngardens. Up at a wooden\npost climbs it.\n(A: next page)|"
                                    "Swing the Mace with A,\njump with F, run with D,\nand Up at a door goes in.\n"
                                    "(A: next page)|"
                                    "With the Boots, let go of\nF and press it again as\nyou fall: a second jump.\n(A: next page)|"
