@@ -298,7 +298,7 @@ LevelDef Gardens02() {
         if (o.sName == "guide01%gd")
             // The talk box breaks its rows anywhere, so the pages carry their own line feeds between words.
             // The cellar's wooden post is a Climb: touched with Up held, she climbs it.
-            o.aParams = GuideBlock("Night falls on the\ngardens. Up at a wooden\npost climbs it.\n(A: next page)|"
+            o.aParams = GuideBlock("Night falls on the\ngardens. Hold Up at a\nwooden post to climb it.\n(A: next page)|"
                                    "Swing the Mace with A,\njump with F, run with D,\nand Up at a door goes in.\n"
                                    "(A: next page)|"
                                    "With the Boots, let go of\nF and press it again as\nyou fall: a second jump.\n(A: next page)|"
