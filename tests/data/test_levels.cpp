@@ -942,6 +942,56 @@ TEST(DemoLevelEntities, Gardens02TheFlightIsTaughtWhereTheWingsAreTaken) {
     EXPECT_TRUE(bTaught);
 }
 
+// Every post she can climb is taught before it: a page of a Guide on the way before it says that Up climbs
+// it (a Climb is climbed only when touched with Up or Down held). gardens_02's wooden post in the cellar
+// was taught nowhere, and a first-time player found it out only by jumping against it with Up held.
+TEST_P(DemoLevel, EveryClimbIsTaughtByAGuideBeforeIt) {
+    const LevelCase& c = GetParam();
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok());
+    for (const VMP_ENTITY_TYPE* pClimb : m.OfType(ENTITY_TYPE_CLIMB)) {
+        bool bTaught = false;
+        for (const VMP_ENTITY_TYPE* pGuide : m.OfType(ENTITY_TYPE_GUIDE)) {
+            if (pGuide->box.max.x > pClimb->box.min.x) continue;
+            std::istringstream pages(TextAt(*pGuide, 4));
+            for (std::string sPage; std::getline(pages, sPage, '|');)
+                if (sPage.find("Up") != std::string::npos && sPage.find("climb") != std::string::npos) bTaught = true;
+        }
+        EXPECT_TRUE(bTaught) << pClimb->szName;
+    }
+}
+
+// What the Guides and the Cutscenes name, she sees: each word for a look that a text uses is worn by some
+// object of the map. gardens_01's Guide spoke of the door "in the hedge" while the wall it stands in is
+// stone, like every wall of the map, and no map has a hedge's look.
+TEST_P(DemoLevel, TheTextsNameOnlyLooksTheMapWears) {
+    struct Word {
+        const char* szWord;
+        const char* szLook;
+    };
+    constexpr Word kWords[] = {{"hedge", "hedge.tga"}, {"stone", "stone.tga"}, {"thorn", "thorn.tga"}, {"spikes", "spikes.tga"}};
+    const LevelCase& c = GetParam();
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok());
+    std::set<std::string> looks;
+    for (int i = 0; i < m.Scene().nObjectCount; ++i) {
+        const VX_V3D_OBJECT_TYPE& o = m.Scene().pObjects[i];
+        if (o.nName >= 0 && o.nName < m.Scene().nStringCount && m.Scene().pStrings[o.nName].szText)
+            looks.insert(TextureOf(m.Scene(), m.Scene().pStrings[o.nName].szText));
+    }
+    for (int i = 0; i < m.Map().nEntityCount; ++i) {
+        const VMP_ENTITY_TYPE& e = m.Map().pEntities[i];
+        if ((e.nType != ENTITY_TYPE_GUIDE && e.nType != ENTITY_TYPE_CUTSCENE) || !e.pParams) continue;
+        std::string sText(reinterpret_cast<const char*>(e.pParams), static_cast<size_t>(e.nParamSize));
+        std::replace(sText.begin(), sText.end(), '\n', ' ');
+        for (const Word& w : kWords)
+            if (sText.find(w.szWord) != std::string::npos) {
+                EXPECT_TRUE(looks.contains(w.szLook)) << e.szName << " speaks of " << w.szWord << ", and nothing wears "
+                                                      << w.szLook;
+            }
+    }
+}
+
 // gardens_01's Door, the first a player meets, is taught where it is met: a Guide stands on the way just before
 // it and says to walk into it and to let go of the arrows, since Up goes in only alone. Walked into with Right
 // held, Up did nothing there, and the start's Guide (far behind) said only "press Up".
@@ -1241,6 +1291,49 @@ TEST_P(DemoLevel, EveryDeadlyBottomIsABedOfSpikesThatNoFloorLooksLike) {
             }
         }
     }
+}
+
+namespace {
+
+// The looks of a box that hurts, each plainly a danger: a bed of spikes (a bottom that costs a life),
+// thorns (a bush that pricks) and embers (a fire's bed).
+constexpr const char* kHurtingLooks[] = {kDeadlyLook, "thorn.tga", "embers.tga"};
+
+// The share of the pixels that glow hot: red to orange, little blue.
+double HotShare(const std::vector<std::array<int, 3>>& pixels) {
+    size_t n = 0;
+    for (const auto& p : pixels)
+        if (p[0] >= 150 && p[1] * 10 <= p[0] * 6 && p[2] <= 80) ++n;
+    return pixels.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(pixels.size());
+}
+
+}  // namespace
+
+// Everything that hurts looks like danger at a glance, in every map, and nothing she stands on looks like
+// it: every Hurt wears one of the hurting looks, no floor wears any of them, the fire's embers glow hot and
+// no floor's texture does. gardens_02's fire was a low slab of plain stone, like the cliff and the cellar
+// steps, and a first-time player walked onto it and lost a quarter of her health.
+TEST_P(DemoLevel, EveryHurtWearsALookOfDangerThatNoFloorWears) {
+    const LevelCase& c = GetParam();
+    LoadedMap m(c.szTitle);
+    ASSERT_TRUE(m.Ok());
+    const auto hurting = [](const std::string& sTexture) {
+        return std::find(std::begin(kHurtingLooks), std::end(kHurtingLooks), sTexture) != std::end(kHurtingLooks);
+    };
+    std::set<std::string> floorLooks;
+    for (int i = 0; i < m.Map().nEntityCount; ++i) {
+        const VMP_ENTITY_TYPE& e = m.Map().pEntities[i];
+        const std::string sTexture = TextureOf(m.Scene(), e.szName);
+        if (e.nType == ENTITY_TYPE_HURT) {
+            EXPECT_TRUE(hurting(sTexture)) << e.szName << " hurts and wears " << sTexture;
+        }
+        if (!IsFloor(e) || sTexture.empty()) continue;
+        EXPECT_FALSE(hurting(sTexture)) << e.szName << ", a floor, wears the hurting look " << sTexture;
+        floorLooks.insert(sTexture);
+    }
+    EXPECT_GT(HotShare(TexturePixels(c.szTitle, "embers.tga")), 0.3);
+    for (const std::string& sLook : floorLooks)
+        EXPECT_LT(HotShare(TexturePixels(c.szTitle, sLook)), 0.01) << sLook << ", worn by a floor, glows like embers";
 }
 
 namespace {

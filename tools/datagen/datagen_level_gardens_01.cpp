@@ -132,7 +132,7 @@ LevelDef Gardens01() {
                                    "Down ducks, A swings the\nMace once you have\nfound it.\n(A: next page)|"
                                    "Mind the pits! At a door,\nlet go of the arrows and\npress Up alone to go in.\n(A: off you go)");
         if (o.sName == "guide03%gd")
-            o.aParams = GuideBlock("This door in the hedge\nleads on. Walk into it\nand it slides up.\n(A: next page)|"
+            o.aParams = GuideBlock("This door in the wall\nleads on. Walk into it\nand it slides up.\n(A: next page)|"
                                    "Then let go of the arrow\nkeys and press Up alone\nto go through.\n(A: off you go)");
         if (o.sName == "guide02%gd")
             o.aParams = GuideBlock("The stone head ahead\nspits seeds at head\nheight.\n(A: next page)|"

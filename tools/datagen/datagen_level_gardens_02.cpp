@@ -267,7 +267,7 @@ LevelDef Gardens02() {
                 Enemy("swampmonster%es", 12, 270, 0, 0),
                 Star("star19%gv", 276, 0),
                 Enemy("joker%es", 14, 282, 0, 0),
-                Box("fire01%hu", {290, 0, -1}, {292, 0.3f, 1}, kStone),
+                Box("fire01%hu", {290, 0, -1}, {292, 0.3f, 1}, kEmbers),
                 At("fire01%pt", 291, 0, 0, 0.5f, 0.4f, kStone),
                 At("shooter01%sh", 294.5f, 1.5f, 0, 0.3f, 0.8f, kStone),
                 Box("crate01%br", {297, 0, -1}, {298.5f, 3, 1}, kWood),
@@ -297,7 +297,8 @@ LevelDef Gardens02() {
         }
         if (o.sName == "guide01%gd")
             // The talk box breaks its rows anywhere, so the pages carry their own line feeds between words.
-            o.aParams = GuideBlock("Night falls on the\ngardens.\n(A: next page)|"
+            // The cellar's wooden post is a Climb: touched with Up held, she climbs it.
+            o.aParams = GuideBlock("Night falls on the\ngardens. Hold Up at a\nwooden post to climb it.\n(A: next page)|"
                                    "Swing the Mace with A,\njump with F, run with D,\nand Up at a door goes in.\n"
                                    "(A: next page)|"
                                    "With the Boots, let go of\nF and press it again as\nyou fall: a second jump.\n(A: next page)|"

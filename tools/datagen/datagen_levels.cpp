@@ -150,7 +150,7 @@ constexpr float kGravity = 0.15f;
 
 const char* const kTextures[] = {"grass.tga", "stone.tga", "wood.tga", "marker.tga", "thorn.tga",
                                   "banner.tga", "portal.tga", "slats.tga", "door.tga", "doorway.tga",
-                                  "spikes.tga", "target.tga", "water.tga"};
+                                  "spikes.tga", "target.tga", "water.tga", "embers.tga"};
 // The export's daylight colours, which the atmosphere file of a daylight map keeps.
 constexpr float kDayBackground[3] = {0.45f, 0.6f, 0.8f};
 constexpr float kDayAmbient[3] = {0.3f, 0.3f, 0.3f};
@@ -426,6 +426,31 @@ bool WriteWaterTexture(const std::string& sPath) {
     return c.SaveTga(sPath, false);
 }
 
+// A fire's bed: coals glowing red on black, split by bright yellow and orange cracks, plainly hot and
+// nothing like a floor (it stays red however the light falls).
+bool WriteEmbersTexture(const std::string& sPath) {
+    Canvas c(64, 64);
+    Random random(0xE3B2u);
+    const Rgba coal = RgbaOf(0xb01808), soot = RgbaOf(0x1a0402);
+    Mottle(&c, &random, coal, soot, 0.7f);
+    const Rgba orange = RgbaOf(0xff7a10), yellow = RgbaOf(0xffe060);
+    for (int i = 0; i < 14; ++i) {
+        float x = random.Range(0.0f, 64.0f), y = random.Range(0.0f, 64.0f);
+        // A crack: a few short strokes in wandering directions, glowing yellow at its heart.
+        for (int k = 0; k < 6; ++k) {
+            const float a = random.Range(0.0f, 6.2831853f);
+            const float x1 = x + 4.0f * std::cos(a), y1 = y + 4.0f * std::sin(a);
+            for (float t = 0.0f; t <= 1.0f; t += 0.125f) {
+                const float px = std::fmod(x + (x1 - x) * t + 64.0f, 64.0f), py = std::fmod(y + (y1 - y) * t + 64.0f, 64.0f);
+                c.FillCircle(px, py, 1.3f, orange);
+                c.FillCircle(px, py, 0.5f, yellow);
+            }
+            x = x1, y = y1;
+        }
+    }
+    return c.SaveTga(sPath, false);
+}
+
 // Sets what the builder left at its defaults: blocks, sub-types and the properties.
 bool SetMapData(const LevelDef& l, VMP_FILE_TYPE* pMap) {
     CMemoryManager* pMem = G_GetMemoryManager();
@@ -608,6 +633,7 @@ bool WriteLevel(const Context& ctx, const LevelDef& l) {
             case kSpikes: bOk = WriteSpikesTexture(sTexture); break;
             case kTarget: bOk = WriteTargetTexture(sTexture); break;
             case kWater: bOk = WriteWaterTexture(sTexture); break;
+            case kEmbers: bOk = WriteEmbersTexture(sTexture); break;
             default: bOk = WriteTexture(sTexture, aColours[i], 0x1234u + static_cast<uint32_t>(i)); break;
         }
         if (!bOk) return Fail(sTexture);

@@ -73,7 +73,9 @@ constexpr uint8_t kHurtAutoKill = 2;
 // leaf panelled boards with a handle, and the doorway behind it dark. A bottom that costs a life (every pit's
 // and every gap's) is a bed of steel spikes with red points on black, and nothing else wears it; a Switch
 // is a red and white target, the mark of a thing to strike. Water is a pale blue with light ripples, drawn
-// half see-through (kWaterOpacity), so that what stands in or behind it still shows.
+// half see-through (kWaterOpacity), so that what stands in or behind it still shows. A fire's bed is
+// glowing embers, yellow and orange cracks on red-hot coals: every box that hurts wears spikes, thorns or
+// embers, and no floor wears any of them.
 enum : int {
     kGrass = 0,
     kStone = 1,
@@ -87,7 +89,8 @@ enum : int {
     kDoorway = 9,
     kSpikes = 10,
     kTarget = 11,
-    kWater = 12
+    kWater = 12,
+    kEmbers = 13
 };
 constexpr float kWaterOpacity = 0.45f;
 

@@ -498,10 +498,25 @@ std::vector<PartDef> SwampMonsterParts() {
             P("arm_right", {B(0.45f, 0.5f, -0.12f, 0.7f, 1.2f, 0.12f)}, 1, {0.55f, 1.15f, 0}, {Loop(K::RotX, 0.2f, cycle, 2)})};
 }
 
+// A still block that hurts at a touch must look it: a poisonous red jelly bristling with dark spikes (each a
+// small cube stood on its corner) on its top and along its sides. A pale blue cube on the cellar's stone
+// read as something harmless, ice or water.
 std::vector<PartDef> JellyParts() {
     const Range wobble{0, 120};
-    return {P("jelly", {B(-0.45f, 0.0f, -0.45f, 0.45f, 0.55f, 0.45f)}, 0, {0, 0, 0}, {Loop(K::MoveY, 0.05f, wobble, 4)}),
-            P("jelly_core", {C(0, 0.25f, 0, 0.15f, 0.12f, 0.15f, 0.5f)}, 1, {0, 0, 0}, {Loop(K::MoveY, 0.08f, wobble, 4, 0.25f)})};
+    const std::vector<Motion> wobbling = {Loop(K::MoveY, 0.05f, wobble, 4)};
+    std::vector<Shape> spikes;
+    const float kTurn = kPi / 4;
+    for (const float x : {-0.28f, 0.0f, 0.28f})
+        for (const float z : {-0.28f, 0.0f, 0.28f}) spikes.push_back(C(x, 0.58f, z, 0.08f, 0.08f, 0.08f, kTurn, kTurn));
+    for (const float f : {-0.25f, 0.25f}) {
+        spikes.push_back(C(f, 0.3f, 0.47f, 0.07f, 0.07f, 0.07f, kTurn, kTurn));
+        spikes.push_back(C(f, 0.3f, -0.47f, 0.07f, 0.07f, 0.07f, kTurn, kTurn));
+        spikes.push_back(C(0.47f, 0.3f, f, 0.07f, 0.07f, 0.07f, kTurn, kTurn));
+        spikes.push_back(C(-0.47f, 0.3f, f, 0.07f, 0.07f, 0.07f, kTurn, kTurn));
+    }
+    return {P("jelly", {B(-0.45f, 0.0f, -0.45f, 0.45f, 0.55f, 0.45f)}, 0, {0, 0, 0}, wobbling),
+            P("jelly_core", {C(0, 0.25f, 0, 0.15f, 0.12f, 0.15f, 0.5f)}, 2, {0, 0, 0}, {Loop(K::MoveY, 0.08f, wobble, 4, 0.25f)}),
+            P("jelly_spikes", spikes, 1, {0, 0, 0}, wobbling)};
 }
 
 std::vector<PartDef> JokerParts() {
@@ -542,7 +557,7 @@ const EnemyDef s_aEnemies[] = {
     {"hand", true, 60, 3, {{0, 60}}, RgbaOf(0x90a080), RgbaOf(0x607050), HandParts},
     {"corpse", true, 140, 5, {{0, 140}}, RgbaOf(0x8a9a70), RgbaOf(0x5a6a48), CorpseParts},
     {"swampmonster", true, 160, 5, {{0, 160}}, RgbaOf(0x3a5a3a), RgbaOf(0x6a7a3a), SwampMonsterParts},
-    {"jelly", true, 120, 5, {{0, 120}}, RgbaOf(0x60c0e0), RgbaOf(0x90e0ff), JellyParts},
+    {"jelly", true, 120, 5, {{0, 120}}, RgbaOf(0xc0203a), RgbaOf(0x2a0a10), JellyParts},
     {"joker", true, 130, 5, {{0, 60}, {120, 130}}, RgbaOf(0xa040c0), RgbaOf(0xf0d040), JokerParts},
     {"lion", true, 160, 5, {{0, 160}}, RgbaOf(0xd0a050), RgbaOf(0x8a5a20), LionParts},
 };
