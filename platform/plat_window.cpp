@@ -197,6 +197,7 @@ bool P_PlatEnsureGtk() {
     if (s_bGtk) P_PlatInstallXIOErrorHandler();
     if (s_bGtk && GDK_IS_X11_DISPLAY(gdk_display_get_default()))
         P_PlatAnswerGoneWindowErrors(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
+    if (s_bGtk) P_PlatWatchOutsideDestruction();
     return s_bGtk;
 }
 

@@ -1,5 +1,7 @@
 // GTK top-level windows and controls: their making, the signals of top-level windows (closing, destruction
 // from outside, activation, moves and sizes, minimising) and the end of every signal of a window that goes.
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 
 #include "platform/plat_window_impl.h"
@@ -12,8 +14,8 @@ gboolean P_OnDelete(GtkWidget*, GdkEvent*, gpointer p) {
 }
 
 // The GTK window goes while the record still names it: the window system destroyed it (another program,
-// a window manager's force-close), and GTK destroys the widget after it. The window ends as though the
-// program had destroyed it, while the widgets still exist; no later call reaches them.
+// a window manager's force-close), and the widget is destroyed after it (P_OnXEvent). The window ends as
+// though the program had destroyed it, while the widgets still exist; no later call reaches them.
 void P_OnNativeDestroy(GtkWidget*, gpointer p) {
     PLAT_HWND h = P_PlatFromSignalData(p);
     if (!h || h->bDestroying) return;
@@ -118,7 +120,30 @@ void P_FocusInCreationOrder(GtkWidget* pFixed) {
     g_list_free(pChildren);
 }
 
+// The server's notice that one of our top-level windows is destroyed, read before the toolkit reads it.
+// Left to the toolkit, a notice of a window it did not destroy itself takes the window away under its
+// widget, which warns, and the widget's destruction that follows trips over its own references to the
+// window with criticals. The widget is destroyed first, as the program would destroy it, and the notice is
+// dropped: the toolkit's destruction of the gone window does nothing (its error is answered, see
+// plat_x_errors.cpp), and what follows is an ordinary destruction.
+GdkFilterReturn P_OnXEvent(GdkXEvent* pXEvent, GdkEvent*, gpointer) {
+    const XEvent* pEvent = static_cast<const XEvent*>(pXEvent);
+    if (pEvent->type != DestroyNotify) return GDK_FILTER_CONTINUE;
+    for (PLAT_HWND h : P_PlatTopLevels()) {
+        GdkWindow* pGdk = h->nHost == PLAT_HOST_GTK_TOP && h->pGtkWindow ? gtk_widget_get_window(h->pGtkWindow) : nullptr;
+        if (pGdk && GDK_IS_X11_WINDOW(pGdk) && GDK_WINDOW_XID(pGdk) == pEvent->xdestroywindow.window) {
+            gtk_widget_destroy(h->pGtkWindow);
+            return GDK_FILTER_REMOVE;
+        }
+    }
+    return GDK_FILTER_CONTINUE;
+}
+
 }  // namespace
+
+void P_PlatWatchOutsideDestruction() {
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) gdk_window_add_filter(nullptr, P_OnXEvent, nullptr);
+}
 
 PLAT_HWND P_PlatFromSignalData(gpointer p) {
     PLAT_HWND h = static_cast<PLAT_HWND>(p);

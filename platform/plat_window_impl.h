@@ -154,6 +154,8 @@ uint64_t P_PlatNow();
 // parent's container at x, y (false when the kind makes none); and the end of the signals a window's
 // widgets send to its record.
 void P_PlatMakeGtkTop(PLAT_HWND h, PLAT_HWND hParent, int x, int y);
+// Our top-level windows destroyed by another program end as though the program had destroyed them.
+void P_PlatWatchOutsideDestruction();
 bool P_PlatMakeGtkControl(PLAT_HWND h, PLAT_HWND hParent, const char* szTitle, int x, int y);
 void P_PlatDisconnectAll(PLAT_HWND h);
 // The window a GTK signal's data names; null once that window is gone.

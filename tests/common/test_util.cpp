@@ -41,6 +41,20 @@ std::string ReadFileBytes(const std::string& sPath) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string ToolkitComplaints(const std::string& sErrors) {
+    std::string sFound;
+    for (size_t nStart = 0; nStart < sErrors.size();) {
+        size_t nEnd = sErrors.find('\n', nStart);
+        if (nEnd == std::string::npos) nEnd = sErrors.size();
+        const std::string sLine = sErrors.substr(nStart, nEnd - nStart);
+        nStart = nEnd + 1;
+        if (sLine.find("-WARNING **") != std::string::npos || sLine.find("-CRITICAL **") != std::string::npos ||
+            sLine.find("could not be caught") != std::string::npos)
+            sFound += sLine + "\n";
+    }
+    return sFound;
+}
+
 ScopedEnv::ScopedEnv(const char* szName, const std::string& sValue) : m_sName(szName) {
     const char* szOld = getenv(szName);
     m_bHadOld = szOld != nullptr;

@@ -28,6 +28,10 @@ bool WriteFileBytes(const std::string& sPath, const std::string& sBytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& sPath);
 
+// The toolkit's warnings and criticals among the lines of an error output (and the line a toolkit's error
+// that no trap caught leaves), one per line; empty when there are none.
+std::string ToolkitComplaints(const std::string& sErrors);
+
 // Sets an environment variable for the life of the object and restores the old value after.
 class ScopedEnv {
 public:

@@ -46,8 +46,6 @@ namespace {
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 constexpr uint32_t kScanEscape = 0x01;
-constexpr const char* kDestroyingMark = "[a window is being destroyed from outside]";
-constexpr const char* kDestroyedMark = "[the platform has learnt of it]";
 
 struct EDITOR_ROW {
     const char* szTitle;
@@ -195,13 +193,9 @@ TEST_F(EditorScreenChild, DISABLED_DestroyedFromOutsideEndAsAClose) {
         SCOPED_TRACE(row.szTitle);
         for (const EDITOR_ROW& other : kEditors) Open(other);
         const PLAT_HWND hGone = *row.phWnd;
-        // GDK reports the destruction itself, and GTK may complain while it takes down a window whose
-        // native window is gone: that stretch of the error output is marked for the parent to pass over.
-        fprintf(stderr, "%s\n", kDestroyingMark);
         ASSERT_TRUE(m_X.DestroyWindow(row.szTitle));
         EXPECT_TRUE(vxtest::PumpUntil([&] { return *row.phWnd == nullptr && !G_PlatIsWindow(hGone); }, 20000))
             << "the editor never learnt that its window was destroyed";
-        fprintf(stderr, "%s\n", kDestroyedMark);
 
         // The entity editor opened and cancelled, the destroyed editor opened again, then "mapplay".
         Open(kEditors[3]);
@@ -315,24 +309,9 @@ TEST_P(EditorsUnderWindowManager, OnA1024x768ScreenWithOpenbox) {
     std::string sErrors;
     EXPECT_EQ(run.RunCase(GetParam(), &sErrors), 0) << "see the run's output above";
     EXPECT_EQ(run.WindowManagerEnd(), "") << "the window manager went during the run";
-    // No toolkit warning or critical (a call that reached a widget that is gone, among others) outside
-    // the moments when a window was being destroyed from outside.
-    std::string sFound;
-    bool bDestroying = false;
-    for (size_t nStart = 0; nStart < sErrors.size();) {
-        size_t nEnd = sErrors.find('\n', nStart);
-        if (nEnd == std::string::npos) nEnd = sErrors.size();
-        const std::string sLine = sErrors.substr(nStart, nEnd - nStart);
-        nStart = nEnd + 1;
-        if (sLine == kDestroyingMark || sLine == kDestroyedMark) {
-            bDestroying = sLine == kDestroyingMark;
-            continue;
-        }
-        const bool bToolkit = sLine.find("-WARNING **") != std::string::npos || sLine.find("-CRITICAL **") != std::string::npos;
-        if (bToolkit && !bDestroying) sFound += sLine + "\n";
-    }
-    EXPECT_FALSE(bDestroying) << "a destruction from outside never ended";
-    EXPECT_EQ(sFound, "");
+    // No toolkit warning or critical (a call that reached a widget that is gone, among others), also
+    // while a window is destroyed from outside.
+    EXPECT_EQ(vxtest::ToolkitComplaints(sErrors), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorsUnderWindowManager,

@@ -123,21 +123,6 @@ private:
     bool m_bOpen = false;
 };
 
-// The toolkit's warnings and criticals among the lines of an error output.
-std::string ToolkitComplaints(const std::string& sErrors) {
-    std::string sFound;
-    for (size_t nStart = 0; nStart < sErrors.size();) {
-        size_t nEnd = sErrors.find('\n', nStart);
-        if (nEnd == std::string::npos) nEnd = sErrors.size();
-        const std::string sLine = sErrors.substr(nStart, nEnd - nStart);
-        nStart = nEnd + 1;
-        if (sLine.find("-WARNING **") != std::string::npos || sLine.find("-CRITICAL **") != std::string::npos ||
-            sLine.find("could not be caught") != std::string::npos)
-            sFound += sLine + "\n";
-    }
-    return sFound;
-}
-
 }  // namespace
 
 TEST(DialogsUnderWmChild, DISABLED_EscapeAndTheCloseBoxAnswerCancelAndLeaveTheDialogAlone) {
@@ -175,7 +160,7 @@ TEST(DialogsUnderWmChild, DISABLED_EscapeAndTheCloseBoxAnswerCancelAndLeaveTheDi
             ASSERT_TRUE(bClosed) << "the dialog never showed with the focus";
             EXPECT_EQ(nAnswer, c.nExpected);
             EXPECT_TRUE(bGone) << "the dialog stays on the screen";
-            EXPECT_EQ(ToolkitComplaints(sErrors), "");
+            EXPECT_EQ(vxtest::ToolkitComplaints(sErrors), "");
         }
     }
 }

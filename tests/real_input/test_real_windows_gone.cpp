@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, DisplayLost, ::testing::ValuesIn(kLosses),
                          [](const ::testing::TestParamInfo<LOSS_ROW>& info) { return std::string(info.param.szName); });
 
 // Destroyed by another program, the console comes back with the next ` in the game, made as "-console" made
-// it, and runs lines again; the game runs on meanwhile, and its log tells what happened.
+// it, and runs lines again; the game runs on meanwhile, and its log tells what happened. The toolkit has
+// nothing to complain of: the console's end is an ordinary one.
 TEST_F(GoneFromOutside, ADestroyedConsoleComesBackWithTheBackquote) {
     Game game(m_Display->Name(), {"-na", "-console"});
     ASSERT_TRUE(game.Started());
@@ -235,13 +236,14 @@ TEST_F(GoneFromOutside, ADestroyedConsoleComesBackWithTheBackquote) {
     EXPECT_TRUE(InOrder(game.Log(), {"The console window was destroyed by another program: a new one was made.",
                                      "\\> desired_fps 50", "~ Program Shutdown ~"}))
         << game.Log();
+    EXPECT_EQ(vxtest::ToolkitComplaints(game.Stderr()), "");
 }
 
 // Destroyed by another program right after a key press, a click or a move of the pointer in it, the console
 // takes with it what the toolkit asks of the server about that input (the time of the last press, written
 // on the window the moment the press comes), and the server answers those requests with an error about a
 // window that no longer exists, a while later. Round after round the game runs on, the backquote gives a
-// new console, and standard error says once that a request did nothing.
+// new console, and standard error says once that a request did nothing, and nothing more.
 TEST_F(GoneFromOutside, AConsoleDestroyedRightAfterInputInItLeavesTheGameRunning) {
     Game game(m_Display->Name(), {"-na", "-console"});
     ASSERT_TRUE(game.Started());
@@ -274,6 +276,7 @@ TEST_F(GoneFromOutside, AConsoleDestroyedRightAfterInputInItLeavesTheGameRunning
         ASSERT_TRUE(ConsoleBack(game, w)) << "no console came back\n" << game.Stderr();
     }
     EXPECT_NE(game.Stderr().find("which no longer exists; it did nothing."), std::string::npos) << game.Stderr();
+    EXPECT_EQ(vxtest::ToolkitComplaints(game.Stderr()), "");
 }
 
 // Under a window manager the start-up with a console waits for the windows' frames. A stop request that
