@@ -79,7 +79,8 @@ void Lose(uint8_t nFirst, uint8_t nLast) {
 
 void ApplyItemRules() {
     Lose(ITEM_BOOTS, ITEM_WINGS);
-    const char* szTitle = g_pGameMap->GetTitle();
+    // The rules follow the level's map name (the title it was loaded under), not the title it shows.
+    const char* szTitle = g_szMapTitle;
     if (std::strcmp(szTitle, "gardens_01") == 0) {
         Lose(ITEM_MACE, ITEM_SUNSTONE4);
     } else if (std::strcmp(szTitle, "gardens_02") == 0) {

@@ -47,7 +47,7 @@ struct LEVEL_PASSWORD_TYPE {
 
 // Unlock codes of the password page: plain level data, not secrets.
 constexpr LEVEL_PASSWORD_TYPE s_aPasswords[] = {
-    {"gardens_01", "01230123"},  {"gardens_02", "31020213"},  {"gardens_03", "22013130"},
+    {"gardens_01", "02130312"},  {"gardens_02", "31020213"},  {"gardens_03", "22013130"},
     {"gardens_04", "10332021"},  {"carnival_01", "03211302"}, {"carnival_02", "23100231"},
     {"carnival_03", "12033310"}, {"city_01", "30122003"},     {"city_02", "21300132"},
     {"swamp_01", "02313021"},    {"swamp_02", "33021100"},    {"lava_01", "11230312"},

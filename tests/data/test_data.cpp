@@ -289,6 +289,21 @@ TEST(DataPictures, EveryPictureLiesWhereTheGameSamplesIt) {
     EXPECT_LT(InkShare(images["gui/border.tga"], 0.2f, 0.8f, 0.4f, 0.85f), 0.01);
 }
 
+// The menu draws the cursor trilinear with the texture's repeat wrap (at 800 x 600 a 32-pixel picture is
+// drawn 25 pixels wide, so two mipmap levels are mixed): ink on one edge of the picture came back as a thin
+// line along the opposite edge of the drawn square, beside the arrow. Its outer two pixels stay clear, and
+// the arrow's tip still lies at the corner.
+TEST(DataPictures, TheCursorKeepsItsEdgesClear) {
+    CImage image;
+    ASSERT_EQ(G_LoadTGA(Sys("gui/cursor.tga").c_str(), &image), 1);
+    const float fEdge = 2.0f / static_cast<float>(image.GetWidth());
+    EXPECT_EQ(InkShare(image, 0, fEdge, 0, 1), 0.0) << "left edge";
+    EXPECT_EQ(InkShare(image, 1 - fEdge, 1, 0, 1), 0.0) << "right edge";
+    EXPECT_EQ(InkShare(image, 0, 1, 0, fEdge), 0.0) << "bottom edge";
+    EXPECT_EQ(InkShare(image, 0, 1, 1 - fEdge, 1), 0.0) << "top edge";
+    EXPECT_GT(InkShare(image, fEdge, 2 * fEdge, 1 - 2 * fEdge, 1 - fEdge), 0.0) << "the tip";
+}
+
 TEST(DataPictures, SizesAndDepths) {
     std::vector<std::pair<std::string, int>> files;  // name and the depth it must have (0: 24 or 32)
     for (const char* s : kGuiPictures) files.emplace_back(s, 32);

@@ -66,6 +66,7 @@ constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 // A map's expected shape.
 struct LevelCase {
     const char* szTitle;
+    const char* szShown;  // the title its intro, death and summary screens show (the endings show none)
     const char* szMusic;
     int nSectors;
     const char* szExit;  // the exit's target, or null without an exit
@@ -79,11 +80,11 @@ struct LevelCase {
 };
 
 const LevelCase kLevels[] = {
-    {"gardens_01", "music_gardens.ogg", 0, "gardens_02", 12, 24},
-    {"gardens_02", "music_twilight.ogg", 1, "som_ending", 13, 24, kNoLimit, kNoLimit},
-    {"bonus_01", "music_gardens.ogg", 0, "next_map", 1, 24},
-    {"som_ending", "music_ending.ogg", 0, nullptr, 0, 0},
-    {"eod_ending", "music_ending.ogg", 0, nullptr, 0, 0},
+    {"gardens_01", "Gardens by Day", "music_gardens.ogg", 0, "gardens_02", 12, 24},
+    {"gardens_02", "Gardens by Night", "music_twilight.ogg", 1, "som_ending", 13, 24, kNoLimit, kNoLimit},
+    {"bonus_01", "The Star Garden", "music_gardens.ogg", 0, "next_map", 1, 24},
+    {"som_ending", "som_ending", "music_ending.ogg", 0, nullptr, 0, 0},
+    {"eod_ending", "eod_ending", "music_ending.ogg", 0, nullptr, 0, 0},
 };
 
 // A map's files, loaded.
@@ -162,7 +163,7 @@ TEST_P(DemoLevel, BuiltFilesReadBackWithTheLevelsSettings) {
     // Properties: the title, the spawn point (an existing Spawn Point), the music, the gravity everywhere.
     ASSERT_EQ(map.nPropertiesSize, VMP_PROPERTIES_SIZE);
     const VMP_PROPERTIES_TYPE& props = m.Props();
-    EXPECT_STREQ(props.szTitle, c.szTitle);
+    EXPECT_STREQ(props.szTitle, c.szShown);
     EXPECT_STREQ(props.szMusic, c.szMusic);
     const VMP_ENTITY_TYPE* pSpawn = m.Entity(props.szSpawnPoint);
     ASSERT_NE(pSpawn, nullptr) << c.szTitle << ": no entity " << props.szSpawnPoint;

@@ -74,6 +74,7 @@ protected:
         m_pMap.reset();
         g_bGodMode = 0;
         g_GameState = 0;
+        g_szMapTitle[0] = '\0';
         CharacterTest::TearDown();
     }
 
@@ -240,18 +241,21 @@ TEST_F(CharacterPlacement, LevelStartPlacesTheCharacterAtTheSpawnOnItsSectorsTra
 }
 
 TEST_F(CharacterPlacement, TheLevelsItemRules) {
+    // The rules follow the map's name, whatever title its properties show the player.
     struct Row {
-        const char* szTitle;
+        const char* szTitle;  // the map's name
+        const char* szShown;  // the title of its properties
         std::vector<uint8_t> owned;  // after the start, of items 6 .. 18
     };
     const Row rows[] = {
-        {"gardens_01", {}},
-        {"gardens_02", {ITEM_MACE}},
-        {"swamp_01", {ITEM_MACE, ITEM_MAGIC_SHOT, ITEM_CANNON, ITEM_SUNSTONE1, ITEM_SUNSTONE2, ITEM_SUNSTONE3,
-                      ITEM_SUNSTONE4}},
+        {"gardens_01", "Gardens by Day", {}},
+        {"gardens_02", "Gardens by Night", {ITEM_MACE}},
+        {"swamp_01", "gardens_01", {ITEM_MACE, ITEM_MAGIC_SHOT, ITEM_CANNON, ITEM_SUNSTONE1, ITEM_SUNSTONE2,
+                                    ITEM_SUNSTONE3, ITEM_SUNSTONE4}},
     };
     for (const Row& row : rows) {
-        Build(row.szTitle, 0);
+        Build(row.szShown, 0);
+        std::snprintf(g_szMapTitle, sizeof(g_szMapTitle), "%s", row.szTitle);
         G_GiveAllItems(&g_Inventory);
         g_Character.nWeapon = ITEM_CANNON;
         ASSERT_EQ(1, G_StartLevel()) << row.szTitle;

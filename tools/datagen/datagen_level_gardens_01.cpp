@@ -34,6 +34,7 @@ void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
 LevelDef Gardens01() {
     LevelDef l;
     l.sTitle = "gardens_01";
+    l.sName = "Gardens by Day";
     l.sMusic = "music_gardens.ogg";
     l.sSpawn = "start%ps";
     l.nLastFrame = 240;
@@ -177,6 +178,7 @@ LevelDef Gardens01() {
 LevelDef Bonus01() {
     LevelDef l;
     l.sTitle = "bonus_01";
+    l.sName = "The Star Garden";
     l.sMusic = "music_gardens.ogg";
     l.sSpawn = "start%ps";
     l.aObjects = {Marker("start%ps", 0, 0, 0.5f, 1.0f), Floor("floor01%pf", -8, 26, -6, 6), Step("ledge01%pf", 26, 34, 1.5f),

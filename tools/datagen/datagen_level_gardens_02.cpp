@@ -91,6 +91,7 @@ void Add(LevelDef* l, std::initializer_list<LevelObject> objects) {
 LevelDef Gardens02() {
     LevelDef l;
     l.sTitle = "gardens_02";
+    l.sName = "Gardens by Night";
     l.sMusic = "music_twilight.ogg";
     l.aSectorMusic = {"music_gardens.ogg"};
     l.aSectorLantern = {1};

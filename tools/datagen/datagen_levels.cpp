@@ -470,7 +470,7 @@ bool SetMapData(const LevelDef& l, VMP_FILE_TYPE* pMap) {
     if (!pMap->pProperties || pMap->nPropertiesSize < static_cast<int32_t>(sizeof(VMP_PROPERTIES_TYPE))) return false;
     auto* pProps = reinterpret_cast<VMP_PROPERTIES_TYPE*>(pMap->pProperties);
     std::memset(pProps, 0, sizeof(VMP_PROPERTIES_TYPE));
-    std::snprintf(pProps->szTitle, sizeof(pProps->szTitle), "%s", l.sTitle.c_str());
+    std::snprintf(pProps->szTitle, sizeof(pProps->szTitle), "%s", (l.sName.empty() ? l.sTitle : l.sName).c_str());
     std::snprintf(pProps->szSpawnPoint, sizeof(pProps->szSpawnPoint), "%s", l.sSpawn.c_str());
     std::snprintf(pProps->szMusic, sizeof(pProps->szMusic), "%s", l.sMusic.c_str());
     // The index of the named spawn point among the map's spawn points.

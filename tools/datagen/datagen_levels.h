@@ -40,7 +40,8 @@ struct LevelTrack {
 };
 
 struct LevelDef {
-    std::string sTitle;
+    std::string sTitle;                    // the map's name: its folder and file names
+    std::string sName;                     // the title the player reads on the level's screens; empty: sTitle
     std::string sMusic;                    // background music in sounds/
     std::vector<std::string> aSectorMusic;  // per sector; empty text: the map's
     std::vector<uint8_t> aSectorLantern;    // per sector; 1: dark without the Lantern

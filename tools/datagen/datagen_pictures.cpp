@@ -16,6 +16,7 @@ namespace datagen {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr float kCursorMargin = 2;  // clear pixels around the cursor arrow
 
 const Rgba kNight = RgbaOf(0x141838);
 const Rgba kIndigo = RgbaOf(0x232a6b);
@@ -191,14 +192,18 @@ bool WriteScrolling(const Context& ctx) {
 }
 
 // ----- cursor.tga: an arrow with its tip at the upper left corner -----------------------------------
+// The menu samples the picture trilinear with the texture's repeat wrap: a picture that touched its left or
+// top edge would come back as a thin line along the right and bottom edge of the drawn square. So the arrow
+// keeps a clear margin of kCursorMargin pixels on every side (its tip that far from the corner).
 
 bool WriteCursor(const Context& ctx) {
     Canvas c(32, 32);
-    const std::vector<std::pair<float, float>> arrow = {{1, 31}, {1, 9}, {6.5f, 14}, {10, 5}, {13.5f, 6.5f},
-                                                        {10, 15.5f}, {17.5f, 15.5f}};
+    const float m = kCursorMargin;
     // The arrow is concave: drawn as two convex pieces.
-    const std::vector<std::pair<float, float>> head = {{1, 31}, {1, 9}, {6.5f, 14}, {10, 15.5f}, {17.5f, 15.5f}};
-    const std::vector<std::pair<float, float>> tail = {{6.5f, 14}, {10, 5}, {13.5f, 6.5f}, {10, 15.5f}};
+    const std::vector<std::pair<float, float>> head = {
+        {1 + m, 31 - m}, {1 + m, 9 - m}, {6.5f + m, 14 - m}, {10 + m, 15.5f - m}, {17.5f + m, 15.5f - m}};
+    const std::vector<std::pair<float, float>> tail = {
+        {6.5f + m, 14 - m}, {10 + m, 5 - m}, {13.5f + m, 6.5f - m}, {10 + m, 15.5f - m}};
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             auto shift = [&](std::vector<std::pair<float, float>> p) {
@@ -210,7 +215,6 @@ bool WriteCursor(const Context& ctx) {
         }
     c.FillPolygon(head, kPaleGold);
     c.FillPolygon(tail, kPaleGold);
-    (void)arrow;
     return Save(ctx, c, "gui/cursor.tga", true);
 }
 
