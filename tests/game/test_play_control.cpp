@@ -867,6 +867,44 @@ TEST_F(CharacterControl, JumpLetGoTappedAndPressedInAStallGivesTheBootsJump) {
     Release(INPUT_ACTION_JUMP);
 }
 
+// A slow frame holds several changes of one key: the ticks take them one at a time, in their order. With the
+// Boots, Jump let go during the rise and then tapped or pressed again, or tapped twice from a stand, all
+// between the same two ticks: the release ends the rise at the first tick, and the press after it is the
+// Boots' jump at the next one.
+TEST_F(CharacterControl, ChangesOfJumpBetweenTwoTicksAreTakenOneATickInTheirOrder) {
+    const int nJump = KeyOf(INPUT_ACTION_JUMP);
+    struct CASE {
+        const char* szName;
+        bool bRising;  // Jump held into a rise first
+        std::vector<bool> aChanges;  // down or up, all between the same two ticks
+        std::vector<uint8_t> aActions;  // the action after each of the following ticks
+    };
+    const CASE aCases[] = {
+        {"let go and tapped", true, {false, true, false}, {CHARACTER_FALL, CHARACTER_BOUNCE_JUMP, CHARACTER_FALL}},
+        {"let go and pressed again", true, {false, true}, {CHARACTER_FALL, CHARACTER_BOUNCE_JUMP, CHARACTER_BOUNCE_JUMP}},
+        {"tapped twice from a stand", false, {true, false, true, false},
+         {CHARACTER_JUMP, CHARACTER_FALL, CHARACTER_BOUNCE_JUMP, CHARACTER_FALL}},
+    };
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.szName);
+        G_ResetCharacter();
+        G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+        g_Inventory.aOwned[ITEM_BOOTS] = 1;
+        if (c.bRising) {
+            KeyDown(nJump);
+            Tick(3);
+            ASSERT_EQ(CHARACTER_JUMP, g_Character.nAction);
+        }
+        for (bool bDown : c.aChanges) bDown ? KeyDown(nJump) : KeyUp(nJump);
+        for (uint8_t nAction : c.aActions) {
+            Tick();
+            EXPECT_EQ(nAction, g_Character.nAction);
+        }
+        KeyUp(nJump);
+        Tick(2);
+    }
+}
+
 // The tick's Esc rule: Esc held, tapped between two ticks (up again when the tick reads the keys), or tapped
 // while a held key's repeats fill the queue asks for the menus, in every state but the death screen, the
 // level intro, a guide's talk and the summary.
