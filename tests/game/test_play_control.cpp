@@ -939,6 +939,29 @@ TEST_F(CharacterControl, EscHeldOrTappedRequestsTheMenusOutsideTheFrozenStates) 
     g_GameState = GAME_STATE_PLAYING;
 }
 
+// Esc tapped twice between two ticks (a slow frame) opens the menus and closes them again: no request, and
+// the game goes on; a third tap asks for them. So also when the tick read the first tap still down (its
+// request waits for the release) and the next tick its release with the second tap.
+TEST_F(CharacterControl, EscTappedTwiceBetweenTwoTicksAsksForNoMenus) {
+    constexpr int kEsc = 0x1B;
+    for (bool bFirstHeld : {false, true}) {
+        for (int nTaps : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << nTaps << (bFirstHeld ? " taps, the first read down" : " taps"));
+            g_EscRequest = false;
+            if (bFirstHeld) {
+                KeyDown(kEsc);
+                Tick();
+                ASSERT_TRUE(g_EscRequest);
+                KeyUp(kEsc);
+            }
+            for (int i = bFirstHeld ? 1 : 0; i < nTaps; ++i) PressKey(kEsc);
+            Tick();
+            EXPECT_EQ(g_EscRequest, nTaps == 3);
+        }
+    }
+    g_EscRequest = false;
+}
+
 TEST_F(CharacterControl, TheControlTickRunsOncePer60thOfASecond) {
     Hold(INPUT_ACTION_RIGHT);
     Advance(16);
