@@ -87,6 +87,7 @@ CInput::CInput()
       M_bMouseReset(false),
       M_nDragThreshold(5),
       M_aKeyStates{},
+      M_aKeyPresses{},
       M_aMouseStates{},
       M_MousePos{0, 0},
       M_pEvents(nullptr),
@@ -189,6 +190,7 @@ VX_INPUT_EVENT_TYPE* CInput::GetEvent(int nIndex) {
 void CInput::ClearEvents() {
     M_nEventCount = 0;
     M_nDropped = 0;
+    memset(M_aKeyPresses, 0, sizeof(M_aKeyPresses));
 }
 
 // A press or release the full queue refused. A key's or button's press while it was down already (the
@@ -253,6 +255,11 @@ bool CInput::IsKeyDownOrPressed(int nKey) const {
     return false;
 }
 
+int CInput::GetKeyPressCount(int nKey) const {
+    if (!M_bInit || nKey < 0 || nKey >= VX_INPUT_KEYS) return 0;
+    return M_aKeyPresses[nKey];
+}
+
 bool CInput::PostEvent(int nType, int nCode, POINT_TYPE pos) {
     if (!M_bInit || !M_pEvents || M_bLocked) return false;
     const bool bKey = nType == VX_INPUT_EVENT_KEYDOWN || nType == VX_INPUT_EVENT_KEYUP;
@@ -269,6 +276,7 @@ bool CInput::PostEvent(int nType, int nCode, POINT_TYPE pos) {
                 if (nCode >= 0 && nCode < VX_INPUT_KEYS) {
                     bWasDown = M_aKeyStates[nCode] != 0;
                     M_aKeyStates[nCode] = nType == VX_INPUT_EVENT_KEYDOWN;
+                    if (nType == VX_INPUT_EVENT_KEYDOWN && !bWasDown && M_aKeyPresses[nCode] < 255) ++M_aKeyPresses[nCode];
                 }
                 break;
             case VX_INPUT_EVENT_MOUSEDOWN:
@@ -471,6 +479,7 @@ POINT_TYPE CInput::GetMouseDiff() {
 void CInput::ClearKeyboard() {
     if (!M_bInit) return;
     memset(M_aKeyStates, 0, sizeof(M_aKeyStates));
+    memset(M_aKeyPresses, 0, sizeof(M_aKeyPresses));
     M_ForgetDropped(VX_INPUT_EVENT_KEYDOWN, VX_INPUT_EVENT_KEYUP);
 }
 

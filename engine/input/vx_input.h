@@ -131,6 +131,9 @@ public:
     // The key is down, or a key down of it is queued or was refused since the queue was last emptied (a
     // quick tap that may be up again by now).
     bool IsKeyDownOrPressed(int nKey) const;
+    // How often the key went down from up (its repeats not counted) since the queue was last emptied,
+    // queued or refused: two quick taps within one slow frame are two.
+    int GetKeyPressCount(int nKey) const;
 
     // States.
     void SetKeyboardState(int nKey, bool bDown);
@@ -201,6 +204,7 @@ private:
     bool M_bMouseReset;
     int M_nDragThreshold;
     uint8_t M_aKeyStates[VX_INPUT_KEYS];
+    uint8_t M_aKeyPresses[VX_INPUT_KEYS];  // presses from up since the queue was emptied (at most 255)
     uint8_t M_aMouseStates[VX_INPUT_MOUSE_CODES];
     POINT_TYPE M_MousePos;
     VX_INPUT_EVENT_TYPE* M_pEvents;

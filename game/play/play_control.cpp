@@ -113,18 +113,23 @@ void ClearEvents() {
     if (g_pInput) g_pInput->ClearEvents();
 }
 
-// The events a tick reads: those queued, then the presses and releases a full queue refused (a stall of
-// the game with a key repeating fills it), so that no press or release is lost to an overflow.
+// The events a tick reads: those a slow frame left for it (see CutTickEvents), those queued, then the
+// presses and releases a full queue refused (a stall of the game with a key repeating fills it), so that no
+// press or release is lost to an overflow. They are gathered once, as the tick begins.
 constexpr int TICK_EVENTS_MAX = VX_INPUT_MAX_EVENTS + VX_INPUT_MAX_DROPPED_EVENTS;
-VX_INPUT_EVENT_TYPE s_aTickEvents[TICK_EVENTS_MAX];
+VX_INPUT_EVENT_TYPE s_aTickEvents[2 * TICK_EVENTS_MAX];
+int s_nTickEvents = 0;
+bool s_bTickEventsRead = false;  // a step of this tick read them
+int s_nLeftIn = 0;               // how many of them the last tick left
 
-// Reads the input's events into s_aTickEvents and returns their number.
+// Presses and releases that the last playing tick left for the next one (the second change of a key).
+VX_INPUT_EVENT_TYPE s_aLeft[TICK_EVENTS_MAX];
+int s_nLeft = 0;
+
+// The events of this tick (s_aTickEvents) and their number.
 int ReadTickEvents() {
-    if (!g_pInput) return 0;
-    int n = 0;
-    for (int i = 0; i < g_pInput->GetEventsCount() && n < TICK_EVENTS_MAX; ++i)
-        if (const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i)) s_aTickEvents[n++] = *pEvent;
-    return n + g_pInput->GetDroppedEvents(s_aTickEvents + n, TICK_EVENTS_MAX - n);
+    s_bTickEventsRead = true;
+    return s_nTickEvents;
 }
 
 // The keys already down when a page came up that answers a key (a player runs into the exit, or walks
@@ -147,9 +152,8 @@ struct KEYS_HELD_INTO_TYPE {
 
 // Releases queued while the control reads no events but the character will care about them later (a
 // transition before its late fade-in, a cutscene): Jump let go during a Teleport's fade must still arm the
-// next jump. The release of a quick tap waits here for the next tick as well. They are kept here, one per
-// key, button or joypad code, so that the input queue itself can be emptied on every tick (a full queue
-// drops every further event and its key state).
+// next jump. They are kept here, one per key, button or joypad code, so that the input queue itself can be
+// emptied on every tick (a full queue drops every further event and its key state).
 constexpr int HELD_RELEASE_SLOTS = 32;
 VX_INPUT_EVENT_TYPE s_aHeldReleases[HELD_RELEASE_SLOTS];
 int s_nHeldReleases = 0;
@@ -166,30 +170,71 @@ void HoldOverReleases() {
         if (IsRelease(s_aTickEvents[i])) HoldOver(s_aTickEvents[i]);
 }
 
-// The key, button or joypad code of a release event is down now.
-bool StillDown(const VX_INPUT_EVENT_TYPE& event) {
-    switch (event.nType) {
-        case VX_INPUT_EVENT_KEYUP: return g_pInput->GetKeyboardState(event.nCode);
-        case VX_INPUT_EVENT_MOUSEUP: return g_pInput->GetMouseState(event.nCode);
-        case VX_INPUT_EVENT_JOYPADUP: return g_pInput->GetJoypadState(event.nCode);
-        default: return false;
-    }
+// Gathers the tick's events: those left by the last tick first, in their order, then the input's.
+void GatherTickEvents() {
+    s_nTickEvents = 0;
+    s_bTickEventsRead = false;
+    for (int i = 0; i < s_nLeft; ++i) s_aTickEvents[s_nTickEvents++] = s_aLeft[i];
+    s_nLeftIn = s_nLeft;
+    s_nLeft = 0;
+    if (!g_pInput) return;
+    g_pInput->Joypad_Poll();  // its changes come as events, read with the others
+    for (int i = 0; i < g_pInput->GetEventsCount() && s_nTickEvents < 2 * TICK_EVENTS_MAX; ++i)
+        if (const VX_INPUT_EVENT_TYPE* pEvent = g_pInput->GetEvent(i)) s_aTickEvents[s_nTickEvents++] = *pEvent;
+    s_nTickEvents += g_pInput->GetDroppedEvents(s_aTickEvents + s_nTickEvents, 2 * TICK_EVENTS_MAX - s_nTickEvents);
 }
 
-// The queued event nIndex releases a key that the poll counted held in this tick only because its press
-// is queued before it (a quick tap, or a key's repeated press that came just before its release): the key
-// is up now. The rules of this tick saw it held, so its release belongs to the next tick, where a key let
-// go between the two ticks has its release read too. Read at once, Jump's release would arm the Boots'
-// jump here and the next tick's jump rule, seeing Jump no longer held, would take it back.
-bool ReleasesAKeyHeldByItsPress(int nIndex) {
-    const VX_INPUT_EVENT_TYPE& release = s_aTickEvents[nIndex];
-    if (!IsRelease(release) || StillDown(release)) return false;
-    const int32_t nPressType = release.nType == VX_INPUT_EVENT_KEYUP     ? VX_INPUT_EVENT_KEYDOWN
-                               : release.nType == VX_INPUT_EVENT_MOUSEUP ? VX_INPUT_EVENT_MOUSEDOWN
-                                                                         : VX_INPUT_EVENT_JOYPADDOWN;
-    for (int i = 0; i < nIndex; ++i)
-        if (s_aTickEvents[i].nType == nPressType && s_aTickEvents[i].nCode == release.nCode) return true;
-    return false;
+// A tick whose step read no events (a transition before its fade-in, the Esc request) keeps the releases
+// that the last tick left to the next playing step, as the transition keeps its own.
+void FinishTickEvents() {
+    if (!s_bTickEventsRead)
+        for (int i = 0; i < s_nLeftIn; ++i)
+            if (IsRelease(s_aTickEvents[i])) HoldOver(s_aTickEvents[i]);
+    s_nTickEvents = 0;
+    s_nLeftIn = 0;
+}
+
+// The index of a press's or release's key, mouse button or joypad code among all of them; -1 for others.
+constexpr int CUT_CODES = VX_INPUT_KEYS + VX_INPUT_MOUSE_CODES + VX_INPUT_JOYPAD_STATES;
+int CutIndex(const VX_INPUT_EVENT_TYPE& event) {
+    int nBase = 0, nCount = 0;
+    switch (event.nType) {
+        case VX_INPUT_EVENT_KEYDOWN:
+        case VX_INPUT_EVENT_KEYUP: nBase = 0, nCount = VX_INPUT_KEYS; break;
+        case VX_INPUT_EVENT_MOUSEDOWN:
+        case VX_INPUT_EVENT_MOUSEUP: nBase = VX_INPUT_KEYS, nCount = VX_INPUT_MOUSE_CODES; break;
+        case VX_INPUT_EVENT_JOYPADDOWN:
+        case VX_INPUT_EVENT_JOYPADUP: nBase = VX_INPUT_KEYS + VX_INPUT_MOUSE_CODES, nCount = VX_INPUT_JOYPAD_STATES; break;
+        default: return -1;
+    }
+    return event.nCode >= 0 && event.nCode < nCount ? nBase + event.nCode : -1;
+}
+
+// A playing tick takes one change of each key, button or joypad code: its presses (a key's repeats
+// included), or its releases. The rest of that code's events, from its next change on, are left in their
+// order for the next ticks, so that a slow frame that holds several changes of a key plays them as a
+// player made them: Jump let go and pressed again between two ticks ends the rise at this tick and is the
+// Boots' jump at the next; a quick tap is held at this tick and let go at the next.
+void CutTickEvents() {
+    enum : uint8_t { NONE = 0, PRESSES, RELEASES, CUT };
+    static uint8_t s_aRun[CUT_CODES];
+    for (uint8_t& n : s_aRun) n = NONE;
+    int nTaken = 0;
+    for (int i = 0; i < s_nTickEvents; ++i) {
+        const VX_INPUT_EVENT_TYPE& event = s_aTickEvents[i];
+        const int nIndex = CutIndex(event);
+        if (nIndex >= 0) {
+            const uint8_t nRun = IsPress(event) ? PRESSES : RELEASES;
+            if (s_aRun[nIndex] != NONE && s_aRun[nIndex] != nRun) s_aRun[nIndex] = CUT;
+            if (s_aRun[nIndex] == CUT) {
+                if (s_nLeft < TICK_EVENTS_MAX) s_aLeft[s_nLeft++] = event;
+                continue;
+            }
+            s_aRun[nIndex] = nRun;
+        }
+        s_aTickEvents[nTaken++] = event;
+    }
+    s_nTickEvents = nTaken;
 }
 
 uint8_t DirectionCode() {
@@ -514,21 +559,18 @@ void ReleaseEvent(const VX_INPUT_EVENT_TYPE* pEvent) {
     if (BindingMatches(INPUT_ACTION_NEXT_WEAPON, *pEvent)) G_NextWeapon();
 }
 
-// The releases held over from the last tick (a quick tap's) and from the ticks that read no events come
-// first, then those of this tick; the release of a key the rules of this tick saw held only by its queued
-// press is held over to the next tick.
+// The releases held over from the ticks that read no events come first, then those of this tick (a quick
+// tap's release is left by CutTickEvents for the tick after its press).
 void ReleaseEvents() {
     for (int k = 0; k < s_nHeldReleases; ++k) ReleaseEvent(&s_aHeldReleases[k]);
     s_nHeldReleases = 0;
     if (!g_pInput) return;
     const int nCount = ReadTickEvents();
-    for (int i = 0; i < nCount; ++i) {
-        if (ReleasesAKeyHeldByItsPress(i)) HoldOver(s_aTickEvents[i]);
-        else ReleaseEvent(&s_aTickEvents[i]);
-    }
+    for (int i = 0; i < nCount; ++i) ReleaseEvent(&s_aTickEvents[i]);
 }
 
 void PlayingStep() {
+    CutTickEvents();
     if (!G_PollInputActions()) return;
     if (g_bFreeFly) {
         G_FreeFlyControl();
@@ -670,7 +712,9 @@ void TraceTick() {
 // every key, Esc included, is dropped before it reaches the key states. The releases a later playing step
 // still reads were held over by the transition and cutscene steps.
 void ControlStep() {
+    GatherTickEvents();
     RunControlStep();
+    FinishTickEvents();
     ClearEvents();
     TraceTick();
 }
@@ -691,17 +735,22 @@ void G_ResetCharacter() {
     g_Character = StartRecord();
     for (uint8_t& n : g_aInputActions) n = 0;
     s_nHeldReleases = 0;
+    s_nLeft = 0;
     P_ResetCharacterAnimation();
     P_ResetCharacterDraw();
     P_ResetCharacterPose();
 }
 
 void G_ForgetHeldReleases() {
-    for (int k = 0; k < s_nHeldReleases; ++k) {
-        if (BindingMatches(INPUT_ACTION_JUMP, s_aHeldReleases[k])) g_Character.bJumpReleased = true;
-        if (BindingMatches(INPUT_ACTION_ATTACK, s_aHeldReleases[k])) g_Character.bAttackReleased = true;
-    }
+    auto forget = [](const VX_INPUT_EVENT_TYPE& event) {
+        if (!IsRelease(event)) return;
+        if (BindingMatches(INPUT_ACTION_JUMP, event)) g_Character.bJumpReleased = true;
+        if (BindingMatches(INPUT_ACTION_ATTACK, event)) g_Character.bAttackReleased = true;
+    };
+    for (int k = 0; k < s_nHeldReleases; ++k) forget(s_aHeldReleases[k]);
+    for (int k = 0; k < s_nLeft; ++k) forget(s_aLeft[k]);
     s_nHeldReleases = 0;
+    s_nLeft = 0;
 }
 
 void G_SetCharacterAction(uint8_t nAction, float fHorizontal, float fVertical) {
@@ -849,8 +898,7 @@ void G_NextWeapon() {
 }
 
 bool G_PollInputActions() {
-    if (!g_pInput) return false;
-    g_pInput->Joypad_Poll();
+    if (!g_pInput) return false;  // the joypads were polled as the tick gathered its events
     for (int32_t i = 0; i < CHARACTER_INPUT_ACTION_COUNT; ++i) {
         const uint16_t nCode = g_aKeyBindings[i];
         bool bDown;
@@ -859,13 +907,20 @@ bool G_PollInputActions() {
         else bDown = g_pInput->GetKeyboardState(nCode);
         g_aInputActions[i] = bDown ? 1 : 0;
     }
-    // A press queued since the last tick counts even when its release followed before this tick: a quick
-    // tap is a press, not only a key still down now. Its release is read at the next tick (ReleaseEvents).
+    // A binding with events in this tick is held as they say: a press counts even when its release followed
+    // before this tick (a quick tap is a press, not only a key still down now; the playing tick reads its
+    // release at the next tick), and a release taken at this tick, whose key a later press of the same
+    // slow frame holds again, is up here (the press is the next tick's).
     const int nCount = ReadTickEvents();
+    bool aSeen[CHARACTER_INPUT_ACTION_COUNT] = {};
     for (int e = 0; e < nCount; ++e) {
-        if (!IsPress(s_aTickEvents[e])) continue;
-        for (int32_t i = 0; i < CHARACTER_INPUT_ACTION_COUNT; ++i)
-            if (BindingMatches(i, s_aTickEvents[e])) g_aInputActions[i] = 1;
+        if (!IsPress(s_aTickEvents[e]) && !IsRelease(s_aTickEvents[e])) continue;
+        for (int32_t i = 0; i < CHARACTER_INPUT_ACTION_COUNT; ++i) {
+            if (!BindingMatches(i, s_aTickEvents[e])) continue;
+            if (!aSeen[i]) g_aInputActions[i] = 0;
+            aSeen[i] = true;
+            if (IsPress(s_aTickEvents[e])) g_aInputActions[i] = 1;
+        }
     }
     return true;
 }

@@ -196,8 +196,19 @@ void G_ResetGameplayTimers() {
 
 bool G_WatchEscRequest() {
     if (IsFrozenEscState(g_GameState) || !g_pInput || !g_pInput->IsKeyDownOrPressed(kEscKey)) return false;
+    // Each press of Esc opens the menus or closes them again: quick taps that a slow frame reads together (one
+    // of them perhaps the request still held from the last frame) may leave the game where it is.
+    if (G_EscPressesCancel(g_EscRequest)) {
+        g_EscRequest = false;
+        return false;
+    }
     g_EscRequest = true;
     return true;
+}
+
+bool G_EscPressesCancel(bool bPending) {
+    const int nPresses = g_pInput ? g_pInput->GetKeyPressCount(kEscKey) : 0;
+    return nPresses > 0 && ((bPending ? 1 : 0) + nPresses) % 2 == 0;
 }
 
 bool G_ProcessEscRequest() {

@@ -121,6 +121,10 @@ extern CTimer g_WorldTickTimer;
 // last emptied (a quick tap, also one the full queue refused), and the game state none of 7, 8, 9, 10, the
 // Esc request is set and true tells the tick to do nothing else. False without an input system.
 bool G_WatchEscRequest();
+// The presses of Esc from up since the input queue was last emptied, with a pending one (a request or a latch
+// set by Esc held in an earlier frame) counted too, are an even number: quick taps that a slow frame reads
+// together opened the menus and closed them again, or the reverse.
+bool G_EscPressesCancel(bool bPending);
 // The world step's Esc rule, run while the request is set: in states 7 to 10 it is dropped (false);
 // otherwise, while Esc is still down, the input events are cleared and true tells the step to skip the
 // rest; the first step that sees it up runs "showgui", clears the request and returns true. False when no

@@ -232,7 +232,11 @@ void G_ProcessMenu() {
     // Esc; a quick tap that is up again by now counts as well.
     const bool bEsc = pInput->GetKeyboardState(kKeyEscape);
     const bool bEscPressed = pInput->IsKeyDownOrPressed(kKeyEscape);
-    if (bEscPressed) s_Menu.bEscLatch = true;
+    // Quick taps that a slow frame reads together may go back to the game and open the menus again.
+    if (G_IsGameMapLoaded() && g_GameState != MENU_PAGE_CREDITS && G_EscPressesCancel(s_Menu.bEscLatch))
+        s_Menu.bEscLatch = false;
+    else if (bEscPressed)
+        s_Menu.bEscLatch = true;
     if (g_GameState == MENU_PAGE_CREDITS) {
         s_Menu.bEscLatch = false;
         if (bEscPressed) {

@@ -426,7 +426,12 @@ PLAT_LRESULT MainWndProc(PLAT_HWND hWnd, uint32_t nMessage, PLAT_WPARAM wParam, 
         }
         return 0;
     case WM_KEYUP:
-        if (bLogicUp && wParam == kBackquote && ReopenConsoleWindow()) {
+        if (!bLogicUp || wParam != kBackquote) return 0;
+        // A backquote typed before the keyboard reached the console that the backquote before it brought
+        // forward (a slow frame reads both together) is the console's own: it goes back to the game.
+        if (g_hConsoleWnd && G_PlatGetActiveWindow() == g_hConsoleWnd && G_PlatIsWindowVisible(g_hConsoleWnd)) {
+            ShowAndFocus(g_hMainWnd);
+        } else if (ReopenConsoleWindow()) {
             ShowAndFocus(g_hConsoleWnd);
             G_PlatSetFocus(g_hConsoleInput);
         }

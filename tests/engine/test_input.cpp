@@ -468,6 +468,26 @@ TEST_F(InputTest, TheQueueHoldsThirtyOneEventsAndARefusedEventStillChangesItsSta
     EXPECT_FALSE(m_Input.GetKeyboardState('K'));
 }
 
+// The presses of a key from up are counted, queued or refused, until the queue is emptied; its repeats are
+// not presses.
+TEST_F(InputTest, APressFromUpCountsUntilTheQueueIsEmptied) {
+    const POINT_TYPE at = CInput::m_pInit;
+    for (int nTap = 0; nTap < 2; ++nTap) {
+        m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, VK_ESCAPE, at);
+        m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, VK_ESCAPE, at);  // the keyboard's repeat
+        m_Input.PostEvent(VX_INPUT_EVENT_KEYUP, VK_ESCAPE, at);
+    }
+    EXPECT_EQ(m_Input.GetKeyPressCount(VK_ESCAPE), 2);
+    while (m_Input.PostEvent(VX_INPUT_EVENT_CHAR, 'a', at)) {
+    }
+    m_Input.PostEvent(VX_INPUT_EVENT_KEYDOWN, VK_ESCAPE, at);  // refused
+    EXPECT_EQ(m_Input.GetKeyPressCount(VK_ESCAPE), 3);
+    EXPECT_EQ(m_Input.GetKeyPressCount('A'), 0);
+    EXPECT_EQ(m_Input.GetKeyPressCount(VX_INPUT_KEYS), 0);
+    m_Input.ClearEvents();
+    EXPECT_EQ(m_Input.GetKeyPressCount(VK_ESCAPE), 0);
+}
+
 // The refused events of all codes keep the order they came in: Down tapped, then Up, reads as Down then Up
 // (by code, Up came first). Of a code's run, the first event and the last one or two are kept where they
 // came: Q tapped twice is pressed at its first press and let go at its last release; D, held and let go and

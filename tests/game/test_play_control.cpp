@@ -867,6 +867,44 @@ TEST_F(CharacterControl, JumpLetGoTappedAndPressedInAStallGivesTheBootsJump) {
     Release(INPUT_ACTION_JUMP);
 }
 
+// A slow frame holds several changes of one key: the ticks take them one at a time, in their order. With the
+// Boots, Jump let go during the rise and then tapped or pressed again, or tapped twice from a stand, all
+// between the same two ticks: the release ends the rise at the first tick, and the press after it is the
+// Boots' jump at the next one.
+TEST_F(CharacterControl, ChangesOfJumpBetweenTwoTicksAreTakenOneATickInTheirOrder) {
+    const int nJump = KeyOf(INPUT_ACTION_JUMP);
+    struct CASE {
+        const char* szName;
+        bool bRising;  // Jump held into a rise first
+        std::vector<bool> aChanges;  // down or up, all between the same two ticks
+        std::vector<uint8_t> aActions;  // the action after each of the following ticks
+    };
+    const CASE aCases[] = {
+        {"let go and tapped", true, {false, true, false}, {CHARACTER_FALL, CHARACTER_BOUNCE_JUMP, CHARACTER_FALL}},
+        {"let go and pressed again", true, {false, true}, {CHARACTER_FALL, CHARACTER_BOUNCE_JUMP, CHARACTER_BOUNCE_JUMP}},
+        {"tapped twice from a stand", false, {true, false, true, false},
+         {CHARACTER_JUMP, CHARACTER_FALL, CHARACTER_BOUNCE_JUMP, CHARACTER_FALL}},
+    };
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.szName);
+        G_ResetCharacter();
+        G_SetCharacterAction(CHARACTER_STAND, 0.0f, 0.0f);
+        g_Inventory.aOwned[ITEM_BOOTS] = 1;
+        if (c.bRising) {
+            KeyDown(nJump);
+            Tick(3);
+            ASSERT_EQ(CHARACTER_JUMP, g_Character.nAction);
+        }
+        for (bool bDown : c.aChanges) bDown ? KeyDown(nJump) : KeyUp(nJump);
+        for (uint8_t nAction : c.aActions) {
+            Tick();
+            EXPECT_EQ(nAction, g_Character.nAction);
+        }
+        KeyUp(nJump);
+        Tick(2);
+    }
+}
+
 // The tick's Esc rule: Esc held, tapped between two ticks (up again when the tick reads the keys), or tapped
 // while a held key's repeats fill the queue asks for the menus, in every state but the death screen, the
 // level intro, a guide's talk and the summary.
@@ -899,6 +937,29 @@ TEST_F(CharacterControl, EscHeldOrTappedRequestsTheMenusOutsideTheFrozenStates) 
     g_EscRequest = false;
     g_PendingExit = false;
     g_GameState = GAME_STATE_PLAYING;
+}
+
+// Esc tapped twice between two ticks (a slow frame) opens the menus and closes them again: no request, and
+// the game goes on; a third tap asks for them. So also when the tick read the first tap still down (its
+// request waits for the release) and the next tick its release with the second tap.
+TEST_F(CharacterControl, EscTappedTwiceBetweenTwoTicksAsksForNoMenus) {
+    constexpr int kEsc = 0x1B;
+    for (bool bFirstHeld : {false, true}) {
+        for (int nTaps : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << nTaps << (bFirstHeld ? " taps, the first read down" : " taps"));
+            g_EscRequest = false;
+            if (bFirstHeld) {
+                KeyDown(kEsc);
+                Tick();
+                ASSERT_TRUE(g_EscRequest);
+                KeyUp(kEsc);
+            }
+            for (int i = bFirstHeld ? 1 : 0; i < nTaps; ++i) PressKey(kEsc);
+            Tick();
+            EXPECT_EQ(g_EscRequest, nTaps == 3);
+        }
+    }
+    g_EscRequest = false;
 }
 
 TEST_F(CharacterControl, TheControlTickRunsOncePer60thOfASecond) {

@@ -302,6 +302,32 @@ TEST_F(MenuLogicTest, AQuickTapOfEscCountsOnce) {
     }
 }
 
+// Esc tapped twice between two frames (a slow frame) goes back to the game and opens the menus again: the
+// menus stay; a third tap goes back. So also when a frame read the first tap still down and the next frame its
+// release with the second tap.
+TEST_F(MenuLogicTest, EscTappedTwiceBetweenTwoFramesKeepsTheMenus) {
+    SetMapLoaded(true);
+    size_t nShown = 0;
+    for (bool bFirstHeld : {false, true}) {
+        for (int nTaps : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << nTaps << (bFirstHeld ? " taps, the first read down" : " taps"));
+            if (bFirstHeld) {
+                Key(kEscape, true);
+                Frame();
+                Key(kEscape, false);
+            }
+            for (int i = bFirstHeld ? 1 : 0; i < nTaps; ++i) {
+                Key(kEscape, true);
+                Key(kEscape, false);
+            }
+            Frame();
+            Frame();
+            if (nTaps == 3) ++nShown;
+            EXPECT_EQ(Commands().size(), nShown);
+        }
+    }
+}
+
 // Esc held in the game clears the input events of every frame, pointer moves among them; the menus its
 // release opens still know where the pointer went meanwhile: the button under it lights up, and a click
 // there with no further move presses that button.

@@ -442,6 +442,27 @@ TEST_F(ConsoleWindowTest, BackquoteMovesBetweenTheWindows) {
     DestroyMainWindow();
 }
 
+// Backquote tapped twice while the game draws a slow frame: both reach the main window, the second before the
+// keyboard has moved to the console that the first brought forward. The second is the console's: back to the
+// game, as two taps ask.
+TEST_F(ConsoleWindowTest, ASecondBackquoteTheMainWindowGetsAfterTheFirstGoesBackToIt) {
+    g_nVideoWidth = 800;
+    g_nVideoHeight = 600;
+    ASSERT_NE(G_CreateMainWindow(), nullptr);
+    g_bInitLogic = true;
+    G_PlatSetFocus(g_hMainWnd);
+    G_PlatSendMessage(g_hMainWnd, WM_KEYUP, VK_OEM_3, 0);
+    ASSERT_EQ(G_PlatGetFocus(), g_hConsoleInput);
+    G_PlatSendMessage(g_hMainWnd, WM_KEYUP, VK_OEM_3, 0);
+    EXPECT_EQ(G_PlatGetFocus(), g_hMainWnd);
+    EXPECT_TRUE(G_PlatIsWindowVisible(g_hConsoleWnd));
+    // The next one brings the console again.
+    G_PlatSendMessage(g_hMainWnd, WM_KEYUP, VK_OEM_3, 0);
+    EXPECT_EQ(G_PlatGetFocus(), g_hConsoleInput);
+    g_bInitLogic = false;
+    DestroyMainWindow();
+}
+
 // A console window that is gone (another program destroyed it) is made again by the next backquote in the
 // main window, showing the whole log, in a run started with the console; without the switch the backquote
 // does nothing.
