@@ -255,7 +255,10 @@ LevelDef Gardens02() {
     // path, a crate in the way, the last star and the exit arch.
     Add(&l, {
                 Floor("floor_farside%pf", 232, 262, -6, 6),
-                Box("pitwall_far%pf", {232, kPitBed, -4}, {240, -1, 4}, kStone),
+                // The wall stands a little back from the grass's face: flush with it, its top (the grass's
+                // underside) was a ledge a unit below the grass for a body pressed against the face in
+                // flight, where Fly dropped her and she stood stuck below the grass.
+                Box("pitwall_far%pf", {232.1f, kPitBed, -4}, {240, -1, 4}, kStone),
                 // Half a unit up and bobbing half a unit: its head never sinks into the ground, where it
                 // would hurt her feet below the Mace's reach.
                 Enemy("lionhead%es", 15, 245, 0, 0, {},
