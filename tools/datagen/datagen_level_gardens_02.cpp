@@ -312,8 +312,10 @@ LevelDef Gardens02() {
                                    "Over its grass, press G\nagain and you drop down\nonto it.\n(A: next page)|"
                                    "A blow drops you: press\nG at once and hold Up,\nor the spikes below win.\n(A: off you go)");
         if (o.sName == "guide02%gd")
-            o.aParams = GuideBlock("Slatted slabs let you\njump up through them\nfrom below.\n(A: next page)|"
-                                   "Under the slab, jump,\nthen jump again as you\nfall: you land on top.\n"
+            // One jump rises through a slatted slab only to its top's height: this one is higher, and
+            // only the Boots' second jump, pressed as the first one turns to fall, takes her above it.
+            o.aParams = GuideBlock("Slatted slabs let you\njump up through them,\nbut this one is high.\n(A: next page)|"
+                                   "Under it, jump, and at\nthe top of that jump,\njump again: up you go.\n"
                                    "(A: off you go)");
         if (o.sName == "scene01%cs")
             o.aParams = CutsceneBlock(0, 100, "cam01",
