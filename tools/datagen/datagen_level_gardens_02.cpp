@@ -314,7 +314,7 @@ LevelDef Gardens02() {
         if (o.sName == "guide02%gd")
             // One jump rises through a slatted slab only to its top's height: this one is higher, and
             // only the Boots' second jump, pressed as the first one turns to fall, takes her above it.
-            o.aParams = GuideBlock("Slatted slabs let you\njump up through them,\nbut this one is high.\n(A: next page)|"
+            o.aParams = GuideBlock("Jump up through slatted\nslabs from below. This\none is high, though.\n(A: next page)|"
                                    "Under it, jump, and at\nthe top of that jump,\njump again: up you go.\n"
                                    "(A: off you go)");
         if (o.sName == "scene01%cs")
