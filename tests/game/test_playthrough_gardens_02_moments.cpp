@@ -180,6 +180,44 @@ TEST_F(PlaythroughGardens02Moments, AfterTheBeesBlowFlyPressedAgainTakesHerOverT
     }
 }
 
+// Flying below the far side's grass, she is stopped by its wall; Fly pressed there drops her past the wall
+// (the guide says to press it over the grass), and Fly pressed again as she falls, with Up and then Right
+// held, takes her onto the grass. Pressed against the wall, she came down on its top a unit below the grass,
+// where Right did nothing.
+TEST_F(PlaythroughGardens02Moments, FlyPressedAgainstTheFarSidesWallNeverStandsHerBelowItsGrass) {
+    for (const float yFlight : {-0.3f, -0.8f}) {
+        SCOPED_TRACE(testing::Message() << "flying at y " << yFlight);
+        StartAt("check2%ps");
+        if (HasFatalFailure()) return;
+        g_Character.nInvulnerableEnd = G_TimerGetMilliseconds() + 3600 * 1000;  // the flyers over the pit
+        G_GiveItem(&g_Inventory, ITEM_WINGS);
+        Press(kVkFly);
+        ASSERT_TRUE(Until("flying", [] { return g_Character.nAction == CHARACTER_FLY; }, 30));
+        ASSERT_TRUE(HoldUntil("over the pit", {kVkRight}, [] { return X() >= 222.0f; }, 1500));
+        ASSERT_TRUE(HoldUntil("down below the grass", {kVkDown}, [yFlight] { return Y() <= yFlight; }, 600));
+        float xWas = -1.0f;
+        int nStill = 0;
+        ASSERT_TRUE(HoldUntil("against the wall", {kVkRight}, [&xWas, &nStill] {
+            nStill = X() == xWas ? nStill + 1 : 0;
+            xWas = X();
+            return nStill >= 10;
+        }, 900));
+        ASSERT_EQ(CHARACTER_FLY, g_Character.nAction);
+        ASSERT_LT(X(), 232.0f);
+        Press(kVkFly);
+        ASSERT_TRUE(Until("dropping", [] { return g_Character.nAction != CHARACTER_FLY; }, 30));
+        Turns(30);
+        EXPECT_FALSE(OnGround()) << "she stands at x " << X() << ", y " << Y();
+        Press(kVkFly);
+        ASSERT_TRUE(Until("flying again", [] { return g_Character.nAction == CHARACTER_FLY; }, 30));
+        ASSERT_TRUE(HoldUntil("up above the grass", {kVkUp}, [] { return Y() > 0.5f; }, 600));
+        ASSERT_TRUE(HoldUntil("over the grass", {kVkRight}, [] { return X() > 233.0f; }, 600));
+        Press(kVkFly);
+        ASSERT_TRUE(Until("down on the grass", [] { return OnGround() || g_GameState != GAME_STATE_PLAYING; }, 600));
+        EXPECT_NEAR(0.0f, Y(), 0.05f);
+    }
+}
+
 // Struck by the Bumble Bee in a flight level with the shelf, she has more than three seconds of fall before
 // the bed of spikes at the pit's bottom ends it: time to take in the blow and press Fly. It was two.
 TEST_F(PlaythroughGardens02Moments, TheBeesBlowLeavesHerMoreThanThreeSecondsToTakeWingAgain) {

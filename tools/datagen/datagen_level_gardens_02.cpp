@@ -256,7 +256,10 @@ LevelDef Gardens02() {
     // path, a crate in the way, the last star and the exit arch.
     Add(&l, {
                 Floor("floor_farside%pf", 232, 262, -6, 6),
-                Box("pitwall_far%pf", {232, kPitBed, -4}, {240, -1, 4}, kStone),
+                // The wall stands a little back from the grass's face: flush with it, its top (the grass's
+                // underside) was a ledge a unit below the grass for a body pressed against the face in
+                // flight, where Fly dropped her and she stood stuck below the grass.
+                Box("pitwall_far%pf", {232.1f, kPitBed, -4}, {240, -1, 4}, kStone),
                 // Half a unit up and bobbing half a unit: its head never sinks into the ground, where it
                 // would hurt her feet below the Mace's reach.
                 Enemy("lionhead%es", 15, 245, 0, 0, {},
@@ -310,8 +313,10 @@ LevelDef Gardens02() {
                                    "Over its grass, press G\nagain and you drop down\nonto it.\n(A: next page)|"
                                    "A blow drops you: press\nG at once and hold Up,\nor the spikes below win.\n(A: off you go)");
         if (o.sName == "guide02%gd")
-            o.aParams = GuideBlock("Slatted slabs let you\njump up through them\nfrom below.\n(A: next page)|"
-                                   "Under the slab, jump,\nthen jump again as you\nfall: you land on top.\n"
+            // One jump rises through a slatted slab only to its top's height: this one is higher, and
+            // only the Boots' second jump, pressed as the first one turns to fall, takes her above it.
+            o.aParams = GuideBlock("Jump up through slatted\nslabs from below. This\none is high, though.\n(A: next page)|"
+                                   "Under it, jump, and at\nthe top of that jump,\njump again: up you go.\n"
                                    "(A: off you go)");
         if (o.sName == "scene01%cs")
             o.aParams = CutsceneBlock(0, 100, "cam01",
