@@ -6,19 +6,13 @@
 #include <gtk/gtk.h>
 
 #include "platform/plat_window.h"
+#include "tests/common/gtk_find.h"
 
 namespace gametest {
 
 // The widget at or inside pWidget tagged with the handle; null when none is.
 inline GtkWidget* FindTagged(GtkWidget* pWidget, PLAT_HWND h) {
-    if (g_object_get_data(G_OBJECT(pWidget), "plat-window") == h) return pWidget;
-    GtkWidget* pFound = nullptr;
-    if (GTK_IS_CONTAINER(pWidget)) {
-        GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pWidget));
-        for (GList* p = pChildren; p && !pFound; p = p->next) pFound = FindTagged(GTK_WIDGET(p->data), h);
-        g_list_free(pChildren);
-    }
-    return pFound;
+    return vxtest::FindWidget(pWidget, [h](GtkWidget* w) { return g_object_get_data(G_OBJECT(w), "plat-window") == h; });
 }
 
 // The widget tagged with the handle in any top-level window; null when none is.

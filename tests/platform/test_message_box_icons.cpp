@@ -13,6 +13,7 @@
 
 #include "platform/plat_dialog.h"
 #include "platform/plat_window.h"
+#include "tests/common/gtk_find.h"
 
 namespace {
 
@@ -56,15 +57,9 @@ HUE HueOf(const guchar* p) {
     return HUE_NONE;
 }
 
+// A widget of the type at or inside pWidget that is on the screen.
 GtkWidget* FindOfType(GtkWidget* pWidget, GType nType) {
-    if (G_TYPE_CHECK_INSTANCE_TYPE(pWidget, nType) && gtk_widget_get_mapped(pWidget)) return pWidget;
-    GtkWidget* pFound = nullptr;
-    if (GTK_IS_CONTAINER(pWidget)) {
-        GList* pChildren = gtk_container_get_children(GTK_CONTAINER(pWidget));
-        for (GList* p = pChildren; p && !pFound; p = p->next) pFound = FindOfType(GTK_WIDGET(p->data), nType);
-        g_list_free(pChildren);
-    }
-    return pFound;
+    return vxtest::FindWidget(pWidget, [nType](GtkWidget* w) { return G_TYPE_CHECK_INSTANCE_TYPE(w, nType) && gtk_widget_get_mapped(w); });
 }
 
 std::string BuildFolder() {
