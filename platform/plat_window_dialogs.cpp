@@ -84,11 +84,10 @@ PLAT_HWND G_PlatCreateDialog(const PLAT_DIALOG_TEMPLATE_TYPE* pTemplate, PLAT_HW
     // dialog elsewhere than the program asked.
     auto place = [&] {
         const PLAT_RECT_TYPE wa = P_PlatWorkArea(h);
-        int vw = 0, vh = 0;
+        int vw = 0, vh = 0, fw = 0, fh = 0;
         P_PlatViewSize(h, &vw, &vh);
-        const bool bFrameKnown = h->fl + h->fr + h->ft + h->fb > 0;
-        const int nOuterW = vw + (bFrameKnown ? h->fl + h->fr : PLAT_ASSUMED_FRAME_X);
-        const int nOuterH = vh + (bFrameKnown ? h->ft + h->fb : PLAT_ASSUMED_FRAME_Y);
+        P_PlatFrameExtent(h, &fw, &fh);
+        const int nOuterW = vw + fw, nOuterH = vh + fh;
         auto within = [](bool bDefault, int nAt, int nLow, int nHigh, int nOuter) {
             return std::max(nLow, bDefault ? nLow + (nHigh - nLow - nOuter) / 2 : std::min(nAt, nHigh - nOuter));
         };

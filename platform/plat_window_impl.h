@@ -269,6 +269,9 @@ void P_PlatViewSize(PLAT_HWND h, int* pWidth, int* pHeight);
 // The frame a window manager adds around a decorated window, assumed before the window is first shown.
 constexpr int PLAT_ASSUMED_FRAME_X = 16;
 constexpr int PLAT_ASSUMED_FRAME_Y = 48;
+// The width and height the frame adds around a top-level window: the frame's sides once known, else the
+// assumed frame for a decorated window and none for another.
+void P_PlatFrameExtent(PLAT_HWND h, int* pWidth, int* pHeight);
 PLAT_RECT_TYPE P_PlatWorkArea(PLAT_HWND h);
 // Fits a GTK top-level window's view to its client area (bResized: which has just changed) and the room
 // of its screen: a client area the screen cannot hold, frame included, is scrolled.

@@ -351,13 +351,18 @@ void P_PlatViewSize(PLAT_HWND h, int* pWidth, int* pHeight) {
     *pHeight = h->pScroll ? h->vh : h->ch;
 }
 
+void P_PlatFrameExtent(PLAT_HWND h, int* pWidth, int* pHeight) {
+    // Before the window is first shown the window manager has named no frame yet.
+    const bool bFrameKnown = h->fl + h->fr + h->ft + h->fb > 0;
+    const bool bDecorated = h->pGtkWindow && gtk_window_get_decorated(GTK_WINDOW(h->pGtkWindow));
+    *pWidth = bFrameKnown ? h->fl + h->fr : (bDecorated ? PLAT_ASSUMED_FRAME_X : 0);
+    *pHeight = bFrameKnown ? h->ft + h->fb : (bDecorated ? PLAT_ASSUMED_FRAME_Y : 0);
+}
+
 void P_PlatFitView(PLAT_HWND h, bool bResized) {
     if (!P_PlatIsLive(h) || h->bMemory || h->nHost != PLAT_HOST_GTK_TOP || !h->pGtkWindow || !h->pFixed) return;
-    // The frame the window manager adds; before the window is first shown it is not known yet.
-    const bool bFrameKnown = h->fl + h->fr + h->ft + h->fb > 0;
-    const bool bDecorated = gtk_window_get_decorated(GTK_WINDOW(h->pGtkWindow));
-    const int nFrameX = bFrameKnown ? h->fl + h->fr : (bDecorated ? PLAT_ASSUMED_FRAME_X : 0);
-    const int nFrameY = bFrameKnown ? h->ft + h->fb : (bDecorated ? PLAT_ASSUMED_FRAME_Y : 0);
+    int nFrameX = 0, nFrameY = 0;
+    P_PlatFrameExtent(h, &nFrameX, &nFrameY);
     const PLAT_RECT_TYPE wa = P_PlatWorkArea(h);
     const int nRoomW = std::max(64, wa.right - wa.left - nFrameX), nRoomH = std::max(64, wa.bottom - wa.top - nFrameY);
     if (h->cw <= nRoomW && h->ch <= nRoomH) {
